@@ -1,0 +1,163 @@
+#include "platform/replace_file.h"
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/io_error.h"
+
+namespace glimmerly {
+namespace {
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// `name` with "-n" put before its extension: "a_temp.BMP" -> "a_temp-2.BMP".
+std::string variantOf(const std::string& name, int n)
+{
+    if (n == 0)
+        return name;
+    const auto slash = name.rfind('/');
+    auto dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        dot = name.size();
+    return name.substr(0, dot) + "-" + std::to_string(n) + name.substr(dot);
+}
+
+bool isAccessError(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
+// Creates a new file under `name` or its first free variant.
+std::optional<OutputFile> claimFreeName(const std::string& name, int& lastErrno)
+{
+    for (int n = 0; n < 1000; ++n) {
+        const std::string candidate = variantOf(name, n);
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return std::optional<OutputFile>(std::in_place, candidate, false);
+        }
+        lastErrno = errno;
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Opens the temporary file: beside `tempName` when that folder can be
+// written, else beside the target.
+OutputFile claimTemporary(const std::string& tempName, const std::string& target)
+{
+    int err = 0;
+    if (auto file = claimFreeName(tempName, err))
+        return std::move(*file);
+    if (isAccessError(err) && folderOf(tempName) != folderOf(target)) {
+        const std::string besideTarget = folderOf(target) + "/" + baseNameOf(tempName);
+        if (auto file = claimFreeName(besideTarget, err))
+            return std::move(*file);
+    }
+    throw IoError::fromErrno(err, tempName);
+}
+
+void removeQuietly(const std::string& path) { ::unlink(path.c_str()); }
+
+// The target keeps its permission bits when it is replaced.
+void takeOverMode(const std::string& target, const std::string& temp)
+{
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::chmod(temp.c_str(), st.st_mode & 07777);
+}
+
+void syncFolder(const std::string& path)
+{
+    const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);  // the rename is already done; a folder that cannot sync is no failure
+        ::close(fd);
+    }
+}
+
+void copyFile(const std::string& from, OutputFile& to)
+{
+    InputFile in(from);
+    std::array<std::uint8_t, 65536> buf{};
+    std::int64_t offset = 0;
+    for (;;) {
+        const std::size_t n = in.readSomeAt(offset, buf);
+        if (n == 0)
+            break;
+        to.write(std::span<const std::uint8_t>(buf.data(), n));
+        offset += static_cast<std::int64_t>(n);
+    }
+    in.close();
+}
+
+void renameOver(const std::string& from, const std::string& target)
+{
+    if (::rename(from.c_str(), target.c_str()) == 0)
+        return;
+    if (errno != EXDEV)
+        throw IoError::fromErrno(errno, target);
+
+    // Another file system: copy beside the target, then rename there.
+    OutputFile beside = [&] {
+        int err = 0;
+        if (auto file = claimFreeName(folderOf(target) + "/" + baseNameOf(from), err))
+            return std::move(*file);
+        throw IoError::fromErrno(err, target);
+    }();
+    try {
+        copyFile(from, beside);
+        beside.syncAndClose();
+        takeOverMode(target, beside.path());
+        if (::rename(beside.path().c_str(), target.c_str()) != 0)
+            throw IoError::fromErrno(errno, target);
+    } catch (...) {
+        removeQuietly(beside.path());
+        throw;
+    }
+    removeQuietly(from);
+}
+
+}  // namespace
+
+std::string TempFileName(const std::string& source)
+{
+    const auto slash = source.rfind('/');
+    const auto dot = source.rfind('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExtension ? source.substr(0, dot) : source) + "_temp.BMP";
+}
+
+void ReplaceFile(const std::string& tempName, const std::string& target,
+                 const std::function<void(OutputFile&)>& write)
+{
+    OutputFile temp = claimTemporary(tempName, target);
+    const std::string tempPath = temp.path();
+    try {
+        write(temp);
+        temp.syncAndClose();
+        takeOverMode(target, tempPath);
+        renameOver(tempPath, target);
+    } catch (...) {
+        removeQuietly(tempPath);
+        throw;
+    }
+    syncFolder(target);
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,59 @@
+// The bitmap slot record: what the program knows of one of its three working
+// bitmaps (animation, static, logo). A slot never holds pixels; every
+// operation that needs them reads the slot's file again.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "slots/bitmap_file.h"
+
+namespace glimmerly {
+
+// How far a bitmap is from a finished logo; compared by order.
+enum TBitmapStatus : std::uint8_t {
+    stEmpty = 0,
+    stMustResize = 1,
+    stFullSize = 2,
+    stStillLogo = 3,
+    stAnimatedLogo = 4,
+};
+
+const char* StatusName(TBitmapStatus status);
+
+struct TBitmapStuff {
+    std::string FileName;  // empty: the slot is empty
+    BitmapFileHeader FileHeader{};
+    BitmapInfoHeader InfoHeader{};
+    ColorTable Palette{};
+    std::array<std::int32_t, 256> PixelCounts{};
+    std::int32_t ColorsPresent = 0;  // -1: not counted, the bitmap must be resized first
+    TBitmapStatus Status = stEmpty;
+    // Where the colour table stands in the file: 54, or after the longer
+    // information header of bitmaps written by today's editors. Whoever
+    // rewrites the colour table in place writes it here.
+    std::int64_t ColorTableOffset = 54;
+};
+
+// Reads and checks `fileName` into `slot`. Returns the message to show when
+// the file is refused (the slot's Status is then stEmpty and its FileName
+// unchanged), or nothing when it was read.
+std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff& slot);
+
+// Counts the palette indices used by the 320x400 image of the slot's file
+// into PixelCounts and ColorsPresent. Throws IoError when the pixel data is
+// short or unreadable; the slot is then unchanged.
+void CountColors(TBitmapStuff& slot);
+
+// The palette index of the first stored pixel (the lower-left one).
+std::uint8_t FirstPixelIndex(const std::string& fileName);
+
+// The extension of `path` (from the last "." after the last "/", dot
+// included) in upper case; "" when there is none.
+std::string UpperExtension(const std::string& path);
+// The name of `path` without its folder.
+std::string FileNameOnly(const std::string& path);
+
+}  // namespace glimmerly

@@ -1,0 +1,153 @@
+// ReadBitmap, CountColors and FirstPixelIndex: the only readers of bitmap
+// headers and pixels for the slots. All reads are positioned and bounded by
+// the buffer they fill, whatever the headers claim.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <vector>
+
+#include "platform/binary_file.h"
+#include "platform/io_error.h"
+#include "slots/bitmap_stuff.h"
+
+namespace glimmerly {
+namespace {
+
+// Information headers of today's editors (108: version 4, 124: version 5)
+// begin with the 40 bytes we use; their colour table follows the longer header.
+bool isLongWindowsHeader(std::uint32_t biSize) { return biSize == 108 || biSize == 124; }
+
+std::string colorCountText(std::uint16_t bitCount)
+{
+    if (bitCount > 32)
+        return std::to_string(bitCount) + "-bit";
+    return std::to_string(std::uint64_t{1} << bitCount) + "-color";
+}
+
+TBitmapStatus fullSizeStatus(const std::string& fileName, const BitmapInfoHeader& ih)
+{
+    const bool logoColorCount = ih.biClrUsed == 0 || ih.biClrUsed == 256;
+    if (UpperExtension(fileName) != ".SYS" || !logoColorCount)
+        return stFullSize;
+    return ih.biClrImportant > 0 ? stAnimatedLogo : stStillLogo;
+}
+
+}  // namespace
+
+const char* StatusName(TBitmapStatus status)
+{
+    switch (status) {
+    case stEmpty: return "stEmpty";
+    case stMustResize: return "stMustResize";
+    case stFullSize: return "stFullSize";
+    case stStillLogo: return "stStillLogo";
+    case stAnimatedLogo: return "stAnimatedLogo";
+    }
+    return "?";
+}
+
+std::string UpperExtension(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string ext = path.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return ext;
+}
+
+std::string FileNameOnly(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff& slot)
+{
+    slot.Status = stEmpty;
+    const std::string unreadable = "Unable to open file " + fileName;
+    auto refuse = [&](const std::string& message) { return fileName + " " + message; };
+
+    try {
+        InputFile file(fileName);
+
+        std::array<std::uint8_t, BitmapFileHeader::kSize> fileBytes{};
+        if (file.readSomeAt(0, fileBytes) < fileBytes.size())
+            return refuse("is not a bitmap file.");
+        slot.FileHeader = BitmapFileHeader::decode(fileBytes);
+        if (slot.FileHeader.bfType != kBitmapSignature)
+            return refuse("is not a bitmap file.");
+
+        std::array<std::uint8_t, BitmapInfoHeader::kSize> infoBytes{};
+        if (file.readSomeAt(BitmapFileHeader::kSize, infoBytes) < infoBytes.size())
+            return refuse("is not a bitmap file.");
+        slot.InfoHeader = BitmapInfoHeader::decode(infoBytes);
+        BitmapInfoHeader& ih = slot.InfoHeader;
+
+        const std::uint32_t storedHeaderSize = ih.biSize;
+        if (storedHeaderSize != 40 && !isLongWindowsHeader(storedHeaderSize))
+            return refuse(" may be an OS/2-style bitmap file. Only Windows-style bitmaps can be used.");
+        if (ih.biBitCount != 8)
+            return refuse("is a " + colorCountText(ih.biBitCount) +
+                          " bitmap. Only 256-color bitmaps can be used.");
+        if (ih.biCompression != 0)
+            return refuse("is a compressed bitmap. Only uncompressed bitmaps can be used");
+        if (ih.biWidth <= 0 || ih.biHeight <= 0)
+            return refuse("is " + std::to_string(ih.biWidth) + "x" + std::to_string(ih.biHeight) +
+                          " pixels. Only bitmaps with a positive width and height can be used.");
+
+        // The slot always describes a plain 40-byte header; the colour table
+        // stays where the file keeps it.
+        ih.biSize = 40;
+        slot.ColorTableOffset = BitmapFileHeader::kSize + static_cast<std::int64_t>(storedHeaderSize);
+
+        // A table longer than 256 entries is read as its first 256.
+        const std::size_t entries = ih.biClrUsed > 0 ? std::min<std::size_t>(static_cast<std::size_t>(ih.biClrUsed), 256) : 256;
+        std::vector<std::uint8_t> table(entries * 4);
+        file.readAt(slot.ColorTableOffset, table);
+        slot.Palette = DecodePalette(table);
+
+        slot.Status = stMustResize;
+        if (ih.biWidth == kFullWidth && ih.biHeight == kFullHeight && ih.biPlanes == 1 && ih.biBitCount == 8)
+            slot.Status = fullSizeStatus(fileName, ih);
+
+        slot.FileName = fileName;
+        file.close();
+        return std::nullopt;
+    } catch (const IoError&) {
+        slot.Status = stEmpty;
+        return unreadable;
+    }
+}
+
+void CountColors(TBitmapStuff& slot)
+{
+    InputFile file(slot.FileName);
+    std::array<std::int32_t, 256> counts{};
+    std::array<std::uint8_t, kFullWidth> row{};
+    std::int64_t offset = slot.FileHeader.bfOffBits;
+    for (int y = 0; y < kFullHeight; ++y, offset += kFullWidth) {
+        file.readAt(offset, row);
+        for (const std::uint8_t index : row)
+            ++counts[index];
+    }
+    file.close();
+    slot.PixelCounts = counts;
+    slot.ColorsPresent = static_cast<std::int32_t>(std::count_if(counts.begin(), counts.end(), [](std::int32_t c) { return c != 0; }));
+}
+
+std::uint8_t FirstPixelIndex(const std::string& fileName)
+{
+    InputFile file(fileName);
+    std::array<std::uint8_t, BitmapFileHeader::kSize> fileBytes{};
+    file.readAt(0, fileBytes);
+    const BitmapFileHeader header = BitmapFileHeader::decode(fileBytes);
+    std::array<std::uint8_t, 1> pixel{};
+    file.readAt(header.bfOffBits, pixel);
+    file.close();
+    return pixel[0];
+}
+
+}  // namespace glimmerly
