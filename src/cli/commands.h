@@ -1,0 +1,11 @@
+// The subcommands of glimmerly-cli; each lives in its own file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace glimmerly::cli {
+
+int RunInfo(const std::vector<std::string>& args);
+
+}  // namespace glimmerly::cli
