@@ -1,0 +1,1 @@
+# The Qt program glimmerly is defined here (forms and Qt-side layers).

@@ -1,0 +1,29 @@
+// Where the settings file lives, and the display test whose outcome it keeps.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace glimmerly {
+
+// The file `fileName` beside the executable when that folder (or the file
+// there) can be written; otherwise in $XDG_CONFIG_HOME/glimmerly/ (default
+// ~/.config/glimmerly/), whose folder is created when needed.
+std::string ProgramFilePath(const std::string& executablePath, const std::string& fileName);
+
+// The executable's path with its extension replaced by ".INI" (appended when
+// it has none), placed by ProgramFilePath's rule.
+std::string IniFileName(const std::string& executablePath);
+
+struct DisplayTestOutcome {
+    bool canDo640x400 = false;
+    bool tested = false;                    // the test ran now (it runs once, then is stored)
+    std::optional<std::string> writeError;  // "Unable to write to ..." when it could not be stored
+};
+
+// Reads "Settings"/CanDo640x400 from the settings file: 1 cannot, 2 can;
+// anything else runs `canSwitchTo640x400` and stores 2 or 1.
+DisplayTestOutcome ResolveCanDo640x400(const std::string& iniFileName, const std::function<bool()>& canSwitchTo640x400);
+
+}  // namespace glimmerly

@@ -1,0 +1,67 @@
+// What the animation and static pages show after a slot changed: the core
+// half of ShowStuff and CheckColors. The functions update the slots and
+// return, control by control, what the form must show; the form only applies it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "slots/bitmap_stuff.h"
+
+namespace glimmerly {
+
+enum class SlotRole { Animation, Static };
+
+// The controls of the slot's own page.
+struct SlotPageView {
+    std::string nameLabel = "(none)";
+    std::string sizeLabel;
+    std::string colorsLabel;
+    bool detailsEnabled = false;
+    bool resizeEnabled = false;  // "&Tile/Chop..."
+    bool centerEnabled = false;  // "Ce&nter..."
+    bool paletteEnabled = false; // btnPalette; the animation page only
+    bool thumbnailShown = false; // load the slot's file into the thumbnail
+    int thumbnailWidth = 0;      // size of the thumbnail, top-left kept in its frame
+    int thumbnailHeight = 0;
+};
+
+// What CheckColors decides for the static and logo pages.
+struct ColorCheckView {
+    bool createEnabled = false;
+    bool fewerColorsEnabled = false;  // btnFewerColors, edColors and udColors together
+    std::string edColorsText;         // edColors' text
+    int udMin = 2;                    // udColors' bounds and position
+    int udMax = 2;
+    int udPosition = 2;
+    std::string statColorsLabel;      // what lblStatColors shows now
+};
+
+struct PageUpdate {
+    SlotPageView page;
+    ColorCheckView colors;
+    // Set when counting the slot's colours failed: the slot has been emptied
+    // and this input/output error text is to be shown.
+    std::optional<std::string> error;
+};
+
+// Brings the slot named by `role` up to date: empties it when it holds
+// nothing usable, counts a full-size bitmap's colours, and returns what
+// its page and the colour controls show.
+PageUpdate ShowStuff(SlotRole role, TBitmapStuff& animStuff, TBitmapStuff& statStuff);
+
+// Create, or the colour-reduction controls, from the two slots' colours.
+ColorCheckView CheckColors(const TBitmapStuff& animStuff, const TBitmapStuff& statStuff);
+
+// Thumbnail size for a bitmap of this size inside the 160x100 frame.
+struct ThumbnailSize {
+    int width;
+    int height;
+    bool operator==(const ThumbnailSize&) const = default;
+};
+ThumbnailSize ThumbnailSizeFor(std::int32_t width, std::int32_t height);
+
+// Resets every data field of the slot to the empty state.
+void EmptySlot(TBitmapStuff& slot);
+
+}  // namespace glimmerly
