@@ -1,0 +1,235 @@
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fixtures/bmp_builder.h"
+#include "fixtures/child_process.h"
+#include "platform/binary_file.h"
+#include "platform/io_error.h"
+#include "platform/replace_file.h"
+
+namespace glimmerly {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+
+auto writes(const std::string& content)
+{
+    return [content](OutputFile& out) { out.write(bytesOf(content)); };
+}
+
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(TempFileName, ReplacesTheExtensionOfTheLastNameOnly)
+{
+    const struct {
+        const char* source;
+        const char* temp;
+    } cases[] = {
+        {"/pics/logo.bmp", "/pics/logo_temp.BMP"},
+        {"/pics/logo.tar.bmp", "/pics/logo.tar_temp.BMP"},
+        {"/pics.old/logo", "/pics.old/logo_temp.BMP"},
+        {"/pics/.hidden", "/pics/_temp.BMP"},
+        {"logo.BMP", "logo_temp.BMP"},
+        {"noext", "noext_temp.BMP"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TempFileName(c.source), c.temp) << c.source;
+}
+
+TEST(ReplaceFile, PutsNewContentInPlaceAndLeavesNoTemporaryFile)
+{
+    TempDir dir;
+    const std::string target = dir.file("out.bmp");
+    WriteBytes(target, bytesOf("old"));
+    ReplaceFile(TempFileName(dir.file("src.bmp")), target, writes("new content"));
+    EXPECT_EQ(ReadBytes(target), bytesOf("new content"));
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"out.bmp"});
+}
+
+TEST(ReplaceFile, TargetMayBeTheSourceOrTheTemporaryName)
+{
+    TempDir dir;
+    const std::string source = dir.file("pic.bmp");
+    WriteBytes(source, bytesOf("source"));
+
+    // The writer reads the source while the new file is written, as every operation does.
+    auto copyUpper = [&](OutputFile& out) {
+        InputFile in(source);
+        std::vector<std::uint8_t> buf(static_cast<std::size_t>(in.size()));
+        in.readAt(0, buf);
+        for (auto& b : buf)
+            b = static_cast<std::uint8_t>(std::toupper(b));
+        out.write(buf);
+    };
+    ReplaceFile(TempFileName(source), source, copyUpper);
+    EXPECT_EQ(ReadBytes(source), bytesOf("SOURCE"));
+
+    const std::string tempNamed = TempFileName(source);
+    ReplaceFile(TempFileName(source), tempNamed, writes("into temp name"));
+    EXPECT_EQ(ReadBytes(tempNamed), bytesOf("into temp name"));
+    ReplaceFile(TempFileName(source), tempNamed, writes("again"));
+    EXPECT_EQ(ReadBytes(tempNamed), bytesOf("again"));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"pic.bmp", "pic_temp.BMP"}));
+}
+
+TEST(ReplaceFile, NeverOverwritesAFileThatHasTheTemporaryName)
+{
+    TempDir dir;
+    const std::string source = dir.file("pic.bmp");
+    WriteBytes(dir.file("pic_temp.BMP"), bytesOf("the user's own file"));
+    ReplaceFile(TempFileName(source), dir.file("out.bmp"), writes("result"));
+    EXPECT_EQ(ReadBytes(dir.file("pic_temp.BMP")), bytesOf("the user's own file"));
+    EXPECT_EQ(ReadBytes(dir.file("out.bmp")), bytesOf("result"));
+}
+
+TEST(ReplaceFile, FailingWriterLeavesTargetAndRemovesTemporaryFile)
+{
+    TempDir dir;
+    const std::string target = dir.file("out.bmp");
+    WriteBytes(target, bytesOf("precious"));
+    // A writer whose source has gone: the operation's read error propagates.
+    auto readsMissingSource = [&](OutputFile& out) {
+        out.write(bytesOf("half"));
+        InputFile in(dir.file("missing.bmp"));
+    };
+    try {
+        ReplaceFile(TempFileName(dir.file("missing.bmp")), target, readsMissingSource);
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_STREQ(e.what(), "File not found");
+    }
+    EXPECT_EQ(ReadBytes(target), bytesOf("precious"));
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"out.bmp"});
+}
+
+TEST(ReplaceFile, FullDiskLeavesTargetIntact)
+{
+    TempDir dir;
+    const std::string target = dir.file("out.bmp");
+    WriteBytes(target, bytesOf("precious"));
+    const std::string result = test::RunInChild(
+        [&]() -> std::string {
+            try {
+                ReplaceFile(TempFileName(target), target, writes(std::string(100000, 'x')));
+                return "no error";
+            } catch (const IoError& e) {
+                return std::string(e.what()) == "Disk full" ? "" : std::string("wrong text: ") + e.what();
+            }
+        },
+        false, 4096);
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(ReadBytes(target), bytesOf("precious"));
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"out.bmp"});
+}
+
+TEST(ReplaceFile, ReadOnlyFolderIsAccessDeniedAndChangesNothing)
+{
+    TempDir dir;
+    const std::string folder = dir.file("ro");
+    fs::create_directory(folder);
+    const std::string target = folder + "/out.bmp";
+    WriteBytes(target, bytesOf("precious"));
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(folder.c_str(), 0555);
+    const std::string result = test::RunInChild(
+        [&]() -> std::string {
+            try {
+                ReplaceFile(TempFileName(target), target, writes("new"));
+                return "no error";
+            } catch (const IoError& e) {
+                return std::string(e.what()) == "File access denied" ? "" : std::string("wrong text: ") + e.what();
+            }
+        },
+        true);
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(ReadBytes(target), bytesOf("precious"));
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"out.bmp"});
+}
+
+TEST(ReplaceFile, ReadOnlySourceFolderWritesBesideTheTarget)
+{
+    TempDir dir;
+    const std::string roFolder = dir.file("cdrom");
+    const std::string outFolder = dir.file("home");
+    fs::create_directory(roFolder);
+    fs::create_directory(outFolder);
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(roFolder.c_str(), 0555);
+    ::chown(outFolder.c_str(), test::kNobody, test::kNobody);
+    const std::string target = outFolder + "/out.bmp";
+    const std::string result = test::RunInChild(
+        [&]() -> std::string {
+            ReplaceFile(TempFileName(roFolder + "/pic.bmp"), target, writes("made"));
+            return "";
+        },
+        true);
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(ReadBytes(target), bytesOf("made"));
+    EXPECT_EQ(namesIn(outFolder), std::vector<std::string>{"out.bmp"});
+}
+
+TEST(ReplaceFile, WorksAcrossFileSystems)
+{
+    TempDir dir;
+    struct stat a {}, b {};
+    if (::stat(dir.path().c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "needs /dev/shm on another file system than " << dir.path();
+    const std::string target = "/dev/shm/glimmerly-replace-test-" + std::to_string(::getpid()) + ".bmp";
+    WriteBytes(target, bytesOf("old"));
+    ::chmod(target.c_str(), 0640);
+    ReplaceFile(TempFileName(dir.file("src.bmp")), target, writes("across"));
+    EXPECT_EQ(ReadBytes(target), bytesOf("across"));
+    struct stat st {};
+    ::stat(target.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the target keeps its permissions";
+    EXPECT_TRUE(namesIn(dir.path()).empty()) << "the temporary file beside the source is gone";
+    for (const auto& e : fs::directory_iterator("/dev/shm"))
+        EXPECT_EQ(e.path().string().find("src_temp"), std::string::npos) << e.path();
+    ::unlink(target.c_str());
+}
+
+TEST(IoErrorText, RunTimeTexts)
+{
+    const struct {
+        int err;
+        const char* text;
+    } cases[] = {{ENOENT, "File not found"}, {EACCES, "File access denied"}, {EROFS, "File access denied"},
+                 {ENOSPC, "Disk full"},      {EFBIG, "Disk full"},           {EIO, "Input/output error"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IoErrorText(c.err), c.text) << c.err;
+}
+
+TEST(InputFile, ShortReadIsReadBeyondEndOfFile)
+{
+    TempDir dir;
+    WriteBytes(dir.file("f"), bytesOf("abc"));
+    InputFile in(dir.file("f"));
+    std::array<std::uint8_t, 4> buf{};
+    EXPECT_EQ(in.readSomeAt(1, buf), 2u);
+    try {
+        in.readAt(0, buf);
+        FAIL();
+    } catch (const IoError& e) {
+        EXPECT_STREQ(e.what(), "Read beyond end of file");
+    }
+    // An offset far past any real file is a short read, never a wrap-around.
+    EXPECT_THROW(in.readAt(std::int64_t{1} << 40, buf), IoError);
+    EXPECT_THROW(in.readAt(-5, buf), IoError);
+}
+
+}  // namespace
+}  // namespace glimmerly
