@@ -1,0 +1,25 @@
+// dunrik's connection to the host: name lookup, connecting to the telnet port over IPv6 or
+// IPv4, and sending over the socket without ever raising SIGPIPE.
+#pragma once
+
+#include <cstddef>
+#include <sys/types.h>
+
+inline constexpr const char* kTelnetPort = "23";
+
+enum class TConnectResult { crConnected, crNoHost, crNoConnection };
+
+struct TConnection {
+  TConnectResult Result = TConnectResult::crNoConnection;
+  int Socket = -1;
+};
+
+// Resolves hostName and tries every address the resolver gives, in its order, until one
+// accepts a connection on the telnet port.
+TConnection ConnectToHost(const char* hostName);
+
+// One send call on the socket (a broken connection gives -1, not a signal).
+ssize_t SendSome(int socket, const unsigned char* bytes, std::size_t count);
+
+// Sends all bytes, looping over partial sends; returns count, or the 0 or -1 that stopped it.
+ssize_t SendAll(int socket, const unsigned char* bytes, std::size_t count);

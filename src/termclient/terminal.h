@@ -1,0 +1,16 @@
+// The user's terminal while dunrik runs: raw keys (no echo, no line editing, no signal keys),
+// and the saved settings put back on every way out, including SIGTERM and SIGHUP.
+#pragma once
+
+// Switches standard input to raw mode when it is a terminal; returns whether it did.
+bool EnterRawMode();
+
+// Puts the saved terminal settings back; safe in a signal handler and from any thread.
+void RestoreTerminal();
+
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT restore the terminal and then end the program as the
+// signal would have; SIGPIPE is ignored (a closed connection shows as a failed send).
+void InstallSignalHandlers();
+
+// Restores the terminal and ends the process at once, whichever thread calls it.
+[[noreturn]] void ExitProgram(int status);
