@@ -7,5 +7,6 @@
 namespace glimmerly::cli {
 
 int RunInfo(const std::vector<std::string>& args);
+int RunGenerate(const std::vector<std::string>& args);
 
 }  // namespace glimmerly::cli
