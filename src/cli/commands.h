@@ -7,6 +7,10 @@
 namespace glimmerly::cli {
 
 int RunInfo(const std::vector<std::string>& args);
+int RunTile(const std::vector<std::string>& args);
+int RunCenter(const std::vector<std::string>& args);
+int RunReduce(const std::vector<std::string>& args);
+int RunMerge(const std::vector<std::string>& args);
 int RunGenerate(const std::vector<std::string>& args);
 
 }  // namespace glimmerly::cli

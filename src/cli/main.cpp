@@ -16,6 +16,26 @@ const std::vector<Subcommand>& Subcommands()
          "Reads FILE as the Choose and Load buttons do and prints its header\n"
          "fields, its status, the colours it uses and what tiling would do.",
          RunInfo},
+        {"tile", "tile SRC OUT",
+         "Tile/Chop: brings SRC to 320x400 in OUT (.BMP) by doubling its height\n"
+         "(up to 320x200) or halving its width, then repeating or cutting it off.",
+         RunTile},
+        {"center", "center SRC OUT",
+         "Center: one copy of SRC (narrower than 640, lower than 400) in the middle\n"
+         "of a 320x400 OUT (.BMP), its height doubled or its width halved, the\n"
+         "border in palette index 4.",
+         RunCenter},
+        {"reduce", "reduce SRC OUT --colors N [--foreground]",
+         "Fewer Colors: folds the 320x400 bitmap SRC down to N colours (2 to 256)\n"
+         "into OUT (.BMP). --foreground keeps SRC's lower-left colour, the\n"
+         "transparent one when the static bitmap lies in front, as the static\n"
+         "page's Foreground box does.",
+         RunReduce},
+        {"merge", "merge ANIM OUT [--static STATIC] [--front anim|static]",
+         "Create: merges the 320x400 animation bitmap ANIM, and STATIC if given,\n"
+         "into the logo OUT (.SYS); the bitmap in front (anim by default) is\n"
+         "transparent where it has its lower-left colour. Prints the colours used.",
+         RunMerge},
         {"generate",
          "generate OUT [--shape NAME|INDEX] [--direction out|in] [--gradient 0..3] [--colors N]\n"
          "         [--width W] [--color1 RRGGBB] [--color2 RRGGBB] [--color3 RRGGBB] [--seed S]",

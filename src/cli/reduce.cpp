@@ -1,0 +1,38 @@
+// glimmerly-cli reduce SRC OUT --colors N [--foreground]: the static page's
+// Fewer Colors button, N being the number in its colour box.
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "cli/slot_args.h"
+#include "reduce/reduce_colors.h"
+
+namespace glimmerly::cli {
+
+int RunReduce(const std::vector<std::string>& args)
+{
+    const ParsedArgs parsed = ParseArgs(args, {"colors"}, {"foreground"});
+    if (parsed.positional.size() != 2)
+        throw UsageError("expects SRC and OUT");
+    const std::string* colorsText = parsed.value("colors");
+    if (colorsText == nullptr)
+        throw UsageError("needs --colors N");
+    const long long colors = ParseInteger(*colorsText, "--colors");
+    const std::string& source = parsed.positional[0];
+    const std::string& out = parsed.positional[1];
+    if (colors < 2 || colors > 256)
+        return Refuse("the number of colors must be 2 to 256, not " + *colorsText);
+    if (const std::string problem = ExtensionProblem(out, ".BMP"); !problem.empty())
+        return Refuse(problem);
+
+    TBitmapStuff slot;
+    if (!ReadInput(source, slot))
+        return kExitRefused;
+    if (slot.Status < stFullSize)
+        return Refuse(source + " is " + SizeText(slot) +
+                      "; only 320x400 256-color bitmaps can be reduced (tile, chop or center it first)");
+    CountColors(slot);
+    ReduceColors(slot, out, static_cast<int>(colors), parsed.has("foreground"));
+    PrintColorsUsed(slot);
+    return kExitOk;
+}
+
+}  // namespace glimmerly::cli

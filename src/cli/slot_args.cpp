@@ -1,0 +1,36 @@
+#include "cli/slot_args.h"
+
+#include <iostream>
+
+#include "cli/cli_common.h"
+
+namespace glimmerly::cli {
+
+std::string ExtensionProblem(const std::string& path, const std::string& extension)
+{
+    if (UpperExtension(path) == extension)
+        return {};
+    return "Extension must be " + extension;
+}
+
+bool ReadInput(const std::string& path, TBitmapStuff& slot)
+{
+    if (const auto refused = ReadBitmap(path, slot)) {
+        Refuse(*refused);
+        return false;
+    }
+    return true;
+}
+
+std::string SizeText(const TBitmapStuff& slot)
+{
+    return std::to_string(slot.InfoHeader.biWidth) + "x" + std::to_string(slot.InfoHeader.biHeight);
+}
+
+void PrintColorsUsed(TBitmapStuff& slot)
+{
+    CountColors(slot);
+    std::cout << "Uses " << slot.ColorsPresent << " colors\n";
+}
+
+}  // namespace glimmerly::cli

@@ -1,0 +1,25 @@
+// What the file-writing subcommands share: the output extension rule of
+// the program's save dialogs and reading an input into a slot.
+#pragma once
+
+#include <string>
+
+#include "slots/bitmap_stuff.h"
+
+namespace glimmerly::cli {
+
+// "Extension must be .BMP" (or .SYS) unless `path` ends in `extension`,
+// without regard to case. Empty when the name is fine.
+std::string ExtensionProblem(const std::string& path, const std::string& extension);
+
+// Reads `path` into `slot`; false (after printing the reader's message)
+// when the file is refused.
+bool ReadInput(const std::string& path, TBitmapStuff& slot);
+
+// "320x400", "640x480" and so on.
+std::string SizeText(const TBitmapStuff& slot);
+
+// Counts the slot's file and prints "Uses %d colors".
+void PrintColorsUsed(TBitmapStuff& slot);
+
+}  // namespace glimmerly::cli

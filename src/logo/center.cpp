@@ -1,0 +1,67 @@
+// CenterBitmap: each output row is the border colour with, inside the
+// picture's rows, one source row copied at the picture's left column.
+#include "logo/center.h"
+
+#include <array>
+#include <span>
+
+#include "platform/binary_file.h"
+#include "platform/replace_file.h"
+
+namespace glimmerly {
+
+CenterPlacement CenterPlacementFor(std::int32_t width, std::int32_t height)
+{
+    const std::int64_t w = width;
+    const std::int64_t h = height;
+    if (w <= kFullWidth && h <= kFullHeight / 2)
+        return {SizeMode::DoubleHeight, 200 - h, 200 + h, 160 - w / 2};
+    const std::int64_t top = 200 - h / 2;
+    return {SizeMode::HalveWidth, top, top + h, 160 - w / 4};
+}
+
+bool CanCenter(const TBitmapStuff& slot)
+{
+    return slot.Status == stMustResize && slot.InfoHeader.biWidth < 2 * kFullWidth &&
+           slot.InfoHeader.biHeight < kFullHeight;
+}
+
+void CenterBitmap(TBitmapStuff& slot, const std::string& target)
+{
+    const FullSizeHeaders headers = TiledHeaders(slot);
+    const CenterPlacement place = CenterPlacementFor(slot.InfoHeader.biWidth, slot.InfoHeader.biHeight);
+    const SourceRows rows = SourceRowsOf(slot);
+    const std::size_t n = static_cast<std::size_t>(rows.readLength);
+    const std::size_t step = place.mode == SizeMode::HalveWidth ? 2 : 1;
+
+    ReplaceFile(TempFileName(slot.FileName), target, [&](OutputFile& out) {
+        InputFile source(slot.FileName);
+        WriteBitmapHeaders(out, headers.file, headers.info, slot.Palette);
+
+        std::array<std::uint8_t, 640> sourceRow{};
+        std::array<std::uint8_t, kFullWidth> outputRow{};
+        std::int64_t s = slot.InfoHeader.biHeight - 1;
+        for (std::int64_t r = kFullHeight - 1; r >= 0;) {
+            outputRow.fill(kCenterBorderIndex);
+            if (place.top <= r && r < place.end && s >= 0) {
+                source.readAt(rows.offsetOf(s), std::span(sourceRow.data(), n));
+                std::int64_t column = place.left;
+                for (std::size_t i = 0; i < n && column < kFullWidth; i += step, ++column)
+                    if (column >= 0)
+                        outputRow[static_cast<std::size_t>(column)] = sourceRow[i];
+                --s;
+            }
+            out.writeAt(kFinishedOffBits + r * kFullWidth, outputRow);
+            --r;
+            if (place.mode == SizeMode::DoubleHeight) {
+                out.writeAt(kFinishedOffBits + r * kFullWidth, outputRow);
+                --r;
+            }
+        }
+        source.close();
+    });
+
+    AdoptFullSizeFile(slot, target, headers);
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,55 @@
+// Mode, row geometry and result headers shared by ResizeBitmap and CenterBitmap.
+#include "logo/full_size_output.h"
+
+#include <algorithm>
+
+#include "logo/logo_format.h"
+
+namespace glimmerly {
+
+constexpr std::int64_t kMaxSourceRead = 640;
+
+SizeMode TileMode(std::int32_t width, std::int32_t height)
+{
+    if (width == kFullWidth && height == kFullHeight)
+        return SizeMode::OneToOne;
+    if (width <= kFullWidth && height <= kFullHeight / 2)
+        return SizeMode::DoubleHeight;
+    return SizeMode::HalveWidth;
+}
+
+SourceRows SourceRowsOf(const TBitmapStuff& slot)
+{
+    SourceRows rows;
+    rows.offBits = slot.FileHeader.bfOffBits;
+    rows.stride = StoredRowSize(slot.InfoHeader.biWidth);
+    rows.readLength = std::min(rows.stride, kMaxSourceRead);
+    return rows;
+}
+
+FullSizeHeaders TiledHeaders(const TBitmapStuff& slot)
+{
+    FullSizeHeaders h{slot.FileHeader, slot.InfoHeader};
+    h.file.bfSize = kFinishedFileSize;
+    h.file.bfOffBits = kFinishedOffBits;
+    h.info.biWidth = kFullWidth;
+    h.info.biHeight = kFullHeight;
+    h.info.biSizeImage = 0;
+    h.info.biXPelsPerMeter = kLogoXPelsPerMeter;
+    h.info.biYPelsPerMeter = kLogoYPelsPerMeter;
+    h.info.biClrUsed = 0;
+    h.info.biClrImportant = 0;
+    return h;
+}
+
+void AdoptFullSizeFile(TBitmapStuff& slot, const std::string& target, const FullSizeHeaders& headers)
+{
+    slot.FileHeader = headers.file;
+    slot.InfoHeader = headers.info;
+    slot.FileName = target;
+    slot.Status = stFullSize;
+    // The new file has the plain 40-byte header; its colour table follows it.
+    slot.ColorTableOffset = BitmapFileHeader::kSize + BitmapInfoHeader::kSize;
+}
+
+}  // namespace glimmerly

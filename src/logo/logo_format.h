@@ -1,0 +1,46 @@
+// The Windows 95 animated logo file: the values every writer puts in its
+// headers, and the one check of whether a file is a logo that the logo page
+// (Load) and the preview accept.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "slots/bitmap_stuff.h"
+
+namespace glimmerly {
+
+// Resolution fields of every 320x400 file we write (the vertical one differs
+// on purpose: that is what start-up logos in the wild carry).
+constexpr std::int32_t kLogoXPelsPerMeter = 3790;
+constexpr std::int32_t kLogoYPelsPerMeter = 3780;
+
+enum class LogoCheckLevel {
+    Load,     // what the logo page's Load accepts
+    Preview,  // Load, and the header values the preview needs to show the picture
+};
+
+struct LogoCheck {
+    // The file as read, when it was accepted (Status is stAnimatedLogo);
+    // its colours are not counted yet.
+    std::optional<TBitmapStuff> slot;
+    // The messages to show, one box each, when it was refused.
+    std::vector<std::string> messages;
+    bool accepted() const { return slot.has_value(); }
+};
+
+// Reads `path` and tells whether it is an animated logo at `level`. The
+// caller's slot is left alone, so a refused file never replaces a loaded
+// logo. A file the reader refuses gets the reader's message followed by
+// "Sorry, <path> is not a Win95 animated logo bitmap".
+LogoCheck CheckLogo(const std::string& path, LogoCheckLevel level);
+
+// The reason the preview cannot show a logo with these headers, or nothing.
+// An image-size field of 0 is accepted beside 128000: uncompressed bitmaps
+// may leave it unstated.
+std::optional<std::string> PreviewHeaderProblem(const BitmapFileHeader& fileHeader,
+                                                const BitmapInfoHeader& infoHeader);
+
+}  // namespace glimmerly

@@ -1,0 +1,54 @@
+// ResizeBitmap: one positioned read of at most 640 bytes per output row;
+// rows are written at their final places, the picture's top row first.
+#include "logo/resize.h"
+
+#include <array>
+#include <span>
+
+#include "logo/full_size_output.h"
+#include "platform/binary_file.h"
+#include "platform/replace_file.h"
+
+namespace glimmerly {
+
+void ResizeBitmap(TBitmapStuff& slot, const std::string& target)
+{
+    const FullSizeHeaders headers = TiledHeaders(slot);
+    const std::int32_t height = slot.InfoHeader.biHeight;
+    const SizeMode mode = TileMode(slot.InfoHeader.biWidth, height);
+    const SourceRows rows = SourceRowsOf(slot);
+    const std::size_t n = static_cast<std::size_t>(rows.readLength);
+    const std::size_t step = mode == SizeMode::HalveWidth ? 2 : 1;
+
+    ReplaceFile(TempFileName(slot.FileName), target, [&](OutputFile& out) {
+        InputFile source(slot.FileName);
+        WriteBitmapHeaders(out, headers.file, headers.info, slot.Palette);
+
+        std::array<std::uint8_t, 640> sourceRow{};
+        std::array<std::uint8_t, kFullWidth> outputRow{};
+        std::int64_t s = height - 1;
+        for (std::int64_t r = kFullHeight - 1; r >= 0;) {
+            source.readAt(rows.offsetOf(s), std::span(sourceRow.data(), n));
+            std::size_t i = 0;
+            for (std::uint8_t& pixel : outputRow) {
+                pixel = sourceRow[i];
+                i += step;
+                if (i >= n)
+                    i = 0;
+            }
+            out.writeAt(kFinishedOffBits + r * kFullWidth, outputRow);
+            --r;
+            if (mode == SizeMode::DoubleHeight) {
+                out.writeAt(kFinishedOffBits + r * kFullWidth, outputRow);
+                --r;
+            }
+            if (--s < 0)
+                s = height - 1;
+        }
+        source.close();
+    });
+
+    AdoptFullSizeFile(slot, target, headers);
+}
+
+}  // namespace glimmerly

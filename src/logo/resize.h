@@ -1,0 +1,17 @@
+// Tile and chop: any 8-bit bitmap brought to 320x400 by doubling its height
+// or halving its width, then repeating or cutting it along each axis.
+#pragma once
+
+#include <string>
+
+#include "slots/bitmap_stuff.h"
+
+namespace glimmerly {
+
+// Writes the 320x400 version of the slot's bitmap to `target` (replacing
+// it only once the new file is complete), then points the slot at it with
+// status stFullSize. On failure (IoError) the target and the slot are as
+// they were. The caller refreshes the slot's page, which counts its colours.
+void ResizeBitmap(TBitmapStuff& slot, const std::string& target);
+
+}  // namespace glimmerly
