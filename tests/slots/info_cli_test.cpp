@@ -1,0 +1,157 @@
+// glimmerly-cli info: the reader's statuses and messages as a script sees them.
+#include <gtest/gtest.h>
+
+#include "fixtures/bmp_builder.h"
+#include "fixtures/run_command.h"
+
+namespace glimmerly {
+namespace {
+
+using test::BmpSpec;
+using test::RunCommand;
+
+std::string field(const std::string& out, const std::string& key)
+{
+    const std::string prefix = key + ": ";
+    std::size_t pos = out.rfind("\n" + prefix);
+    pos = out.rfind(prefix, 0) == 0 ? 0 : (pos == std::string::npos ? pos : pos + 1);
+    if (pos == std::string::npos)
+        return "<missing>";
+    const auto end = out.find('\n', pos);
+    return out.substr(pos + prefix.size(), end - pos - prefix.size());
+}
+
+TEST(InfoCommand, PrintsEveryFieldInOrder)
+{
+    test::TempDir dir;
+    BmpSpec spec;
+    spec.pixel = [](int x, int) { return static_cast<std::uint8_t>(x % 3); };
+    test::WriteBmp(dir.file("a.bmp"), spec);
+    const auto r = RunCommand({test::CliPath(), "info", dir.file("a.bmp")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "file: " + dir.file("a.bmp") +
+                         "\nstatus: stFullSize\nwidth: 320\nheight: 400\nplanes: 1\nbit_count: 8\ncompression: 0\n"
+                         "bf_size: 129078\nbf_off_bits: 1078\nbi_size_image: 128000\nbi_clr_used: 0\n"
+                         "bi_clr_important: 0\ncolors_present: 3\n"
+                         "adjustment: Size is perfect and will not be changed by Glimmerly.\n");
+}
+
+TEST(InfoCommand, StatusOrMessageForEachKindOfFile)
+{
+    const struct {
+        const char* what;
+        const char* name;
+        std::function<void(BmpSpec&)> change;
+        const char* status;   // nullptr: refused
+        const char* message;  // after the path and a blank; "" = unable to open
+    } cases[] = {
+        {"bitmap", "a.BMP", [](BmpSpec&) {}, "stFullSize", nullptr},
+        {"still logo", "a.SYS", [](BmpSpec&) {}, "stStillLogo", nullptr},
+        {"100 colours", "a.SYS", [](BmpSpec& s) { s.clrUsed = 100; }, "stFullSize", nullptr},
+        {"animated logo", "a.SYS", [](BmpSpec& s) { s.clrImportant = 5; }, "stAnimatedLogo", nullptr},
+        {"2 planes", "a.BMP", [](BmpSpec& s) { s.planes = 2; }, "stMustResize", nullptr},
+        {"24 bits", "a.BMP", [](BmpSpec& s) { s.bitCount = 24; s.width = 8; s.height = 8; }, nullptr,
+         "is a 16777216-color bitmap. Only 256-color bitmaps can be used."},
+        {"4 bits", "a.BMP", [](BmpSpec& s) { s.bitCount = 4; s.clrUsed = 16; }, nullptr,
+         "is a 16-color bitmap. Only 256-color bitmaps can be used."},
+        {"OS/2", "a.BMP", [](BmpSpec& s) { s.infoSize = 12; }, nullptr,
+         " may be an OS/2-style bitmap file. Only Windows-style bitmaps can be used."},
+        {"RLE8", "a.BMP", [](BmpSpec& s) { s.compression = 1; }, nullptr,
+         "is a compressed bitmap. Only uncompressed bitmaps can be used"},
+        {"10 bytes", "a.BMP", [](BmpSpec& s) { s.truncateTo = 10; }, nullptr, "is not a bitmap file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        BmpSpec spec;
+        c.change(spec);
+        const std::string path = dir.file(c.name);
+        test::WriteBmp(path, spec);
+        const auto r = RunCommand({test::CliPath(), "info", path});
+        if (c.status) {
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(field(r.out, "status"), c.status);
+            EXPECT_EQ(field(r.out, "colors_present"), std::string(c.status) == "stMustResize" ? "" : "256");
+        } else {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, path + " " + c.message + "\n");
+        }
+    }
+}
+
+TEST(InfoCommand, MissingFileShortPixelsAndUsage)
+{
+    test::TempDir dir;
+    auto r = RunCommand({test::CliPath(), "info", dir.file("none.bmp")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Unable to open file " + dir.file("none.bmp") + "\n");
+
+    BmpSpec cut;
+    cut.truncateTo = 2000;
+    test::WriteBmp(dir.file("cut.bmp"), cut);
+    r = RunCommand({test::CliPath(), "info", dir.file("cut.bmp")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Read beyond end of file"), std::string::npos) << r.err;
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"info"},
+                                                 {"info", "a", "b"},
+                                                 {"info", "--bogus", "a"},
+                                                 {"nosuchcommand"},
+                                                 {}}) {
+        std::vector<std::string> argv{test::CliPath()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        EXPECT_EQ(RunCommand(argv).exitCode, 2) << (args.empty() ? "" : args.back());
+    }
+    r = RunCommand({test::CliPath(), "--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("info FILE"), std::string::npos);
+    EXPECT_EQ(RunCommand({test::CliPath(), "info", "--help"}).exitCode, 0);
+}
+
+// Bitmaps written by the tools people use today are read like our own.
+TEST(InfoCommand, ReadsBitmapsFromPillowAndImageMagick)
+{
+    test::TempDir dir;
+    const bool havePillow = test::RunCommand({"/usr/bin/python3", "-c", "import PIL"}).exitCode == 0;
+    const bool haveMagick = test::HaveProgram("/usr/bin/convert");
+    if (!havePillow && !haveMagick)
+        GTEST_SKIP() << "neither Pillow (/usr/bin/python3) nor ImageMagick (/usr/bin/convert) is installed";
+
+    std::vector<std::string> made;
+    if (havePillow) {
+        const std::string script =
+            "import sys\nfrom PIL import Image\n"
+            "im = Image.new('P', (320, 400))\n"
+            "im.putpalette([v for i in range(256) for v in (i, 255 - i, i // 2)])\n"
+            "im.putdata([(x // 40 + y // 50 * 8) for y in range(400) for x in range(320)])\n"
+            "im.save(sys.argv[1])\n";
+        const auto r = RunCommand({"/usr/bin/python3", "-c", script, dir.file("pillow.bmp")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        made.push_back(dir.file("pillow.bmp"));
+    }
+    if (haveMagick) {
+        // ImageMagick's default BMP output has the 124-byte header; BMP3 the 40-byte one.
+        // Palette bitmaps come out RLE8-compressed unless told otherwise.
+        for (const char* format : {"BMP", "BMP3"}) {
+            const std::string out = dir.file(std::string("magick-") + format + ".bmp");
+            const auto r = RunCommand({"/usr/bin/convert", "-seed", "7", "-size", "320x400", "plasma:fractal", "-colors",
+                                       "64", "-type", "Palette", "-compress", "None", std::string(format) + ":" + out});
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            made.push_back(out);
+        }
+    }
+    for (const std::string& path : made) {
+        SCOPED_TRACE(path);
+        const auto r = RunCommand({test::CliPath(), "info", path});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(field(r.out, "status"), "stFullSize");
+        EXPECT_EQ(field(r.out, "bit_count"), "8");
+        const int colors = std::stoi(field(r.out, "colors_present"));
+        EXPECT_GT(colors, 1);
+        EXPECT_LE(colors, 64);
+    }
+}
+
+}  // namespace
+}  // namespace glimmerly
