@@ -101,7 +101,7 @@ std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff&
         // The slot always describes a plain 40-byte header; the colour table
         // stays where the file keeps it.
         ih.biSize = 40;
-        slot.ColorTableOffset = BitmapFileHeader::kSize + static_cast<std::int64_t>(storedHeaderSize);
+        slot.ColorTableOffset = static_cast<std::int64_t>(BitmapFileHeader::kSize + storedHeaderSize);
 
         // A table longer than 256 entries is read as its first 256.
         const std::size_t entries = ih.biClrUsed > 0 ? std::min<std::size_t>(static_cast<std::size_t>(ih.biClrUsed), 256) : 256;
