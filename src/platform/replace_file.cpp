@@ -8,23 +8,10 @@
 #include <unistd.h>
 
 #include "platform/io_error.h"
+#include "platform/paths.h"
 
 namespace glimmerly {
 namespace {
-
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseNameOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // `name` with "-n" put before its extension: "a_temp.BMP" -> "a_temp-2.BMP".
 std::string variantOf(const std::string& name, int n)
@@ -64,8 +51,8 @@ OutputFile claimTemporary(const std::string& tempName, const std::string& target
     int err = 0;
     if (auto file = claimFreeName(tempName, err))
         return std::move(*file);
-    if (isAccessError(err) && folderOf(tempName) != folderOf(target)) {
-        const std::string besideTarget = folderOf(target) + "/" + baseNameOf(tempName);
+    if (isAccessError(err) && FolderOf(tempName) != FolderOf(target)) {
+        const std::string besideTarget = FolderOf(target) + "/" + BaseNameOf(tempName);
         if (auto file = claimFreeName(besideTarget, err))
             return std::move(*file);
     }
@@ -84,7 +71,7 @@ void takeOverMode(const std::string& target, const std::string& temp)
 
 void syncFolder(const std::string& path)
 {
-    const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);  // the rename is already done; a folder that cannot sync is no failure
         ::close(fd);
@@ -116,7 +103,7 @@ void renameOver(const std::string& from, const std::string& target)
     // Another file system: copy beside the target, then rename there.
     OutputFile beside = [&] {
         int err = 0;
-        if (auto file = claimFreeName(folderOf(target) + "/" + baseNameOf(from), err))
+        if (auto file = claimFreeName(FolderOf(target) + "/" + BaseNameOf(from), err))
             return std::move(*file);
         throw IoError::fromErrno(err, target);
     }();

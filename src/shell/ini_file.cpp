@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <fcntl.h>
 #include <fstream>
 #include <limits>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/io_error.h"

@@ -4,18 +4,11 @@
 #include <filesystem>
 
 #include "platform/executable_path.h"
+#include "platform/paths.h"
 #include "shell/ini_file.h"
 
 namespace glimmerly {
 namespace {
-
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string configFolder()
 {
@@ -29,7 +22,7 @@ std::string configFolder()
 
 std::string ProgramFilePath(const std::string& executablePath, const std::string& fileName)
 {
-    const std::string folder = folderOf(executablePath);
+    const std::string folder = FolderOf(executablePath);
     const std::string beside = folder + "/" + fileName;
     if (FolderWritable(folder) || FileWritable(beside))
         return beside;
@@ -41,8 +34,7 @@ std::string ProgramFilePath(const std::string& executablePath, const std::string
 
 std::string IniFileName(const std::string& executablePath)
 {
-    const auto slash = executablePath.rfind('/');
-    std::string name = slash == std::string::npos ? executablePath : executablePath.substr(slash + 1);
+    std::string name = BaseNameOf(executablePath);
     const auto dot = name.rfind('.');
     if (dot != std::string::npos)
         name = name.substr(0, dot);

@@ -8,6 +8,7 @@
 
 #include "platform/binary_file.h"
 #include "platform/io_error.h"
+#include "platform/paths.h"
 #include "slots/bitmap_stuff.h"
 
 namespace glimmerly {
@@ -58,11 +59,7 @@ std::string UpperExtension(const std::string& path)
     return ext;
 }
 
-std::string FileNameOnly(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string FileNameOnly(const std::string& path) { return BaseNameOf(path); }
 
 std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff& slot)
 {
