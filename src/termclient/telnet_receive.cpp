@@ -1,11 +1,19 @@
 // The receive state machine of dunrik: printing, dropping and refusing, byte by byte.
 #include "termclient/telnet_receive.h"
 
+#include <array>
+#include <cstring>
+
 namespace {
 
-bool IsShown(unsigned char b) {
-  return (b >= 32 && b <= 126) || b == 13 || b == 10 || b == 7 || b == 8;
+// The bytes shown as they are: printable ASCII, carriage return, line feed, bell, backspace.
+constexpr std::array<bool, 256> ShownBytes() {
+  std::array<bool, 256> shown{};
+  for (int b = 32; b <= 126; ++b) shown[static_cast<std::size_t>(b)] = true;
+  for (const int b : {13, 10, 7, 8}) shown[static_cast<std::size_t>(b)] = true;
+  return shown;
 }
+constexpr std::array<bool, 256> kShown = ShownBytes();
 
 // The host asked us to do something (DO) we never do, or offered to do something (WILL) we do
 // not want: refuse it. Echo and suppress-go-ahead offers stay unanswered so the host keeps
@@ -32,24 +40,44 @@ void HandleReceived(TelnetReceiveState& state, const unsigned char* block, ssize
                     const SendFunction& reply, std::string& printed) {
   if (length <= 0) return;
   const auto count = static_cast<std::size_t>(length);
+  // Nothing a block holds prints more than the block, so the output is sized once.
+  const std::size_t before = printed.size();
+  printed.resize(before + count);
+  char* out = printed.data() + before;
+  std::size_t shown = 0;
+  // Kept in locals: the output writes could otherwise alias the state and slow every byte.
+  unsigned char sawIAC = state.SawIAC;
+  unsigned char pendingCommand = state.PendingCommand;
   for (std::size_t i = 0; i < count; ++i) {
+    if (pendingCommand == 0 && sawIAC == 0) {
+      // Plain text, the bulk of any stream, is copied a run at a time.
+      std::size_t end = i;
+      while (end < count && kShown[block[end]]) ++end;
+      std::memcpy(out + shown, block + i, end - i);
+      shown += end - i;
+      i = end;
+      if (i == count) break;
+    }
     const unsigned char b = block[i];
-    if (state.PendingCommand != 0) {
-      const unsigned char refusal = RefusalFor(state.PendingCommand, b);
+    if (pendingCommand != 0) {
+      const unsigned char refusal = RefusalFor(pendingCommand, b);
       if (refusal != 0) {
         const unsigned char answer[3] = {kIAC, refusal, b};
         // A refusal that cannot go out whole leaves the connection in an unknown state: the
         // rest of this block is dropped and the command stays pending.
-        if (SendAll(reply, answer, sizeof answer) != static_cast<ssize_t>(sizeof answer)) return;
+        if (SendAll(reply, answer, sizeof answer) != static_cast<ssize_t>(sizeof answer)) break;
       }
-      state.PendingCommand = 0;
-    } else if (state.SawIAC != 0) {
-      if (b == kWILL || b == kWONT || b == kDO || b == kDONT) state.PendingCommand = b;
-      state.SawIAC = 0;
+      pendingCommand = 0;
+    } else if (sawIAC != 0) {
+      if (b == kWILL || b == kWONT || b == kDO || b == kDONT) pendingCommand = b;
+      sawIAC = 0;
     } else if (b == kIAC) {
-      state.SawIAC = kIAC;
-    } else if (IsShown(b)) {
-      printed.push_back(static_cast<char>(b));
+      sawIAC = kIAC;
+    } else if (kShown[b]) {
+      out[shown++] = static_cast<char>(b);
     }
   }
+  state.SawIAC = sawIAC;
+  state.PendingCommand = pendingCommand;
+  printed.resize(before + shown);
 }
