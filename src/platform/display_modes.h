@@ -1,0 +1,35 @@
+// The display questions and changes of the window program: can the screen
+// show 640x400, is it a 256-entry palette device, and switching to 640x400
+// and back for the preview. X11 (RandR) where built with it; "cannot"
+// everywhere else. Never part of glimmerly_core.
+#pragma once
+
+#include <memory>
+
+namespace glimmerly {
+
+// True when the X server's primary output (or, without one, its first
+// connected output) lists a 640x400 mode. False without an X display.
+bool DisplayCanSwitchTo640x400();
+
+// True only on an 8-bit PseudoColor default visual with 256 colormap entries.
+bool DisplayIsPaletteDevice();
+
+// Switches the primary output to 640x400 for as long as the object lives;
+// `active()` is false when the switch could not be made (nothing changed).
+class DisplayModeChange {
+public:
+    DisplayModeChange();
+    ~DisplayModeChange();
+    DisplayModeChange(const DisplayModeChange&) = delete;
+    DisplayModeChange& operator=(const DisplayModeChange&) = delete;
+
+    bool active() const;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace glimmerly

@@ -1,0 +1,65 @@
+// The dialogs module: the four file dialogs that the main window's
+// operations share. A dialog's look (title, filter, default extension,
+// options) and its last name live in TFileDialog; running it goes through
+// TFileDialogRunner, which tests replace with scripted answers.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class QWidget;
+class QFileDialog;
+
+namespace glimmerly {
+
+struct TFileDialog {
+    enum Kind { Open, Save } kind = Open;
+    std::string Title;
+    std::string Filter;      // "description|pattern" pairs
+    std::string DefaultExt;  // without the dot
+    bool fileMustExist = false;
+    bool pathMustExist = false;
+    bool overwritePrompt = false;
+
+    std::string FileName;             // the last name; shown when the dialog opens
+    bool ExtensionDifferent = false;  // the chosen name's extension is not DefaultExt
+};
+
+class TFileDialogRunner {
+public:
+    virtual ~TFileDialogRunner() = default;
+    // Shows `dialog` and returns the name the user accepted, or nothing.
+    virtual std::optional<std::string> run(QWidget* owner, const TFileDialog& dialog) = 0;
+};
+
+// Qt's own widget dialog (a plain edit box for the name), modal.
+class TQtFileDialogRunner : public TFileDialogRunner {
+public:
+    std::optional<std::string> run(QWidget* owner, const TFileDialog& dialog) override;
+};
+
+// Sets up `qt` as `dialog` says: title, filters matching without regard to
+// case, default suffix, modes and overwrite prompt, the last name selected.
+void ConfigureFileDialog(QFileDialog& qt, const TFileDialog& dialog);
+
+// Runs `dialog`; when the user accepts, its FileName becomes the chosen
+// name (the default extension added to a name typed without one) and
+// ExtensionDifferent tells whether that name's extension differs.
+bool Execute(TFileDialog& dialog, TFileDialogRunner& runner, QWidget* owner);
+
+class TDM1 {
+public:
+    explicit TDM1(TFileDialogRunner& runner);
+
+    TFileDialog OpenDialog1;  // the animation or static bitmap
+    TFileDialog OpenDialog2;  // a logo to load
+    TFileDialog SaveDialog1;  // Tile/Chop, Center and Fewer Colors set their own title
+    TFileDialog SaveDialog2;  // the merged logo
+
+    bool Execute(TFileDialog& dialog, QWidget* owner) { return glimmerly::Execute(dialog, runner_, owner); }
+
+private:
+    TFileDialogRunner& runner_;
+};
+
+}  // namespace glimmerly

@@ -1,0 +1,43 @@
+// The main window's two kinds of message: ErrorBox for refused input, and
+// the general error report for an error no operation handled. Both go
+// through TMessageSink so that tests can record them instead of showing a
+// modal box; RunGuarded is the guard every handler runs inside.
+#pragma once
+
+#include <exception>
+#include <string>
+
+class QWidget;
+
+namespace glimmerly {
+
+class TMessageSink {
+public:
+    virtual ~TMessageSink() = default;
+    // Caption "Glimmerly Error", the stop icon, one OK button.
+    virtual void errorBox(QWidget* owner, const std::string& text) = 0;
+    // The general error report: the error's text in a message box.
+    virtual void errorReport(QWidget* owner, const std::string& text) = 0;
+};
+
+// Shows the messages in modal QMessageBoxes owned by `owner`.
+class TQtMessageSink : public TMessageSink {
+public:
+    void errorBox(QWidget* owner, const std::string& text) override;
+    void errorReport(QWidget* owner, const std::string& text) override;
+};
+
+// Runs a handler; an error it did not handle itself (an input/output error
+// or any other exception of ours) ends the user action and is reported,
+// and the window stays open.
+template <class Handler>
+void RunGuarded(TMessageSink& sink, QWidget* owner, Handler&& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        sink.errorReport(owner, e.what());
+    }
+}
+
+}  // namespace glimmerly

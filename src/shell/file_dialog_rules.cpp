@@ -1,0 +1,116 @@
+// The rules of the file dialogs (see file_dialog_rules.h).
+#include "shell/file_dialog_rules.h"
+
+#include <cctype>
+
+namespace glimmerly {
+namespace {
+
+std::string trim(const std::string& s)
+{
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::vector<std::string> splitOn(const std::string& s, char sep)
+{
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    for (;;) {
+        const auto at = s.find(sep, start);
+        parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool equalNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
+bool matchFrom(const std::string& name, std::size_t n, const std::string& pattern, std::size_t p)
+{
+    while (p < pattern.size()) {
+        if (pattern[p] == '*') {
+            for (std::size_t k = n; k <= name.size(); ++k)
+                if (matchFrom(name, k, pattern, p + 1))
+                    return true;
+            return false;
+        }
+        if (n == name.size())
+            return false;
+        if (pattern[p] != '?' && lower(pattern[p]) != lower(name[n]))
+            return false;
+        ++n;
+        ++p;
+    }
+    return n == name.size();
+}
+
+}  // namespace
+
+std::vector<NameFilter> ParseNameFilters(const std::string& filter)
+{
+    std::vector<NameFilter> filters;
+    const std::vector<std::string> parts = splitOn(filter, '|');
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+        NameFilter f;
+        for (const std::string& p : splitOn(parts[i + 1], ';'))
+            if (!trim(p).empty())
+                f.patterns.push_back(trim(p));
+        f.description = trim(parts[i]);
+        if (f.description.find('(') == std::string::npos) {
+            std::string shown;
+            for (const std::string& p : f.patterns)
+                shown += (shown.empty() ? "" : " ") + p;
+            f.description += " (" + shown + ")";
+        }
+        filters.push_back(f);
+    }
+    return filters;
+}
+
+std::string ExtensionOf(const std::string& path, bool* hasDot)
+{
+    const auto slash = path.find_last_of('/');
+    const auto nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const auto dot = path.find_last_of('.');
+    const bool found = dot != std::string::npos && dot >= nameStart;
+    if (hasDot)
+        *hasDot = found;
+    return found ? path.substr(dot + 1) : std::string();
+}
+
+std::string WithDefaultExtension(const std::string& path, const std::string& defaultExt)
+{
+    bool hasDot = false;
+    ExtensionOf(path, &hasDot);
+    if (hasDot || defaultExt.empty() || path.empty() || path.back() == '/')
+        return path;
+    return path + "." + defaultExt;
+}
+
+bool ExtensionDiffers(const std::string& path, const std::string& defaultExt)
+{
+    bool hasDot = false;
+    const std::string ext = ExtensionOf(path, &hasDot);
+    return hasDot && !equalNoCase(ext, defaultExt);
+}
+
+bool MatchesPattern(const std::string& fileName, const std::string& pattern)
+{
+    return matchFrom(fileName, 0, pattern, 0);
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,55 @@
+// TBitmapInfoForm: the modal "Glimmerly Bitmap Technical Information"
+// dialog for one slot's bitmap. Its texts come from DescribeBitmap and
+// ShortenPath; it remembers where the user left it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <QDialog>
+
+#include "slots/bitmap_file.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace glimmerly {
+
+class TMainForm;
+
+class TBitmapInfoForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TBitmapInfoForm(TMainForm& owner);
+    ~TBitmapInfoForm() override;
+
+    void ShowBitmapInfo(const std::string& fileName, const BitmapFileHeader& fileHeader,
+                        const BitmapInfoHeader& infoHeader, std::int32_t colorsPresent);
+
+    QLabel* lblFileName = nullptr;
+    QGroupBox* gbInfoHeader = nullptr;
+    QGroupBox* gbFileHeader = nullptr;
+    QGroupBox* gbSizeAdjust = nullptr;
+    QLabel* lblBiWidth = nullptr;
+    QLabel* lblBiHeight = nullptr;
+    QLabel* lblBiSizeImage = nullptr;
+    QLabel* lblBiClrUsed = nullptr;
+    QLabel* lblBiClrImportant = nullptr;
+    QLabel* lblColorPresent = nullptr;
+    QLabel* lblBfSize = nullptr;
+    QLabel* lblBfOffBits = nullptr;
+    QLabel* lblStatus = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+
+    void done(int result) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+
+    TMainForm& owner_;
+    bool closed_ = false;
+};
+
+}  // namespace glimmerly
