@@ -107,13 +107,23 @@ TEST(DunrikEscape, EscapeAfterOtherKeysSendsThemFirst) {
   ExpectTerminalRestored(session.dunrik);
 }
 
-TEST(DunrikHostClosed, EndsWithZeroAndRestoresTheTerminal) {
+// A closed connection and a failed receive end dunrik alike: quietly, with 0.
+TEST(DunrikHostGone, EndsWithZeroAndRestoresTheTerminal) {
   REQUIRE_PRIVATE_NETWORK();
-  Session session;
-  ASSERT_TRUE(session.Ready());
-  session.host.Close();
-  EXPECT_EQ(session.dunrik.WaitForExit(kWaitMilliseconds), 0);
-  ExpectTerminalRestored(session.dunrik);
+  for (const bool reset : {false, true}) {
+    Session session;
+    ASSERT_TRUE(session.Ready());
+    ASSERT_TRUE(session.host.Send("last words"));
+    ASSERT_TRUE(session.dunrik.WaitForOutput("last words", kWaitMilliseconds));
+    if (reset) {
+      session.host.Reset();
+    } else {
+      session.host.Close();
+    }
+    EXPECT_EQ(session.dunrik.WaitForExit(kWaitMilliseconds), 0) << (reset ? "reset" : "closed");
+    EXPECT_EQ(session.dunrik.Output(), "last words") << (reset ? "reset" : "closed");
+    ExpectTerminalRestored(session.dunrik);
+  }
 }
 
 TEST(DunrikSignals, TerminatingSignalsRestoreTheTerminal) {

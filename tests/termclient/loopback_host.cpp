@@ -88,6 +88,13 @@ void LoopbackHost::Close() {
   connection_ = -1;
 }
 
+void LoopbackHost::Reset() {
+  if (connection_ < 0) return;
+  const linger abort{1, 0};
+  setsockopt(connection_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  Close();
+}
+
 std::string LoopbackHost::ReceiveAtLeast(std::size_t count, int timeoutMs) {
   std::string received;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);

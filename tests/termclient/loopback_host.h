@@ -25,6 +25,8 @@ class LoopbackHost {
   // Half-closes the connection: the client sees the host close it.
   void CloseWrite();
   void Close();
+  // Aborts the connection: the client's next receive fails (connection reset).
+  void Reset();
   // Receives until the client has sent at least count bytes, closes, or the time is up.
   std::string ReceiveAtLeast(std::size_t count, int timeoutMs = kWaitMilliseconds);
   // Receives until the client closes; closedByClient tells whether it did in time.
