@@ -187,9 +187,6 @@ void TMainForm::CreateControls()
     lblVersion = label(p, "lblVersion", "Glimmerly, version 1.0", 88, 16);
     btnHelp = button(p, "btnHelp", "&Help", 4, 124, 68, 23, 20, true);
 
-    // Enter presses the default button of the page in front.
-    for (QPushButton* b : {btnAnimChoose, btnStatChoose, btnCreate})
-        b->setDefault(true);
 }
 
 void TMainForm::FormCreate()
@@ -398,6 +395,14 @@ void TMainForm::PageControl1Change()
     const std::uint32_t context = HelpContextOf(PageControl1->currentWidget());
     SetHelpContext(this, context);
     SetHelpContext(PageControl1, context);
+    // Enter presses the default button of the page in front; a dialog has
+    // only one default button at a time.
+    QWidget* page = PageControl1->currentWidget();
+    if (QPushButton* def = page == tsAnimation ? btnAnimChoose
+                           : page == tsStatic  ? btnStatChoose
+                           : page == tsLogo    ? btnCreate
+                                               : nullptr)
+        def->setDefault(true);
 }
 
 void TMainForm::FormClose()
