@@ -12,10 +12,10 @@ namespace glimmerly {
 
 constexpr int kShapeCount = 20;
 constexpr std::array<std::string_view, kShapeCount> kShapeNames = {
-    "Brocade",      "Circle",     "Diag Stripes", "Diamond",    "Ellipse",
-    "Fuzzy Circle", "Half-Circle", "Horz Stripes", "Horz Waves", "Mandelbrot",
-    "Mandel II",    "Moire",      "Random",       "Rectangle",  "Sine",
-    "Spinner",      "Spiral",     "Square",       "Vert. Stripes", "Vert Waves",
+    "Brocade",       "Circle",        "Diag Stripes",  "Diamond",       "Ellipse",
+    "Fuzzy Circle",  "Half-Circle",   "Horz Stripes",  "Horz Waves",    "Mandelbrot",
+    "Mandel II",     "Moire",         "Random",        "Rectangle",     "Sine",
+    "Spinner",       "Spiral",        "Square",        "Vert. Stripes", "Vert Waves",
 };
 constexpr std::array<std::string_view, 2> kDirectionNames = {"Out / Right / Up", "In / Left / Down"};
 constexpr std::array<std::string_view, 4> kGradientNames = {"1 -> 2", "1 -> 2 -> 1", "1 -> 2 -> 3",
