@@ -1,0 +1,190 @@
+// glimmerly-cli tile, center, reduce and merge as whole processes: the
+// typical run from a 640x480 bitmap to an accepted logo, and every refusal
+// with its message and exit status.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fixtures/bmp_builder.h"
+#include "fixtures/run_command.h"
+#include "logo/logo_format.h"
+
+namespace glimmerly {
+namespace {
+
+using test::CommandResult;
+
+CommandResult Cli(std::vector<std::string> args)
+{
+    args.insert(args.begin(), test::CliPath());
+    return test::RunCommand(args);
+}
+
+test::BmpSpec Sized(std::int32_t w, std::int32_t h, int colors)
+{
+    test::BmpSpec spec;
+    spec.width = w;
+    spec.height = h;
+    spec.pixel = [colors](int x, int y) { return static_cast<std::uint8_t>((x / 2 + y) % colors); };
+    return spec;
+}
+
+TEST(FileCommandsCli, TheTypicalRunEndsInALogoThatLoadAccepts)
+{
+    test::TempDir dir;
+    test::WriteBmp(dir.file("anim.bmp"), Sized(640, 480, 200));
+    test::WriteBmp(dir.file("static.bmp"), Sized(320, 400, 120));
+
+    const CommandResult tile = Cli({"tile", dir.file("anim.bmp"), dir.file("anim320.bmp")});
+    ASSERT_EQ(tile.exitCode, 0) << tile.err;
+    EXPECT_EQ(tile.out, "Uses 200 colors\n");
+
+    const CommandResult tooMany = Cli({"merge", dir.file("anim320.bmp"), dir.file("logo.SYS"), "--static", dir.file("static.bmp")});
+    EXPECT_EQ(tooMany.exitCode, 1);
+    EXPECT_NE(tooMany.err.find("reduce the static bitmap to 56 colors"), std::string::npos) << tooMany.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("logo.SYS")));
+
+    const CommandResult reduce = Cli({"reduce", dir.file("static.bmp"), dir.file("static56.bmp"), "--colors", "56"});
+    ASSERT_EQ(reduce.exitCode, 0) << reduce.err;
+    EXPECT_EQ(reduce.out, "Uses 56 colors\n");
+
+    const CommandResult merge = Cli({"merge", dir.file("anim320.bmp"), dir.file("logo.SYS"), "--static", dir.file("static56.bmp")});
+    ASSERT_EQ(merge.exitCode, 0) << merge.err;
+    EXPECT_EQ(merge.out, "Uses 255 colors\n");
+    EXPECT_EQ(merge.err, "");
+
+    const LogoCheck check = CheckLogo(dir.file("logo.SYS"), LogoCheckLevel::Load);
+    ASSERT_TRUE(check.accepted()) << (check.messages.empty() ? "" : check.messages[0]);
+    EXPECT_TRUE(CheckLogo(dir.file("logo.SYS"), LogoCheckLevel::Preview).accepted());
+    EXPECT_EQ(std::filesystem::file_size(dir.file("logo.SYS")), 129078u);
+    // Cycled: the 199 animation colours other than the lower-left one.
+    EXPECT_EQ(check.slot->InfoHeader.biClrImportant, 57);
+}
+
+TEST(FileCommandsCli, MergesInEitherOrderAndAlone)
+{
+    test::TempDir dir;
+    test::WriteBmp(dir.file("a.bmp"), Sized(320, 400, 30));
+    test::WriteBmp(dir.file("s.bmp"), Sized(320, 400, 20));
+    struct Run {
+        std::vector<std::string> extra;
+        const char* out;
+        int clrImportant;
+    };
+    const Run runs[] = {{{"--static", dir.file("s.bmp")}, "Uses 49 colors\n", 227},
+                        {{"--static", dir.file("s.bmp"), "--front", "static"}, "Uses 49 colors\n", 226},
+                        {{}, "Uses 30 colors\n", 227},
+                        {{"--front", "static"}, "Uses 30 colors\n", 226}};
+    for (const Run& run : runs) {
+        std::vector<std::string> args = {"merge", dir.file("a.bmp"), dir.file("l.sys")};
+        args.insert(args.end(), run.extra.begin(), run.extra.end());
+        const CommandResult r = Cli(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, run.out);
+        const LogoCheck check = CheckLogo(dir.file("l.sys"), LogoCheckLevel::Load);
+        ASSERT_TRUE(check.accepted());
+        EXPECT_EQ(check.slot->InfoHeader.biClrImportant, run.clrImportant);
+    }
+}
+
+TEST(FileCommandsCli, AnAnimationOf256ColorsAloneGivesUpOneAndSaysSo)
+{
+    test::TempDir dir;
+    test::WriteBmp(dir.file("a.bmp"), Sized(320, 400, 256));
+    const CommandResult r = Cli({"merge", dir.file("a.bmp"), dir.file("l.SYS")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Uses 255 colors\n");
+    EXPECT_NE(r.err.find("uses all 256 colors"), std::string::npos) << r.err;
+    EXPECT_TRUE(CheckLogo(dir.file("l.SYS"), LogoCheckLevel::Load).accepted());
+}
+
+struct Refusal {
+    const char* name;
+    std::vector<std::string> args;  // "@x" stands for the file x in the test folder
+    int exitCode;
+    const char* message;            // expected within standard error
+};
+
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
+class Refusals : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(Refusals, SayWhyAndWriteNothing)
+{
+    const Refusal c = GetParam();
+    test::TempDir dir;
+    test::WriteBmp(dir.file("big.bmp"), Sized(640, 480, 50));
+    test::WriteBmp(dir.file("full.bmp"), Sized(320, 400, 50));
+    test::WriteBmp(dir.file("full200.bmp"), Sized(320, 400, 200));
+    test::WriteBmp(dir.file("full100.bmp"), Sized(320, 400, 100));
+    test::WriteBmp(dir.file("full255.bmp"), Sized(320, 400, 255));
+    test::WriteBmp(dir.file("small.bmp"), Sized(100, 100, 50));
+    test::WriteBytes(dir.file("text.bmp"), std::vector<std::uint8_t>(100, 'x'));
+    const auto before = std::distance(std::filesystem::directory_iterator(dir.path()), {});
+
+    std::vector<std::string> args;
+    for (const std::string& a : c.args)
+        args.push_back(a.rfind('@', 0) == 0 ? dir.file(a.substr(1)) : a);
+    const CommandResult r = Cli(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    std::string message = c.message;
+    if (const auto at = message.find('@'); at != std::string::npos)
+        message.replace(at, message.find(' ', at) - at, dir.file(message.substr(at + 1, message.find(' ', at) - at - 1)));
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Refusals,
+    ::testing::Values(
+        Refusal{"TileToPng", {"tile", "@big.bmp", "@out.png"}, 1, "Extension must be .BMP"},
+        Refusal{"TileWithoutExtension", {"tile", "@big.bmp", "@out"}, 1, "Extension must be .BMP"},
+        Refusal{"CenterToSys", {"center", "@small.bmp", "@out.SYS"}, 1, "Extension must be .BMP"},
+        Refusal{"ReduceToSys", {"reduce", "@full.bmp", "@out.sys", "--colors", "20"}, 1, "Extension must be .BMP"},
+        Refusal{"MergeToBmp", {"merge", "@full.bmp", "@out.bmp"}, 1, "Extension must be .SYS"},
+        Refusal{"TileNotABitmap", {"tile", "@text.bmp", "@out.bmp"}, 1, "@text.bmp is not a bitmap file."},
+        Refusal{"TileMissing", {"tile", "@gone.bmp", "@out.bmp"}, 1, "Unable to open file @gone.bmp"},
+        Refusal{"CenterTooBig", {"center", "@big.bmp", "@out.bmp"}, 1, "@big.bmp is 640x480; only bitmaps narrower"},
+        Refusal{"CenterFullSize", {"center", "@full.bmp", "@out.bmp"}, 1, "@full.bmp is 320x400 already"},
+        Refusal{"ReduceMustResize", {"reduce", "@small.bmp", "@out.bmp", "--colors", "20"}, 1, "@small.bmp is 100x100;"},
+        Refusal{"ReduceOneColor", {"reduce", "@full.bmp", "@out.bmp", "--colors", "1"}, 1, "must be 2 to 256, not 1"},
+        Refusal{"Reduce257Colors", {"reduce", "@full.bmp", "@out.bmp", "--colors", "257"}, 1, "must be 2 to 256"},
+        Refusal{"ReduceWithoutColors", {"reduce", "@full.bmp", "@out.bmp"}, 2, "needs --colors N"},
+        Refusal{"ReduceColorsNotANumber", {"reduce", "@full.bmp", "@out.bmp", "--colors", "many"}, 2, "whole number"},
+        Refusal{"MergeAnimationMustResize", {"merge", "@big.bmp", "@l.SYS"}, 1, "@big.bmp is 640x480; tile, chop"},
+        Refusal{"MergeStaticMustResize", {"merge", "@full.bmp", "@l.SYS", "--static", "@small.bmp"}, 1, "@small.bmp is 100x100"},
+        Refusal{"MergeSameFile", {"merge", "@full.bmp", "@l.SYS", "--static", "@./full.bmp"}, 1,
+                "You cannot use the same file for the animation bitmap and the static bitmap"},
+        Refusal{"MergeTooManyColors", {"merge", "@full200.bmp", "@l.SYS", "--static", "@full100.bmp"}, 1,
+                "use 300 colors together; reduce the static bitmap to 56 colors first"},
+        Refusal{"MergeNoRoomForStatic", {"merge", "@full255.bmp", "@l.SYS", "--static", "@full.bmp"}, 1,
+                "The animation bitmap uses 255 colors"},
+        Refusal{"MergeFrontUnknown", {"merge", "@full.bmp", "@l.SYS", "--front", "back"}, 2, "--front must be anim or static"},
+        Refusal{"TileOneArgument", {"tile", "@big.bmp"}, 2, "expects SRC and OUT"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(FileCommandsCli, OutputExtensionsMatchWithoutRegardToCase)
+{
+    test::TempDir dir;
+    test::WriteBmp(dir.file("small.bmp"), Sized(100, 100, 50));
+    EXPECT_EQ(Cli({"tile", dir.file("small.bmp"), dir.file("t.bmp")}).exitCode, 0);
+    EXPECT_EQ(Cli({"center", dir.file("small.bmp"), dir.file("c.Bmp")}).exitCode, 0);
+    EXPECT_EQ(Cli({"reduce", dir.file("t.bmp"), dir.file("r.BMP"), "--colors", "10", "--foreground"}).exitCode, 0);
+    EXPECT_EQ(Cli({"merge", dir.file("c.Bmp"), dir.file("l.sYs"), "--static", dir.file("r.BMP")}).exitCode, 0);
+}
+
+TEST(FileCommandsCli, AFileErrorIsReportedWithItsText)
+{
+    test::TempDir dir;
+    auto bytes = test::BuildBmp(Sized(320, 400, 50));
+    bytes.resize(5000);
+    test::WriteBytes(dir.file("short.bmp"), bytes);
+    const CommandResult r = Cli({"tile", dir.file("short.bmp"), dir.file("t.bmp")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Read beyond end of file"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("t.bmp")));
+}
+
+}  // namespace
+}  // namespace glimmerly
