@@ -6,6 +6,8 @@
 #include <set>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "fixtures/bmp_builder.h"
 #include "shell/file_dialog_rules.h"
 #include "shell/help_file.h"
@@ -188,6 +190,30 @@ TEST(ThumbnailPixels, SamplesTopRowFirstAndToleratesShortFiles)
     test::WriteBmp(path, spec);
     EXPECT_EQ(ThumbnailPixels(path, slot.FileHeader, slot.InfoHeader, 4, 2),
               (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 1, 0, 0}));
+}
+
+}  // namespace
+}  // namespace glimmerly
+
+namespace glimmerly {
+namespace {
+
+TEST(HelpFileName, BesideTheExecutableOrInItsSharedFolder)
+{
+    test::TempDir dir;
+    ASSERT_EQ(mkdir(dir.file("bin").c_str(), 0755), 0);
+    const std::string exe = dir.file("bin/glimmerly");
+    // Neither there: the place beside the executable, for the message.
+    EXPECT_EQ(HelpFileName(exe), dir.file("bin/glimmerly.HLP"));
+    EXPECT_EQ(HelpFileName(dir.file("bin/glimmerly.exe")), dir.file("bin/glimmerly.HLP"));
+
+    ASSERT_EQ(mkdir(dir.file("share").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("share/glimmerly").c_str(), 0755), 0);
+    test::WriteBytes(dir.file("share/glimmerly/glimmerly.HLP"), {'#'});
+    EXPECT_EQ(HelpFileName(exe), dir.file("bin/../share/glimmerly/glimmerly.HLP"));
+
+    test::WriteBytes(dir.file("bin/glimmerly.HLP"), {'#'});
+    EXPECT_EQ(HelpFileName(exe), dir.file("bin/glimmerly.HLP"));
 }
 
 }  // namespace
