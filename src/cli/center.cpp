@@ -27,7 +27,6 @@ int RunCenter(const std::vector<std::string>& args)
                       "; only bitmaps narrower than 640 and lower than 400 pixels can be centered "
                       "(tile or chop it instead)");
     CenterBitmap(slot, out);
-    PrintColorsUsed(slot);
     return kExitOk;
 }
 

@@ -31,7 +31,6 @@ int RunReduce(const std::vector<std::string>& args)
                       "; only 320x400 256-color bitmaps can be reduced (tile, chop or center it first)");
     CountColors(slot);
     ReduceColors(slot, out, static_cast<int>(colors), parsed.has("foreground"));
-    PrintColorsUsed(slot);
     return kExitOk;
 }
 

@@ -1,7 +1,5 @@
 #include "cli/slot_args.h"
 
-#include <iostream>
-
 #include "cli/cli_common.h"
 
 namespace glimmerly::cli {
@@ -25,12 +23,6 @@ bool ReadInput(const std::string& path, TBitmapStuff& slot)
 std::string SizeText(const TBitmapStuff& slot)
 {
     return std::to_string(slot.InfoHeader.biWidth) + "x" + std::to_string(slot.InfoHeader.biHeight);
-}
-
-void PrintColorsUsed(TBitmapStuff& slot)
-{
-    CountColors(slot);
-    std::cout << "Uses " << slot.ColorsPresent << " colors\n";
 }
 
 }  // namespace glimmerly::cli

@@ -19,7 +19,4 @@ bool ReadInput(const std::string& path, TBitmapStuff& slot);
 // "320x400", "640x480" and so on.
 std::string SizeText(const TBitmapStuff& slot);
 
-// Counts the slot's file and prints "Uses %d colors".
-void PrintColorsUsed(TBitmapStuff& slot);
-
 }  // namespace glimmerly::cli

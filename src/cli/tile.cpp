@@ -20,7 +20,6 @@ int RunTile(const std::vector<std::string>& args)
     if (!ReadInput(source, slot))
         return kExitRefused;
     ResizeBitmap(slot, out);
-    PrintColorsUsed(slot);
     return kExitOk;
 }
 

@@ -37,7 +37,8 @@ TEST(FileCommandsCli, TheTypicalRunEndsInALogoThatLoadAccepts)
 
     const CommandResult tile = Cli({"tile", dir.file("anim.bmp"), dir.file("anim320.bmp")});
     ASSERT_EQ(tile.exitCode, 0) << tile.err;
-    EXPECT_EQ(tile.out, "Uses 200 colors\n");
+    EXPECT_EQ(tile.out, "");
+    EXPECT_NE(Cli({"info", dir.file("anim320.bmp")}).out.find("colors_present: 200\n"), std::string::npos);
 
     const CommandResult tooMany = Cli({"merge", dir.file("anim320.bmp"), dir.file("logo.SYS"), "--static", dir.file("static.bmp")});
     EXPECT_EQ(tooMany.exitCode, 1);
@@ -46,7 +47,7 @@ TEST(FileCommandsCli, TheTypicalRunEndsInALogoThatLoadAccepts)
 
     const CommandResult reduce = Cli({"reduce", dir.file("static.bmp"), dir.file("static56.bmp"), "--colors", "56"});
     ASSERT_EQ(reduce.exitCode, 0) << reduce.err;
-    EXPECT_EQ(reduce.out, "Uses 56 colors\n");
+    EXPECT_NE(Cli({"info", dir.file("static56.bmp")}).out.find("colors_present: 56\n"), std::string::npos);
 
     const CommandResult merge = Cli({"merge", dir.file("anim320.bmp"), dir.file("logo.SYS"), "--static", dir.file("static56.bmp")});
     ASSERT_EQ(merge.exitCode, 0) << merge.err;
