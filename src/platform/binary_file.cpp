@@ -1,6 +1,8 @@
 #include "platform/binary_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,8 @@
 
 namespace glimmerly {
 namespace {
+
+constexpr std::size_t kBlock = 65536;
 
 int openChecked(const std::string& path, int flags, mode_t mode = 0)
 {
@@ -81,15 +85,43 @@ InputFile::~InputFile()
         ::close(fd_);
 }
 
+bool InputFile::fromCache(std::int64_t offset, std::span<std::uint8_t> buf) const
+{
+    const auto end = offset + static_cast<std::int64_t>(buf.size());
+    const auto cacheEnd = cacheStart_ + static_cast<std::int64_t>(cache_.size());
+    if (offset < cacheStart_ || end > cacheEnd)
+        return false;
+    std::memcpy(buf.data(), cache_.data() + (offset - cacheStart_), buf.size());
+    return true;
+}
+
 void InputFile::readAt(std::int64_t offset, std::span<std::uint8_t> buf) const
 {
-    if (preadSome(fd_, path_, offset, buf) != buf.size())
+    if (readSomeAt(offset, buf) != buf.size())
         throw IoError::readBeyondEnd(path_);
 }
 
 std::size_t InputFile::readSomeAt(std::int64_t offset, std::span<std::uint8_t> buf) const
 {
-    return preadSome(fd_, path_, offset, buf);
+    if (buf.empty() || offset < 0 || buf.size() > kBlock / 2)
+        return preadSome(fd_, path_, offset, buf);
+    if (fromCache(offset, buf))
+        return buf.size();
+    // Read the block ahead of a forward reader, or the one behind a backward one.
+    const auto need = static_cast<std::int64_t>(buf.size());
+    const bool backward = offset < lastMiss_;
+    lastMiss_ = offset;
+    cacheStart_ = backward ? std::max<std::int64_t>(0, offset + need - static_cast<std::int64_t>(kBlock)) : offset;
+    cache_.resize(kBlock);
+    cache_.resize(preadSome(fd_, path_, cacheStart_, cache_));
+    if (fromCache(offset, buf))
+        return buf.size();
+    // The file ends inside the wanted range: hand out what there is.
+    const auto have = std::max<std::int64_t>(0, cacheStart_ + static_cast<std::int64_t>(cache_.size()) - offset);
+    const auto n = static_cast<std::size_t>(std::min(have, need));
+    if (n > 0)
+        std::memcpy(buf.data(), cache_.data() + (offset - cacheStart_), n);
+    return n;
 }
 
 std::int64_t InputFile::size() const
@@ -107,8 +139,22 @@ OutputFile::OutputFile(const std::string& path, bool exclusive)
 {
 }
 
+std::optional<OutputFile> OutputFile::createNew(const std::string& path, int& err)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        err = errno;
+        return std::nullopt;
+    }
+    return OutputFile(path, fd);
+}
+
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(other.fd_), position_(other.position_)
+    : path_(std::move(other.path_)), fd_(other.fd_), position_(other.position_), buffer_(std::move(other.buffer_)),
+      base_(other.base_), lo_(other.lo_), hi_(other.hi_)
 {
     other.fd_ = -1;
 }
@@ -121,22 +167,62 @@ OutputFile::~OutputFile()
 
 void OutputFile::write(std::span<const std::uint8_t> bytes)
 {
-    pwriteAll(fd_, path_, position_, bytes);
+    writeAt(position_, bytes);
     position_ += static_cast<std::int64_t>(bytes.size());
 }
 
 void OutputFile::writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes)
 {
-    pwriteAll(fd_, path_, offset, bytes);
+    const auto n = static_cast<std::int64_t>(bytes.size());
+    if (bytes.size() > kBlock) {
+        flush();
+        pwriteAll(fd_, path_, offset, bytes);
+        return;
+    }
+    // The pending bytes grow at either end while the writes touch them and
+    // stay inside the buffer; anything else starts a new run in its middle.
+    const auto lo = base_ + static_cast<std::int64_t>(lo_);
+    const auto hi = base_ + static_cast<std::int64_t>(hi_);
+    const bool touches = lo_ < hi_ && offset <= hi && offset + n >= lo;
+    const bool fits = offset >= base_ && offset + n <= base_ + static_cast<std::int64_t>(buffer_.size());
+    if (!touches || !fits) {
+        flush();
+        buffer_.resize(2 * kBlock);
+        base_ = offset - static_cast<std::int64_t>(kBlock);
+    }
+    const auto at = static_cast<std::size_t>(offset - base_);
+    std::memcpy(buffer_.data() + at, bytes.data(), bytes.size());
+    if (lo_ == hi_) {
+        lo_ = at;
+        hi_ = at + bytes.size();
+    } else {
+        lo_ = std::min(lo_, at);
+        hi_ = std::max(hi_, at + bytes.size());
+    }
+}
+
+void OutputFile::flush()
+{
+    if (lo_ == hi_)
+        return;
+    const auto start = base_ + static_cast<std::int64_t>(lo_);
+    const std::span<const std::uint8_t> pending(buffer_.data() + lo_, hi_ - lo_);
+    lo_ = hi_ = 0;
+    pwriteAll(fd_, path_, start, pending);
 }
 
 void OutputFile::syncAndClose()
 {
+    flush();
     syncChecked(fd_, path_);
     closeChecked(fd_, path_);
 }
 
-void OutputFile::close() { closeChecked(fd_, path_); }
+void OutputFile::close()
+{
+    flush();
+    closeChecked(fd_, path_);
+}
 
 UpdateFile::UpdateFile(const std::string& path) : path_(path), fd_(openChecked(path, O_RDWR)) {}
 

@@ -1,12 +1,16 @@
 // Checked POSIX file access: every open, read, write, seek and close either
 // succeeds completely or throws IoError. Offsets are 64-bit, so no header
-// value can make a read wrap around.
+// value can make a read wrap around. Reads and writes of single rows are
+// gathered into blocks of 64 KiB, in either direction through the file, so
+// streaming a picture row by row costs a few system calls, not hundreds.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace glimmerly {
 
@@ -30,8 +34,14 @@ public:
     int fd() const { return fd_; }
 
 private:
+    // Copies from the cached block what it holds of [offset, offset + buf.size()).
+    bool fromCache(std::int64_t offset, std::span<std::uint8_t> buf) const;
+
     std::string path_;
     int fd_ = -1;
+    mutable std::vector<std::uint8_t> cache_;
+    mutable std::int64_t cacheStart_ = 0;
+    mutable std::int64_t lastMiss_ = 0;
 };
 
 // A new file written from the start, one buffer after another.
@@ -39,25 +49,37 @@ class OutputFile {
 public:
     // Creates `path`; with `exclusive` it fails if the name is taken.
     OutputFile(const std::string& path, bool exclusive);
+    // Creates `path` only if the name is free; otherwise nothing, with the errno in `err`.
+    static std::optional<OutputFile> createNew(const std::string& path, int& err);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     OutputFile(OutputFile&& other) noexcept;
     OutputFile& operator=(OutputFile&&) = delete;
 
+    // Writes are buffered: only syncAndClose or close make sure they reached the file.
     void write(std::span<const std::uint8_t> bytes);
     void writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes);
     std::int64_t position() const { return position_; }
-    // Flushes the content to the disk (fsync) and closes; throws on failure.
+    // Writes out what is buffered, flushes it to the disk (fsync) and closes.
     void syncAndClose();
     void close();
 
     const std::string& path() const { return path_; }
+    int fd() const { return fd_; }
 
 private:
+    OutputFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+    void flush();
+
     std::string path_;
     int fd_ = -1;
     std::int64_t position_ = 0;
+    // Pending bytes: buffer_[lo_, hi_) belongs at file offset base_ + lo_.
+    std::vector<std::uint8_t> buffer_;
+    std::int64_t base_ = 0;
+    std::size_t lo_ = 0;
+    std::size_t hi_ = 0;
 };
 
 // An existing file opened for reading and writing in place (no truncation).

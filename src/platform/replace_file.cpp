@@ -31,14 +31,9 @@ bool isAccessError(int err) { return err == EACCES || err == EPERM || err == ERO
 std::optional<OutputFile> claimFreeName(const std::string& name, int& lastErrno)
 {
     for (int n = 0; n < 1000; ++n) {
-        const std::string candidate = variantOf(name, n);
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return std::optional<OutputFile>(std::in_place, candidate, false);
-        }
-        lastErrno = errno;
-        if (errno != EEXIST)
+        if (auto file = OutputFile::createNew(variantOf(name, n), lastErrno))
+            return file;
+        if (lastErrno != EEXIST)
             return std::nullopt;
     }
     return std::nullopt;
@@ -62,20 +57,11 @@ OutputFile claimTemporary(const std::string& tempName, const std::string& target
 void removeQuietly(const std::string& path) { ::unlink(path.c_str()); }
 
 // The target keeps its permission bits when it is replaced.
-void takeOverMode(const std::string& target, const std::string& temp)
+void takeOverMode(const std::string& target, const OutputFile& temp)
 {
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        ::chmod(temp.c_str(), st.st_mode & 07777);
-}
-
-void syncFolder(const std::string& path)
-{
-    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);  // the rename is already done; a folder that cannot sync is no failure
-        ::close(fd);
-    }
+        ::fchmod(temp.fd(), st.st_mode & 07777);
 }
 
 void copyFile(const std::string& from, OutputFile& to)
@@ -109,8 +95,8 @@ void renameOver(const std::string& from, const std::string& target)
     }();
     try {
         copyFile(from, beside);
+        takeOverMode(target, beside);
         beside.syncAndClose();
-        takeOverMode(target, beside.path());
         if (::rename(beside.path().c_str(), target.c_str()) != 0)
             throw IoError::fromErrno(errno, target);
     } catch (...) {
@@ -137,14 +123,15 @@ void ReplaceFile(const std::string& tempName, const std::string& target,
     const std::string tempPath = temp.path();
     try {
         write(temp);
+        takeOverMode(target, temp);
         temp.syncAndClose();
-        takeOverMode(target, tempPath);
         renameOver(tempPath, target);
     } catch (...) {
         removeQuietly(tempPath);
         throw;
     }
-    syncFolder(target);
+    // The folder itself is not synced: after a crash the name leads to the
+    // old file or to the new one, and both are complete.
 }
 
 }  // namespace glimmerly
