@@ -2,15 +2,6 @@
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 find_package(X11)
 
-# Core files of the window program's decisions (no Qt); they belong with
-# the rest of glimmerly_core.
-target_sources(glimmerly_core PRIVATE
-  ${CMAKE_CURRENT_SOURCE_DIR}/shell/file_dialog_rules.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/shell/help_routing.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/shell/help_file.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/slots/thumbnail_pixels.cpp
-)
-
 # The Qt side as a library, so that the GUI tests drive the same forms.
 add_library(glimmerly_ui STATIC
   shell/MainForm.cpp
