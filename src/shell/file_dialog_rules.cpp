@@ -3,16 +3,10 @@
 
 #include <cctype>
 
+#include "shell/text.h"
+
 namespace glimmerly {
 namespace {
-
-std::string trim(const std::string& s)
-{
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 std::vector<std::string> splitOn(const std::string& s, char sep)
 {
@@ -28,16 +22,6 @@ std::vector<std::string> splitOn(const std::string& s, char sep)
 }
 
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool equalNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
 
 bool matchFrom(const std::string& name, std::size_t n, const std::string& pattern, std::size_t p)
 {
@@ -67,9 +51,9 @@ std::vector<NameFilter> ParseNameFilters(const std::string& filter)
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
         NameFilter f;
         for (const std::string& p : splitOn(parts[i + 1], ';'))
-            if (!trim(p).empty())
-                f.patterns.push_back(trim(p));
-        f.description = trim(parts[i]);
+            if (!Trim(p, " ").empty())
+                f.patterns.push_back(Trim(p, " "));
+        f.description = Trim(parts[i], " ");
         if (f.description.find('(') == std::string::npos) {
             std::string shown;
             for (const std::string& p : f.patterns)
@@ -105,7 +89,7 @@ bool ExtensionDiffers(const std::string& path, const std::string& defaultExt)
 {
     bool hasDot = false;
     const std::string ext = ExtensionOf(path, &hasDot);
-    return hasDot && !equalNoCase(ext, defaultExt);
+    return hasDot && !SameTextIgnoringCase(ext, defaultExt);
 }
 
 bool MatchesPattern(const std::string& fileName, const std::string& pattern)

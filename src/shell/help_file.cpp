@@ -6,24 +6,10 @@
 #include <sstream>
 
 #include "shell/help_routing.h"
+#include "shell/text.h"
 
 namespace glimmerly {
 namespace {
-
-std::string trim(const std::string& s)
-{
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
-}
-
-std::string lowerCase(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -45,7 +31,7 @@ HelpFile HelpFile::parse(const std::string& text)
     bool inParagraph = false;
     while (std::getline(in, raw)) {
         ++lineNo;
-        const std::string line = trim(raw);
+        const std::string line = Trim(raw);
         if (startsWith(line, "#"))
             continue;
         if (startsWith(line, "==")) {
@@ -53,8 +39,8 @@ HelpFile HelpFile::parse(const std::string& text)
             if (bar == std::string::npos)
                 throw HelpFormatError("line " + std::to_string(lineNo) + ": a topic needs \"== number | title\"");
             HelpTopic topic;
-            topic.context = parseContext(trim(line.substr(2, bar - 2)), lineNo);
-            topic.title = trim(line.substr(bar + 1));
+            topic.context = parseContext(Trim(line.substr(2, bar - 2)), lineNo);
+            topic.title = Trim(line.substr(bar + 1));
             if (file.find(topic.context))
                 throw HelpFormatError("line " + std::to_string(lineNo) + ": topic " + std::to_string(topic.context) +
                                       " appears twice");
@@ -73,8 +59,8 @@ HelpFile HelpFile::parse(const std::string& text)
             std::istringstream words(line.substr(9));
             std::string word;
             while (std::getline(words, word, ';'))
-                if (!trim(word).empty())
-                    topic.keywords.push_back(trim(word));
+                if (!Trim(word).empty())
+                    topic.keywords.push_back(Trim(word));
             inParagraph = false;
         } else if (startsWith(line, "see:")) {
             std::istringstream numbers(line.substr(4));
@@ -83,7 +69,7 @@ HelpFile HelpFile::parse(const std::string& text)
                 topic.seeAlso.push_back(parseContext(number, lineNo));
             inParagraph = false;
         } else if (startsWith(line, "* ")) {
-            topic.blocks.push_back({HelpBlock::Item, trim(line.substr(2))});
+            topic.blocks.push_back({HelpBlock::Item, Trim(line.substr(2))});
             inParagraph = true;
         } else if (inParagraph) {
             topic.blocks.back().text += " " + line;
@@ -124,7 +110,7 @@ std::vector<HelpFile::IndexEntry> HelpFile::index() const
             entries.push_back({k, &t});
     }
     std::stable_sort(entries.begin(), entries.end(), [](const IndexEntry& a, const IndexEntry& b) {
-        return lowerCase(a.keyword) < lowerCase(b.keyword);
+        return LowerCase(a.keyword) < LowerCase(b.keyword);
     });
     return entries;
 }
@@ -132,7 +118,7 @@ std::vector<HelpFile::IndexEntry> HelpFile::index() const
 std::vector<const HelpTopic*> HelpFile::search(const std::string& words) const
 {
     std::vector<std::string> wanted;
-    std::istringstream in(lowerCase(words));
+    std::istringstream in(LowerCase(words));
     std::string w;
     while (in >> w)
         wanted.push_back(w);
@@ -145,7 +131,7 @@ std::vector<const HelpTopic*> HelpFile::search(const std::string& words) const
             all += " " + k;
         for (const HelpBlock& b : t.blocks)
             all += " " + b.text;
-        all = lowerCase(all);
+        all = LowerCase(all);
         if (std::all_of(wanted.begin(), wanted.end(), [&](const std::string& x) { return all.find(x) != std::string::npos; }))
             found.push_back(&t);
     }

@@ -8,36 +8,21 @@
 
 #include "platform/io_error.h"
 #include "platform/replace_file.h"
+#include "shell/text.h"
 
 namespace glimmerly {
 namespace {
 
-std::string trim(const std::string& s)
-{
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t\r");
-    return s.substr(first, last - first + 1);
-}
-
-bool sameText(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
 // "[name]" -> name; anything else is no section header.
 std::optional<std::string> sectionName(const std::string& line)
 {
-    const std::string t = trim(line);
+    const std::string t = Trim(line);
     if (t.size() < 2 || t.front() != '[')
         return std::nullopt;
     const auto close = t.find(']');
     if (close == std::string::npos)
         return std::nullopt;
-    return trim(t.substr(1, close - 1));
+    return Trim(t.substr(1, close - 1));
 }
 
 struct KeyLine {
@@ -47,17 +32,17 @@ struct KeyLine {
 
 std::optional<KeyLine> keyLine(const std::string& line)
 {
-    const std::string t = trim(line);
+    const std::string t = Trim(line);
     if (t.empty() || t[0] == ';' || t[0] == '#' || t[0] == '[')
         return std::nullopt;
     const auto eq = t.find('=');
     if (eq == std::string::npos)
         return std::nullopt;
-    std::string value = trim(t.substr(eq + 1));
+    std::string value = Trim(t.substr(eq + 1));
     // A value in matching quotes is read without them.
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
-    return KeyLine{trim(t.substr(0, eq)), value};
+    return KeyLine{Trim(t.substr(0, eq)), value};
 }
 
 struct Location {
@@ -74,7 +59,7 @@ Location locate(const std::vector<std::string>& lines, const std::string& sectio
         if (const auto name = sectionName(lines[i])) {
             if (inSection)
                 break;  // the first section of that name is the one read and written
-            inSection = sameText(*name, section);
+            inSection = SameTextIgnoringCase(*name, section);
             if (inSection) {
                 loc.sectionLine = i;
                 loc.insertAt = i + 1;
@@ -83,9 +68,9 @@ Location locate(const std::vector<std::string>& lines, const std::string& sectio
         }
         if (!inSection)
             continue;
-        if (!trim(lines[i]).empty())
+        if (!Trim(lines[i]).empty())
             loc.insertAt = i + 1;
-        if (const auto kv = keyLine(lines[i]); kv && !loc.keyLineIndex && sameText(kv->key, key))
+        if (const auto kv = keyLine(lines[i]); kv && !loc.keyLineIndex && SameTextIgnoringCase(kv->key, key))
             loc.keyLineIndex = i;
     }
     return loc;
@@ -95,7 +80,7 @@ Location locate(const std::vector<std::string>& lines, const std::string& sectio
 
 std::optional<std::int32_t> ParseIniInteger(const std::string& text)
 {
-    const std::string t = trim(text);
+    const std::string t = Trim(text);
     std::size_t i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
@@ -178,7 +163,7 @@ void IniFile::writeString(const std::string& section, const std::string& key, co
     } else if (loc.sectionLine) {
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(loc.insertAt), line);
     } else {
-        if (!lines_.empty() && !trim(lines_.back()).empty())
+        if (!lines_.empty() && !Trim(lines_.back()).empty())
             lines_.emplace_back();
         lines_.push_back("[" + section + "]");
         lines_.push_back(line);
