@@ -88,10 +88,10 @@ InputFile::~InputFile()
 bool InputFile::fromCache(std::int64_t offset, std::span<std::uint8_t> buf) const
 {
     const auto end = offset + static_cast<std::int64_t>(buf.size());
-    const auto cacheEnd = cacheStart_ + static_cast<std::int64_t>(cache_.size());
+    const auto cacheEnd = cacheStart_ + static_cast<std::int64_t>(cacheLength_);
     if (offset < cacheStart_ || end > cacheEnd)
         return false;
-    std::memcpy(buf.data(), cache_.data() + (offset - cacheStart_), buf.size());
+    std::memcpy(buf.data(), cache_.get() + (offset - cacheStart_), buf.size());
     return true;
 }
 
@@ -112,15 +112,17 @@ std::size_t InputFile::readSomeAt(std::int64_t offset, std::span<std::uint8_t> b
     const bool backward = offset < lastMiss_;
     lastMiss_ = offset;
     cacheStart_ = backward ? std::max<std::int64_t>(0, offset + need - static_cast<std::int64_t>(kBlock)) : offset;
-    cache_.resize(kBlock);
-    cache_.resize(preadSome(fd_, path_, cacheStart_, cache_));
+    if (!cache_)
+        cache_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBlock);
+    cacheLength_ = 0;  // stays empty if the read below fails
+    cacheLength_ = preadSome(fd_, path_, cacheStart_, std::span(cache_.get(), kBlock));
     if (fromCache(offset, buf))
         return buf.size();
     // The file ends inside the wanted range: hand out what there is.
-    const auto have = std::max<std::int64_t>(0, cacheStart_ + static_cast<std::int64_t>(cache_.size()) - offset);
+    const auto have = std::max<std::int64_t>(0, cacheStart_ + static_cast<std::int64_t>(cacheLength_) - offset);
     const auto n = static_cast<std::size_t>(std::min(have, need));
     if (n > 0)
-        std::memcpy(buf.data(), cache_.data() + (offset - cacheStart_), n);
+        std::memcpy(buf.data(), cache_.get() + (offset - cacheStart_), n);
     return n;
 }
 

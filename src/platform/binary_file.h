@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,7 +40,8 @@ private:
 
     std::string path_;
     int fd_ = -1;
-    mutable std::vector<std::uint8_t> cache_;
+    mutable std::unique_ptr<std::uint8_t[]> cache_;  // kBlock bytes once the first block is read
+    mutable std::size_t cacheLength_ = 0;
     mutable std::int64_t cacheStart_ = 0;
     mutable std::int64_t lastMiss_ = 0;
 };
