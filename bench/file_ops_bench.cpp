@@ -33,49 +33,29 @@ test::BmpSpec Sized(int w, int h, int colors)
     return s;
 }
 
-void BM_TileFrom640x480(benchmark::State& state)
-{
-    test::TempDir dir;
-    const TBitmapStuff source = Prepared(dir, "src.bmp", Sized(640, 480, 200));
-    for (auto _ : state) {
-        TBitmapStuff slot = source;
-        ResizeBitmap(slot, dir.file("out.bmp"));
-    }
-}
-BENCHMARK(BM_TileFrom640x480)->Unit(benchmark::kMillisecond);
+// One operation that turns a prepared slot into a new 320x400 file.
+struct SlotOperation {
+    const char* name;
+    int width, height, colors;
+    void (*run)(TBitmapStuff& slot, const std::string& target);
+};
 
-void BM_TileFrom160x100(benchmark::State& state)
-{
-    test::TempDir dir;
-    const TBitmapStuff source = Prepared(dir, "src.bmp", Sized(160, 100, 200));
-    for (auto _ : state) {
-        TBitmapStuff slot = source;
-        ResizeBitmap(slot, dir.file("out.bmp"));
-    }
-}
-BENCHMARK(BM_TileFrom160x100)->Unit(benchmark::kMillisecond);
+const SlotOperation kOperations[] = {
+    {"TileFrom640x480", 640, 480, 200, [](TBitmapStuff& s, const std::string& t) { ResizeBitmap(s, t); }},
+    {"TileFrom160x100", 160, 100, 200, [](TBitmapStuff& s, const std::string& t) { ResizeBitmap(s, t); }},
+    {"CenterFrom600x300", 600, 300, 200, [](TBitmapStuff& s, const std::string& t) { CenterBitmap(s, t); }},
+    {"ReduceTo56", 320, 400, 120, [](TBitmapStuff& s, const std::string& t) { ReduceColors(s, t, 56, true); }},
+};
 
-void BM_CenterFrom600x300(benchmark::State& state)
+void RunSlotOperation(benchmark::State& state, const SlotOperation& op)
 {
     test::TempDir dir;
-    const TBitmapStuff source = Prepared(dir, "src.bmp", Sized(600, 300, 200));
+    const TBitmapStuff source = Prepared(dir, "src.bmp", Sized(op.width, op.height, op.colors));
     for (auto _ : state) {
         TBitmapStuff slot = source;
-        CenterBitmap(slot, dir.file("out.bmp"));
+        op.run(slot, dir.file("out.bmp"));
     }
 }
-BENCHMARK(BM_CenterFrom600x300)->Unit(benchmark::kMillisecond);
-
-void BM_ReduceTo56(benchmark::State& state)
-{
-    test::TempDir dir;
-    const TBitmapStuff source = Prepared(dir, "stat.bmp", Sized(320, 400, 120));
-    for (auto _ : state) {
-        TBitmapStuff slot = source;
-        ReduceColors(slot, dir.file("out.bmp"), 56, true);
-    }
-}
-BENCHMARK(BM_ReduceTo56)->Unit(benchmark::kMillisecond);
 
 void BM_MergeAnimationAndStatic(benchmark::State& state)
 {
@@ -105,4 +85,13 @@ BENCHMARK(BM_ReadAndCount)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace glimmerly
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    for (const auto& op : glimmerly::kOperations)
+        benchmark::RegisterBenchmark((std::string("BM_") + op.name).c_str(), glimmerly::RunSlotOperation, op)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
