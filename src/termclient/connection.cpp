@@ -1,54 +1,59 @@
 // Name lookup and connection for dunrik; the socket-side form of SendAll.
 #include "termclient/connection.h"
 
-#include <cerrno>
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "termclient/telnet_receive.h"
 
 namespace {
 
-int ConnectOne(const addrinfo& address) {
-  const int sock = socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC, address.ai_protocol);
-  if (sock < 0) return -1;
-  if (connect(sock, address.ai_addr, address.ai_addrlen) == 0) return sock;
-  close(sock);
-  return -1;
+int ConnectOne(const addrinfo& address)
+{
+    const int sock = socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC, address.ai_protocol);
+    if (sock < 0)
+        return -1;
+    if (connect(sock, address.ai_addr, address.ai_addrlen) == 0)
+        return sock;
+    close(sock);
+    return -1;
 }
 
 }  // namespace
 
-TConnection ConnectToHost(const char* hostName) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(hostName, kTelnetPort, &hints, &found) != 0 || found == nullptr) {
-    return {TConnectResult::crNoHost, -1};
-  }
-  TConnection connection;
-  for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
-    const int sock = ConnectOne(*address);
-    if (sock >= 0) {
-      connection = {TConnectResult::crConnected, sock};
-      break;
+TConnection ConnectToHost(const char* hostName)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(hostName, kTelnetPort, &hints, &found) != 0 || found == nullptr) {
+        return {TConnectResult::crNoHost, -1};
     }
-  }
-  freeaddrinfo(found);
-  return connection;
+    TConnection connection;
+    for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
+        const int sock = ConnectOne(*address);
+        if (sock >= 0) {
+            connection = {TConnectResult::crConnected, sock};
+            break;
+        }
+    }
+    freeaddrinfo(found);
+    return connection;
 }
 
-ssize_t SendSome(int socket, const unsigned char* bytes, std::size_t count) {
-  ssize_t result = 0;
-  do {
-    result = send(socket, bytes, count, MSG_NOSIGNAL);
-  } while (result < 0 && errno == EINTR);
-  return result;
+ssize_t SendSome(int socket, const unsigned char* bytes, std::size_t count)
+{
+    ssize_t result = 0;
+    do {
+        result = send(socket, bytes, count, MSG_NOSIGNAL);
+    } while (result < 0 && errno == EINTR);
+    return result;
 }
 
-ssize_t SendAll(int socket, const unsigned char* bytes, std::size_t count) {
-  return SendAll([socket](const unsigned char* b, std::size_t n) { return SendSome(socket, b, n); },
-                 bytes, count);
+ssize_t SendAll(int socket, const unsigned char* bytes, std::size_t count)
+{
+    return SendAll([socket](const unsigned char* b, std::size_t n) { return SendSome(socket, b, n); }, bytes, count);
 }

@@ -2,16 +2,16 @@
 // IPv4, and sending over the socket without ever raising SIGPIPE.
 #pragma once
 
-#include <cstddef>
 #include <sys/types.h>
+#include <cstddef>
 
 inline constexpr const char* kTelnetPort = "23";
 
 enum class TConnectResult { crConnected, crNoHost, crNoConnection };
 
 struct TConnection {
-  TConnectResult Result = TConnectResult::crNoConnection;
-  int Socket = -1;
+    TConnectResult Result = TConnectResult::crNoConnection;
+    int Socket = -1;
 };
 
 // Resolves hostName and tries every address the resolver gives, in its order, until one

@@ -1,12 +1,12 @@
 // dunrik: a minimal telnet client. Connects to port 23 of the named host, shows the printable
 // part of what the host sends, refuses the host's option requests and sends what the user types.
+#include <sys/socket.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "termclient/connection.h"
@@ -18,67 +18,74 @@ namespace {
 
 constexpr std::size_t kReceiveBufferSize = 65536;
 
-void Say(const std::string& line) {
-  std::fputs((line + "\n").c_str(), stdout);
-  std::fflush(stdout);
+void Say(const std::string& line)
+{
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
 }
 
-void WriteAll(int fd, const std::string& bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t result = write(fd, bytes.data() + written, bytes.size() - written);
-    if (result < 0 && errno == EINTR) continue;
-    // Nowhere to show the host's output is no reason to drop the connection.
-    if (result <= 0) return;
-    written += static_cast<std::size_t>(result);
-  }
+void WriteAll(int fd, const std::string& bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t result = write(fd, bytes.data() + written, bytes.size() - written);
+        if (result < 0 && errno == EINTR)
+            continue;
+        // Nowhere to show the host's output is no reason to drop the connection.
+        if (result <= 0)
+            return;
+        written += static_cast<std::size_t>(result);
+    }
 }
 
-[[noreturn]] void ReceiveUntilClosed(int socket) {
-  std::vector<unsigned char> block(kReceiveBufferSize);
-  std::string printed;
-  printed.reserve(kReceiveBufferSize);
-  TelnetReceiveState state;
-  const SendFunction reply = [socket](const unsigned char* bytes, std::size_t count) {
-    return SendSome(socket, bytes, count);
-  };
-  for (;;) {
-    ssize_t got = 0;
-    do {
-      got = recv(socket, block.data(), block.size(), 0);
-    } while (got < 0 && errno == EINTR);
-    if (got <= 0) break;
-    printed.clear();
-    HandleReceived(state, block.data(), got, reply, printed);
-    // One write per block: the host's output appears at once, without a write per byte.
-    WriteAll(STDOUT_FILENO, printed);
-  }
-  ExitProgram(0);
+[[noreturn]] void ReceiveUntilClosed(int socket)
+{
+    std::vector<unsigned char> block(kReceiveBufferSize);
+    std::string printed;
+    printed.reserve(kReceiveBufferSize);
+    TelnetReceiveState state;
+    const SendFunction reply = [socket](const unsigned char* bytes, std::size_t count) {
+        return SendSome(socket, bytes, count);
+    };
+    for (;;) {
+        ssize_t got = 0;
+        do {
+            got = recv(socket, block.data(), block.size(), 0);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0)
+            break;
+        printed.clear();
+        HandleReceived(state, block.data(), got, reply, printed);
+        // One write per block: the host's output appears at once, without a write per byte.
+        WriteAll(STDOUT_FILENO, printed);
+    }
+    ExitProgram(0);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const char* usage = "Usage: dunrik <host name>";
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    Say(usage);
-    return 0;
-  }
-  if (argc != 2) {
-    Say(usage);
-    return 1;
-  }
-  InstallSignalHandlers();
-  const TConnection connection = ConnectToHost(argv[1]);
-  if (connection.Result == TConnectResult::crNoHost) {
-    Say(std::string("Can't get host: ") + argv[1]);
-    return 1;
-  }
-  if (connection.Result != TConnectResult::crConnected) {
-    Say("Connect Error");
-    return 255;
-  }
-  const bool fromTerminal = EnterRawMode();
-  std::thread(KeyboardThread, connection.Socket, fromTerminal).detach();
-  ReceiveUntilClosed(connection.Socket);
+int main(int argc, char** argv)
+{
+    const char* usage = "Usage: dunrik <host name>";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        Say(usage);
+        return 0;
+    }
+    if (argc != 2) {
+        Say(usage);
+        return 1;
+    }
+    InstallSignalHandlers();
+    const TConnection connection = ConnectToHost(argv[1]);
+    if (connection.Result == TConnectResult::crNoHost) {
+        Say(std::string("Can't get host: ") + argv[1]);
+        return 1;
+    }
+    if (connection.Result != TConnectResult::crConnected) {
+        Say("Connect Error");
+        return 255;
+    }
+    const bool fromTerminal = EnterRawMode();
+    std::thread(KeyboardThread, connection.Socket, fromTerminal).detach();
+    ReceiveUntilClosed(connection.Socket);
 }

@@ -3,10 +3,10 @@
 // survives any split of the stream into blocks and no count or order from the host is trusted.
 #pragma once
 
+#include <sys/types.h>
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <sys/types.h>
 
 inline constexpr unsigned char kIAC = 255;
 inline constexpr unsigned char kDONT = 254;
@@ -18,8 +18,8 @@ inline constexpr unsigned char kOptionSuppressGoAhead = 3;
 
 // What is left over from one received block for the next: both 0 at the start.
 struct TelnetReceiveState {
-  unsigned char SawIAC = 0;          // 255 right after an IAC in the data
-  unsigned char PendingCommand = 0;  // WILL, WONT, DO or DONT whose option byte comes next
+    unsigned char SawIAC = 0;          // 255 right after an IAC in the data
+    unsigned char PendingCommand = 0;  // WILL, WONT, DO or DONT whose option byte comes next
 };
 
 // One send call: returns how many bytes went out, 0, or -1 on failure (as send(2) does).
@@ -31,5 +31,5 @@ ssize_t SendAll(const SendFunction& sendSome, const unsigned char* bytes, std::s
 
 // Handles one received block: appends the bytes to show to printed and sends the refusals
 // through reply. A length of 0 or less (closed or failed receive) does nothing.
-void HandleReceived(TelnetReceiveState& state, const unsigned char* block, ssize_t length,
-                    const SendFunction& reply, std::string& printed);
+void HandleReceived(TelnetReceiveState& state, const unsigned char* block, ssize_t length, const SendFunction& reply,
+                    std::string& printed);

@@ -1,55 +1,63 @@
 // Raw mode for dunrik's terminal and its restoration on every exit path.
 #include "termclient/terminal.h"
 
-#include <csignal>
 #include <termios.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace {
 
 termios savedSettings{};
 volatile std::sig_atomic_t inRawMode = 0;
 
-void RestoreAndRaise(int signalNumber) {
-  RestoreTerminal();
-  // SA_RESETHAND has put the default action back; SA_NODEFER lets it fire here.
-  raise(signalNumber);
+void RestoreAndRaise(int signalNumber)
+{
+    RestoreTerminal();
+    // SA_RESETHAND has put the default action back; SA_NODEFER lets it fire here.
+    raise(signalNumber);
 }
 
 }  // namespace
 
-bool EnterRawMode() {
-  if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &savedSettings) != 0) return false;
-  termios raw = savedSettings;
-  // Every key goes to the host as typed: Enter stays 13, Ctrl+C stays 3, Ctrl+S and Ctrl+Q are
-  // no flow control. Output processing is left alone, so the host's lines look as they should.
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  inRawMode = 1;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
-    inRawMode = 0;
-    return false;
-  }
-  return true;
+bool EnterRawMode()
+{
+    if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &savedSettings) != 0)
+        return false;
+    termios raw = savedSettings;
+    // Every key goes to the host as typed: Enter stays 13, Ctrl+C stays 3, Ctrl+S and Ctrl+Q are
+    // no flow control. Output processing is left alone, so the host's lines look as they should.
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    inRawMode = 1;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+        inRawMode = 0;
+        return false;
+    }
+    return true;
 }
 
-void RestoreTerminal() {
-  if (inRawMode != 0) tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+void RestoreTerminal()
+{
+    if (inRawMode != 0)
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
 }
 
-void InstallSignalHandlers() {
-  std::signal(SIGPIPE, SIG_IGN);
-  struct sigaction action {};
-  action.sa_handler = RestoreAndRaise;
-  action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
-  sigemptyset(&action.sa_mask);
-  const int ending[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-  for (const int signalNumber : ending) sigaction(signalNumber, &action, nullptr);
+void InstallSignalHandlers()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction action {};
+    action.sa_handler = RestoreAndRaise;
+    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
+    sigemptyset(&action.sa_mask);
+    const int ending[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+    for (const int signalNumber : ending)
+        sigaction(signalNumber, &action, nullptr);
 }
 
-void ExitProgram(int status) {
-  RestoreTerminal();
-  _exit(status);
+void ExitProgram(int status)
+{
+    RestoreTerminal();
+    _exit(status);
 }

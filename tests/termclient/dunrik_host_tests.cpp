@@ -13,138 +13,148 @@ namespace {
 
 const std::string kUsage = "Usage: dunrik <host name>\n";
 
-TEST(DunrikCommandLine, WrongArgumentCountPrintsUsageAndFails) {
-  for (const auto& arguments : {std::vector<std::string>{}, std::vector<std::string>{"a", "b"}}) {
-    const TRunResult run = RunDunrik(arguments);
-    EXPECT_EQ(run.Status, 1) << arguments.size() << " arguments";
-    EXPECT_EQ(run.Output, kUsage) << arguments.size() << " arguments";
-  }
+TEST(DunrikCommandLine, WrongArgumentCountPrintsUsageAndFails)
+{
+    for (const auto& arguments : {std::vector<std::string>{}, std::vector<std::string>{"a", "b"}}) {
+        const TRunResult run = RunDunrik(arguments);
+        EXPECT_EQ(run.Status, 1) << arguments.size() << " arguments";
+        EXPECT_EQ(run.Output, kUsage) << arguments.size() << " arguments";
+    }
 }
 
-TEST(DunrikCommandLine, HelpPrintsUsageAndSucceeds) {
-  for (const std::string option : {"--help", "-h"}) {
-    const TRunResult run = RunDunrik({option});
-    EXPECT_EQ(run.Status, 0) << option;
-    EXPECT_EQ(run.Output, kUsage) << option;
-  }
+TEST(DunrikCommandLine, HelpPrintsUsageAndSucceeds)
+{
+    for (const std::string option : {"--help", "-h"}) {
+        const TRunResult run = RunDunrik({option});
+        EXPECT_EQ(run.Status, 0) << option;
+        EXPECT_EQ(run.Output, kUsage) << option;
+    }
 }
 
-TEST(DunrikCommandLine, UnknownHostIsReported) {
-  REQUIRE_PRIVATE_NETWORK();  // no resolver is reachable there, so the lookup fails at once
-  const TRunResult run = RunDunrik({"no-such-host.invalid"});
-  EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Output, "Can't get host: no-such-host.invalid\n");
+TEST(DunrikCommandLine, UnknownHostIsReported)
+{
+    REQUIRE_PRIVATE_NETWORK();  // no resolver is reachable there, so the lookup fails at once
+    const TRunResult run = RunDunrik({"no-such-host.invalid"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Output, "Can't get host: no-such-host.invalid\n");
 }
 
-TEST(DunrikCommandLine, RefusedConnectionIsAConnectError) {
-  REQUIRE_PRIVATE_NETWORK();
-  for (const std::string host : {"127.0.0.1", "::1"}) {
-    const TRunResult run = RunDunrik({host});
-    EXPECT_EQ(run.Status, 255) << host;
-    EXPECT_EQ(run.Output, "Connect Error\n") << host;
-  }
+TEST(DunrikCommandLine, RefusedConnectionIsAConnectError)
+{
+    REQUIRE_PRIVATE_NETWORK();
+    for (const std::string host : {"127.0.0.1", "::1"}) {
+        const TRunResult run = RunDunrik({host});
+        EXPECT_EQ(run.Status, 255) << host;
+        EXPECT_EQ(run.Output, "Connect Error\n") << host;
+    }
 }
 
 // The name resolves to ::1 and 127.0.0.1; a host listening on only one of them is reached in
 // either resolver order only if every address is tried.
-TEST(DunrikConnection, TriesEveryResolvedAddress) {
-  REQUIRE_PRIVATE_NETWORK();
-  if (!BothFamiliesNameMissing().empty()) {
-    GTEST_SKIP() << "no hosts file naming both loopback addresses: " << BothFamiliesNameMissing();
-  }
-  for (const int family : {AF_INET, AF_INET6}) {
-    const char* which = family == AF_INET ? "IPv4" : "IPv6";
-    LoopbackHost host(family);
-    ASSERT_EQ(host.Failure(), "") << which;
-    DunrikProcess dunrik({kBothFamiliesName}, TInput::inNull);
-    ASSERT_TRUE(host.Accept()) << "no connection over " << which;
-    ASSERT_TRUE(host.Send("hello"));
-    host.CloseWrite();
-    EXPECT_EQ(dunrik.WaitForExit(kWaitMilliseconds), 0) << which;
-    EXPECT_EQ(dunrik.Output(), "hello") << which;
-  }
+TEST(DunrikConnection, TriesEveryResolvedAddress)
+{
+    REQUIRE_PRIVATE_NETWORK();
+    if (!BothFamiliesNameMissing().empty()) {
+        GTEST_SKIP() << "no hosts file naming both loopback addresses: " << BothFamiliesNameMissing();
+    }
+    for (const int family : {AF_INET, AF_INET6}) {
+        const char* which = family == AF_INET ? "IPv4" : "IPv6";
+        LoopbackHost host(family);
+        ASSERT_EQ(host.Failure(), "") << which;
+        DunrikProcess dunrik({kBothFamiliesName}, TInput::inNull);
+        ASSERT_TRUE(host.Accept()) << "no connection over " << which;
+        ASSERT_TRUE(host.Send("hello"));
+        host.CloseWrite();
+        EXPECT_EQ(dunrik.WaitForExit(kWaitMilliseconds), 0) << which;
+        EXPECT_EQ(dunrik.Output(), "hello") << which;
+    }
 }
 
 struct HostCase {
-  const char* name;
-  std::vector<std::string> blocks;  // sent with a pause between, so each is received alone
-  std::string printed;
-  std::string replies;
+    const char* name;
+    std::vector<std::string> blocks;  // sent with a pause between, so each is received alone
+    std::string printed;
+    std::string replies;
 };
 
 void PrintTo(const HostCase& c, std::ostream* os) { *os << c.name; }
 
 class DunrikAgainstHost : public testing::TestWithParam<HostCase> {};
 
-TEST_P(DunrikAgainstHost, PrintsAndAnswers) {
-  REQUIRE_PRIVATE_NETWORK();
-  const HostCase& c = GetParam();
-  LoopbackHost host;
-  ASSERT_EQ(host.Failure(), "");
-  DunrikProcess dunrik({"127.0.0.1"}, TInput::inNull);
-  ASSERT_TRUE(host.Accept());
-  for (std::size_t i = 0; i < c.blocks.size(); ++i) {
-    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    ASSERT_TRUE(host.Send(c.blocks[i]));
-  }
-  host.CloseWrite();
-  EXPECT_EQ(dunrik.WaitForExit(kWaitMilliseconds), 0) << "the host closing ends dunrik with 0";
-  bool closed = false;
-  EXPECT_EQ(host.ReceiveUntilClosed(closed), c.replies);
-  EXPECT_TRUE(closed);
-  EXPECT_EQ(dunrik.Output(), c.printed);
+TEST_P(DunrikAgainstHost, PrintsAndAnswers)
+{
+    REQUIRE_PRIVATE_NETWORK();
+    const HostCase& c = GetParam();
+    LoopbackHost host;
+    ASSERT_EQ(host.Failure(), "");
+    DunrikProcess dunrik({"127.0.0.1"}, TInput::inNull);
+    ASSERT_TRUE(host.Accept());
+    for (std::size_t i = 0; i < c.blocks.size(); ++i) {
+        if (i > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ASSERT_TRUE(host.Send(c.blocks[i]));
+    }
+    host.CloseWrite();
+    EXPECT_EQ(dunrik.WaitForExit(kWaitMilliseconds), 0) << "the host closing ends dunrik with 0";
+    bool closed = false;
+    EXPECT_EQ(host.ReceiveUntilClosed(closed), c.replies);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(dunrik.Output(), c.printed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DunrikAgainstHost,
-    testing::Values(
-        HostCase{"DoEcho", {Bytes({255, 253, 1})}, "", Bytes({255, 252, 1})},
-        HostCase{"DoBinary", {Bytes({255, 253, 0})}, "", Bytes({255, 252, 0})},
-        HostCase{"DoSuppressGoAhead", {Bytes({255, 253, 3})}, "", ""},
-        HostCase{"WillEcho", {Bytes({255, 251, 1})}, "", ""},
-        HostCase{"WillAuthentication", {Bytes({255, 251, 37})}, "", Bytes({255, 254, 37})},
-        HostCase{"CommandSplitAfterIac", {Bytes({'a', 255}), Bytes({253, 1, 'b'})}, "ab", Bytes({255, 252, 1})},
-        HostCase{"CommandSplitBeforeOption", {Bytes({255, 253}), Bytes({24})}, "", Bytes({255, 252, 24})},
-        HostCase{"TabAndEscapeDropped", {Bytes({65, 9, 66, 27, 91, 48, 109})}, "AB[0m", ""},
-        HostCase{"DoubledIac", {Bytes({255, 255})}, "", ""},
-        HostCase{"LinesAndBell", {"one\r\ntwo\a\b\r\n"}, "one\r\ntwo\a\b\r\n", ""}),
+    testing::Values(HostCase{"DoEcho", {Bytes({255, 253, 1})}, "", Bytes({255, 252, 1})},
+                    HostCase{"DoBinary", {Bytes({255, 253, 0})}, "", Bytes({255, 252, 0})},
+                    HostCase{"DoSuppressGoAhead", {Bytes({255, 253, 3})}, "", ""},
+                    HostCase{"WillEcho", {Bytes({255, 251, 1})}, "", ""},
+                    HostCase{"WillAuthentication", {Bytes({255, 251, 37})}, "", Bytes({255, 254, 37})},
+                    HostCase{
+                        "CommandSplitAfterIac", {Bytes({'a', 255}), Bytes({253, 1, 'b'})}, "ab", Bytes({255, 252, 1})},
+                    HostCase{"CommandSplitBeforeOption", {Bytes({255, 253}), Bytes({24})}, "", Bytes({255, 252, 24})},
+                    HostCase{"TabAndEscapeDropped", {Bytes({65, 9, 66, 27, 91, 48, 109})}, "AB[0m", ""},
+                    HostCase{"DoubledIac", {Bytes({255, 255})}, "", ""},
+                    HostCase{"LinesAndBell", {"one\r\ntwo\a\b\r\n"}, "one\r\ntwo\a\b\r\n", ""}),
     [](const testing::TestParamInfo<HostCase>& param) { return std::string(param.param.name); });
 
 // Piped input goes to the host byte for byte, Escape included; its end stops only the sending.
-TEST(DunrikPipedInput, IsSentAsItComesAndItsEndLeavesReceivingOn) {
-  REQUIRE_PRIVATE_NETWORK();
-  LoopbackHost host;
-  ASSERT_EQ(host.Failure(), "");
-  DunrikProcess dunrik({"127.0.0.1"}, TInput::inPipe);
-  ASSERT_TRUE(host.Accept());
-  const std::string typed = Bytes({'l', 's', 13, 27, 3, 0, 255, 'x'});
-  ASSERT_TRUE(dunrik.WriteInput(typed));
-  dunrik.CloseInput();
-  EXPECT_EQ(host.ReceiveAtLeast(typed.size()), typed);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  ASSERT_TRUE(host.Send("still here\r\n"));
-  EXPECT_TRUE(dunrik.WaitForOutput("still here\r\n", kWaitMilliseconds));
-  host.CloseWrite();
-  EXPECT_EQ(dunrik.WaitForExit(kWaitMilliseconds), 0);
+TEST(DunrikPipedInput, IsSentAsItComesAndItsEndLeavesReceivingOn)
+{
+    REQUIRE_PRIVATE_NETWORK();
+    LoopbackHost host;
+    ASSERT_EQ(host.Failure(), "");
+    DunrikProcess dunrik({"127.0.0.1"}, TInput::inPipe);
+    ASSERT_TRUE(host.Accept());
+    const std::string typed = Bytes({'l', 's', 13, 27, 3, 0, 255, 'x'});
+    ASSERT_TRUE(dunrik.WriteInput(typed));
+    dunrik.CloseInput();
+    EXPECT_EQ(host.ReceiveAtLeast(typed.size()), typed);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(host.Send("still here\r\n"));
+    EXPECT_TRUE(dunrik.WaitForOutput("still here\r\n", kWaitMilliseconds));
+    host.CloseWrite();
+    EXPECT_EQ(dunrik.WaitForExit(kWaitMilliseconds), 0);
 }
 
 // The whole of a large block is shown, whatever the pipe takes per write.
-TEST(DunrikOutput, LargeStreamArrivesWhole) {
-  REQUIRE_PRIVATE_NETWORK();
-  LoopbackHost host;
-  ASSERT_EQ(host.Failure(), "");
-  DunrikProcess dunrik({"127.0.0.1"}, TInput::inNull);
-  ASSERT_TRUE(host.Accept());
-  std::string text;
-  for (int line = 0; text.size() < 1000000; ++line) text += "line " + std::to_string(line) + "\r\n";
-  std::thread sender([&host, &text] {
-    host.Send(text);
-    host.CloseWrite();
-  });
-  const int status = dunrik.WaitForExit(kWaitMilliseconds);
-  sender.join();
-  EXPECT_EQ(status, 0);
-  EXPECT_TRUE(dunrik.Output() == text) << "got " << dunrik.Output().size() << " of " << text.size();
+TEST(DunrikOutput, LargeStreamArrivesWhole)
+{
+    REQUIRE_PRIVATE_NETWORK();
+    LoopbackHost host;
+    ASSERT_EQ(host.Failure(), "");
+    DunrikProcess dunrik({"127.0.0.1"}, TInput::inNull);
+    ASSERT_TRUE(host.Accept());
+    std::string text;
+    for (int line = 0; text.size() < 1000000; ++line)
+        text += "line " + std::to_string(line) + "\r\n";
+    std::thread sender([&host, &text] {
+        host.Send(text);
+        host.CloseWrite();
+    });
+    const int status = dunrik.WaitForExit(kWaitMilliseconds);
+    sender.join();
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(dunrik.Output() == text) << "got " << dunrik.Output().size() << " of " << text.size();
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // ends the program, and the terminal settings put back on every way out.
 #include <gtest/gtest.h>
 
+#include <termios.h>
 #include <chrono>
 #include <csignal>
-#include <termios.h>
 #include <thread>
 
 #include "dunrik_process.h"
@@ -14,127 +14,134 @@
 namespace {
 
 // After dunrik has gone, the terminal must echo and edit lines again.
-void ExpectTerminalRestored(const DunrikProcess& dunrik) {
-  termios settings{};
-  ASSERT_EQ(tcgetattr(dunrik.Terminal(), &settings), 0);
-  EXPECT_NE(settings.c_lflag & ECHO, 0u);
-  EXPECT_NE(settings.c_lflag & ICANON, 0u);
-  EXPECT_NE(settings.c_lflag & ISIG, 0u);
-  EXPECT_NE(settings.c_iflag & ICRNL, 0u);
+void ExpectTerminalRestored(const DunrikProcess& dunrik)
+{
+    termios settings{};
+    ASSERT_EQ(tcgetattr(dunrik.Terminal(), &settings), 0);
+    EXPECT_NE(settings.c_lflag & ECHO, 0u);
+    EXPECT_NE(settings.c_lflag & ICANON, 0u);
+    EXPECT_NE(settings.c_lflag & ISIG, 0u);
+    EXPECT_NE(settings.c_iflag & ICRNL, 0u);
 }
 
 // A connected dunrik on a terminal in raw mode, with its host.
 struct Session {
-  LoopbackHost host;
-  DunrikProcess dunrik{{"127.0.0.1"}, TInput::inTerminal};
+    LoopbackHost host;
+    DunrikProcess dunrik{{"127.0.0.1"}, TInput::inTerminal};
 
-  ::testing::AssertionResult Ready() {
-    if (!host.Failure().empty()) return ::testing::AssertionFailure() << host.Failure();
-    if (!dunrik.Started()) return ::testing::AssertionFailure() << "dunrik did not start";
-    if (!host.Accept()) return ::testing::AssertionFailure() << "dunrik did not connect";
-    if (!dunrik.WaitForRawMode(kWaitMilliseconds)) {
-      return ::testing::AssertionFailure() << "the terminal never left echo mode";
+    ::testing::AssertionResult Ready()
+    {
+        if (!host.Failure().empty())
+            return ::testing::AssertionFailure() << host.Failure();
+        if (!dunrik.Started())
+            return ::testing::AssertionFailure() << "dunrik did not start";
+        if (!host.Accept())
+            return ::testing::AssertionFailure() << "dunrik did not connect";
+        if (!dunrik.WaitForRawMode(kWaitMilliseconds)) {
+            return ::testing::AssertionFailure() << "the terminal never left echo mode";
+        }
+        return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionSuccess();
-  }
 };
 
 struct KeyCase {
-  const char* name;
-  std::string typed;  // what the terminal delivers for the key, in one piece
-  std::string sent;
+    const char* name;
+    std::string typed;  // what the terminal delivers for the key, in one piece
+    std::string sent;
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class DunrikKeys : public testing::TestWithParam<KeyCase> {};
 
-TEST_P(DunrikKeys, KeyGoesToTheHostUnechoed) {
-  REQUIRE_PRIVATE_NETWORK();
-  const KeyCase& c = GetParam();
-  Session session;
-  ASSERT_TRUE(session.Ready());
-  ASSERT_TRUE(session.dunrik.WriteInput(c.typed));
-  EXPECT_EQ(session.host.ReceiveAtLeast(c.sent.size()), c.sent);
-  // Echo would have come back from the terminal before dunrik even read the key.
-  session.dunrik.CollectOutput(20);
-  EXPECT_EQ(session.dunrik.Output(), "");
+TEST_P(DunrikKeys, KeyGoesToTheHostUnechoed)
+{
+    REQUIRE_PRIVATE_NETWORK();
+    const KeyCase& c = GetParam();
+    Session session;
+    ASSERT_TRUE(session.Ready());
+    ASSERT_TRUE(session.dunrik.WriteInput(c.typed));
+    EXPECT_EQ(session.host.ReceiveAtLeast(c.sent.size()), c.sent);
+    // Echo would have come back from the terminal before dunrik even read the key.
+    session.dunrik.CollectOutput(20);
+    EXPECT_EQ(session.dunrik.Output(), "");
 
-  // Receiving still works, and the host closing ends dunrik with 0 and a usable terminal.
-  ASSERT_TRUE(session.host.Send("bye"));
-  EXPECT_TRUE(session.dunrik.WaitForOutput("bye", kWaitMilliseconds));
-  session.host.CloseWrite();
-  EXPECT_EQ(session.dunrik.WaitForExit(kWaitMilliseconds), 0);
-  ExpectTerminalRestored(session.dunrik);
+    // Receiving still works, and the host closing ends dunrik with 0 and a usable terminal.
+    ASSERT_TRUE(session.host.Send("bye"));
+    EXPECT_TRUE(session.dunrik.WaitForOutput("bye", kWaitMilliseconds));
+    session.host.CloseWrite();
+    EXPECT_EQ(session.dunrik.WaitForExit(kWaitMilliseconds), 0);
+    ExpectTerminalRestored(session.dunrik);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, DunrikKeys,
-    testing::Values(KeyCase{"Enter", "\r", Bytes({13})},
-                    KeyCase{"CtrlC", Bytes({3}), Bytes({3})},
-                    KeyCase{"CtrlBackslashAndCtrlZ", Bytes({28, 26}), Bytes({28, 26})},
-                    KeyCase{"CtrlSAndCtrlQ", Bytes({19, 17}), Bytes({19, 17})},
-                    KeyCase{"Letter", "a", "a"},
-                    KeyCase{"ArrowUp", "\x1b[A", Bytes({27, 91, 65})},
-                    KeyCase{"F5", "\x1b[15~", Bytes({27, 91, 49, 53, 126})},
-                    KeyCase{"AltX", "\x1bx", Bytes({27, 'x'})}),
-    [](const testing::TestParamInfo<KeyCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, DunrikKeys,
+                         testing::Values(KeyCase{"Enter", "\r", Bytes({13})}, KeyCase{"CtrlC", Bytes({3}), Bytes({3})},
+                                         KeyCase{"CtrlBackslashAndCtrlZ", Bytes({28, 26}), Bytes({28, 26})},
+                                         KeyCase{"CtrlSAndCtrlQ", Bytes({19, 17}), Bytes({19, 17})},
+                                         KeyCase{"Letter", "a", "a"}, KeyCase{"ArrowUp", "\x1b[A", Bytes({27, 91, 65})},
+                                         KeyCase{"F5", "\x1b[15~", Bytes({27, 91, 49, 53, 126})},
+                                         KeyCase{"AltX", "\x1bx", Bytes({27, 'x'})}),
+                         [](const testing::TestParamInfo<KeyCase>& param) { return std::string(param.param.name); });
 
-TEST(DunrikEscape, LoneEscapeSendsNothingAndEndsWithZero) {
-  REQUIRE_PRIVATE_NETWORK();
-  Session session;
-  ASSERT_TRUE(session.Ready());
-  ASSERT_TRUE(session.dunrik.WriteInput(Bytes({27})));
-  EXPECT_EQ(session.dunrik.WaitForExit(kWaitMilliseconds), 0);
-  bool closed = false;
-  EXPECT_EQ(session.host.ReceiveUntilClosed(closed), "");
-  EXPECT_TRUE(closed);
-  ExpectTerminalRestored(session.dunrik);
+TEST(DunrikEscape, LoneEscapeSendsNothingAndEndsWithZero)
+{
+    REQUIRE_PRIVATE_NETWORK();
+    Session session;
+    ASSERT_TRUE(session.Ready());
+    ASSERT_TRUE(session.dunrik.WriteInput(Bytes({27})));
+    EXPECT_EQ(session.dunrik.WaitForExit(kWaitMilliseconds), 0);
+    bool closed = false;
+    EXPECT_EQ(session.host.ReceiveUntilClosed(closed), "");
+    EXPECT_TRUE(closed);
+    ExpectTerminalRestored(session.dunrik);
 }
 
 // The keys before the Escape go out; the arrow's own escape byte does not end the program.
-TEST(DunrikEscape, EscapeAfterOtherKeysSendsThemFirst) {
-  REQUIRE_PRIVATE_NETWORK();
-  Session session;
-  ASSERT_TRUE(session.Ready());
-  ASSERT_TRUE(session.dunrik.WriteInput("\x1b[B"));
-  EXPECT_EQ(session.host.ReceiveAtLeast(3), "\x1b[B");
-  ASSERT_TRUE(session.dunrik.WriteInput(Bytes({'q', 27})));
-  EXPECT_EQ(session.dunrik.WaitForExit(kWaitMilliseconds), 0);
-  bool closed = false;
-  EXPECT_EQ(session.host.ReceiveUntilClosed(closed), "q");
-  EXPECT_TRUE(closed);
-  ExpectTerminalRestored(session.dunrik);
+TEST(DunrikEscape, EscapeAfterOtherKeysSendsThemFirst)
+{
+    REQUIRE_PRIVATE_NETWORK();
+    Session session;
+    ASSERT_TRUE(session.Ready());
+    ASSERT_TRUE(session.dunrik.WriteInput("\x1b[B"));
+    EXPECT_EQ(session.host.ReceiveAtLeast(3), "\x1b[B");
+    ASSERT_TRUE(session.dunrik.WriteInput(Bytes({'q', 27})));
+    EXPECT_EQ(session.dunrik.WaitForExit(kWaitMilliseconds), 0);
+    bool closed = false;
+    EXPECT_EQ(session.host.ReceiveUntilClosed(closed), "q");
+    EXPECT_TRUE(closed);
+    ExpectTerminalRestored(session.dunrik);
 }
 
 // A closed connection and a failed receive end dunrik alike: quietly, with 0.
-TEST(DunrikHostGone, EndsWithZeroAndRestoresTheTerminal) {
-  REQUIRE_PRIVATE_NETWORK();
-  for (const bool reset : {false, true}) {
-    Session session;
-    ASSERT_TRUE(session.Ready());
-    ASSERT_TRUE(session.host.Send("last words"));
-    ASSERT_TRUE(session.dunrik.WaitForOutput("last words", kWaitMilliseconds));
-    if (reset) {
-      session.host.Reset();
-    } else {
-      session.host.Close();
+TEST(DunrikHostGone, EndsWithZeroAndRestoresTheTerminal)
+{
+    REQUIRE_PRIVATE_NETWORK();
+    for (const bool reset : {false, true}) {
+        Session session;
+        ASSERT_TRUE(session.Ready());
+        ASSERT_TRUE(session.host.Send("last words"));
+        ASSERT_TRUE(session.dunrik.WaitForOutput("last words", kWaitMilliseconds));
+        if (reset) {
+            session.host.Reset();
+        } else {
+            session.host.Close();
+        }
+        EXPECT_EQ(session.dunrik.WaitForExit(kWaitMilliseconds), 0) << (reset ? "reset" : "closed");
+        EXPECT_EQ(session.dunrik.Output(), "last words") << (reset ? "reset" : "closed");
+        ExpectTerminalRestored(session.dunrik);
     }
-    EXPECT_EQ(session.dunrik.WaitForExit(kWaitMilliseconds), 0) << (reset ? "reset" : "closed");
-    EXPECT_EQ(session.dunrik.Output(), "last words") << (reset ? "reset" : "closed");
-    ExpectTerminalRestored(session.dunrik);
-  }
 }
 
-TEST(DunrikSignals, TerminatingSignalsRestoreTheTerminal) {
-  REQUIRE_PRIVATE_NETWORK();
-  for (const int signalNumber : {SIGTERM, SIGHUP}) {
-    Session session;
-    ASSERT_TRUE(session.Ready());
-    ASSERT_EQ(kill(session.dunrik.Pid(), signalNumber), 0);
-    EXPECT_EQ(session.dunrik.WaitForExit(kWaitMilliseconds), 128 + signalNumber) << signalNumber;
-    ExpectTerminalRestored(session.dunrik);
-  }
+TEST(DunrikSignals, TerminatingSignalsRestoreTheTerminal)
+{
+    REQUIRE_PRIVATE_NETWORK();
+    for (const int signalNumber : {SIGTERM, SIGHUP}) {
+        Session session;
+        ASSERT_TRUE(session.Ready());
+        ASSERT_EQ(kill(session.dunrik.Pid(), signalNumber), 0);
+        EXPECT_EQ(session.dunrik.WaitForExit(kWaitMilliseconds), 128 + signalNumber) << signalNumber;
+        ExpectTerminalRestored(session.dunrik);
+    }
 }
 
 }  // namespace

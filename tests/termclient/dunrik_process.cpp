@@ -1,163 +1,195 @@
 // Starting, feeding, reading and reaping dunrik in the tests.
 #include "dunrik_process.h"
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(DUNRIK_PATH));
-  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  return argv;
+std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(DUNRIK_PATH));
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
 }
 
-int StatusOf(int waitStatus) {
-  if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
-  if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
-  return kTimedOut;
+int StatusOf(int waitStatus)
+{
+    if (WIFEXITED(waitStatus))
+        return WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus))
+        return 128 + WTERMSIG(waitStatus);
+    return kTimedOut;
 }
 
 }  // namespace
 
-DunrikProcess::DunrikProcess(const std::vector<std::string>& arguments, TInput input) {
-  std::vector<char*> argv = ArgumentVector(arguments);
-  if (input == TInput::inTerminal) {
-    int master = -1;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-      execv(DUNRIK_PATH, argv.data());
-      _exit(127);
+DunrikProcess::DunrikProcess(const std::vector<std::string>& arguments, TInput input)
+{
+    std::vector<char*> argv = ArgumentVector(arguments);
+    if (input == TInput::inTerminal) {
+        int master = -1;
+        const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+        if (pid == 0) {
+            execv(DUNRIK_PATH, argv.data());
+            _exit(127);
+        }
+        if (pid < 0)
+            return;
+        pid_ = pid;
+        terminal_ = master;
+        output_fd_ = master;
+        return;
     }
-    if (pid < 0) return;
-    pid_ = pid;
-    terminal_ = master;
-    output_fd_ = master;
-    return;
-  }
-  int outputPipe[2];
-  int inputPipe[2] = {-1, -1};
-  if (pipe2(outputPipe, O_CLOEXEC) != 0) return;
-  if (input == TInput::inPipe && pipe2(inputPipe, O_CLOEXEC) != 0) return;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (input == TInput::inPipe) {
-    posix_spawn_file_actions_adddup2(&actions, inputPipe[0], 0);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  }
-  posix_spawn_file_actions_adddup2(&actions, outputPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, outputPipe[1], 2);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, DUNRIK_PATH, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(outputPipe[1]);
-  if (input == TInput::inPipe) close(inputPipe[0]);
-  output_fd_ = outputPipe[0];
-  input_ = inputPipe[1];
-  if (spawned == 0) pid_ = pid;
-}
-
-DunrikProcess::~DunrikProcess() {
-  if (pid_ > 0 && !exited_) WaitForExit(0);
-  CloseInput();
-  if (output_fd_ >= 0) close(output_fd_);
-}
-
-bool DunrikProcess::WriteInput(const std::string& bytes) {
-  const int fd = terminal_ >= 0 ? terminal_ : input_;
-  return fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-}
-
-void DunrikProcess::CloseInput() {
-  if (input_ >= 0) close(input_);
-  input_ = -1;
-}
-
-bool DunrikProcess::WaitForRawMode(int timeoutMs) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (Clock::now() < deadline) {
-    termios settings{};
-    // The master side reports the settings the program on the slave side made.
-    if (tcgetattr(terminal_, &settings) == 0 && (settings.c_lflag & ECHO) == 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
-}
-
-bool DunrikProcess::ReadOutputOnce(int timeoutMs) {
-  if (output_fd_ < 0) return false;
-  pollfd ready{output_fd_, POLLIN, 0};
-  if (poll(&ready, 1, timeoutMs) <= 0) return false;
-  char buffer[65536];
-  const ssize_t got = read(output_fd_, buffer, sizeof buffer);
-  if (got <= 0) return false;  // end of the pipe, or EIO once the terminal's slave side is gone
-  output_.append(buffer, static_cast<std::size_t>(got));
-  return true;
-}
-
-bool DunrikProcess::WaitForOutput(const std::string& text, int timeoutMs) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (output_.find(text) == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
-    if (!ReadOutputOnce(static_cast<int>(left.count())) && Clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    int outputPipe[2];
+    int inputPipe[2] = {-1, -1};
+    if (pipe2(outputPipe, O_CLOEXEC) != 0)
+        return;
+    if (input == TInput::inPipe && pipe2(inputPipe, O_CLOEXEC) != 0)
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (input == TInput::inPipe) {
+        posix_spawn_file_actions_adddup2(&actions, inputPipe[0], 0);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     }
-  }
-  return true;
+    posix_spawn_file_actions_adddup2(&actions, outputPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, outputPipe[1], 2);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, DUNRIK_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(outputPipe[1]);
+    if (input == TInput::inPipe)
+        close(inputPipe[0]);
+    output_fd_ = outputPipe[0];
+    input_ = inputPipe[1];
+    if (spawned == 0)
+        pid_ = pid;
 }
 
-void DunrikProcess::CollectOutput(int timeoutMs) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (Clock::now() < deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (!ReadOutputOnce(static_cast<int>(left.count()))) break;
-  }
+DunrikProcess::~DunrikProcess()
+{
+    if (pid_ > 0 && !exited_)
+        WaitForExit(0);
+    CloseInput();
+    if (output_fd_ >= 0)
+        close(output_fd_);
 }
 
-int DunrikProcess::WaitForExit(int timeoutMs) {
-  if (exited_) return status_;
-  if (pid_ <= 0) return kTimedOut;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  int waitStatus = 0;
-  for (;;) {
-    const pid_t done = waitpid(pid_, &waitStatus, WNOHANG);
-    if (done == pid_) break;
-    if (Clock::now() >= deadline) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &waitStatus, 0);
-      exited_ = true;
-      status_ = kTimedOut;
-      return status_;
+bool DunrikProcess::WriteInput(const std::string& bytes)
+{
+    const int fd = terminal_ >= 0 ? terminal_ : input_;
+    return fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
+void DunrikProcess::CloseInput()
+{
+    if (input_ >= 0)
+        close(input_);
+    input_ = -1;
+}
+
+bool DunrikProcess::WaitForRawMode(int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < deadline) {
+        termios settings{};
+        // The master side reports the settings the program on the slave side made.
+        if (tcgetattr(terminal_, &settings) == 0 && (settings.c_lflag & ECHO) == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ReadOutputOnce(2);
-  }
-  exited_ = true;
-  // What dunrik wrote just before it ended is still in the pipe or terminal.
-  while (ReadOutputOnce(20)) {
-  }
-  status_ = StatusOf(waitStatus);
-  return status_;
+    return false;
 }
 
-TRunResult RunDunrik(const std::vector<std::string>& arguments, int timeoutMs) {
-  DunrikProcess dunrik(arguments, TInput::inNull);
-  TRunResult result;
-  result.Status = dunrik.WaitForExit(timeoutMs);
-  result.Output = dunrik.Output();
-  return result;
+bool DunrikProcess::ReadOutputOnce(int timeoutMs)
+{
+    if (output_fd_ < 0)
+        return false;
+    pollfd ready{output_fd_, POLLIN, 0};
+    if (poll(&ready, 1, timeoutMs) <= 0)
+        return false;
+    char buffer[65536];
+    const ssize_t got = read(output_fd_, buffer, sizeof buffer);
+    if (got <= 0)
+        return false;  // end of the pipe, or EIO once the terminal's slave side is gone
+    output_.append(buffer, static_cast<std::size_t>(got));
+    return true;
+}
+
+bool DunrikProcess::WaitForOutput(const std::string& text, int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (output_.find(text) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        if (!ReadOutputOnce(static_cast<int>(left.count())) && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    return true;
+}
+
+void DunrikProcess::CollectOutput(int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (!ReadOutputOnce(static_cast<int>(left.count())))
+            break;
+    }
+}
+
+int DunrikProcess::WaitForExit(int timeoutMs)
+{
+    if (exited_)
+        return status_;
+    if (pid_ <= 0)
+        return kTimedOut;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    int waitStatus = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid_, &waitStatus, WNOHANG);
+        if (done == pid_)
+            break;
+        if (Clock::now() >= deadline) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &waitStatus, 0);
+            exited_ = true;
+            status_ = kTimedOut;
+            return status_;
+        }
+        ReadOutputOnce(2);
+    }
+    exited_ = true;
+    // What dunrik wrote just before it ended is still in the pipe or terminal.
+    while (ReadOutputOnce(20)) {
+    }
+    status_ = StatusOf(waitStatus);
+    return status_;
+}
+
+TRunResult RunDunrik(const std::vector<std::string>& arguments, int timeoutMs)
+{
+    DunrikProcess dunrik(arguments, TInput::inNull);
+    TRunResult result;
+    result.Status = dunrik.WaitForExit(timeoutMs);
+    result.Output = dunrik.Output();
+    return result;
 }

@@ -2,8 +2,8 @@
 // or a pseudo-terminal; its output collected; every wait bounded, a hung dunrik killed.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 enum class TInput { inNull, inPipe, inTerminal };
@@ -11,44 +11,44 @@ enum class TInput { inNull, inPipe, inTerminal };
 inline constexpr int kTimedOut = -1000;
 
 class DunrikProcess {
- public:
-  DunrikProcess(const std::vector<std::string>& arguments, TInput input);
-  ~DunrikProcess();
-  DunrikProcess(const DunrikProcess&) = delete;
-  DunrikProcess& operator=(const DunrikProcess&) = delete;
+public:
+    DunrikProcess(const std::vector<std::string>& arguments, TInput input);
+    ~DunrikProcess();
+    DunrikProcess(const DunrikProcess&) = delete;
+    DunrikProcess& operator=(const DunrikProcess&) = delete;
 
-  bool Started() const { return pid_ > 0; }
-  pid_t Pid() const { return pid_; }
-  bool WriteInput(const std::string& bytes);
-  void CloseInput();
-  // The pseudo-terminal's master side (inTerminal only).
-  int Terminal() const { return terminal_; }
-  // Waits until dunrik has put its terminal into raw mode (echo off).
-  bool WaitForRawMode(int timeoutMs);
-  // Reads output until it contains text, or the time is up; returns whether it appeared.
-  bool WaitForOutput(const std::string& text, int timeoutMs);
-  // Reads whatever output comes within timeoutMs.
-  void CollectOutput(int timeoutMs);
-  // The exit status, 128 + the signal for a killed dunrik, or kTimedOut (then it is killed).
-  // Once dunrik has been reaped, the same answer again.
-  int WaitForExit(int timeoutMs);
-  const std::string& Output() const { return output_; }
+    bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
+    bool WriteInput(const std::string& bytes);
+    void CloseInput();
+    // The pseudo-terminal's master side (inTerminal only).
+    int Terminal() const { return terminal_; }
+    // Waits until dunrik has put its terminal into raw mode (echo off).
+    bool WaitForRawMode(int timeoutMs);
+    // Reads output until it contains text, or the time is up; returns whether it appeared.
+    bool WaitForOutput(const std::string& text, int timeoutMs);
+    // Reads whatever output comes within timeoutMs.
+    void CollectOutput(int timeoutMs);
+    // The exit status, 128 + the signal for a killed dunrik, or kTimedOut (then it is killed).
+    // Once dunrik has been reaped, the same answer again.
+    int WaitForExit(int timeoutMs);
+    const std::string& Output() const { return output_; }
 
- private:
-  bool ReadOutputOnce(int timeoutMs);
+private:
+    bool ReadOutputOnce(int timeoutMs);
 
-  pid_t pid_ = -1;
-  int input_ = -1;     // the write end of dunrik's stdin pipe
-  int output_fd_ = -1; // dunrik's stdout and stderr (the master side on a terminal)
-  int terminal_ = -1;
-  std::string output_;
-  bool exited_ = false;
-  int status_ = kTimedOut;
+    pid_t pid_ = -1;
+    int input_ = -1;      // the write end of dunrik's stdin pipe
+    int output_fd_ = -1;  // dunrik's stdout and stderr (the master side on a terminal)
+    int terminal_ = -1;
+    std::string output_;
+    bool exited_ = false;
+    int status_ = kTimedOut;
 };
 
 // Runs dunrik with stdin from /dev/null to its end.
 struct TRunResult {
-  int Status = kTimedOut;
-  std::string Output;
+    int Status = kTimedOut;
+    std::string Output;
 };
 TRunResult RunDunrik(const std::vector<std::string>& arguments, int timeoutMs = 5000);

@@ -1,130 +1,151 @@
 // The scripted loopback host of the dunrik tests.
 #include "loopback_host.h"
 
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int MillisecondsLeft(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+int MillisecondsLeft(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-bool ReadableWithin(int fd, int timeoutMs) {
-  pollfd ready{fd, POLLIN, 0};
-  return poll(&ready, 1, timeoutMs) > 0;
+bool ReadableWithin(int fd, int timeoutMs)
+{
+    pollfd ready{fd, POLLIN, 0};
+    return poll(&ready, 1, timeoutMs) > 0;
 }
 
 }  // namespace
 
-LoopbackHost::LoopbackHost(int family) {
-  listener_ = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener_ < 0) {
-    failure_ = std::string("socket: ") + std::strerror(errno);
-    return;
-  }
-  const int on = 1;
-  setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  int bound = -1;
-  if (family == AF_INET6) {
-    setsockopt(listener_, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
-    sockaddr_in6 address{};
-    address.sin6_family = AF_INET6;
-    address.sin6_port = htons(23);
-    address.sin6_addr = in6addr_loopback;
-    bound = bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  } else {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(23);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bound = bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  }
-  if (bound != 0 || listen(listener_, 4) != 0) {
-    failure_ = std::string("listening on loopback port 23: ") + std::strerror(errno);
-  }
-}
-
-LoopbackHost::~LoopbackHost() {
-  Close();
-  if (listener_ >= 0) close(listener_);
-}
-
-bool LoopbackHost::Accept(int timeoutMs) {
-  if (!failure_.empty() || !ReadableWithin(listener_, timeoutMs)) return false;
-  connection_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-  return connection_ >= 0;
-}
-
-int LoopbackHost::TakeConnection() {
-  const int taken = connection_;
-  connection_ = -1;
-  return taken;
-}
-
-bool LoopbackHost::Send(const std::string& bytes) {
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t result = send(connection_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (result <= 0) return false;
-    sent += static_cast<std::size_t>(result);
-  }
-  return true;
-}
-
-void LoopbackHost::CloseWrite() {
-  if (connection_ >= 0) shutdown(connection_, SHUT_WR);
-}
-
-void LoopbackHost::Close() {
-  if (connection_ >= 0) close(connection_);
-  connection_ = -1;
-}
-
-void LoopbackHost::Reset() {
-  if (connection_ < 0) return;
-  const linger abort{1, 0};
-  setsockopt(connection_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-  Close();
-}
-
-std::string LoopbackHost::ReceiveAtLeast(std::size_t count, int timeoutMs) {
-  std::string received;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (received.size() < count && ReadableWithin(connection_, MillisecondsLeft(deadline))) {
-    char buffer[4096];
-    const ssize_t got = recv(connection_, buffer, sizeof buffer, 0);
-    if (got <= 0) break;
-    received.append(buffer, static_cast<std::size_t>(got));
-  }
-  return received;
-}
-
-std::string LoopbackHost::ReceiveUntilClosed(bool& closedByClient, int timeoutMs) {
-  std::string received;
-  closedByClient = false;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (ReadableWithin(connection_, MillisecondsLeft(deadline))) {
-    char buffer[4096];
-    const ssize_t got = recv(connection_, buffer, sizeof buffer, 0);
-    if (got <= 0) {
-      closedByClient = true;
-      break;
+LoopbackHost::LoopbackHost(int family)
+{
+    listener_ = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener_ < 0) {
+        failure_ = std::string("socket: ") + std::strerror(errno);
+        return;
     }
-    received.append(buffer, static_cast<std::size_t>(got));
-  }
-  return received;
+    const int on = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    int bound = -1;
+    if (family == AF_INET6) {
+        setsockopt(listener_, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_port = htons(23);
+        address.sin6_addr = in6addr_loopback;
+        bound = bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } else {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(23);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bound = bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+    if (bound != 0 || listen(listener_, 4) != 0) {
+        failure_ = std::string("listening on loopback port 23: ") + std::strerror(errno);
+    }
 }
 
-std::string Bytes(std::initializer_list<int> values) {
-  std::string bytes;
-  for (const int value : values) bytes.push_back(static_cast<char>(static_cast<unsigned char>(value)));
-  return bytes;
+LoopbackHost::~LoopbackHost()
+{
+    Close();
+    if (listener_ >= 0)
+        close(listener_);
+}
+
+bool LoopbackHost::Accept(int timeoutMs)
+{
+    if (!failure_.empty() || !ReadableWithin(listener_, timeoutMs))
+        return false;
+    connection_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    return connection_ >= 0;
+}
+
+int LoopbackHost::TakeConnection()
+{
+    const int taken = connection_;
+    connection_ = -1;
+    return taken;
+}
+
+bool LoopbackHost::Send(const std::string& bytes)
+{
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t result = send(connection_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (result <= 0)
+            return false;
+        sent += static_cast<std::size_t>(result);
+    }
+    return true;
+}
+
+void LoopbackHost::CloseWrite()
+{
+    if (connection_ >= 0)
+        shutdown(connection_, SHUT_WR);
+}
+
+void LoopbackHost::Close()
+{
+    if (connection_ >= 0)
+        close(connection_);
+    connection_ = -1;
+}
+
+void LoopbackHost::Reset()
+{
+    if (connection_ < 0)
+        return;
+    const linger abort{1, 0};
+    setsockopt(connection_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    Close();
+}
+
+std::string LoopbackHost::ReceiveAtLeast(std::size_t count, int timeoutMs)
+{
+    std::string received;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (received.size() < count && ReadableWithin(connection_, MillisecondsLeft(deadline))) {
+        char buffer[4096];
+        const ssize_t got = recv(connection_, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            break;
+        received.append(buffer, static_cast<std::size_t>(got));
+    }
+    return received;
+}
+
+std::string LoopbackHost::ReceiveUntilClosed(bool& closedByClient, int timeoutMs)
+{
+    std::string received;
+    closedByClient = false;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (ReadableWithin(connection_, MillisecondsLeft(deadline))) {
+        char buffer[4096];
+        const ssize_t got = recv(connection_, buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            closedByClient = true;
+            break;
+        }
+        received.append(buffer, static_cast<std::size_t>(got));
+    }
+    return received;
+}
+
+std::string Bytes(std::initializer_list<int> values)
+{
+    std::string bytes;
+    for (const int value : values)
+        bytes.push_back(static_cast<char>(static_cast<unsigned char>(value)));
+    return bytes;
 }

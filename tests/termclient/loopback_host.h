@@ -2,40 +2,40 @@
 // connection, sends the test's bytes and records what dunrik sends back. Every wait is bounded.
 #pragma once
 
+#include <sys/socket.h>
 #include <initializer_list>
 #include <string>
-#include <sys/socket.h>
 
 inline constexpr int kWaitMilliseconds = 5000;
 
 class LoopbackHost {
- public:
-  // family AF_INET listens on 127.0.0.1, AF_INET6 on ::1 only.
-  explicit LoopbackHost(int family = AF_INET);
-  ~LoopbackHost();
-  LoopbackHost(const LoopbackHost&) = delete;
-  LoopbackHost& operator=(const LoopbackHost&) = delete;
+public:
+    // family AF_INET listens on 127.0.0.1, AF_INET6 on ::1 only.
+    explicit LoopbackHost(int family = AF_INET);
+    ~LoopbackHost();
+    LoopbackHost(const LoopbackHost&) = delete;
+    LoopbackHost& operator=(const LoopbackHost&) = delete;
 
-  // Empty when the host listens, else why not.
-  const std::string& Failure() const { return failure_; }
-  bool Accept(int timeoutMs = kWaitMilliseconds);
-  // The accepted connection; handing it to a daemon leaves the host without it.
-  int TakeConnection();
-  bool Send(const std::string& bytes);
-  // Half-closes the connection: the client sees the host close it.
-  void CloseWrite();
-  void Close();
-  // Aborts the connection: the client's next receive fails (connection reset).
-  void Reset();
-  // Receives until the client has sent at least count bytes, closes, or the time is up.
-  std::string ReceiveAtLeast(std::size_t count, int timeoutMs = kWaitMilliseconds);
-  // Receives until the client closes; closedByClient tells whether it did in time.
-  std::string ReceiveUntilClosed(bool& closedByClient, int timeoutMs = kWaitMilliseconds);
+    // Empty when the host listens, else why not.
+    const std::string& Failure() const { return failure_; }
+    bool Accept(int timeoutMs = kWaitMilliseconds);
+    // The accepted connection; handing it to a daemon leaves the host without it.
+    int TakeConnection();
+    bool Send(const std::string& bytes);
+    // Half-closes the connection: the client sees the host close it.
+    void CloseWrite();
+    void Close();
+    // Aborts the connection: the client's next receive fails (connection reset).
+    void Reset();
+    // Receives until the client has sent at least count bytes, closes, or the time is up.
+    std::string ReceiveAtLeast(std::size_t count, int timeoutMs = kWaitMilliseconds);
+    // Receives until the client closes; closedByClient tells whether it did in time.
+    std::string ReceiveUntilClosed(bool& closedByClient, int timeoutMs = kWaitMilliseconds);
 
- private:
-  int listener_ = -1;
-  int connection_ = -1;
-  std::string failure_;
+private:
+    int listener_ = -1;
+    int connection_ = -1;
+    std::string failure_;
 };
 
 // Bytes written as C++ string literals with embedded zeros and high bytes.

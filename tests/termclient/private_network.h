@@ -16,9 +16,8 @@ const std::string& PrivateNetworkMissing();
 // Empty when kBothFamiliesName resolves to both loopback addresses, else the reason.
 const std::string& BothFamiliesNameMissing();
 
-#define REQUIRE_PRIVATE_NETWORK()                                                      \
-  do {                                                                                 \
-    if (!PrivateNetworkMissing().empty())                                              \
-      GTEST_SKIP() << "needs a private network namespace for loopback port 23: "       \
-                   << PrivateNetworkMissing();                                         \
-  } while (false)
+#define REQUIRE_PRIVATE_NETWORK()                                                                                  \
+    do {                                                                                                           \
+        if (!PrivateNetworkMissing().empty())                                                                      \
+            GTEST_SKIP() << "needs a private network namespace for loopback port 23: " << PrivateNetworkMissing(); \
+    } while (false)

@@ -3,8 +3,9 @@
 
 #include "private_network.h"
 
-int main(int argc, char** argv) {
-  EnterPrivateNetwork();
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+int main(int argc, char** argv)
+{
+    EnterPrivateNetwork();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }
