@@ -58,7 +58,14 @@ void ReadTerminal(int socket)
         auto length = static_cast<std::size_t>(got);
         // An Escape with nothing after it yet: either the Escape key or the start of a sequence
         // that is still on its way. A sequence goes to the host whole, in one send.
-        while (keys[length - 1] == kEscape && length < sizeof keys) {
+        while (keys[length - 1] == kEscape) {
+            if (length == sizeof keys) {
+                // A full buffer ending in Escape: what comes before goes out, and the Escape is
+                // looked at again at the front, so a lone one still ends the program.
+                SendKeys(socket, keys, length - 1);
+                keys[0] = kEscape;
+                length = 1;
+            }
             if (!MoreInputWithin(kEscapeWaitMilliseconds))
                 EndOnEscape(socket, keys, length - 1);
             const ssize_t more = ReadSome(keys + length, sizeof keys - length);

@@ -112,6 +112,25 @@ TEST(DunrikEscape, EscapeAfterOtherKeysSendsThemFirst)
     ExpectTerminalRestored(session.dunrik);
 }
 
+// Keys that piled up while dunrik could not read (here: while it is stopped) arrive in one read
+// that fills the key buffer; an Escape that lands on its last byte is still a lone Escape.
+TEST(DunrikEscape, LoneEscapeAtTheEndOfAFullReadStillEnds)
+{
+    REQUIRE_PRIVATE_NETWORK();
+    Session session;
+    ASSERT_TRUE(session.Ready());
+    ASSERT_EQ(kill(session.dunrik.Pid(), SIGSTOP), 0);
+    const std::string typed(255, 'k');
+    ASSERT_TRUE(session.dunrik.WriteInput(typed + Bytes({27})));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(kill(session.dunrik.Pid(), SIGCONT), 0);
+    EXPECT_EQ(session.dunrik.WaitForExit(kWaitMilliseconds), 0);
+    bool closed = false;
+    EXPECT_EQ(session.host.ReceiveUntilClosed(closed), typed);
+    EXPECT_TRUE(closed);
+    ExpectTerminalRestored(session.dunrik);
+}
+
 // A closed connection and a failed receive end dunrik alike: quietly, with 0.
 TEST(DunrikHostGone, EndsWithZeroAndRestoresTheTerminal)
 {
