@@ -123,6 +123,26 @@ TEST(HelpFile, OurHelpFileHasATopicForEveryContext)
     EXPECT_EQ(heads, (std::set<std::uint32_t>{33, 34, 35, 36, 37, 38, 39}));
 }
 
+TEST(HelpFile, TopicsTellHowTheirControlIsUsed)
+{
+    // The words a user needs to work the control: a colour box changes on a
+    // double click, and Copy from above steps on a row each time.
+    const HelpFile file = HelpFile::parse(ReadText(GLIMMERLY_HELP_SOURCE));
+    const struct {
+        std::uint32_t context;
+        const char* words;
+    } cases[] = {
+        {39, "double-click a colour box"},
+        {49, "moves on to the next row"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(file.find(c.context), nullptr) << c.context;
+        const auto found = file.search(c.words);
+        EXPECT_NE(std::find(found.begin(), found.end(), file.find(c.context)), found.end())
+            << "topic " << c.context << " should say: " << c.words;
+    }
+}
+
 TEST(HelpFile, ParsesBlocksIndexAndSearch)
 {
     const HelpFile file = HelpFile::parse("# note\n"
