@@ -132,8 +132,10 @@ DisplayModeChange::DisplayModeChange()
     if (!info.info || info.info->crtc == 0)
         return;
     const RRMode mode = find640x400(res.res, info.info);
+    if (mode == 0)
+        return;
     XRRCrtcInfo* crtc = XRRGetCrtcInfo(dpy, res.res, info.info->crtc);
-    if (mode == 0 || !crtc)
+    if (!crtc)
         return;
     s->crtc = info.info->crtc;
     s->oldMode = crtc->mode;
