@@ -22,7 +22,11 @@ bool ReadInput(const std::string& path, TBitmapStuff& slot)
 
 std::string SizeText(const TBitmapStuff& slot)
 {
-    return std::to_string(slot.InfoHeader.biWidth) + "x" + std::to_string(slot.InfoHeader.biHeight);
+    std::string text = std::to_string(slot.InfoHeader.biWidth) + "x" + std::to_string(slot.InfoHeader.biHeight);
+    // A 320x400 bitmap can still need resizing: say why.
+    if (slot.InfoHeader.biPlanes != 1)
+        text += " with " + std::to_string(slot.InfoHeader.biPlanes) + " planes";
+    return text;
 }
 
 }  // namespace glimmerly::cli

@@ -16,7 +16,7 @@ std::string ExtensionProblem(const std::string& path, const std::string& extensi
 // when the file is refused.
 bool ReadInput(const std::string& path, TBitmapStuff& slot);
 
-// "320x400", "640x480" and so on.
+// "320x400", "640x480" and so on; "320x400 with 2 planes" for an odd plane count.
 std::string SizeText(const TBitmapStuff& slot);
 
 }  // namespace glimmerly::cli

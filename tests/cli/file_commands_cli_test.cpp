@@ -120,6 +120,9 @@ TEST_P(Refusals, SayWhyAndWriteNothing)
     test::WriteBmp(dir.file("full100.bmp"), Sized(320, 400, 100));
     test::WriteBmp(dir.file("full255.bmp"), Sized(320, 400, 255));
     test::WriteBmp(dir.file("small.bmp"), Sized(100, 100, 50));
+    test::BmpSpec twoPlanes = Sized(320, 400, 50);
+    twoPlanes.planes = 2;
+    test::WriteBmp(dir.file("planes.bmp"), twoPlanes);
     test::WriteBytes(dir.file("text.bmp"), std::vector<std::uint8_t>(100, 'x'));
     const auto before = std::distance(std::filesystem::directory_iterator(dir.path()), {});
 
@@ -149,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"CenterTooBig", {"center", "@big.bmp", "@out.bmp"}, 1, "@big.bmp is 640x480; only bitmaps narrower"},
         Refusal{"CenterFullSize", {"center", "@full.bmp", "@out.bmp"}, 1, "@full.bmp is 320x400 already"},
         Refusal{"ReduceMustResize", {"reduce", "@small.bmp", "@out.bmp", "--colors", "20"}, 1, "@small.bmp is 100x100;"},
+        Refusal{"ReduceTwoPlanes", {"reduce", "@planes.bmp", "@out.bmp", "--colors", "20"}, 1,
+                "@planes.bmp is 320x400 with 2 planes;"},
         Refusal{"ReduceOneColor", {"reduce", "@full.bmp", "@out.bmp", "--colors", "1"}, 1, "must be 2 to 256, not 1"},
         Refusal{"Reduce257Colors", {"reduce", "@full.bmp", "@out.bmp", "--colors", "257"}, 1, "must be 2 to 256"},
         Refusal{"ReduceWithoutColors", {"reduce", "@full.bmp", "@out.bmp"}, 2, "needs --colors N"},
