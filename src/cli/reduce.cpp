@@ -16,21 +16,17 @@ int RunReduce(const std::vector<std::string>& args)
     if (colorsText == nullptr)
         throw UsageError("needs --colors N");
     const long long colors = ParseInteger(*colorsText, "--colors");
-    const std::string& source = parsed.positional[0];
-    const std::string& out = parsed.positional[1];
     if (colors < 2 || colors > 256)
         return Refuse("the number of colors must be 2 to 256, not " + *colorsText);
-    if (const std::string problem = ExtensionProblem(out, ".BMP"); !problem.empty())
-        return Refuse(problem);
-
     TBitmapStuff slot;
-    if (!ReadInput(source, slot))
-        return kExitRefused;
+    if (const auto stop = ReadSourceForOutput(parsed, ".BMP", slot))
+        return *stop;
+    const std::string& source = parsed.positional[0];
     if (slot.Status < stFullSize)
         return Refuse(source + " is " + SizeText(slot) +
                       "; only 320x400 256-color bitmaps can be reduced (tile, chop or center it first)");
     CountColors(slot);
-    ReduceColors(slot, out, static_cast<int>(colors), parsed.has("foreground"));
+    ReduceColors(slot, parsed.positional[1], static_cast<int>(colors), parsed.has("foreground"));
     return kExitOk;
 }
 

@@ -20,6 +20,17 @@ bool ReadInput(const std::string& path, TBitmapStuff& slot)
     return true;
 }
 
+std::optional<int> ReadSourceForOutput(const ParsedArgs& parsed, const std::string& extension, TBitmapStuff& slot)
+{
+    if (parsed.positional.size() != 2)
+        throw UsageError("expects SRC and OUT");
+    if (const std::string problem = ExtensionProblem(parsed.positional[1], extension); !problem.empty())
+        return Refuse(problem);
+    if (!ReadInput(parsed.positional[0], slot))
+        return kExitRefused;
+    return std::nullopt;
+}
+
 std::string SizeText(const TBitmapStuff& slot)
 {
     std::string text = std::to_string(slot.InfoHeader.biWidth) + "x" + std::to_string(slot.InfoHeader.biHeight);

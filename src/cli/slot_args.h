@@ -2,7 +2,10 @@
 // the program's save dialogs and reading an input into a slot.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "cli/cli_common.h"
 
 #include "slots/bitmap_stuff.h"
 
@@ -15,6 +18,11 @@ std::string ExtensionProblem(const std::string& path, const std::string& extensi
 // Reads `path` into `slot`; false (after printing the reader's message)
 // when the file is refused.
 bool ReadInput(const std::string& path, TBitmapStuff& slot);
+
+// The SRC and OUT of a command that writes a bitmap: both named, OUT ending
+// in `extension`, SRC read into `slot`. Returns the exit code to end with
+// when one of them is refused, or nothing to go on.
+std::optional<int> ReadSourceForOutput(const ParsedArgs& parsed, const std::string& extension, TBitmapStuff& slot);
 
 // "320x400", "640x480" and so on; "320x400 with 2 planes" for an odd plane count.
 std::string SizeText(const TBitmapStuff& slot);

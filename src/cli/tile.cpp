@@ -9,17 +9,10 @@ namespace glimmerly::cli {
 int RunTile(const std::vector<std::string>& args)
 {
     const ParsedArgs parsed = ParseArgs(args, {}, {});
-    if (parsed.positional.size() != 2)
-        throw UsageError("expects SRC and OUT");
-    const std::string& source = parsed.positional[0];
-    const std::string& out = parsed.positional[1];
-    if (const std::string problem = ExtensionProblem(out, ".BMP"); !problem.empty())
-        return Refuse(problem);
-
     TBitmapStuff slot;
-    if (!ReadInput(source, slot))
-        return kExitRefused;
-    ResizeBitmap(slot, out);
+    if (const auto stop = ReadSourceForOutput(parsed, ".BMP", slot))
+        return *stop;
+    ResizeBitmap(slot, parsed.positional[1]);
     return kExitOk;
 }
 
