@@ -10,37 +10,27 @@
 namespace glimmerly {
 namespace {
 
-TFileDialog openDialog(std::string title, std::string filter, std::string ext)
+// Open dialogs need an existing file; save dialogs ask before overwriting one.
+TFileDialog fileDialog(TFileDialog::Kind kind, std::string title, std::string filter, std::string ext)
 {
     TFileDialog d;
-    d.kind = TFileDialog::Open;
-    d.Title = std::move(title);
-    d.Filter = std::move(filter);
-    d.DefaultExt = std::move(ext);
-    d.fileMustExist = true;
-    d.pathMustExist = true;
-    return d;
-}
-
-TFileDialog saveDialog(std::string title, std::string filter, std::string ext)
-{
-    TFileDialog d;
-    d.kind = TFileDialog::Save;
+    d.kind = kind;
     d.Title = std::move(title);
     d.Filter = std::move(filter);
     d.DefaultExt = std::move(ext);
     d.pathMustExist = true;
-    d.overwritePrompt = true;
+    d.fileMustExist = kind == TFileDialog::Open;
+    d.overwritePrompt = kind == TFileDialog::Save;
     return d;
 }
 
 }  // namespace
 
 TDM1::TDM1(TFileDialogRunner& runner)
-    : OpenDialog1(openDialog("Open Bitmap File", "Bitmap (*.BMP)|*.BMP", "BMP")),
-      OpenDialog2(openDialog("Open Win95 Animated Logo", "Animated logo bitmap (*.SYS)|*.SYS", "SYS")),
-      SaveDialog1(saveDialog("Save File", "Bitmap file|*.BMP", "BMP")),
-      SaveDialog2(saveDialog("Save Merged Files as Logo Bitmap", "Win95 logo bitmap|*.SYS", "SYS")),
+    : OpenDialog1(fileDialog(TFileDialog::Open, "Open Bitmap File", "Bitmap (*.BMP)|*.BMP", "BMP")),
+      OpenDialog2(fileDialog(TFileDialog::Open, "Open Win95 Animated Logo", "Animated logo bitmap (*.SYS)|*.SYS", "SYS")),
+      SaveDialog1(fileDialog(TFileDialog::Save, "Save File", "Bitmap file|*.BMP", "BMP")),
+      SaveDialog2(fileDialog(TFileDialog::Save, "Save Merged Files as Logo Bitmap", "Win95 logo bitmap|*.SYS", "SYS")),
       runner_(runner)
 {
 }

@@ -1,5 +1,7 @@
 #include "shell/HelpViewer.h"
 
+#include <functional>
+
 #include <QDialog>
 #include <QFile>
 #include <QHBoxLayout>
@@ -32,6 +34,29 @@ void addTopicItem(QListWidget* list, const QString& text, const HelpTopic* topic
 {
     auto* item = new QListWidgetItem(text, list);
     item->setData(Qt::UserRole, topic->context);
+}
+
+// A page of the finder with a prompt, an edit box and the list of topics it
+// finds; activating an entry opens its topic.
+struct SearchPage {
+    QWidget* page;
+    QLineEdit* edit;
+    QListWidget* list;
+};
+
+SearchPage makeSearchPage(const QString& prompt, const char* editName, const char* listName, QWidget* window,
+                          const std::function<void(std::uint32_t)>& open)
+{
+    SearchPage p{new QWidget, new QLineEdit, new QListWidget};
+    auto* layout = new QVBoxLayout(p.page);
+    layout->addWidget(new QLabel(prompt));
+    p.edit->setObjectName(QString::fromLatin1(editName));
+    p.list->setObjectName(QString::fromLatin1(listName));
+    layout->addWidget(p.edit);
+    layout->addWidget(p.list);
+    QObject::connect(p.list, &QListWidget::itemActivated, window,
+                     [open](QListWidgetItem* item) { open(item->data(Qt::UserRole).toUInt()); });
+    return p;
 }
 
 }  // namespace
@@ -178,7 +203,7 @@ bool TQtHelpViewer::showFinder()
     auto* tabs = new QTabWidget(window);
     tabs->setObjectName(QStringLiteral("tabs"));
     layout->addWidget(tabs);
-    auto open = [this](std::uint32_t context) { showTopic(context); };
+    const std::function<void(std::uint32_t)> open = [this](std::uint32_t context) { showTopic(context); };
 
     // Contents: each window's and page's topic with its controls' topics under it.
     auto* tree = new QTreeWidget;
@@ -195,15 +220,11 @@ bool TQtHelpViewer::showFinder()
     tabs->addTab(tree, QStringLiteral("Contents"));
 
     // Index: keywords, the list following the first letters typed.
-    auto* indexPage = new QWidget;
-    auto* indexLayout = new QVBoxLayout(indexPage);
-    indexLayout->addWidget(new QLabel(QStringLiteral("&Type the first few letters of the word you're looking for:")));
-    auto* indexEdit = new QLineEdit;
-    indexEdit->setObjectName(QStringLiteral("indexEdit"));
-    auto* indexList = new QListWidget;
-    indexList->setObjectName(QStringLiteral("indexList"));
-    indexLayout->addWidget(indexEdit);
-    indexLayout->addWidget(indexList);
+    const SearchPage index =
+        makeSearchPage(QStringLiteral("&Type the first few letters of the word you're looking for:"), "indexEdit",
+                       "indexList", window, open);
+    QLineEdit* indexEdit = index.edit;
+    QListWidget* indexList = index.list;
     for (const HelpFile::IndexEntry& entry : file->index())
         addTopicItem(indexList, QString::fromStdString(entry.keyword), entry.topic);
     QObject::connect(indexEdit, &QLineEdit::textChanged, indexList, [indexList](const QString& text) {
@@ -215,33 +236,24 @@ bool TQtHelpViewer::showFinder()
             }
         }
     });
-    QObject::connect(indexList, &QListWidget::itemActivated, window,
-                     [open](QListWidgetItem* item) { open(item->data(Qt::UserRole).toUInt()); });
     QObject::connect(indexEdit, &QLineEdit::returnPressed, window, [open, indexList] {
         if (QListWidgetItem* item = indexList->currentItem())
             open(item->data(Qt::UserRole).toUInt());
     });
-    tabs->addTab(indexPage, QStringLiteral("Index"));
+    tabs->addTab(index.page, QStringLiteral("Index"));
 
     // Find: every topic that holds all the words typed.
-    auto* findPage = new QWidget;
-    auto* findLayout = new QVBoxLayout(findPage);
-    findLayout->addWidget(new QLabel(QStringLiteral("Type the &words to find:")));
-    auto* findEdit = new QLineEdit;
-    findEdit->setObjectName(QStringLiteral("findEdit"));
-    auto* findList = new QListWidget;
-    findList->setObjectName(QStringLiteral("findList"));
-    findLayout->addWidget(findEdit);
-    findLayout->addWidget(findList);
+    const SearchPage find =
+        makeSearchPage(QStringLiteral("Type the &words to find:"), "findEdit", "findList", window, open);
+    QLineEdit* findEdit = find.edit;
+    QListWidget* findList = find.list;
     QObject::connect(findEdit, &QLineEdit::textChanged, findList, [this, findList](const QString& text) {
         findList->clear();
         if (const HelpFile* f = helpFile())
             for (const HelpTopic* topic : f->search(text.toStdString()))
                 addTopicItem(findList, topicTitle(topic), topic);
     });
-    QObject::connect(findList, &QListWidget::itemActivated, window,
-                     [open](QListWidgetItem* item) { open(item->data(Qt::UserRole).toUInt()); });
-    tabs->addTab(findPage, QStringLiteral("Find"));
+    tabs->addTab(find.page, QStringLiteral("Find"));
 
     auto* buttons = new QHBoxLayout;
     auto* display = new QPushButton(QStringLiteral("&Display"));
