@@ -9,16 +9,10 @@
 #include "generator/gen_settings.h"
 #include "generator/generate_file.h"
 #include "generator/random_below.h"
+#include "platform/text.h"
 
 namespace glimmerly::cli {
 namespace {
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 bool AllDigits(const std::string& text)
 {
@@ -47,7 +41,7 @@ int ShapeOption(const std::string& text)
 
 int DirectionOption(const std::string& text)
 {
-    const std::string word = Lower(text);
+    const std::string word = LowerCase(text);
     if (word == "out")
         return 0;
     if (word == "in")

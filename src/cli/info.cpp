@@ -3,7 +3,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
-#include "slots/bitmap_info_text.h"
+#include "rules/bitmap_info_text.h"
 #include "slots/bitmap_stuff.h"
 
 namespace glimmerly::cli {

@@ -6,7 +6,7 @@
 #include "cli/commands.h"
 #include "cli/slot_args.h"
 #include "logo/merge.h"
-#include "slots/page_decisions.h"
+#include "rules/page_decisions.h"
 #include "slots/same_file.h"
 
 namespace glimmerly::cli {

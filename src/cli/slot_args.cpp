@@ -1,6 +1,7 @@
 #include "cli/slot_args.h"
 
 #include "cli/cli_common.h"
+#include "platform/paths.h"
 
 namespace glimmerly::cli {
 

@@ -14,7 +14,7 @@ CenterPlacement CenterPlacementFor(std::int32_t width, std::int32_t height)
 {
     const std::int64_t w = width;
     const std::int64_t h = height;
-    if (w <= kFullWidth && h <= kFullHeight / 2)
+    if (DoublesHeight(width, height))
         return {SizeMode::DoubleHeight, 200 - h, 200 + h, 160 - w / 2};
     const std::int64_t top = 200 - h / 2;
     return {SizeMode::HalveWidth, top, top + h, 160 - w / 4};
@@ -28,7 +28,7 @@ bool CanCenter(const TBitmapStuff& slot)
 
 void CenterBitmap(TBitmapStuff& slot, const std::string& target)
 {
-    const FullSizeHeaders headers = TiledHeaders(slot);
+    const FinishedHeaders headers = TiledHeaders(slot);
     const CenterPlacement place = CenterPlacementFor(slot.InfoHeader.biWidth, slot.InfoHeader.biHeight);
     const SourceRows rows = SourceRowsOf(slot);
     const std::size_t n = static_cast<std::size_t>(rows.readLength);

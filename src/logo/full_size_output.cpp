@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "logo/logo_format.h"
 
 namespace glimmerly {
 
@@ -13,7 +12,7 @@ SizeMode TileMode(std::int32_t width, std::int32_t height)
 {
     if (width == kFullWidth && height == kFullHeight)
         return SizeMode::OneToOne;
-    if (width <= kFullWidth && height <= kFullHeight / 2)
+    if (DoublesHeight(width, height))
         return SizeMode::DoubleHeight;
     return SizeMode::HalveWidth;
 }
@@ -27,22 +26,15 @@ SourceRows SourceRowsOf(const TBitmapStuff& slot)
     return rows;
 }
 
-FullSizeHeaders TiledHeaders(const TBitmapStuff& slot)
+FinishedHeaders TiledHeaders(const TBitmapStuff& slot)
 {
-    FullSizeHeaders h{slot.FileHeader, slot.InfoHeader};
-    h.file.bfSize = kFinishedFileSize;
-    h.file.bfOffBits = kFinishedOffBits;
-    h.info.biWidth = kFullWidth;
-    h.info.biHeight = kFullHeight;
+    FinishedHeaders h = FinishedHeadersFrom(slot.FileHeader, slot.InfoHeader);
     h.info.biSizeImage = 0;
-    h.info.biXPelsPerMeter = kLogoXPelsPerMeter;
-    h.info.biYPelsPerMeter = kLogoYPelsPerMeter;
-    h.info.biClrUsed = 0;
     h.info.biClrImportant = 0;
     return h;
 }
 
-void AdoptFullSizeFile(TBitmapStuff& slot, const std::string& target, const FullSizeHeaders& headers)
+void AdoptFullSizeFile(TBitmapStuff& slot, const std::string& target, const FinishedHeaders& headers)
 {
     slot.FileHeader = headers.file;
     slot.InfoHeader = headers.info;

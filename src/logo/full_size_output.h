@@ -30,16 +30,11 @@ struct SourceRows {
 };
 SourceRows SourceRowsOf(const TBitmapStuff& slot);
 
-struct FullSizeHeaders {
-    BitmapFileHeader file;
-    BitmapInfoHeader info;
-};
-
 // The slot's headers as a tiled or centred 320x400 result carries them.
-FullSizeHeaders TiledHeaders(const TBitmapStuff& slot);
+FinishedHeaders TiledHeaders(const TBitmapStuff& slot);
 
 // Points the slot at the new 320x400 file `target` with these headers.
 // The palette stays; the colours are counted by whoever shows the slot.
-void AdoptFullSizeFile(TBitmapStuff& slot, const std::string& target, const FullSizeHeaders& headers);
+void AdoptFullSizeFile(TBitmapStuff& slot, const std::string& target, const FinishedHeaders& headers);
 
 }  // namespace glimmerly

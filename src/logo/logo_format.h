@@ -12,11 +12,6 @@
 
 namespace glimmerly {
 
-// Resolution fields of every 320x400 file we write (the vertical one differs
-// on purpose: that is what start-up logos in the wild carry).
-constexpr std::int32_t kLogoXPelsPerMeter = 3790;
-constexpr std::int32_t kLogoYPelsPerMeter = 3780;
-
 enum class LogoCheckLevel {
     Load,     // what the logo page's Load accepts
     Preview,  // Load, and the header values the preview needs to show the picture

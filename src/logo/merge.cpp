@@ -8,7 +8,7 @@
 #include "logo/logo_format.h"
 #include "platform/binary_file.h"
 #include "platform/replace_file.h"
-#include "reduce/color_distance.h"
+#include "slots/color_distance.h"
 
 namespace glimmerly {
 namespace {
@@ -77,10 +77,9 @@ MakeLogoResult MakeLogo(const TBitmapStuff& animStuff, const TBitmapStuff& statS
     const bool staticPresent = statStuff.Status != stEmpty;
 
     TBitmapStuff logo;
-    logo.FileHeader = animStuff.FileHeader;
-    logo.FileHeader.bfSize = kFinishedFileSize;
-    logo.FileHeader.bfOffBits = kFinishedOffBits;
-    logo.InfoHeader = animStuff.InfoHeader;
+    const FinishedHeaders finished = FinishedHeadersFrom(animStuff.FileHeader, animStuff.InfoHeader);
+    logo.FileHeader = finished.file;
+    logo.InfoHeader = finished.info;
     logo.ColorsPresent = staticPresent ? animStuff.ColorsPresent + statStuff.ColorsPresent - 1 : animStuff.ColorsPresent;
 
     int transparent = -1;
@@ -126,11 +125,8 @@ MakeLogoResult MakeLogo(const TBitmapStuff& animStuff, const TBitmapStuff& statS
     }
 
     BitmapInfoHeader& ih = logo.InfoHeader;
-    ih.biClrUsed = 0;
     ih.biClrImportant = (next == 255 && animFront) ? 255 : next + 1;
     ih.biSizeImage = kFinishedImageSize;
-    ih.biXPelsPerMeter = kLogoXPelsPerMeter;
-    ih.biYPelsPerMeter = kLogoYPelsPerMeter;
 
     int k = 0;
     for (std::size_t j = 0; j < 256 && staticPresent; ++j) {

@@ -13,7 +13,7 @@ namespace glimmerly {
 
 void ResizeBitmap(TBitmapStuff& slot, const std::string& target)
 {
-    const FullSizeHeaders headers = TiledHeaders(slot);
+    const FinishedHeaders headers = TiledHeaders(slot);
     const std::int32_t height = slot.InfoHeader.biHeight;
     const SizeMode mode = TileMode(slot.InfoHeader.biWidth, height);
     const SourceRows rows = SourceRowsOf(slot);

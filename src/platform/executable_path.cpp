@@ -14,8 +14,4 @@ std::string ExecutablePath()
     return std::string(buf, static_cast<std::size_t>(n));
 }
 
-bool FolderWritable(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
-
-bool FileWritable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
-
 }  // namespace glimmerly

@@ -18,11 +18,7 @@ std::string variantOf(const std::string& name, int n)
 {
     if (n == 0)
         return name;
-    const auto slash = name.rfind('/');
-    auto dot = name.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        dot = name.size();
-    return name.substr(0, dot) + "-" + std::to_string(n) + name.substr(dot);
+    return WithoutExtension(name) + "-" + std::to_string(n) + ExtensionOf(name);
 }
 
 bool isAccessError(int err) { return err == EACCES || err == EPERM || err == EROFS; }
@@ -110,10 +106,7 @@ void renameOver(const std::string& from, const std::string& target)
 
 std::string TempFileName(const std::string& source)
 {
-    const auto slash = source.rfind('/');
-    const auto dot = source.rfind('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (hasExtension ? source.substr(0, dot) : source) + "_temp.BMP";
+    return WithoutExtension(source) + "_temp.BMP";
 }
 
 void ReplaceFile(const std::string& tempName, const std::string& target,

@@ -7,10 +7,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "logo/logo_format.h"
 #include "platform/binary_file.h"
 #include "platform/replace_file.h"
-#include "reduce/color_distance.h"
+#include "slots/color_distance.h"
 
 namespace glimmerly {
 namespace {
@@ -138,17 +137,11 @@ int ReduceColors(TBitmapStuff& slot, const std::string& newFileName, int target,
     const int foregroundIndex = foreground ? FirstPixelIndex(slot.FileName) : -1;
     const ColorReduction plan = PlanReduction(slot.Palette, slot.PixelCounts, target, foregroundIndex);
 
-    BitmapFileHeader fileHeader = slot.FileHeader;
-    fileHeader.bfSize = kFinishedFileSize;
-    fileHeader.bfOffBits = kFinishedOffBits;
-    BitmapInfoHeader infoHeader = slot.InfoHeader;
-    infoHeader.biClrUsed = 0;
-    infoHeader.biXPelsPerMeter = kLogoXPelsPerMeter;
-    infoHeader.biYPelsPerMeter = kLogoYPelsPerMeter;
+    const FinishedHeaders headers = FinishedHeadersFrom(slot.FileHeader, slot.InfoHeader);
 
     ReplaceFile(TempFileName(slot.FileName), newFileName, [&](OutputFile& out) {
         InputFile source(slot.FileName);
-        WriteBitmapHeaders(out, fileHeader, infoHeader, plan.palette);
+        WriteBitmapHeaders(out, headers.file, headers.info, plan.palette);
         std::array<std::uint8_t, kFullWidth> row{};
         std::int64_t offset = slot.FileHeader.bfOffBits;
         for (int y = 0; y < kFullHeight; ++y, offset += kFullWidth) {
@@ -161,8 +154,8 @@ int ReduceColors(TBitmapStuff& slot, const std::string& newFileName, int target,
     });
 
     slot.Palette = plan.palette;
-    slot.FileHeader = fileHeader;
-    slot.InfoHeader = infoHeader;
+    slot.FileHeader = headers.file;
+    slot.InfoHeader = headers.info;
     slot.FileName = newFileName;
     slot.ColorTableOffset = BitmapFileHeader::kSize + BitmapInfoHeader::kSize;
     return plan.colors;

@@ -90,6 +90,19 @@ std::array<std::uint8_t, kColorTableSize> EncodePalette(const ColorTable& palett
     return bytes;
 }
 
+FinishedHeaders FinishedHeadersFrom(const BitmapFileHeader& fileHeader, const BitmapInfoHeader& infoHeader)
+{
+    FinishedHeaders h{fileHeader, infoHeader};
+    h.file.bfSize = kFinishedFileSize;
+    h.file.bfOffBits = kFinishedOffBits;
+    h.info.biWidth = kFullWidth;
+    h.info.biHeight = kFullHeight;
+    h.info.biClrUsed = 0;
+    h.info.biXPelsPerMeter = kLogoXPelsPerMeter;
+    h.info.biYPelsPerMeter = kLogoYPelsPerMeter;
+    return h;
+}
+
 void WriteBitmapHeaders(OutputFile& out, const BitmapFileHeader& fileHeader,
                         const BitmapInfoHeader& infoHeader, const ColorTable& palette)
 {

@@ -61,6 +61,30 @@ constexpr std::uint32_t kFinishedOffBits = 14 + 40 + kColorTableSize;          /
 constexpr std::uint32_t kFinishedImageSize = kFullWidth * kFullHeight;         // 128000
 constexpr std::uint32_t kFinishedFileSize = kFinishedOffBits + kFinishedImageSize;  // 129078
 
+// Resolution fields of every 320x400 file made from another bitmap (the
+// vertical one differs on purpose: that is what start-up logos in the wild
+// carry).
+constexpr std::int32_t kLogoXPelsPerMeter = 3790;
+constexpr std::int32_t kLogoYPelsPerMeter = 3780;
+
+// The size rule of tiling and centring: a bitmap of at most 320x200 has its
+// height doubled, every other size its width halved (the logo's pixels are
+// twice as wide as high).
+constexpr bool DoublesHeight(std::int32_t width, std::int32_t height)
+{
+    return width <= kFullWidth && height <= kFullHeight / 2;
+}
+
+struct FinishedHeaders {
+    BitmapFileHeader file;
+    BitmapInfoHeader info;
+};
+
+// The headers of a finished 320x400 file made from a bitmap with these
+// headers: sizes, offset, dimensions, colours-used and resolution as every
+// writer puts them; the other fields are taken over.
+FinishedHeaders FinishedHeadersFrom(const BitmapFileHeader& fileHeader, const BitmapInfoHeader& infoHeader);
+
 // Palette entries as they stand in a file: blue, green, red, reserved.
 ColorTable DecodePalette(std::span<const std::uint8_t> bytes);
 std::array<std::uint8_t, kColorTableSize> EncodePalette(const ColorTable& palette);

@@ -50,10 +50,4 @@ void CountColors(TBitmapStuff& slot);
 // The palette index of the first stored pixel (the lower-left one).
 std::uint8_t FirstPixelIndex(const std::string& fileName);
 
-// The extension of `path` (from the last "." after the last "/", dot
-// included) in upper case; "" when there is none.
-std::string UpperExtension(const std::string& path);
-// The name of `path` without its folder.
-std::string FileNameOnly(const std::string& path);
-
 }  // namespace glimmerly

@@ -47,19 +47,6 @@ const char* StatusName(TBitmapStatus status)
     return "?";
 }
 
-std::string UpperExtension(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    const auto dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    std::string ext = path.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return ext;
-}
-
-std::string FileNameOnly(const std::string& path) { return BaseNameOf(path); }
 
 std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff& slot)
 {

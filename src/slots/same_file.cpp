@@ -1,39 +1,9 @@
 #include "slots/same_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/file_status.h"
 
 namespace glimmerly {
-namespace {
 
-class ReadOnlyHandle {
-public:
-    explicit ReadOnlyHandle(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~ReadOnlyHandle()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    ReadOnlyHandle(const ReadOnlyHandle&) = delete;
-    ReadOnlyHandle& operator=(const ReadOnlyHandle&) = delete;
-
-    bool identity(struct stat& st) const { return fd_ >= 0 && ::fstat(fd_, &st) == 0; }
-
-private:
-    int fd_;
-};
-
-}  // namespace
-
-bool SameFile(const std::string& a, const std::string& b)
-{
-    const ReadOnlyHandle first(a);
-    const ReadOnlyHandle second(b);
-    struct stat sa {}, sb {};
-    if (!first.identity(sa) || !second.identity(sb))
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
+bool SameFile(const std::string& a, const std::string& b) { return SameFileIdentity(a, b); }
 
 }  // namespace glimmerly

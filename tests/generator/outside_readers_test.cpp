@@ -2,16 +2,16 @@
 // wrote it: same size, same pixels in the right row order, same colours.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
-#include <unistd.h>
 
 #include "fixtures/bmp_builder.h"
+#include "fixtures/run_command.h"
+#include "fixtures/whole_picture.h"
 #include "generator/generate_file.h"
 #include "generator/random_below.h"
 
@@ -21,23 +21,11 @@ namespace {
 constexpr const char* kPython = "/usr/bin/python3";
 constexpr const char* kIdentify = "/usr/bin/identify";
 
-bool HavePillow()
+// What the command printed on standard output and standard error.
+std::string Output(const std::vector<std::string>& argv)
 {
-    return ::access(kPython, X_OK) == 0 &&
-           std::system((std::string(kPython) + " -c 'import PIL.Image' >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs a shell command and returns what it printed on standard output.
-std::string Output(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
+    const test::CommandResult r = test::RunCommand(argv);
+    return r.out + r.err;
 }
 
 // All 20 x 2 x 4 files, with the colour count and width varying along.
@@ -101,24 +89,26 @@ print("checked", bad)
 
 TEST(OutsideReaders, PillowReadsEveryShape)
 {
-    if (!HavePillow())
+    if (!test::HavePillow())
         GTEST_SKIP() << "Pillow for /usr/bin/python3 is not installed (Debian package python3-pil)";
     test::TempDir dir;
     const auto files = GenerateAll(dir);
     ASSERT_EQ(files.size(), 160u);
     std::ofstream(dir.file("check.py")) << kPillowCheck;
-    const std::string out = Output(std::string(kPython) + " " + dir.file("check.py") + " " + dir.path() + " 2>&1");
+    const std::string out = Output({kPython, dir.file("check.py"), dir.path()});
     EXPECT_EQ(out, "checked 0\n");
 }
 
 TEST(OutsideReaders, ImageMagickReadsEveryShape)
 {
-    if (::access(kIdentify, X_OK) != 0)
+    if (!test::HaveMagick())
         GTEST_SKIP() << kIdentify << " is not installed (Debian package imagemagick)";
     test::TempDir dir;
     const auto files = GenerateAll(dir);
-    const std::string out =
-        Output(std::string(kIdentify) + " -format '%f %m %w %h %k\\n' " + dir.path() + "/*.bmp 2>&1");
+    std::vector<std::string> argv{kIdentify, "-format", "%f %m %w %h %k\n"};
+    for (const auto& file : files)
+        argv.push_back(dir.file(file.first));
+    const std::string out = Output(argv);
     std::istringstream lines(out);
     std::size_t seen = 0;
     for (std::string name, format; lines >> name >> format;) {

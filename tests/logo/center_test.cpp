@@ -4,7 +4,7 @@
 
 #include "fixtures/bmp_builder.h"
 #include "logo/center.h"
-#include "logo/logo_test_support.h"
+#include "fixtures/whole_picture.h"
 
 namespace glimmerly {
 namespace {

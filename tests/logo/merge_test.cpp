@@ -10,7 +10,7 @@
 
 #include "fixtures/bmp_builder.h"
 #include "logo/logo_format.h"
-#include "logo/logo_test_support.h"
+#include "fixtures/whole_picture.h"
 #include "logo/merge.h"
 
 namespace glimmerly {

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "fixtures/bmp_builder.h"
-#include "logo/logo_test_support.h"
+#include "fixtures/whole_picture.h"
 #include "logo/resize.h"
 #include "platform/io_error.h"
 

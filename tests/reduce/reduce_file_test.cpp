@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/bmp_builder.h"
-#include "logo/logo_test_support.h"
+#include "fixtures/whole_picture.h"
 #include "reduce/reduce_colors.h"
 
 namespace glimmerly {

@@ -7,7 +7,7 @@
 #include <random>
 #include <set>
 
-#include "reduce/color_distance.h"
+#include "slots/color_distance.h"
 #include "reduce/reduce_colors.h"
 
 namespace glimmerly {

@@ -182,13 +182,5 @@ TEST(FirstPixelIndex, IsTheLowerLeftPixel)
     EXPECT_THROW(FirstPixelIndex(dir.file("none.bmp")), IoError);
 }
 
-TEST(SlotNames, ExtensionAndFileName)
-{
-    EXPECT_EQ(UpperExtension("/a.b/logo.sys"), ".SYS");
-    EXPECT_EQ(UpperExtension("/a.b/logo"), "");
-    EXPECT_EQ(FileNameOnly("/x/y/logo.sys"), "logo.sys");
-    EXPECT_EQ(FileNameOnly("logo.sys"), "logo.sys");
-}
-
 }  // namespace
 }  // namespace glimmerly

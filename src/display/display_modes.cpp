@@ -1,0 +1,168 @@
+// Display modes through X11 RandR (see display_modes.h); display_modes_none.cpp
+// stands in where the program is built without X11.
+#include "display/display_modes.h"
+
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+
+namespace glimmerly {
+namespace {
+
+struct DisplayCloser {
+    void operator()(Display* d) const
+    {
+        if (d)
+            XCloseDisplay(d);
+    }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+struct Resources {
+    XRRScreenResources* res = nullptr;
+    ~Resources()
+    {
+        if (res)
+            XRRFreeScreenResources(res);
+    }
+};
+
+struct OutputInfo {
+    XRROutputInfo* info = nullptr;
+    ~OutputInfo()
+    {
+        if (info)
+            XRRFreeOutputInfo(info);
+    }
+};
+
+bool hasRandr(Display* dpy)
+{
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    return XRRQueryExtension(dpy, &eventBase, &errorBase) && XRRQueryVersion(dpy, &major, &minor) &&
+           (major > 1 || (major == 1 && minor >= 3));
+}
+
+// The primary output, or the first connected one when none is primary.
+RROutput primaryOutput(Display* dpy, Window root, XRRScreenResources* res)
+{
+    RROutput primary = XRRGetOutputPrimary(dpy, root);
+    if (primary != 0)
+        return primary;
+    for (int i = 0; i < res->noutput; ++i) {
+        OutputInfo out{XRRGetOutputInfo(dpy, res, res->outputs[i])};
+        if (out.info && out.info->connection == RR_Connected)
+            return res->outputs[i];
+    }
+    return 0;
+}
+
+RRMode find640x400(XRRScreenResources* res, XRROutputInfo* info)
+{
+    for (int i = 0; i < info->nmode; ++i)
+        for (int m = 0; m < res->nmode; ++m)
+            if (res->modes[m].id == info->modes[i] && res->modes[m].width == 640 && res->modes[m].height == 400)
+                return res->modes[m].id;
+    return 0;
+}
+
+}  // namespace
+
+bool DisplayCanSwitchTo640x400()
+{
+    DisplayPtr dpy(XOpenDisplay(nullptr));
+    if (!dpy || !hasRandr(dpy.get()))
+        return false;
+    const Window root = DefaultRootWindow(dpy.get());
+    Resources res{XRRGetScreenResourcesCurrent(dpy.get(), root)};
+    if (!res.res)
+        return false;
+    const RROutput output = primaryOutput(dpy.get(), root, res.res);
+    if (output == 0)
+        return false;
+    OutputInfo info{XRRGetOutputInfo(dpy.get(), res.res, output)};
+    return info.info && find640x400(res.res, info.info) != 0;
+}
+
+bool DisplayIsPaletteDevice()
+{
+    DisplayPtr dpy(XOpenDisplay(nullptr));
+    if (!dpy)
+        return false;
+    const int screen = DefaultScreen(dpy.get());
+    Visual* visual = DefaultVisual(dpy.get(), screen);
+    XVisualInfo wanted{};
+    wanted.visualid = XVisualIDFromVisual(visual);
+    int count = 0;
+    XVisualInfo* found = XGetVisualInfo(dpy.get(), VisualIDMask, &wanted, &count);
+    if (!found)
+        return false;
+    const bool palette = count > 0 && found[0].depth == 8 && found[0].c_class == PseudoColor &&
+                         found[0].colormap_size == 256;
+    XFree(found);
+    return palette;
+}
+
+struct DisplayModeChange::State {
+    DisplayPtr dpy;
+    RRCrtc crtc = 0;
+    RRMode oldMode = 0;
+    int x = 0, y = 0;
+    Rotation rotation = RR_Rotate_0;
+    std::vector<RROutput> outputs;
+};
+
+DisplayModeChange::DisplayModeChange()
+{
+    auto s = std::make_unique<State>();
+    s->dpy.reset(XOpenDisplay(nullptr));
+    if (!s->dpy || !hasRandr(s->dpy.get()))
+        return;
+    Display* dpy = s->dpy.get();
+    const Window root = DefaultRootWindow(dpy);
+    Resources res{XRRGetScreenResourcesCurrent(dpy, root)};
+    if (!res.res)
+        return;
+    const RROutput output = primaryOutput(dpy, root, res.res);
+    if (output == 0)
+        return;
+    OutputInfo info{XRRGetOutputInfo(dpy, res.res, output)};
+    if (!info.info || info.info->crtc == 0)
+        return;
+    const RRMode mode = find640x400(res.res, info.info);
+    if (mode == 0)
+        return;
+    XRRCrtcInfo* crtc = XRRGetCrtcInfo(dpy, res.res, info.info->crtc);
+    if (!crtc)
+        return;
+    s->crtc = info.info->crtc;
+    s->oldMode = crtc->mode;
+    s->x = crtc->x;
+    s->y = crtc->y;
+    s->rotation = crtc->rotation;
+    s->outputs.assign(crtc->outputs, crtc->outputs + crtc->noutput);
+    XRRFreeCrtcInfo(crtc);
+    const Status st = XRRSetCrtcConfig(dpy, res.res, s->crtc, CurrentTime, s->x, s->y, mode, s->rotation,
+                                       s->outputs.data(), static_cast<int>(s->outputs.size()));
+    XSync(dpy, False);
+    if (st == RRSetConfigSuccess)
+        state_ = std::move(s);
+}
+
+DisplayModeChange::~DisplayModeChange()
+{
+    if (!state_)
+        return;
+    Display* dpy = state_->dpy.get();
+    Resources res{XRRGetScreenResourcesCurrent(dpy, DefaultRootWindow(dpy))};
+    if (res.res)
+        XRRSetCrtcConfig(dpy, res.res, state_->crtc, CurrentTime, state_->x, state_->y, state_->oldMode,
+                         state_->rotation, state_->outputs.data(), static_cast<int>(state_->outputs.size()));
+    XSync(dpy, False);
+}
+
+bool DisplayModeChange::active() const { return state_ != nullptr; }
+
+}  // namespace glimmerly

@@ -1,0 +1,15 @@
+// Display modes where the program is built without X11: it cannot switch
+// and has no palette device (see display_modes.h).
+#include "display/display_modes.h"
+
+namespace glimmerly {
+
+bool DisplayCanSwitchTo640x400() { return false; }
+bool DisplayIsPaletteDevice() { return false; }
+
+struct DisplayModeChange::State {};
+DisplayModeChange::DisplayModeChange() = default;
+DisplayModeChange::~DisplayModeChange() = default;
+bool DisplayModeChange::active() const { return false; }
+
+}  // namespace glimmerly

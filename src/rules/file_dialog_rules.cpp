@@ -1,0 +1,87 @@
+// The rules of the file dialogs (see file_dialog_rules.h).
+#include "rules/file_dialog_rules.h"
+
+#include <cctype>
+
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace glimmerly {
+namespace {
+
+std::vector<std::string> splitOn(const std::string& s, char sep)
+{
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    for (;;) {
+        const auto at = s.find(sep, start);
+        parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool matchFrom(const std::string& name, std::size_t n, const std::string& pattern, std::size_t p)
+{
+    while (p < pattern.size()) {
+        if (pattern[p] == '*') {
+            for (std::size_t k = n; k <= name.size(); ++k)
+                if (matchFrom(name, k, pattern, p + 1))
+                    return true;
+            return false;
+        }
+        if (n == name.size())
+            return false;
+        if (pattern[p] != '?' && lower(pattern[p]) != lower(name[n]))
+            return false;
+        ++n;
+        ++p;
+    }
+    return n == name.size();
+}
+
+}  // namespace
+
+std::vector<NameFilter> ParseNameFilters(const std::string& filter)
+{
+    std::vector<NameFilter> filters;
+    const std::vector<std::string> parts = splitOn(filter, '|');
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+        NameFilter f;
+        for (const std::string& p : splitOn(parts[i + 1], ';'))
+            if (!Trim(p, " ").empty())
+                f.patterns.push_back(Trim(p, " "));
+        f.description = Trim(parts[i], " ");
+        if (f.description.find('(') == std::string::npos) {
+            std::string shown;
+            for (const std::string& p : f.patterns)
+                shown += (shown.empty() ? "" : " ") + p;
+            f.description += " (" + shown + ")";
+        }
+        filters.push_back(f);
+    }
+    return filters;
+}
+
+std::string WithDefaultExtension(const std::string& path, const std::string& defaultExt)
+{
+    if (ExtensionDot(path) != std::string::npos || defaultExt.empty() || path.empty() || path.back() == '/')
+        return path;
+    return path + "." + defaultExt;
+}
+
+bool ExtensionDiffers(const std::string& path, const std::string& defaultExt)
+{
+    const auto dot = ExtensionDot(path);
+    return dot != std::string::npos && !SameTextIgnoringCase(path.substr(dot + 1), defaultExt);
+}
+
+bool MatchesPattern(const std::string& fileName, const std::string& pattern)
+{
+    return matchFrom(fileName, 0, pattern, 0);
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,111 @@
+#include "rules/page_decisions.h"
+
+#include "logo/center.h"
+#include "platform/io_error.h"
+#include "platform/paths.h"
+
+namespace glimmerly {
+namespace {
+
+SlotPageView emptyPage() { return SlotPageView{}; }
+
+}  // namespace
+
+void EmptySlot(TBitmapStuff& slot) { slot = TBitmapStuff{}; }
+
+ThumbnailSize ThumbnailSizeFor(std::int32_t width, std::int32_t height)
+{
+    if (width <= 160 && height <= 100)
+        return {width, height};
+    const double ratio = static_cast<double>(width) / height;
+    // 64-bit products: a damaged header's huge sizes must not overflow.
+    if (ratio <= 1.6)
+        return {static_cast<int>(std::int64_t{width} * 100 / height), 100};
+    return {160, static_cast<int>(std::int64_t{height} * 160 / width)};
+}
+
+ColorCheckView CheckColors(const TBitmapStuff& animStuff, const TBitmapStuff& statStuff)
+{
+    ColorCheckView view;
+    if (statStuff.Status >= stFullSize)
+        view.statColorsLabel = "Uses " + std::to_string(statStuff.ColorsPresent) + " colors";
+    if (animStuff.Status < stFullSize)
+        return view;
+
+    if (statStuff.Status == stEmpty) {
+        view.createEnabled = true;
+    } else if (statStuff.Status >= stFullSize) {
+        const int total = animStuff.ColorsPresent + statStuff.ColorsPresent;
+        if (total <= 256) {
+            view.createEnabled = true;
+        } else {
+            const int room = 256 - animStuff.ColorsPresent;
+            if (room >= view.udMin) {
+                view.fewerColorsEnabled = true;
+                view.udMax = room;
+                view.udPosition = room;
+                view.edColorsText = std::to_string(room);
+                view.statColorsLabel = "Must reduce colors";
+            } else {
+                // The animation leaves fewer than the two colours a reduction
+                // can make: reducing the static bitmap cannot help.
+                view.statColorsLabel = "Too many animation colors";
+            }
+        }
+    }
+    return view;
+}
+
+PageUpdate ShowStuff(SlotRole role, TBitmapStuff& animStuff, TBitmapStuff& statStuff)
+{
+    TBitmapStuff& slot = role == SlotRole::Animation ? animStuff : statStuff;
+    PageUpdate update;
+
+    if (slot.FileName.empty() || slot.Status == stEmpty) {
+        EmptySlot(slot);
+        update.page = emptyPage();
+        update.colors = CheckColors(animStuff, statStuff);
+        return update;
+    }
+
+    SlotPageView& page = update.page;
+    const BitmapInfoHeader& ih = slot.InfoHeader;
+    page.nameLabel = BaseNameOf(slot.FileName);
+    page.detailsEnabled = true;
+
+    if (slot.Status == stMustResize) {
+        page.resizeEnabled = true;
+        page.centerEnabled = CanCenter(slot);
+        page.sizeLabel = std::to_string(ih.biWidth) + "x" + std::to_string(ih.biHeight) + " (must resize)";
+        slot.ColorsPresent = -1;
+        const ThumbnailSize thumb = ThumbnailSizeFor(ih.biWidth, ih.biHeight);
+        page.thumbnailShown = true;
+        page.thumbnailWidth = thumb.width;
+        page.thumbnailHeight = thumb.height;
+        update.colors = CheckColors(animStuff, statStuff);
+        return update;
+    }
+
+    try {
+        CountColors(slot);
+    } catch (const IoError& e) {
+        // A file shorter than its header promises cannot stay in the slot:
+        // the page would show a bitmap the operations cannot read.
+        EmptySlot(slot);
+        update.page = emptyPage();
+        update.colors = CheckColors(animStuff, statStuff);
+        update.error = e.what();
+        return update;
+    }
+    const std::string colors = std::to_string(slot.ColorsPresent);
+    page.sizeLabel = std::to_string(ih.biWidth) + "x" + std::to_string(ih.biHeight) + " (" + colors + " colors)";
+    page.colorsLabel = "Uses " + colors + " colors";
+    page.paletteEnabled = role == SlotRole::Animation;
+    page.thumbnailShown = true;
+    page.thumbnailWidth = 160;
+    page.thumbnailHeight = 100;
+    update.colors = CheckColors(animStuff, statStuff);
+    return update;
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,163 @@
+#include "ui/BitmapInfoForm.h"
+
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+
+#include "ui/HelpHook.h"
+#include "ui/HelpViewer.h"
+#include "ui/MainForm.h"
+#include "rules/ini_file.h"
+#include "rules/placement.h"
+#include "rules/bitmap_info_text.h"
+
+namespace glimmerly {
+namespace {
+
+// A right-aligned label of fixed size in a header group.
+QLabel* fixedLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
+{
+    auto* l = new QLabel(text, parent);
+    if (name)
+        l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(x, y, w, h);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+void showValue(QLabel* l, const std::string& text, bool bold)
+{
+    l->setText(QString::fromStdString(text));
+    QFont f = l->font();
+    f.setBold(bold);
+    l->setFont(f);
+}
+
+}  // namespace
+
+TBitmapInfoForm::TBitmapInfoForm(TMainForm& owner) : QDialog(&owner), owner_(owner)
+{
+    setObjectName(QStringLiteral("BitmapInfoForm"));
+    setWindowTitle(QStringLiteral("Glimmerly Bitmap Technical Information"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    setFont(font);
+    setFixedSize(448, 193);
+    SetHelpContext(this, 37);
+
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setGeometry(0, 0, 448, 193);
+    SetHelpContext(panel, 37);
+
+    lblFileName = new QLabel(panel);
+    lblFileName->setObjectName(QStringLiteral("lblFileName"));
+    lblFileName->move(8, 8);
+
+    gbInfoHeader = new QGroupBox(QStringLiteral("Bitmap Info Header Data"), panel);
+    gbInfoHeader->setObjectName(QStringLiteral("gbInfoHeader"));
+    gbInfoHeader->setGeometry(8, 32, 225, 121);
+    SetHelpContext(gbInfoHeader, 21);
+    const char* infoCaptions[] = {"Width:", "Height:", "Image Size:", "Colors Used (0 OK):", "Colors Important:",
+                                  "Colors Present:"};
+    const char* infoNames[] = {"lblBiWidth", "lblBiHeight", "lblBiSizeImage", "lblBiClrUsed", "lblBiClrImportant",
+                               "lblColorPresent"};
+    QLabel** infoValues[] = {&lblBiWidth, &lblBiHeight, &lblBiSizeImage, &lblBiClrUsed, &lblBiClrImportant,
+                             &lblColorPresent};
+    for (int i = 0; i < 6; ++i) {
+        fixedLabel(gbInfoHeader, nullptr, QString::fromLatin1(infoCaptions[i]), 8, 16 + 16 * i, 129, 13);
+        *infoValues[i] = fixedLabel(gbInfoHeader, infoNames[i], QString(), 144, 16 + 16 * i, 73, 15);
+    }
+
+    gbFileHeader = new QGroupBox(QStringLiteral("Bitmap File Header Data"), panel);
+    gbFileHeader->setObjectName(QStringLiteral("gbFileHeader"));
+    gbFileHeader->setGeometry(240, 32, 201, 53);
+    SetHelpContext(gbFileHeader, 22);
+    fixedLabel(gbFileHeader, nullptr, QStringLiteral("File Size:"), 8, 16, 105, 13);
+    fixedLabel(gbFileHeader, nullptr, QStringLiteral("Pixel Data Offset:"), 8, 32, 105, 13);
+    lblBfSize = fixedLabel(gbFileHeader, "lblBfSize", QString(), 120, 16, 73, 15);
+    lblBfOffBits = fixedLabel(gbFileHeader, "lblBfOffBits", QString(), 120, 32, 73, 15);
+
+    gbSizeAdjust = new QGroupBox(QStringLiteral("Size Adjustment"), panel);
+    gbSizeAdjust->setObjectName(QStringLiteral("gbSizeAdjust"));
+    gbSizeAdjust->setGeometry(240, 88, 201, 97);
+    SetHelpContext(gbSizeAdjust, 23);
+    lblStatus = new QLabel(QStringLiteral("lblStatus"), gbSizeAdjust);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setGeometry(4, 16, 193, 77);
+    lblStatus->setAlignment(Qt::AlignCenter);
+    lblStatus->setWordWrap(true);
+
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), panel);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(8, 160, 75, 25);
+    BitBtn1->setDefault(true);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+
+    if (owner_.deps().help)
+        owner_.deps().help->watch(this);
+    FormCreate();
+}
+
+TBitmapInfoForm::~TBitmapInfoForm() = default;
+
+void TBitmapInfoForm::FormCreate()
+{
+    const IniFile ini(owner_.iniFileName());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = frameGeometry().size();
+    const WindowPos pos = RestorePlacement(ini, PlacementSection("TBitmapInfoForm"), screen.width(),
+                                           screen.height(), outer.width(), outer.height());
+    move(pos.left, pos.top);
+}
+
+void TBitmapInfoForm::FormClose()
+{
+    try {
+        IniFile ini(owner_.iniFileName());
+        SavePlacement(ini, PlacementSection("TBitmapInfoForm"), {frameGeometry().left(), frameGeometry().top()});
+    } catch (const IniWriteError& e) {
+        owner_.reportSettingsWriteError(e.what());
+    }
+}
+
+void TBitmapInfoForm::done(int result)
+{
+    // Every way out (OK, the close box, Escape) passes here once.
+    if (!closed_) {
+        closed_ = true;
+        FormClose();
+    }
+    QDialog::done(result);
+}
+
+void TBitmapInfoForm::ShowBitmapInfo(const std::string& fileName, const BitmapFileHeader& fileHeader,
+                                     const BitmapInfoHeader& infoHeader, std::int32_t colorsPresent)
+{
+    const QFontMetrics metrics(font());
+    const std::string shown = ShortenPath(fileName, frameGeometry().width() - 16, [&](const std::string& s) {
+        return metrics.horizontalAdvance(QString::fromStdString(s));
+    });
+    lblFileName->setText(QString::fromStdString(shown));
+    lblFileName->adjustSize();
+
+    const BitmapInfoTexts t =
+        DescribeBitmap(fileHeader, infoHeader, colorsPresent, QLocale().groupSeparator().toStdString());
+    showValue(lblBfSize, t.bfSize, t.boldBfSize);
+    showValue(lblBfOffBits, t.bfOffBits, t.boldBfOffBits);
+    showValue(lblBiWidth, t.biWidth, t.boldBiWidth);
+    showValue(lblBiHeight, t.biHeight, t.boldBiHeight);
+    showValue(lblBiSizeImage, t.biSizeImage, t.boldBiSizeImage);
+    showValue(lblBiClrUsed, t.biClrUsed, t.boldBiClrUsed);
+    showValue(lblBiClrImportant, t.biClrImportant, false);
+    showValue(lblColorPresent, t.colorsPresent, false);
+    lblStatus->setText(QString::fromStdString(t.status));
+}
+
+}  // namespace glimmerly

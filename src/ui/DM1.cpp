@@ -1,0 +1,78 @@
+#include "ui/DM1.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "rules/file_dialog_rules.h"
+
+namespace glimmerly {
+namespace {
+
+// Open dialogs need an existing file; save dialogs ask before overwriting one.
+TFileDialog fileDialog(TFileDialog::Kind kind, std::string title, std::string filter, std::string ext)
+{
+    TFileDialog d;
+    d.kind = kind;
+    d.Title = std::move(title);
+    d.Filter = std::move(filter);
+    d.DefaultExt = std::move(ext);
+    d.pathMustExist = true;
+    d.fileMustExist = kind == TFileDialog::Open;
+    d.overwritePrompt = kind == TFileDialog::Save;
+    return d;
+}
+
+}  // namespace
+
+TDM1::TDM1(TFileDialogRunner& runner)
+    : OpenDialog1(fileDialog(TFileDialog::Open, "Open Bitmap File", "Bitmap (*.BMP)|*.BMP", "BMP")),
+      OpenDialog2(fileDialog(TFileDialog::Open, "Open Win95 Animated Logo", "Animated logo bitmap (*.SYS)|*.SYS", "SYS")),
+      SaveDialog1(fileDialog(TFileDialog::Save, "Save File", "Bitmap file|*.BMP", "BMP")),
+      SaveDialog2(fileDialog(TFileDialog::Save, "Save Merged Files as Logo Bitmap", "Win95 logo bitmap|*.SYS", "SYS")),
+      runner_(runner)
+{
+}
+
+void ConfigureFileDialog(QFileDialog& qt, const TFileDialog& dialog)
+{
+    qt.setOption(QFileDialog::DontUseNativeDialog);
+    qt.setWindowTitle(QString::fromStdString(dialog.Title));
+    qt.setAcceptMode(dialog.kind == TFileDialog::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    qt.setFileMode(dialog.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    qt.setOption(QFileDialog::DontConfirmOverwrite, !dialog.overwritePrompt);
+    QStringList filters;
+    for (const NameFilter& f : ParseNameFilters(dialog.Filter))
+        filters << QString::fromStdString(f.description);
+    qt.setNameFilters(filters);
+    // "*.BMP" must find logo.bmp, as it always has.
+    qt.setFilter(qt.filter() & ~QDir::CaseSensitive);
+    qt.setDefaultSuffix(QString::fromStdString(dialog.DefaultExt));
+    if (!dialog.FileName.empty()) {
+        const QFileInfo last(QString::fromStdString(dialog.FileName));
+        qt.setDirectory(last.absolutePath());
+        qt.selectFile(last.fileName());
+    }
+}
+
+std::optional<std::string> TQtFileDialogRunner::run(QWidget* owner, const TFileDialog& dialog)
+{
+    QFileDialog qt(owner);
+    ConfigureFileDialog(qt, dialog);
+    if (qt.exec() != QDialog::Accepted || qt.selectedFiles().isEmpty())
+        return std::nullopt;
+    return qt.selectedFiles().first().toStdString();
+}
+
+bool Execute(TFileDialog& dialog, TFileDialogRunner& runner, QWidget* owner)
+{
+    const std::optional<std::string> chosen = runner.run(owner, dialog);
+    if (!chosen)
+        return false;
+    dialog.FileName = WithDefaultExtension(*chosen, dialog.DefaultExt);
+    dialog.ExtensionDifferent = ExtensionDiffers(dialog.FileName, dialog.DefaultExt);
+    return true;
+}
+
+}  // namespace glimmerly

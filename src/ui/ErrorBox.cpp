@@ -1,0 +1,18 @@
+#include "ui/ErrorBox.h"
+
+#include <QMessageBox>
+#include <QString>
+
+namespace glimmerly {
+
+void TQtMessageSink::errorBox(QWidget* owner, const std::string& text)
+{
+    QMessageBox::critical(owner, QStringLiteral("Glimmerly Error"), QString::fromStdString(text), QMessageBox::Ok);
+}
+
+void TQtMessageSink::errorReport(QWidget* owner, const std::string& text)
+{
+    QMessageBox::critical(owner, QStringLiteral("Glimmerly"), QString::fromStdString(text), QMessageBox::Ok);
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,66 @@
+// The help viewer: full topics in a topic window, the contents, index and
+// search window, and pop-ups for single controls. THelpViewer is what the
+// help hook talks to; tests put a recording one in its place.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QPoint>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QWidget>
+
+#include "rules/help_file.h"
+
+namespace glimmerly {
+
+class TMessageSink;
+
+class THelpViewer {
+public:
+    virtual ~THelpViewer() = default;
+    virtual bool showTopic(std::uint32_t context) = 0;                                    // HELP_CONTEXT
+    virtual bool showPopup(std::uint32_t context, QPoint globalPos, QWidget* over) = 0;  // HELP_CONTEXTPOPUP
+    virtual bool showFinder() = 0;                                                        // HELP_FINDER
+    virtual void quit() = 0;                                                              // HELP_QUIT
+};
+
+class TQtHelpViewer : public THelpViewer {
+public:
+    TQtHelpViewer(std::string helpFileName, TMessageSink& messages);
+    ~TQtHelpViewer() override;
+
+    bool showTopic(std::uint32_t context) override;
+    bool showPopup(std::uint32_t context, QPoint globalPos, QWidget* over) override;
+    bool showFinder() override;
+    void quit() override;
+
+    // The windows while they are open (for tests).
+    QWidget* topicWindow() const { return topicWindow_; }
+    QWidget* finderWindow() const { return finderWindow_; }
+    QTextBrowser* topicBrowser() const { return browser_; }
+
+private:
+    const HelpFile* helpFile();
+
+    std::string helpFileName_;
+    TMessageSink& messages_;
+    std::optional<HelpFile> file_;
+    QPointer<QWidget> topicWindow_;
+    QPointer<QTextBrowser> browser_;
+    QPointer<QWidget> finderWindow_;
+};
+
+// A topic as the topic window shows it; a pop-up leaves out the links.
+std::string TopicHtml(const HelpFile& file, const HelpTopic& topic, bool withLinks);
+
+// Help contexts carried by widgets, as every window and most controls have one.
+void SetHelpContext(QWidget* widget, std::uint32_t context);
+std::uint32_t HelpContextOf(const QWidget* widget);  // 0: none of its own
+// The context of the widget or of its nearest enclosing widget that has one.
+std::uint32_t NearestHelpContext(const QWidget* widget);
+
+}  // namespace glimmerly

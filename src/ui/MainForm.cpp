@@ -1,0 +1,437 @@
+#include "ui/MainForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "ui/DM1.h"
+#include "ui/ErrorBox.h"
+#include "ui/HelpHook.h"
+#include "ui/HelpViewer.h"
+#include "ui/UpDown.h"
+#include "ui/artwork.h"
+#include "rules/help_routing.h"
+#include "rules/ini_file.h"
+#include "rules/placement.h"
+#include "rules/settings.h"
+#include "ui/BitmapInfoForm.h"
+#include "slots/same_file.h"
+#include "slots/thumbnail_pixels.h"
+
+namespace glimmerly {
+namespace {
+
+QFont FormFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    return font;
+}
+
+template <class W>
+W* place(W* widget, const char* name, int x, int y, int w, int h, std::uint32_t context)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(x, y, w, h);
+    if (context)
+        SetHelpContext(widget, context);
+    return widget;
+}
+
+QPushButton* button(QWidget* page, const char* name, const char* caption, int x, int y, int w, int h,
+                    std::uint32_t context, bool enabled)
+{
+    auto* b = place(new QPushButton(QString::fromUtf8(caption), page), name, x, y, w, h, context);
+    b->setEnabled(enabled);
+    return b;
+}
+
+QCheckBox* checkBox(QWidget* page, const char* name, const char* caption, int x, int y, int w, int h,
+                    std::uint32_t context, bool checked)
+{
+    auto* c = place(new QCheckBox(QString::fromUtf8(caption), page), name, x, y, w, h, context);
+    c->setChecked(checked);
+    return c;
+}
+
+// A label that sizes itself to its text, as the page's name and size labels do.
+QLabel* label(QWidget* page, const char* name, const char* text, int x, int y)
+{
+    auto* l = new QLabel(QString::fromUtf8(text), page);
+    l->setObjectName(QString::fromLatin1(name));
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+void setLabel(QLabel* l, const std::string& text)
+{
+    if (!l)
+        return;
+    l->setText(QString::fromStdString(text));
+    l->adjustSize();
+}
+
+void enable(QWidget* w, bool on)
+{
+    if (w)
+        w->setEnabled(on);
+}
+
+// A 162x102 panel with a lowered bevel and its 160x100 picture at 1,1.
+QFrame* panel(QWidget* page, const char* name, std::uint32_t context, QLabel*& image, const char* imageName)
+{
+    auto* frame = place(new QFrame(page), name, 240, 4, 162, 102, context);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    frame->setLineWidth(1);
+    image = place(new QLabel(frame), imageName, 1, 1, 160, 100, 0);
+    image->setScaledContents(true);
+    return frame;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(TMainFormDeps deps, QWidget* parent) : QDialog(parent), deps_(std::move(deps))
+{
+    CreateControls();
+    FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::CreateControls()
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Glimmerly - Windows 95 Animated Logo Maker"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(FormFont());
+    setFixedSize(414, 180);
+    setWindowIcon(QIcon(QPixmap::fromImage(DrawGlimmerlyIcon(32))));
+    SetHelpContext(this, 33);
+
+    PageControl1 = place(new QTabWidget(this), "PageControl1", 0, 0, 414, 180, 33);
+    auto page = [this](QWidget*& sheet, const char* name, const char* caption, std::uint32_t context) {
+        sheet = new QWidget;
+        sheet->setObjectName(QString::fromLatin1(name));
+        SetHelpContext(sheet, context);
+        PageControl1->addTab(sheet, QString::fromUtf8(caption));
+    };
+    page(tsAnimation, "tsAnimation", "Animation bitmap", 33);
+    page(tsStatic, "tsStatic", "Static bitmap", 34);
+    page(tsLogo, "tsLogo", "Logo bitmap", 35);
+    page(tsAbout, "tsAbout", "Help", 36);
+
+    // Page "Animation bitmap".
+    QWidget* p = tsAnimation;
+    btnAnimChoose = button(p, "btnAnimChoose", "&Choose...", 4, 4, 97, 23, 1, true);
+    btnAnimDetails = button(p, "btnAnimDetails", "&Details...", 4, 28, 97, 23, 2, false);
+    btnAnimResize = button(p, "btnAnimResize", "&Tile/Chop...", 4, 52, 97, 23, 3, false);
+    btnAnimCenter = button(p, "btnAnimCenter", "Ce&nter...", 4, 76, 97, 23, 47, false);
+    btnPalette = button(p, "btnPalette", "&Palette...", 4, 100, 97, 23, 4, false);
+    btnGenerate = button(p, "btnGenerate", "&Generate....", 108, 100, 97, 23, 48, true);
+    cbAnimForeground = checkBox(p, "cbAnimForeground", "Fore&ground", 4, 128, 97, 17, 5, true);
+    lblAnimName = label(p, "lblAnimName", "(none)", 108, 8);
+    lblAnimColors = label(p, "lblAnimColors", "", 108, 32);
+    lblAnimSize = label(p, "lblAnimSize", "", 108, 56);
+    Panel1 = panel(p, "Panel1", 6, imgAnim, "imgAnim");
+
+    // Page "Static bitmap".
+    p = tsStatic;
+    btnStatChoose = button(p, "btnStatChoose", "&Choose...", 4, 4, 97, 23, 7, true);
+    btnStatDetails = button(p, "btnStatDetails", "&Details...", 4, 28, 97, 23, 8, false);
+    btnStatResize = button(p, "btnStatResize", "&Tile/Chop...", 4, 52, 97, 23, 9, false);
+    btnStatCenter = button(p, "btnStatCenter", "Ce&nter...", 4, 76, 97, 23, 47, false);
+    btnFewerColors = button(p, "btnFewerColors", "&Fewer Colors...", 4, 100, 97, 23, 10, false);
+    edColors = place(new QLineEdit(QStringLiteral("2"), p), "edColors", 108, 100, 41, 23, 12);
+    edColors->setEnabled(false);
+    udColors = place(new TUpDown(p), "udColors", 149, 100, 12, 23, 13);
+    udColors->setAssociate(edColors);
+    udColors->setRange(2, 2);
+    udColors->setPosition(2);
+    udColors->setEnabled(false);
+    cbStatForeground = checkBox(p, "cbStatForeground", "Fore&ground", 4, 128, 97, 17, 11, false);
+    lblStatName = label(p, "lblStatName", "(none)", 108, 8);
+    lblStatColors = label(p, "lblStatColors", "", 108, 32);
+    lblStatSize = label(p, "lblStatSize", "", 108, 56);
+    pnlStat = panel(p, "pnlStat", 14, imgStat, "imgStat");
+
+    // Page "Logo bitmap".
+    p = tsLogo;
+    btnCreate = button(p, "btnCreate", "&Create...", 4, 4, 97, 23, 15, false);
+    btnLogoDetails = button(p, "btnLogoDetails", "&Details...", 4, 28, 97, 23, 50, false);
+    btnLoad = button(p, "btnLoad", "&Load...", 4, 52, 97, 23, 16, true);
+    btnPreview = button(p, "btnPreview", "&Preview", 4, 76, 97, 23, 17, false);
+    cbFullScreen = checkBox(p, "cbFullScreen", "Preview at 640x400", 4, 128, 133, 17, 18, false);
+    lblLogoName = label(p, "lblLogoName", "(none)", 108, 8);
+    lblLogoColors = label(p, "lblLogoColors", "", 108, 32);
+    pnlLogo = panel(p, "pnlLogo", 19, imgLogo, "imgLogo");
+
+    // Page "Help".
+    p = tsAbout;
+    bvlAbout = place(new QFrame(p), "bvlAbout", 4, 8, 68, 68, 0);
+    bvlAbout->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    bvlAbout->setLineWidth(1);
+    imgAbout = place(new QLabel(p), "imgAbout", 6, 10, 64, 64, 0);
+    imgAbout->setPixmap(QPixmap::fromImage(DrawAboutPicture()));
+    lblVersion = label(p, "lblVersion", "Glimmerly, version 1.0", 88, 16);
+    btnHelp = button(p, "btnHelp", "&Help", 4, 124, 68, 23, 20, true);
+
+}
+
+void TMainForm::FormCreate()
+{
+    const DisplayTestOutcome display = ResolveCanDo640x400(deps_.iniFileName, deps_.canSwitchTo640x400);
+    CanDo640x400 = display.canDo640x400;
+    if (display.writeError) {
+        // Start-up goes on; the message waits until the window is there.
+        const std::string text = *display.writeError;
+        QTimer::singleShot(0, this, [this, text] { reportSettingsWriteError(text); });
+    }
+
+    // Kept for the logo page, but today's displays have no palette, and the
+    // preview cycles colours itself: "Preview at 640x400" asks only whether
+    // the display can switch.
+    PaletteDevice = deps_.isPaletteDevice && deps_.isPaletteDevice();
+    cbFullScreen->setEnabled(CanDo640x400);
+
+    if (deps_.help)
+        deps_.help->watch(this);
+
+    PageControl1->setCurrentWidget(tsAnimation);
+    PageControl1Change();
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { guarded([this] { PageControl1Change(); }); });
+
+    WireSlots();
+
+    const IniFile ini(deps_.iniFileName);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = frameGeometry().size();
+    const WindowPos pos = RestorePlacement(ini, PlacementSection("TMainForm"), screen.width(), screen.height(),
+                                           outer.width(), outer.height());
+    move(pos.left, pos.top);
+}
+
+void TMainForm::WireSlots()
+{
+    AnimControls = {lblAnimName, lblAnimSize, lblAnimColors, btnAnimDetails, btnAnimResize, btnAnimCenter,
+                    cbAnimForeground, cbStatForeground, imgAnim};
+    StatControls = {lblStatName, lblStatSize, lblStatColors, btnStatDetails, btnStatResize, btnStatCenter,
+                    cbStatForeground, cbAnimForeground, imgStat};
+    LogoControls = {nullptr, nullptr, lblLogoColors, btnLogoDetails, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+    // One handler per operation serves both pages, bound here to its slot.
+    auto onClick = [this](QPushButton* b, void (TMainForm::*handler)(TBitmapStuff&), TBitmapStuff& slot) {
+        connect(b, &QPushButton::clicked, this, [this, handler, &slot] { guarded([&] { (this->*handler)(slot); }); });
+    };
+    onClick(btnAnimChoose, &TMainForm::btnChooseClick, AnimStuff);
+    onClick(btnStatChoose, &TMainForm::btnChooseClick, StatStuff);
+    onClick(btnAnimDetails, &TMainForm::btnAnimClick, AnimStuff);
+    onClick(btnStatDetails, &TMainForm::btnAnimClick, StatStuff);
+    onClick(btnLogoDetails, &TMainForm::btnAnimClick, LogoStuff);
+    // A box changed in code raises the same event, as a click does.
+    connect(cbAnimForeground, &QCheckBox::toggled, this,
+            [this] { guarded([this] { cbStatForegroundClick(AnimStuff); }); });
+    connect(cbStatForeground, &QCheckBox::toggled, this,
+            [this] { guarded([this] { cbStatForegroundClick(StatStuff); }); });
+    connect(btnHelp, &QPushButton::clicked, this, [this] { guarded([this] { btnHelpClick(); }); });
+    // Tile/Chop, Center, Palette, Generate, Fewer Colors, Create, Load and
+    // Preview get their operations from their own subsystems.
+}
+
+TSlotControls& TMainForm::controlsOf(TBitmapStuff& slot)
+{
+    if (&slot == &AnimStuff)
+        return AnimControls;
+    if (&slot == &StatStuff)
+        return StatControls;
+    return LogoControls;
+}
+
+void TMainForm::ErrorBox(const std::string& text)
+{
+    if (deps_.messages)
+        deps_.messages->errorBox(this, text);
+}
+
+void TMainForm::guarded(const std::function<void()>& handler)
+{
+    if (deps_.messages)
+        RunGuarded(*deps_.messages, this, handler);
+    else
+        handler();
+}
+
+void TMainForm::reportSettingsWriteError(const std::string& text)
+{
+    if (settingsErrorShown_)
+        return;
+    settingsErrorShown_ = true;
+    if (deps_.messages)
+        deps_.messages->errorReport(this, text);
+}
+
+void TMainForm::LoadThumbnail(QLabel* thumbnail, const TBitmapStuff& slot, int width, int height)
+{
+    thumbnail->setGeometry(1, 1, width, height);
+    const std::vector<std::uint8_t> pixels =
+        ThumbnailPixels(slot.FileName, slot.FileHeader, slot.InfoHeader, width, height);
+    QImage image(width, height, QImage::Format_Indexed8);
+    QList<QRgb> colors;
+    for (const RgbQuad& q : slot.Palette)
+        colors.push_back(qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue));
+    image.setColorTable(colors);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * width, width, image.scanLine(y));
+    thumbnail->setPixmap(QPixmap::fromImage(image));
+}
+
+void TMainForm::ApplyPage(TSlotControls& c, const SlotPageView& page, bool animation)
+{
+    setLabel(c.NameLabel, page.nameLabel);
+    setLabel(c.SizeLabel, page.sizeLabel);
+    setLabel(c.ColorsLabel, page.colorsLabel);
+    enable(c.DetailsButton, page.detailsEnabled);
+    enable(c.ResizeButton, page.resizeEnabled);
+    enable(c.CenterButton, page.centerEnabled);
+    if (animation)
+        btnPalette->setEnabled(page.paletteEnabled);
+}
+
+void TMainForm::ApplyThumbnail(TSlotControls& c, const SlotPageView& page, const TBitmapStuff& slot)
+{
+    if (!c.Thumbnail)
+        return;
+    if (page.thumbnailShown)
+        LoadThumbnail(c.Thumbnail, slot, page.thumbnailWidth, page.thumbnailHeight);
+    else
+        c.Thumbnail->clear();
+}
+
+void TMainForm::ApplyColors(const ColorCheckView& colors)
+{
+    btnCreate->setEnabled(colors.createEnabled);
+    btnFewerColors->setEnabled(colors.fewerColorsEnabled);
+    edColors->setEnabled(colors.fewerColorsEnabled);
+    udColors->setEnabled(colors.fewerColorsEnabled);
+    udColors->setRange(colors.udMin, colors.udMax);
+    udColors->setPosition(colors.udPosition);
+    edColors->setText(QString::fromStdString(colors.edColorsText));
+    setLabel(lblStatColors, colors.statColorsLabel);
+}
+
+void TMainForm::ShowStuff(TBitmapStuff& slot)
+{
+    const bool animation = &slot == &AnimStuff;
+    const PageUpdate update =
+        glimmerly::ShowStuff(animation ? SlotRole::Animation : SlotRole::Static, AnimStuff, StatStuff);
+    TSlotControls& controls = controlsOf(slot);
+    ApplyPage(controls, update.page, animation);
+    // lblStatColors is also the static page's colours label: what the
+    // colour check says of it goes last.
+    ApplyColors(update.colors);
+    if (update.error && deps_.messages)
+        deps_.messages->errorReport(this, *update.error);
+    ApplyThumbnail(controls, update.page, slot);
+}
+
+void TMainForm::CheckColors() { ApplyColors(glimmerly::CheckColors(AnimStuff, StatStuff)); }
+
+void TMainForm::btnChooseClick(TBitmapStuff& slot)
+{
+    const std::string& otherName = &slot == &AnimStuff ? StatStuff.FileName : AnimStuff.FileName;
+    bool chosen = false;
+    if (DM1 && DM1->Execute(DM1->OpenDialog1, this)) {
+        const std::string name = DM1->OpenDialog1.FileName;
+        if (DM1->OpenDialog1.ExtensionDifferent) {
+            ErrorBox("Extension must be .BMP");
+        } else if (SameFile(name, otherName)) {
+            ErrorBox("You cannot use the same file for the animation bitmap and the static bitmap");
+        } else {
+            if (const std::optional<std::string> refused = ReadBitmap(name, slot))
+                ErrorBox(*refused);
+            ShowStuff(slot);
+            chosen = slot.Status != stEmpty;
+        }
+    }
+    if (!chosen) {
+        // A cancelled choice is how the user takes a bitmap out of its slot.
+        slot.FileName.clear();
+        ShowStuff(slot);
+    }
+}
+
+void TMainForm::cbStatForegroundClick(TBitmapStuff& slot)
+{
+    const TSlotControls& c = controlsOf(slot);
+    c.OtherForegroundBox->setChecked(!c.ForegroundBox->isChecked());
+}
+
+void TMainForm::btnAnimClick(TBitmapStuff& slot)
+{
+    TBitmapInfoForm dialog(*this);
+    dialog.ShowBitmapInfo(slot.FileName, slot.FileHeader, slot.InfoHeader, slot.ColorsPresent);
+    deps_.showModal(dialog);
+}
+
+void TMainForm::btnHelpClick()
+{
+    if (deps_.help)
+        deps_.help->command(HELP_FINDER, 0, this);
+}
+
+void TMainForm::PageControl1Change()
+{
+    const std::uint32_t context = HelpContextOf(PageControl1->currentWidget());
+    SetHelpContext(this, context);
+    SetHelpContext(PageControl1, context);
+    // Enter presses the default button of the page in front; a dialog has
+    // only one default button at a time.
+    QWidget* page = PageControl1->currentWidget();
+    if (QPushButton* def = page == tsAnimation ? btnAnimChoose
+                           : page == tsStatic  ? btnStatChoose
+                           : page == tsLogo    ? btnCreate
+                                               : nullptr)
+        def->setDefault(true);
+}
+
+void TMainForm::FormClose()
+{
+    if (deps_.help)
+        deps_.help->command(HELP_QUIT, 0, this);
+    try {
+        IniFile ini(deps_.iniFileName);
+        SavePlacement(ini, PlacementSection("TMainForm"), {frameGeometry().left(), frameGeometry().top()});
+    } catch (const IniWriteError& e) {
+        // The window closes all the same.
+        reportSettingsWriteError(e.what());
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    guarded([this] { FormClose(); });
+    event->accept();
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event)
+{
+    // The main window has no Cancel button: Escape does not close it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,158 @@
+// TMainForm: the tabbed main window "Glimmerly - Windows 95 Animated Logo
+// Maker" with its four pages, the three bitmap slots, start-up (FormCreate)
+// and close (FormClose). What the pages show comes from the core's page
+// decisions; the form only applies them to its widgets.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QDialog>
+
+#include "slots/bitmap_stuff.h"
+#include "rules/page_decisions.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace glimmerly {
+
+class TDM1;
+class THelpHook;
+class TMessageSink;
+class TUpDown;
+
+// What the main window needs from outside, so that tests can supply it.
+struct TMainFormDeps {
+    std::string iniFileName;
+    std::function<bool()> canSwitchTo640x400;  // the display test made once and stored
+    std::function<bool()> isPaletteDevice;
+    TMessageSink* messages = nullptr;
+    THelpHook* help = nullptr;
+    // Shows a dialog modally (QDialog::exec); tests record it instead.
+    std::function<void(QDialog&)> showModal = [](QDialog& d) { d.exec(); };
+};
+
+// The controls that show one slot on its page; absent ones stay null.
+struct TSlotControls {
+    QLabel* NameLabel = nullptr;
+    QLabel* SizeLabel = nullptr;
+    QLabel* ColorsLabel = nullptr;
+    QPushButton* DetailsButton = nullptr;
+    QPushButton* ResizeButton = nullptr;
+    QPushButton* CenterButton = nullptr;
+    QCheckBox* ForegroundBox = nullptr;
+    QCheckBox* OtherForegroundBox = nullptr;
+    QLabel* Thumbnail = nullptr;
+};
+
+class TMainForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMainForm(TMainFormDeps deps, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The dialogs module is created after the main window.
+    void setDialogs(TDM1* dm) { DM1 = dm; }
+
+    // The slots and what start-up found.
+    TBitmapStuff AnimStuff, StatStuff, LogoStuff;
+    bool PaletteDevice = false;
+    bool CanDo640x400 = false;
+
+    // Refused input: "Glimmerly Error", stop icon, OK.
+    void ErrorBox(const std::string& text);
+    // Runs a handler inside the general error report.
+    void guarded(const std::function<void()>& handler);
+    // Reports a settings file that cannot be written, once per run.
+    void reportSettingsWriteError(const std::string& text);
+
+    // Brings a slot's page and the colour controls up to date.
+    void ShowStuff(TBitmapStuff& slot);
+    void CheckColors();
+
+    void btnChooseClick(TBitmapStuff& slot);
+    void cbStatForegroundClick(TBitmapStuff& slot);
+    void btnAnimClick(TBitmapStuff& slot);
+    void btnHelpClick();
+    void PageControl1Change();
+
+    TSlotControls& controlsOf(TBitmapStuff& slot);
+    const std::string& iniFileName() const { return deps_.iniFileName; }
+    TMainFormDeps& deps() { return deps_; }
+
+    TDM1* DM1 = nullptr;
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* tsAnimation = nullptr;
+    QWidget* tsStatic = nullptr;
+    QWidget* tsLogo = nullptr;
+    QWidget* tsAbout = nullptr;
+
+    QPushButton* btnAnimChoose = nullptr;
+    QPushButton* btnAnimDetails = nullptr;
+    QPushButton* btnAnimResize = nullptr;
+    QPushButton* btnAnimCenter = nullptr;
+    QPushButton* btnPalette = nullptr;
+    QPushButton* btnGenerate = nullptr;
+    QCheckBox* cbAnimForeground = nullptr;
+    QLabel* lblAnimName = nullptr;
+    QLabel* lblAnimColors = nullptr;
+    QLabel* lblAnimSize = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* imgAnim = nullptr;
+
+    QPushButton* btnStatChoose = nullptr;
+    QPushButton* btnStatDetails = nullptr;
+    QPushButton* btnStatResize = nullptr;
+    QPushButton* btnStatCenter = nullptr;
+    QPushButton* btnFewerColors = nullptr;
+    QLineEdit* edColors = nullptr;
+    TUpDown* udColors = nullptr;
+    QCheckBox* cbStatForeground = nullptr;
+    QLabel* lblStatName = nullptr;
+    QLabel* lblStatColors = nullptr;
+    QLabel* lblStatSize = nullptr;
+    QFrame* pnlStat = nullptr;
+    QLabel* imgStat = nullptr;
+
+    QPushButton* btnCreate = nullptr;
+    QPushButton* btnLogoDetails = nullptr;
+    QPushButton* btnLoad = nullptr;
+    QPushButton* btnPreview = nullptr;
+    QCheckBox* cbFullScreen = nullptr;
+    QLabel* lblLogoName = nullptr;
+    QLabel* lblLogoColors = nullptr;
+    QFrame* pnlLogo = nullptr;
+    QLabel* imgLogo = nullptr;
+
+    QFrame* bvlAbout = nullptr;
+    QLabel* imgAbout = nullptr;
+    QLabel* lblVersion = nullptr;
+    QPushButton* btnHelp = nullptr;
+
+    TSlotControls AnimControls, StatControls, LogoControls;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void CreateControls();
+    void FormCreate();
+    void FormClose();
+    void WireSlots();
+    void ApplyPage(TSlotControls& controls, const SlotPageView& page, bool animation);
+    void ApplyThumbnail(TSlotControls& controls, const SlotPageView& page, const TBitmapStuff& slot);
+    void ApplyColors(const ColorCheckView& colors);
+    void LoadThumbnail(QLabel* thumbnail, const TBitmapStuff& slot, int width, int height);
+
+    TMainFormDeps deps_;
+    bool settingsErrorShown_ = false;
+};
+
+}  // namespace glimmerly

@@ -1,0 +1,53 @@
+// Glimmerly's entry: the application, the settings file's place, the main
+// window (whose creation reads the settings, tests the display, installs
+// help, wires the slots and places the window), then the dialogs module,
+// then the message loop until the main window closes.
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+
+#include "display/display_modes.h"
+#include "platform/executable_path.h"
+#include "ui/DM1.h"
+#include "ui/ErrorBox.h"
+#include "ui/HelpHook.h"
+#include "ui/HelpViewer.h"
+#include "ui/MainForm.h"
+#include "ui/artwork.h"
+#include "rules/help_file.h"
+#include "rules/settings.h"
+
+int main(int argc, char** argv)
+{
+    using namespace glimmerly;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Glimmerly"));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(DrawGlimmerlyIcon(64))));
+
+    std::string exe = ExecutablePath();
+    if (exe.empty())
+        exe = QApplication::applicationFilePath().toStdString();
+    const std::string iniFileName = IniFileName(exe);
+
+    TQtMessageSink messages;
+    TQtHelpViewer viewer(HelpFileName(exe), messages);
+    THelpHook help(viewer);
+
+    // Only an X server can answer the display questions; elsewhere (Wayland,
+    // offscreen) the answer is "cannot".
+    const bool x11 = QGuiApplication::platformName() == QStringLiteral("xcb");
+    TMainFormDeps deps;
+    deps.iniFileName = iniFileName;
+    deps.canSwitchTo640x400 = [x11] { return x11 && DisplayCanSwitchTo640x400(); };
+    deps.isPaletteDevice = [x11] { return x11 && DisplayIsPaletteDevice(); };
+    deps.messages = &messages;
+    deps.help = &help;
+    TMainForm mainForm(deps);
+
+    TQtFileDialogRunner dialogRunner;
+    TDM1 dm1(dialogRunner);
+    mainForm.setDialogs(&dm1);
+
+    mainForm.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,250 @@
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "fixtures/bmp_builder.h"
+#include "fixtures/child_process.h"
+#include "rules/ini_file.h"
+#include "rules/placement.h"
+#include "rules/settings.h"
+
+namespace glimmerly {
+namespace {
+
+using test::TempDir;
+
+std::string readText(const std::string& path)
+{
+    const auto b = test::ReadBytes(path);
+    return {b.begin(), b.end()};
+}
+
+void writeText(const std::string& path, const std::string& text) { test::WriteBytes(path, {text.begin(), text.end()}); }
+
+TEST(ParseIniInteger, ReadsWhatTheProfileFunctionsRead)
+{
+    const struct {
+        const char* text;
+        std::optional<std::int32_t> value;
+    } cases[] = {
+        {"2", 2},          {" 42 ", 42},       {"-50", -50},     {"+7", 7},
+        {"$1F", 31},       {"0x10", 16},       {"$FFFFFFFF", -1}, {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},      {"2147483648", std::nullopt},
+        {"", std::nullopt}, {"abc", std::nullopt}, {"12abc", std::nullopt}, {"1 2", std::nullopt},
+        {"-", std::nullopt}, {"0x", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseIniInteger(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(IniFile, SectionsAndKeysIgnoreCaseAndOtherLinesStay)
+{
+    TempDir dir;
+    const std::string path = dir.file("g.INI");
+    writeText(path,
+              "; kept comment\r\n"
+              "[MainForm]\r\n"
+              "left = 120\r\n"
+              "Top=\"140\"\r\n"
+              "\r\n"
+              "[Other]\r\n"
+              "Thing=yes\r\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.readInteger("mainform", "LEFT", 0), 120);
+    EXPECT_EQ(ini.readInteger("MainForm", "Top", 0), 140);
+    EXPECT_EQ(ini.readInteger("MainForm", "Missing", 9), 9);
+    EXPECT_EQ(ini.readInteger("Other", "Thing", 9), 9) << "not an integer counts as missing";
+    EXPECT_EQ(ini.readString("OTHER", "thing", ""), "yes");
+
+    ini.writeInteger("MAINFORM", "Left", 7);
+    ini.writeInteger("MainForm", "Width", 3);
+    ini.writeString("New", "Key", "v");
+    EXPECT_EQ(readText(path),
+              "; kept comment\n"
+              "[MainForm]\n"
+              "left=7\n"
+              "Top=\"140\"\n"
+              "Width=3\n"
+              "\n"
+              "[Other]\n"
+              "Thing=yes\n"
+              "\n"
+              "[New]\n"
+              "Key=v\n");
+    EXPECT_EQ(IniFile(path).readInteger("mainform", "width", 0), 3);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file stays";
+}
+
+TEST(IniFile, MissingFileIsEmptyAndIsCreatedOnWrite)
+{
+    TempDir dir;
+    IniFile ini(dir.file("new.INI"));
+    EXPECT_EQ(ini.readInteger("Settings", "CanDo640x400", 0), 0);
+    ini.writeInteger("Settings", "CanDo640x400", 2);
+    EXPECT_EQ(readText(dir.file("new.INI")), "[Settings]\nCanDo640x400=2\n");
+}
+
+TEST(IniFile, UnwritableFileSaysUnableToWrite)
+{
+    TempDir dir;
+    const std::string folder = dir.file("ro");
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/g.INI";
+    writeText(path, "[A]\nB=1\n");
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(path.c_str(), 0644);
+    ::chmod(folder.c_str(), 0555);
+    const std::string result = test::RunInChild(
+        [&]() -> std::string {
+            IniFile ini(path);
+            try {
+                ini.writeInteger("A", "B", 2);
+                return "no error";
+            } catch (const IniWriteError& e) {
+                return e.what() == "Unable to write to " + path ? "" : std::string("wrong text: ") + e.what();
+            }
+        },
+        true);
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(readText(path), "[A]\nB=1\n");
+}
+
+TEST(IniFile, WritableFileInReadOnlyFolderIsRewrittenInPlace)
+{
+    TempDir dir;
+    const std::string folder = dir.file("ro");
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/g.INI";
+    writeText(path, "[A]\nB=1\n");
+    ::chmod(dir.path().c_str(), 0755);
+    ::chown(path.c_str(), test::kNobody, test::kNobody);
+    ::chmod(folder.c_str(), 0555);
+    const std::string result = test::RunInChild(
+        [&]() -> std::string {
+            IniFile ini(path);
+            ini.writeInteger("A", "B", 2);
+            return "";
+        },
+        true);
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(readText(path), "[A]\nB=2\n");
+}
+
+TEST(ResolveCanDo640x400, TestsOnceAndStoresTheOutcome)
+{
+    const struct {
+        const char* stored;  // nullptr: no file
+        bool displayCan;
+        bool tested, can;
+        const char* afterwards;
+    } cases[] = {
+        {nullptr, true, true, true, "2"},
+        {nullptr, false, true, false, "1"},
+        {"1", true, false, false, "1"},
+        {"2", false, false, true, "2"},
+        {"0", true, true, true, "2"},
+        {"3", false, true, false, "1"},
+        {"junk", true, true, true, "2"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string path = dir.file("g.INI");
+        if (c.stored)
+            writeText(path, std::string("[Settings]\nCanDo640x400=") + c.stored + "\n");
+        int calls = 0;
+        const DisplayTestOutcome o = ResolveCanDo640x400(path, [&] {
+            ++calls;
+            return c.displayCan;
+        });
+        SCOPED_TRACE(c.stored ? c.stored : "no file");
+        EXPECT_EQ(o.tested, c.tested);
+        EXPECT_EQ(calls, c.tested ? 1 : 0);
+        EXPECT_EQ(o.canDo640x400, c.can);
+        EXPECT_FALSE(o.writeError.has_value());
+        EXPECT_EQ(IniFile(path).readString("Settings", "CanDo640x400", ""), c.afterwards);
+        // The next start does not test again.
+        const DisplayTestOutcome again = ResolveCanDo640x400(path, [&] {
+            ++calls;
+            return !c.displayCan;
+        });
+        EXPECT_FALSE(again.tested);
+        EXPECT_EQ(again.canDo640x400, c.can);
+    }
+}
+
+TEST(ResolveCanDo640x400, UnwritableSettingsStillGiveTheOutcome)
+{
+    const DisplayTestOutcome o = ResolveCanDo640x400("/proc/no-such-folder/g.INI", [] { return true; });
+    EXPECT_TRUE(o.canDo640x400);
+    ASSERT_TRUE(o.writeError.has_value());
+    EXPECT_EQ(*o.writeError, "Unable to write to /proc/no-such-folder/g.INI");
+}
+
+TEST(IniFileName, BesideTheExecutableWhenWritableElseInTheConfigFolder)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("v1.0"));
+    EXPECT_EQ(IniFileName(dir.file("glimmerly")), dir.file("glimmerly.INI"));
+    EXPECT_EQ(IniFileName(dir.file("glimmerly.exe")), dir.file("glimmerly.INI"));
+    EXPECT_EQ(IniFileName(dir.file("v1.0/glimmerly")), dir.file("v1.0/glimmerly.INI"));
+    EXPECT_EQ(ProgramFilePath(dir.file("glimmerly"), "Glimmerly_gen.bmp"), dir.file("Glimmerly_gen.bmp"));
+
+    const std::string installed = dir.file("usr/bin");
+    const std::string config = dir.file("config");
+    std::filesystem::create_directories(installed);
+    std::filesystem::create_directories(config);
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(installed.c_str(), 0555);
+    ::chown(config.c_str(), test::kNobody, test::kNobody);
+    const std::string result = test::RunInChild(
+        [&]() -> std::string {
+            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            const std::string name = IniFileName(installed + "/glimmerly");
+            if (name != config + "/glimmerly/glimmerly.INI")
+                return "got " + name;
+            if (!std::filesystem::is_directory(config + "/glimmerly"))
+                return "folder not made";
+            return "";
+        },
+        true);
+    EXPECT_EQ(result, "");
+}
+
+TEST(Placement, CentresPullsBackAndKeepsNegatives)
+{
+    const struct {
+        const char* what;
+        const char* stored;  // INI text of [MainForm]
+        int screenW, screenH, winW, winH;
+        WindowPos expected;
+    } cases[] = {
+        {"first start", "", 640, 480, 400, 200, {120, 140}},
+        {"odd remainder truncates", "", 641, 481, 400, 200, {120, 140}},
+        {"too far right and down", "Left=900\nTop=700\n", 800, 600, 420, 200, {379, 399}},
+        {"touching the edge", "Left=380\nTop=400\n", 800, 600, 420, 200, {380, 400}},
+        {"negative stays", "Left=-50\nTop=-20\n", 800, 600, 420, 200, {-50, -20}},
+        {"junk counts as missing", "Left=abc\nTop=\n", 800, 600, 400, 200, {200, 200}},
+        {"window larger than screen", "", 300, 200, 400, 300, {-101, -101}},
+        {"huge stored value", "Left=2147483647\n", 800, 600, 400, 200, {399, 200}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        writeText(dir.file("g.INI"), std::string("[MainForm]\n") + c.stored);
+        const IniFile ini(dir.file("g.INI"));
+        EXPECT_EQ(RestorePlacement(ini, PlacementSection("TMainForm"), c.screenW, c.screenH, c.winW, c.winH), c.expected)
+            << c.what;
+    }
+}
+
+TEST(Placement, SavedPositionComesBack)
+{
+    TempDir dir;
+    IniFile ini(dir.file("g.INI"));
+    SavePlacement(ini, "BitmapInfoForm", {33, 44});
+    const IniFile reread(dir.file("g.INI"));
+    EXPECT_EQ(RestorePlacement(reread, "BitmapInfoForm", 1024, 768, 456, 220), (WindowPos{33, 44}));
+    EXPECT_EQ(PlacementSection("TBitmapInfoForm"), "BitmapInfoForm");
+}
+
+}  // namespace
+}  // namespace glimmerly

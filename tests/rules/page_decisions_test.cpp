@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "fixtures/bmp_builder.h"
+#include "rules/page_decisions.h"
+
+namespace glimmerly {
+namespace {
+
+using test::BmpSpec;
+
+TEST(ThumbnailSizeFor, KeepsTheAspectInsideTheFrame)
+{
+    const struct {
+        int w, h;
+        ThumbnailSize expected;
+    } cases[] = {
+        {150, 90, {150, 90}}, {160, 100, {160, 100}}, {640, 400, {160, 100}}, {320, 100, {160, 50}},
+        {100, 200, {50, 100}}, {640, 480, {133, 100}}, {161, 100, {160, 99}}, {1, 5000, {0, 100}},
+        {2147483647, 2147483647, {100, 100}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ThumbnailSizeFor(c.w, c.h), c.expected) << c.w << "x" << c.h;
+}
+
+// A slot as ShowStuff finds it after counting: only status and colours matter here.
+TBitmapStuff counted(TBitmapStatus status, int colors)
+{
+    TBitmapStuff s;
+    s.FileName = status == stEmpty ? "" : "/x.bmp";
+    s.Status = status;
+    s.ColorsPresent = status == stMustResize ? -1 : colors;
+    return s;
+}
+
+TEST(CheckColors, CreateOrReduceFromTheTwoColourCounts)
+{
+    const struct {
+        const char* what;
+        TBitmapStuff anim, stat;
+        bool create, fewer;
+        int bound;
+        const char* edColors;
+        const char* statLabel;
+    } cases[] = {
+        {"no animation", counted(stEmpty, 0), counted(stFullSize, 10), false, false, 2, "", "Uses 10 colors"},
+        {"animation must resize", counted(stMustResize, 0), counted(stEmpty, 0), false, false, 2, "", ""},
+        {"animation alone", counted(stFullSize, 200), counted(stEmpty, 0), true, false, 2, "", ""},
+        {"200 + 56 fit", counted(stFullSize, 200), counted(stFullSize, 56), true, false, 2, "", "Uses 56 colors"},
+        {"200 + 57 too many", counted(stFullSize, 200), counted(stFullSize, 57), false, true, 56, "56", "Must reduce colors"},
+        {"static must resize", counted(stFullSize, 200), counted(stMustResize, 0), false, false, 2, "", ""},
+        {"logo as animation", counted(stAnimatedLogo, 100), counted(stFullSize, 100), true, false, 2, "", "Uses 100 colors"},
+        {"254 leaves room for 2", counted(stFullSize, 254), counted(stFullSize, 3), false, true, 2, "2", "Must reduce colors"},
+        // Fewer than two colours left: no reduction target exists.
+        {"255 + 2", counted(stFullSize, 255), counted(stFullSize, 2), false, false, 2, "", "Too many animation colors"},
+        {"256 + 1", counted(stFullSize, 256), counted(stFullSize, 1), false, false, 2, "", "Too many animation colors"},
+        {"255 + 1 fit", counted(stFullSize, 255), counted(stFullSize, 1), true, false, 2, "", "Uses 1 colors"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ColorCheckView v = CheckColors(c.anim, c.stat);
+        EXPECT_EQ(v.createEnabled, c.create);
+        EXPECT_EQ(v.fewerColorsEnabled, c.fewer);
+        EXPECT_EQ(v.udMax, c.bound);
+        EXPECT_EQ(v.udPosition, c.bound);
+        EXPECT_GE(v.udMax, v.udMin);
+        EXPECT_EQ(v.edColorsText, c.edColors);
+        EXPECT_EQ(v.statColorsLabel, c.statLabel);
+    }
+}
+
+class ShowStuffTest : public ::testing::Test {
+protected:
+    std::string write(const std::string& name, BmpSpec spec)
+    {
+        const std::string path = dir.file(name);
+        test::WriteBmp(path, spec);
+        return path;
+    }
+    // What choosing a file does: read it into the slot, then show the page.
+    PageUpdate choose(SlotRole role, const std::string& path)
+    {
+        TBitmapStuff& slot = role == SlotRole::Animation ? anim : stat;
+        if (ReadBitmap(path, slot))
+            slot.FileName.clear();
+        return ShowStuff(role, anim, stat);
+    }
+    static BmpSpec withColors(int n)
+    {
+        BmpSpec s;
+        s.pixel = [n](int x, int y) { return static_cast<std::uint8_t>((x + y * 320) % n); };
+        return s;
+    }
+    test::TempDir dir;
+    TBitmapStuff anim, stat;
+};
+
+TEST_F(ShowStuffTest, MustResizeBitmapOffersTileAndMaybeCenter)
+{
+    const struct {
+        int w, h;
+        bool center;
+    } cases[] = {{640, 480, false}, {639, 399, true}, {640, 300, false}, {300, 400, false}, {100, 50, true}};
+    for (const auto& c : cases) {
+        BmpSpec spec;
+        spec.width = c.w;
+        spec.height = c.h;
+        const PageUpdate u = choose(SlotRole::Animation, write("m.bmp", spec));
+        SCOPED_TRACE(u.page.sizeLabel);
+        EXPECT_EQ(u.page.sizeLabel, std::to_string(c.w) + "x" + std::to_string(c.h) + " (must resize)");
+        EXPECT_EQ(u.page.nameLabel, "m.bmp");
+        EXPECT_TRUE(u.page.resizeEnabled);
+        EXPECT_EQ(u.page.centerEnabled, c.center);
+        EXPECT_FALSE(u.page.paletteEnabled);
+        EXPECT_TRUE(u.page.detailsEnabled);
+        EXPECT_EQ(u.page.colorsLabel, "");
+        EXPECT_EQ(anim.ColorsPresent, -1);
+        EXPECT_FALSE(u.colors.createEnabled);
+        const ThumbnailSize t = ThumbnailSizeFor(c.w, c.h);
+        EXPECT_EQ(u.page.thumbnailWidth, t.width);
+        EXPECT_EQ(u.page.thumbnailHeight, t.height);
+    }
+}
+
+TEST_F(ShowStuffTest, FullSizeBitmapsAreCountedAndDecideCreate)
+{
+    PageUpdate u = choose(SlotRole::Animation, write("anim.bmp", withColors(200)));
+    EXPECT_EQ(u.page.sizeLabel, "320x400 (200 colors)");
+    EXPECT_EQ(u.page.colorsLabel, "Uses 200 colors");
+    EXPECT_TRUE(u.page.paletteEnabled);
+    EXPECT_FALSE(u.page.resizeEnabled);
+    EXPECT_FALSE(u.page.centerEnabled);
+    EXPECT_EQ(u.page.thumbnailWidth, 160);
+    EXPECT_EQ(u.page.thumbnailHeight, 100);
+    EXPECT_TRUE(u.colors.createEnabled);
+
+    u = choose(SlotRole::Static, write("stat57.bmp", withColors(57)));
+    EXPECT_FALSE(u.page.paletteEnabled) << "the palette belongs to the animation page";
+    EXPECT_FALSE(u.colors.createEnabled);
+    EXPECT_TRUE(u.colors.fewerColorsEnabled);
+    EXPECT_EQ(u.colors.edColorsText, "56");
+    EXPECT_EQ(u.colors.statColorsLabel, "Must reduce colors");
+
+    u = choose(SlotRole::Static, write("stat56.bmp", withColors(56)));
+    EXPECT_TRUE(u.colors.createEnabled);
+    EXPECT_FALSE(u.colors.fewerColorsEnabled);
+
+    // A wrong-size animation afterwards takes Create away again.
+    BmpSpec big;
+    big.width = 640;
+    big.height = 480;
+    u = choose(SlotRole::Animation, write("big.bmp", big));
+    EXPECT_FALSE(u.colors.createEnabled);
+}
+
+TEST_F(ShowStuffTest, RefusedOrCancelledChoiceEmptiesTheSlot)
+{
+    choose(SlotRole::Animation, write("anim.bmp", withColors(20)));
+    BmpSpec deep;
+    deep.bitCount = 24;
+    const PageUpdate u = choose(SlotRole::Animation, write("deep.bmp", deep));
+    EXPECT_EQ(anim.Status, stEmpty);
+    EXPECT_EQ(anim.FileName, "");
+    EXPECT_EQ(anim.ColorsPresent, 0);
+    EXPECT_EQ(u.page.nameLabel, "(none)");
+    EXPECT_FALSE(u.page.detailsEnabled);
+    EXPECT_FALSE(u.page.thumbnailShown);
+    EXPECT_FALSE(u.colors.createEnabled);
+}
+
+TEST_F(ShowStuffTest, ShortPixelDataEmptiesTheSlotAndSaysWhy)
+{
+    BmpSpec shortFile = withColors(10);
+    shortFile.truncateTo = 60000;
+    const PageUpdate u = choose(SlotRole::Static, write("short.bmp", shortFile));
+    ASSERT_TRUE(u.error.has_value());
+    EXPECT_EQ(*u.error, "Read beyond end of file");
+    EXPECT_EQ(stat.Status, stEmpty);
+    EXPECT_EQ(stat.FileName, "");
+    EXPECT_EQ(u.page.nameLabel, "(none)");
+}
+
+}  // namespace
+}  // namespace glimmerly

@@ -1,0 +1,112 @@
+// What the GUI tests put in place of the user: scripted file dialog
+// answers, recorded message boxes, a recording help viewer, and a main
+// window built on a settings file of the test's own.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QPushButton>
+
+#include "fixtures/bmp_builder.h"
+#include "ui/DM1.h"
+#include "ui/ErrorBox.h"
+#include "ui/HelpHook.h"
+#include "ui/HelpViewer.h"
+#include "ui/MainForm.h"
+
+namespace glimmerly::test {
+
+struct RecordingMessages : TMessageSink {
+    std::vector<std::string> errorBoxes;
+    std::vector<std::string> reports;
+    void errorBox(QWidget*, const std::string& text) override { errorBoxes.push_back(text); }
+    void errorReport(QWidget*, const std::string& text) override { reports.push_back(text); }
+};
+
+// Answers the file dialogs in turn; nothing left, or nullopt, is Cancel.
+struct ScriptedDialogs : TFileDialogRunner {
+    std::deque<std::optional<std::string>> answers;
+    std::vector<TFileDialog> shown;  // each dialog as it was when it opened
+    std::optional<std::string> run(QWidget*, const TFileDialog& dialog) override
+    {
+        shown.push_back(dialog);
+        if (answers.empty())
+            return std::nullopt;
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+struct RecordingHelpViewer : THelpViewer {
+    struct Call {
+        std::string what;  // "topic", "popup", "finder", "quit"
+        std::uint32_t context = 0;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+    bool showTopic(std::uint32_t c) override { return calls.push_back({"topic", c}), true; }
+    bool showPopup(std::uint32_t c, QPoint, QWidget*) override { return calls.push_back({"popup", c}), true; }
+    bool showFinder() override { return calls.push_back({"finder", 0}), true; }
+    void quit() override { calls.push_back({"quit", 0}); }
+};
+
+// A main window with everything outside it replaced.
+struct FormRig {
+    TempDir dir;
+    RecordingMessages messages;
+    ScriptedDialogs dialogs;
+    RecordingHelpViewer viewer;
+    THelpHook hook{viewer};
+    TDM1 dm{dialogs};
+    int displayTests = 0;
+    bool canSwitch = true;
+    bool paletteDevice = false;
+    std::vector<std::string> modalShown;  // object names of the dialogs shown modally
+    std::function<void(QDialog&)> onModal;
+    std::string iniFileName = dir.file("glimmerly.INI");
+
+    std::unique_ptr<TMainForm> makeForm()
+    {
+        TMainFormDeps deps;
+        deps.iniFileName = iniFileName;
+        deps.canSwitchTo640x400 = [this] {
+            ++displayTests;
+            return canSwitch;
+        };
+        deps.isPaletteDevice = [this] { return paletteDevice; };
+        deps.messages = &messages;
+        deps.help = &hook;
+        deps.showModal = [this](QDialog& d) {
+            modalShown.push_back(d.objectName().toStdString());
+            if (onModal)
+                onModal(d);
+            d.accept();
+        };
+        auto form = std::make_unique<TMainForm>(deps);
+        form->setDialogs(&dm);
+        return form;
+    }
+
+    // Chooses `path` (or cancels, with nullopt) on the slot's page.
+    void choose(TMainForm& form, TBitmapStuff& slot, std::optional<std::string> path)
+    {
+        dialogs.answers.push_back(std::move(path));
+        (&slot == &form.AnimStuff ? form.btnAnimChoose : form.btnStatChoose)->click();
+    }
+};
+
+// A 320x400 8-bit bitmap whose pixels use exactly `colors` palette indices.
+inline BmpSpec FullSizeWithColors(int colors)
+{
+    BmpSpec spec;
+    spec.pixel = [colors](int x, int y) { return static_cast<std::uint8_t>((x + y) % colors); };
+    return spec;
+}
+
+}  // namespace glimmerly::test

@@ -1,0 +1,147 @@
+// Help in the window: F1 and the help button reach the right topics and
+// pop-ups, pages carry their context, and the viewer's windows work.
+#include <gtest/gtest.h>
+
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTreeWidget>
+
+#include "gui_fixture.h"
+#include "ui/UpDown.h"
+
+namespace glimmerly {
+namespace {
+
+using test::FormRig;
+using Call = test::RecordingHelpViewer::Call;
+
+// What the title bar's help button does when the user then clicks `widget`.
+void HelpButtonClick(QWidget* widget)
+{
+    QHelpEvent event(QEvent::WhatsThis, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(widget, &event);
+}
+
+TEST(HelpRoutingInWindow, F1AndHelpButtonReachTheRightContexts)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    form->show();
+    form->PageControl1->setCurrentWidget(form->tsStatic);
+    EXPECT_EQ(HelpContextOf(form.get()), 34u);
+    EXPECT_EQ(HelpContextOf(form->PageControl1), 34u);
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        Call expected;
+    };
+    const Case cases[] = {
+        {"F1 on a button opens the page's topic", [&] { QTest::keyClick(form->btnStatChoose, Qt::Key_F1); },
+         {"topic", 34}},
+        {"F1 on the colour edit too", [&] { QTest::keyClick(form->edColors, Qt::Key_F1); }, {"topic", 34}},
+        {"help button on a button: its pop-up", [&] { HelpButtonClick(form->btnStatChoose); }, {"popup", 7}},
+        {"help button on the up-down", [&] { HelpButtonClick(form->udColors); }, {"popup", 13}},
+        {"help button on the thumbnail: its panel's pop-up", [&] { HelpButtonClick(form->imgStat); },
+         {"popup", 14}},
+        {"help button on the page: its full topic", [&] { HelpButtonClick(form->tsStatic); }, {"topic", 34}},
+        {"help button on a label: the page it lies on", [&] { HelpButtonClick(form->lblStatName); },
+         {"topic", 34}},
+    };
+    for (const Case& c : cases) {
+        rig.viewer.calls.clear();
+        c.act();
+        EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{c.expected})) << c.what;
+        EXPECT_FALSE(rig.hook.F1Pressed) << c.what;
+    }
+
+    // F1 with a modifier, or any other key, clears the flag and asks nothing.
+    rig.viewer.calls.clear();
+    rig.hook.F1Pressed = true;
+    QTest::keyClick(form->btnStatChoose, Qt::Key_A);
+    EXPECT_FALSE(rig.hook.F1Pressed);
+    QTest::keyClick(form->btnStatChoose, Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_TRUE(rig.viewer.calls.empty());
+
+    // F1 pressed with no request following: the next help-button request
+    // still opens the window's topic.
+    rig.hook.F1Pressed = true;
+    HelpButtonClick(form->btnStatChoose);
+    EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"topic", 34}}));
+
+    form->PageControl1->setCurrentWidget(form->tsLogo);
+    rig.viewer.calls.clear();
+    QTest::keyClick(form->btnLoad, Qt::Key_F1);
+    HelpButtonClick(form->btnLogoDetails);
+    EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"topic", 35}, {"popup", 50}}));
+}
+
+TEST(HelpRoutingInWindow, HelpButtonOpensFinderAndClosingQuits)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    form->show();
+    form->btnHelp->click();
+    EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"finder", 0}}));
+    form->close();
+    EXPECT_EQ(rig.viewer.calls.back(), (Call{"quit", 0}));
+}
+
+TEST(HelpViewer, TopicsContentsIndexFindAndQuit)
+{
+    test::RecordingMessages messages;
+    TQtHelpViewer viewer(GLIMMERLY_HELP_SOURCE, messages);
+    ASSERT_TRUE(viewer.showTopic(34));
+    ASSERT_NE(viewer.topicWindow(), nullptr);
+    EXPECT_TRUE(viewer.topicWindow()->isVisible());
+    EXPECT_TRUE(viewer.topicBrowser()->toPlainText().contains("The Static bitmap page"));
+
+    ASSERT_TRUE(viewer.showFinder());
+    QWidget* finder = viewer.finderWindow();
+    ASSERT_NE(finder, nullptr);
+    auto* contents = finder->findChild<QTreeWidget*>("contents");
+    ASSERT_NE(contents, nullptr);
+    EXPECT_EQ(contents->topLevelItemCount(), 7);
+
+    auto* indexEdit = finder->findChild<QLineEdit*>("indexEdit");
+    auto* indexList = finder->findChild<QListWidget*>("indexList");
+    indexEdit->setText("tile");
+    ASSERT_NE(indexList->currentItem(), nullptr);
+    EXPECT_TRUE(indexList->currentItem()->text().startsWith("tile", Qt::CaseInsensitive));
+
+    auto* findEdit = finder->findChild<QLineEdit*>("findEdit");
+    auto* findList = finder->findChild<QListWidget*>("findList");
+    findEdit->setText("transparent colour");
+    ASSERT_GE(findList->count(), 1);
+    emit findList->itemActivated(findList->item(0));
+    EXPECT_FALSE(viewer.topicBrowser()->toPlainText().contains("The Static bitmap page"));
+
+    // A link in a topic leads to the other topic.
+    ASSERT_TRUE(viewer.showTopic(33));
+    emit viewer.topicBrowser()->anchorClicked(QUrl("topic:35"));
+    EXPECT_TRUE(viewer.topicBrowser()->toPlainText().contains("The Logo bitmap page"));
+
+    EXPECT_FALSE(viewer.showTopic(99));
+    viewer.quit();
+    EXPECT_EQ(viewer.topicWindow(), nullptr);
+    EXPECT_EQ(viewer.finderWindow(), nullptr);
+    EXPECT_TRUE(messages.reports.empty());
+}
+
+TEST(HelpViewer, MissingHelpFileIsReported)
+{
+    test::RecordingMessages messages;
+    TQtHelpViewer viewer("/nonexistent/glimmerly.HLP", messages);
+    EXPECT_FALSE(viewer.showTopic(33));
+    ASSERT_EQ(messages.reports.size(), 1u);
+    EXPECT_NE(messages.reports[0].find("/nonexistent/glimmerly.HLP"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace glimmerly

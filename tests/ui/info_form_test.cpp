@@ -1,0 +1,172 @@
+// The information dialog: opened by the Details buttons with the slot's
+// values, bold marks, the user's thousands separator, the shortened path,
+// and its remembered position.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include "gui_fixture.h"
+#include "rules/ini_file.h"
+#include "ui/BitmapInfoForm.h"
+
+namespace glimmerly {
+namespace {
+
+using test::FormRig;
+
+struct Shown {
+    std::map<std::string, std::string> text;
+    std::map<std::string, bool> bold;
+    QPoint pos;
+};
+
+// Opens the Details dialog of the slot and records what it shows.
+Shown ShowDetails(FormRig& rig, TMainForm& form, QPushButton* details)
+{
+    Shown shown;
+    rig.onModal = [&](QDialog& d) {
+        for (QLabel* l : d.findChildren<QLabel*>()) {
+            if (l->objectName().isEmpty())
+                continue;
+            shown.text[l->objectName().toStdString()] = l->text().toStdString();
+            shown.bold[l->objectName().toStdString()] = l->font().bold();
+        }
+        shown.pos = d.frameGeometry().topLeft();
+    };
+    (void)form;
+    details->click();
+    return shown;
+}
+
+class LocaleScope {
+public:
+    explicit LocaleScope(const QLocale& l) { QLocale::setDefault(l); }
+    ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
+};
+
+TEST(BitmapInfoForm, FinishedBitmapShowsAllInBoldWithTheUsersSeparator)
+{
+    LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
+    FormRig rig;
+    auto form = rig.makeForm();
+    const std::string path = rig.dir.file("done.bmp");
+    test::WriteBmp(path, test::FullSizeWithColors(42));
+    rig.choose(*form, form->AnimStuff, path);
+    const Shown s = ShowDetails(rig, *form, form->btnAnimDetails);
+
+    EXPECT_EQ(rig.modalShown, std::vector<std::string>{"BitmapInfoForm"});
+    EXPECT_EQ(s.text.at("lblFileName"), path);
+    EXPECT_EQ(s.text.at("lblBfSize"), "129.078");
+    EXPECT_EQ(s.text.at("lblBfOffBits"), "1.078");
+    EXPECT_EQ(s.text.at("lblBiWidth"), "320");
+    EXPECT_EQ(s.text.at("lblBiHeight"), "400");
+    EXPECT_EQ(s.text.at("lblBiSizeImage"), "128.000");
+    EXPECT_EQ(s.text.at("lblBiClrUsed"), "0");
+    EXPECT_EQ(s.text.at("lblBiClrImportant"), "0");
+    EXPECT_EQ(s.text.at("lblColorPresent"), "42");
+    EXPECT_EQ(s.text.at("lblStatus"), "Size is perfect and will not be changed by Glimmerly.");
+    for (const char* name : {"lblBfSize", "lblBfOffBits", "lblBiWidth", "lblBiHeight", "lblBiSizeImage", "lblBiClrUsed"})
+        EXPECT_TRUE(s.bold.at(name)) << name;
+    EXPECT_FALSE(s.bold.at("lblBiClrImportant"));
+    EXPECT_FALSE(s.bold.at("lblColorPresent"));
+}
+
+TEST(BitmapInfoForm, BitmapThatMustBeResized)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    test::BmpSpec spec;
+    spec.width = 800;
+    spec.height = 600;
+    spec.clrUsed = 16;
+    const std::string path = rig.dir.file("large.bmp");
+    test::WriteBmp(path, spec);
+    rig.choose(*form, form->StatStuff, path);
+    const Shown s = ShowDetails(rig, *form, form->btnStatDetails);
+    EXPECT_EQ(s.text.at("lblBiWidth"), "800");
+    EXPECT_EQ(s.text.at("lblBfSize"), "480,118");  // the C locale's separator
+    EXPECT_EQ(s.text.at("lblColorPresent"), "");
+    EXPECT_EQ(s.text.at("lblBiClrUsed"), "16");
+    EXPECT_FALSE(s.bold.at("lblBiWidth"));
+    EXPECT_FALSE(s.bold.at("lblBiClrUsed"));
+    EXPECT_FALSE(s.bold.at("lblBfSize"));
+    EXPECT_EQ(s.text.at("lblStatus"),
+              "Glimmerly will halve the image width, chop horizontally, and chop vertically as necessary to make a "
+              "320x400 image.");
+}
+
+TEST(BitmapInfoForm, LayoutAndLongPath)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    TBitmapInfoForm dialog(*form);
+    EXPECT_EQ(dialog.windowTitle(), "Glimmerly Bitmap Technical Information");
+    EXPECT_EQ(dialog.size(), QSize(448, 193));
+    EXPECT_TRUE(dialog.windowFlags() & Qt::WindowContextHelpButtonHint);
+    EXPECT_EQ(HelpContextOf(&dialog), 37u);
+    EXPECT_EQ(dialog.gbInfoHeader->geometry(), QRect(8, 32, 225, 121));
+    EXPECT_EQ(dialog.gbFileHeader->geometry(), QRect(240, 32, 201, 53));
+    EXPECT_EQ(dialog.gbSizeAdjust->geometry(), QRect(240, 88, 201, 97));
+    EXPECT_EQ(dialog.gbInfoHeader->title(), "Bitmap Info Header Data");
+    EXPECT_EQ(HelpContextOf(dialog.gbInfoHeader), 21u);
+    EXPECT_EQ(HelpContextOf(dialog.gbFileHeader), 22u);
+    EXPECT_EQ(HelpContextOf(dialog.gbSizeAdjust), 23u);
+    EXPECT_EQ(dialog.lblBiWidth->geometry(), QRect(144, 16, 73, 15));
+    EXPECT_EQ(dialog.lblBfOffBits->geometry(), QRect(120, 32, 73, 15));
+    EXPECT_EQ(dialog.BitBtn1->geometry(), QRect(8, 160, 75, 25));
+    EXPECT_TRUE(dialog.BitBtn1->isDefault());
+
+    std::string deep = "/home";
+    for (int i = 0; i < 12; ++i)
+        deep += "/a rather long folder name " + std::to_string(i);
+    const std::string path = deep + "/logo.bmp";
+    dialog.ShowBitmapInfo(path, {}, {}, 0);
+    const std::string shown = dialog.lblFileName->text().toStdString();
+    EXPECT_NE(shown, path);
+    EXPECT_NE(shown.find("..."), std::string::npos);
+    EXPECT_EQ(shown.substr(shown.size() - 9), "/logo.bmp");
+    EXPECT_LE(QFontMetrics(dialog.font()).horizontalAdvance(dialog.lblFileName->text()),
+              dialog.frameGeometry().width() - 16);
+}
+
+TEST(BitmapInfoForm, RemembersWhereItWasClosed)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    {
+        TBitmapInfoForm first(*form);
+        const QSize outer = first.frameGeometry().size();
+        EXPECT_EQ(first.frameGeometry().topLeft(),
+                  QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
+        first.move(12, 34);
+        first.done(QDialog::Accepted);
+    }
+    const IniFile ini(rig.iniFileName);
+    EXPECT_EQ(ini.readInteger("BitmapInfoForm", "Left", 0), 12);
+    EXPECT_EQ(ini.readInteger("BitmapInfoForm", "Top", 0), 34);
+    TBitmapInfoForm second(*form);
+    EXPECT_EQ(second.frameGeometry().topLeft(), QPoint(12, 34));
+}
+
+TEST(BitmapInfoForm, F1OpensItsOwnTopic)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    TBitmapInfoForm dialog(*form);
+    dialog.show();
+    QTest::keyClick(dialog.BitBtn1, Qt::Key_F1);
+    ASSERT_FALSE(rig.viewer.calls.empty());
+    EXPECT_EQ(rig.viewer.calls.back().what, "topic");
+    EXPECT_EQ(rig.viewer.calls.back().context, 37u);
+}
+
+}  // namespace
+}  // namespace glimmerly
