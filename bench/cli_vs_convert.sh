@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times glimmerly-cli tile and reduce against ImageMagick's convert doing the
 # nearest equivalent (halve the width and crop to 320x400; reduce to 56
 # colours), as whole processes on the same input, and prints the ratios.

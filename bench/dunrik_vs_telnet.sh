@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Side by side: 64 MiB streamed from a loopback telnet host through dunrik and through Debian's
 # inetutils telnet, output to /dev/null. Prints the best time of each and the ratio
 # (telnet time / dunrik time; above 1 means dunrik is faster).

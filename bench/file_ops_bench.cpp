@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time of each file operation on 320x400 bitmaps, sync and rename included:
 // tile/chop and centre from their typical sources, the colour reduction, the
 // merge, and the reader with its colour count.

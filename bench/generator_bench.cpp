@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time to compute one generated background (128000 pixels) for each shape at
 // the heaviest settings, 64 colours and band width 8, and one whole file.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers every folder's CMakeLists.txt uses, so that a target's warnings
 # and include path are set in one place.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glimmerly-cli center SRC OUT: the Center button without its dialog; it
 // refuses the bitmaps for which the button is disabled.
 #include "cli/cli_common.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every glimmerly-cli subcommand shares: its table entry, argument
 // errors and the exit codes.
 #pragma once

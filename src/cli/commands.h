@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subcommands of glimmerly-cli; each lives in its own file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glimmerly-cli generate OUT [options]: the generator dialog's work from the
 // command line, with the dialog's defaults.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glimmerly-cli info FILE: a bitmap's headers and status, one "key: value" a line.
 #include <iostream>
 

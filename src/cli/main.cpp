@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glimmerly-cli: Glimmerly's file operations without a display, for scripts.
 #include <iostream>
 #include <string>
@@ -81,7 +82,11 @@ void PrintHelp(std::ostream& out)
             start = end + 1;
         }
     }
-    out << "\nExit status: 0 done, 1 input refused or a file operation failed, 2 wrong command line.\n";
+    out << "\nExit status:\n"
+           "  0  done\n"
+           "  1  a file was refused or a file operation failed\n"
+           "  2  a usage error: an unknown command or option, a missing or non-numeric value,\n"
+           "     or a value outside its option's range\n";
 }
 
 }  // namespace

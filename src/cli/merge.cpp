@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glimmerly-cli merge ANIM OUT [--static STATIC] [--front anim|static]: the
 // Create button; refused whenever the button would be disabled.
 #include <iostream>

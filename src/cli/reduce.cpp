@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glimmerly-cli reduce SRC OUT --colors N [--foreground]: the static page's
 // Fewer Colors button, N being the number in its colour box.
 #include "cli/cli_common.h"
@@ -17,7 +18,7 @@ int RunReduce(const std::vector<std::string>& args)
         throw UsageError("needs --colors N");
     const long long colors = ParseInteger(*colorsText, "--colors");
     if (colors < 2 || colors > 256)
-        return Refuse("the number of colors must be 2 to 256, not " + *colorsText);
+        throw UsageError("the number of colors must be 2 to 256, not " + *colorsText);
     TBitmapStuff slot;
     if (const auto stop = ReadSourceForOutput(parsed, ".BMP", slot))
         return *stop;

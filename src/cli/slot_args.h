@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the file-writing subcommands share: the output extension rule of
 // the program's save dialogs and reading an input into a slot.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glimmerly-cli tile SRC OUT: the Tile/Chop button without its dialog.
 #include "cli/cli_common.h"
 #include "cli/commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display modes through X11 RandR (see display_modes.h); display_modes_none.cpp
 // stands in where the program is built without X11.
 #include "display/display_modes.h"

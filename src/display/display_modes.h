@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display questions and changes of the window program: can the screen
 // show 640x400, is it a 256-entry palette device, and switching to 640x400
 // and back for the preview. X11 (RandR) where built with it; "cannot"

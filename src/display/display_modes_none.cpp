@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display modes where the program is built without X11: it cannot switch
 // and has no palette device (see display_modes.h).
 #include "display/display_modes.h"

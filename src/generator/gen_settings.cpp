@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shape names as the command line takes them.
 #include "generator/gen_settings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator's settings as the dialog hands them to GenerateFile, with the
 // dialog's defaults, and the item texts of its shape, direction and gradient
 // groups (the command line matches shape names against the same texts).

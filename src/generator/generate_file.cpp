@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GenerateFile: headers and gradient first, then the pixels row by row, so
 // no more than one 320-byte row is ever held.
 #include "generator/generate_file.h"

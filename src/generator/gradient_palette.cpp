@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Gradient palettes. The step per entry is kept as a double while the
 // products are rounded in long double: that is what puts the half-way
 // entries of a gradient on the side they have always been on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour table of a generated background: the twenty system colours at
 // both ends, and a gradient of two or three colours in entries 10..N+9, the
 // run that pixels use and that the preview rotates.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shape formulas. X and Y are measured in display pixels from the centre
 // (the picture is shown twice as wide as it is stored), except where a
 // shape says otherwise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The twenty shapes: the colour number of each pixel of a generated
 // background. All floating-point work is done in long double (the x87's
 // 64-bit mantissa on x86-64) and rounded half to even, so the band edges

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The linear congruential generator behind "Random" and "Fuzzy Circle".
 #include "generator/random_below.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator's random numbers: a 32-bit linear congruential generator
 // whose state lives for the whole run, so two files generated one after the
 // other differ for "Random" and "Fuzzy Circle" unless the state is reseeded.

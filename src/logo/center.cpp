@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CenterBitmap: each output row is the border colour with, inside the
 // picture's rows, one source row copied at the picture's left column.
 #include "logo/center.h"

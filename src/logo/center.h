@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Centre: one copy of a small bitmap in the middle of a 320x400 bitmap,
 // its height doubled or its width halved, the border in palette index 4.
 #pragma once

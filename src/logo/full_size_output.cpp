@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mode, row geometry and result headers shared by ResizeBitmap and CenterBitmap.
 #include "logo/full_size_output.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What tiling and centring share: the mode that corrects for the logo's
 // wide pixels, the headers of their 320x400 result, and how a slot takes
 // over the new file once it is in place.

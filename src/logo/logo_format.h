@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows 95 animated logo file: the values every writer puts in its
 // headers, and the one check of whether a file is a logo that the logo page
 // (Load) and the preview accept.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MakeLogo: builds the logo palette and the two index maps from the slots'
 // palettes and counts, then streams one row of each input at a time.
 #include "logo/merge.h"

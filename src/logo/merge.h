@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Merge: the animation and static bitmaps laid over each other into one
 // logo file, the animation's colours in the cycled top band of the palette,
 // the static bitmap's in the bottom band.

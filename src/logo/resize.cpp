@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ResizeBitmap: one positioned read of at most 640 bytes per output row;
 // rows are written at their final places, the picture's top row first.
 #include "logo/resize.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tile and chop: any 8-bit bitmap brought to 320x400 by doubling its height
 // or halving its width, then repeating or cutting it along each axis.
 #pragma once

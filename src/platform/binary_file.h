@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checked POSIX file access: every open, read, write, seek and close either
 // succeeds completely or throws IoError. Offsets are 64-bit, so no header
 // value can make a read wrap around. Reads and writes of single rows are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Questions about files that are answered without reading them: whether a
 // name exists, whether this process may write it, and whether two names
 // lead to one file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one error that file operations raise. Its text is what users of the
 // program have always seen for a failed open, read, write, seek or close.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splitting "/"-separated paths into folder, name and extension. The
 // extension is the part from the last "." of the last name; a name without
 // such a "." has none.

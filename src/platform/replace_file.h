@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing a file without ever losing it: the new content is written to a
 // temporary file, flushed to the disk, and only then renamed over the target.
 // Every writer of bitmaps and of the settings file goes through ReplaceFile.

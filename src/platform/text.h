@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small text helpers shared by the settings file, the help file and the file
 // dialogs' rules: trimming and comparing without regard to case (ASCII).
 #pragma once

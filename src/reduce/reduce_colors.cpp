@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PlanReduction works on the 256-entry table only; ReduceColors streams the
 // pixels one 320-byte row at a time through the translation table.
 #include "reduce/reduce_colors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fewer colours: the static bitmap's palette folded down to a number of
 // colours by popularity, each least used colour going to its nearest, and
 // the bitmap rewritten through the resulting translation table.

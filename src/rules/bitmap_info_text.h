@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the bitmap information dialog: numbers, the bold marks for
 // values that already match a finished logo, the size-adjustment sentence
 // and the shortened path. Pure functions; the dialog only shows them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the file dialogs (see file_dialog_rules.h).
 #include "rules/file_dialog_rules.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules the file dialogs apply to a chosen name: the filter text's
 // description and pattern pairs, the default extension for a name typed
 // without one, and whether the chosen extension differs from the default.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the help file and its contents, index and search (see help_file.h).
 #include "rules/help_file.h"
 

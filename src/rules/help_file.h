@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help file: topics keyed by context number, in a small text format of
 // our own, and the look-ups of its contents, index and search pages.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help hook's routing (see help_routing.h).
 #include "rules/help_routing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help hook's routing: which help requests show a control's pop-up and
 // which open a window's or page's full topic. Pure; the help viewer only
 // carries out the decision.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: a small INI reader and writer. Sections and keys match
 // without regard to case; lines it does not change (comments, other
 // sections, their order) are kept; every write replaces the file atomically.

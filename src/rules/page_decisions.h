@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the animation and static pages show after a slot changed: the core
 // half of ShowStuff and CheckColors. The functions update the slots and
 // return, control by control, what the form must show; the form only applies it.

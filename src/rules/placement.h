@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window positions remembered in the settings file, one section per window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the settings file lives, and the display test whose outcome it keeps.
 #pragma once
 

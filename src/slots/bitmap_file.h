@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 8-bit Windows bitmap file: its two headers and colour table, and the
 // finished 320x400 layout that every writer of the program produces.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bitmap slot record: what the program knows of one of its three working
 // bitmaps (animation, static, logo). A slot never holds pixels; every
 // operation that needs them reads the slot's file again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ColorDistance for reduction entries and for palette entries.
 #include "slots/color_distance.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One palette colour of a reduction, and the distance by which colours are
 // folded into their nearest: the sum of the red, green and blue differences.
 #pragma once

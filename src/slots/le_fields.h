@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Little-endian fields of fixed width, read from and written to byte buffers.
 // Every file header goes through these two cursors; no struct is ever cast
 // over bytes, so layout and byte order never depend on the compiler.

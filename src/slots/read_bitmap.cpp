@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ReadBitmap, CountColors and FirstPixelIndex: the only readers of bitmap
 // headers and pixels for the slots. All reads are positioned and bounded by
 // the buffer they fill, whatever the headers claim.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "slots/same_file.h"
 
 #include "platform/file_status.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether two names lead to one file (any path form, symbolic or hard link).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sampling a bitmap file into a thumbnail (see thumbnail_pixels.h).
 #include "slots/thumbnail_pixels.h"
 

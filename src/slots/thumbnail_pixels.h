@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pixels of a slot's thumbnail: the bitmap's image stretched to the
 // thumbnail's size by nearest-neighbour sampling, read row by row from the
 // file so that no whole picture is held.

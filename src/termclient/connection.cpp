@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Name lookup and connection for dunrik; the socket-side form of SendAll.
 #include "termclient/connection.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dunrik's connection to the host: name lookup, connecting to the telnet port over IPv6 or
 // IPv4, and sending over the socket without ever raising SIGPIPE.
 #pragma once

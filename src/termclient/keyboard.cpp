@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys and piped input to the host, and the Escape that ends dunrik.
 #include "termclient/keyboard.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dunrik's keyboard thread: what the user types goes to the host as it comes; a lone Escape on
 // a terminal ends the program; the end of standard input ends only this thread.
 #pragma once

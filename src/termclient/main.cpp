@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dunrik: a minimal telnet client. Connects to port 23 of the named host, shows the printable
 // part of what the host sends, refuses the host's option requests and sends what the user types.
 #include <sys/socket.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive state machine of dunrik: printing, dropping and refusing, byte by byte.
 #include "termclient/telnet_receive.h"
 

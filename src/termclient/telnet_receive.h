@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive side of dunrik's telnet dialogue: which bytes of the host's stream reach the
 // screen, and which of the host's option requests are refused. Every byte is hostile: the state
 // survives any split of the stream into blocks and no count or order from the host is trusted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raw mode for dunrik's terminal and its restoration on every exit path.
 #include "termclient/terminal.h"
 

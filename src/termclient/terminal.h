@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's terminal while dunrik runs: raw keys (no echo, no line editing, no signal keys),
 // and the saved settings put back on every way out, including SIGTERM and SIGHUP.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TBitmapInfoForm: the modal "Glimmerly Bitmap Technical Information"
 // dialog for one slot's bitmap. Its texts come from DescribeBitmap and
 // ShortenPath; it remembers where the user left it.

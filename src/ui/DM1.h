@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs module: the four file dialogs that the main window's
 // operations share. A dialog's look (title, filter, default extension,
 // options) and its last name live in TFileDialog; running it goes through

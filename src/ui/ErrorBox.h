@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's two kinds of message: ErrorBox for refused input, and
 // the general error report for an error no operation handled. Both go
 // through TMessageSink so that tests can record them instead of showing a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's help hook: turns F1, Shift+F1 and the title bar's help
 // button into help requests for the windows it watches, keeps F1Pressed,
 // and passes every help command through HandleHelp before the viewer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer: full topics in a topic window, the contents, index and
 // search window, and pop-ups for single controls. THelpViewer is what the
 // help hook talks to; tests put a recording one in its place.

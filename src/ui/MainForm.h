@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TMainForm: the tabbed main window "Glimmerly - Windows 95 Animated Logo
 // Maker" with its four pages, the three bitmap slots, start-up (FormCreate)
 // and close (FormClose). What the pages show comes from the core's page

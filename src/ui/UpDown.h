@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An up-down control: two small arrow buttons beside an edit box that step
 // a whole number between its bounds (no wrap-around) and show it in the
 // edit. Clicking starts from the number the edit shows, as typed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own pictures, drawn in code: the icon, and the 64x64
 // picture on page "Help". Shapes only, no text, so no display is needed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Glimmerly's entry: the application, the settings file's place, the main
 // window (whose creation reads the settings, tests the display, installs
 // help, wires the slots and places the window), then the dialogs module,

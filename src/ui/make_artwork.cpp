@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's icon as a PNG for the desktop's menu:
 // make_artwork OUTPUT.png SIZE
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glimmerly-cli tile, center, reduce and merge as whole processes: the
 // typical run from a 640x480 bitmap to an accepted logo, and every refusal
 // with its message and exit status.
@@ -154,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ReduceMustResize", {"reduce", "@small.bmp", "@out.bmp", "--colors", "20"}, 1, "@small.bmp is 100x100;"},
         Refusal{"ReduceTwoPlanes", {"reduce", "@planes.bmp", "@out.bmp", "--colors", "20"}, 1,
                 "@planes.bmp is 320x400 with 2 planes;"},
-        Refusal{"ReduceOneColor", {"reduce", "@full.bmp", "@out.bmp", "--colors", "1"}, 1, "must be 2 to 256, not 1"},
-        Refusal{"Reduce257Colors", {"reduce", "@full.bmp", "@out.bmp", "--colors", "257"}, 1, "must be 2 to 256"},
+        Refusal{"ReduceOneColor", {"reduce", "@full.bmp", "@out.bmp", "--colors", "1"}, 2, "must be 2 to 256, not 1"},
+        Refusal{"Reduce257Colors", {"reduce", "@full.bmp", "@out.bmp", "--colors", "257"}, 2, "must be 2 to 256"},
         Refusal{"ReduceWithoutColors", {"reduce", "@full.bmp", "@out.bmp"}, 2, "needs --colors N"},
         Refusal{"ReduceColorsNotANumber", {"reduce", "@full.bmp", "@out.bmp", "--colors", "many"}, 2, "whole number"},
         Refusal{"MergeAnimationMustResize", {"merge", "@big.bmp", "@l.SYS"}, 1, "@big.bmp is 640x480; tile, chop"},

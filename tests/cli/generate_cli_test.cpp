@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glimmerly-cli generate: options reach GenerateFile as the dialog would pass
 // them, out-of-range values are refused with exit 2, file errors exit 1.
 #include <gtest/gtest.h>

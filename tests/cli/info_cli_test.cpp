@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glimmerly-cli info: the reader's statuses and messages as a script sees them.
 #include <gtest/gtest.h>
 

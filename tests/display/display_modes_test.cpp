@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Without an X display the display questions answer "cannot" and no mode
 // change is made.
 #include <gtest/gtest.h>

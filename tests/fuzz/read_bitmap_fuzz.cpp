@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: any bytes at all, read as a bitmap and counted, must give
 // a status or a message and never a wild read or a crash.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for dunrik's receive state machine: any stream, cut anywhere, with refusals that
 // sometimes go out only in part. Crashes on any disagreement, not only on memory faults.
 //   CC=clang CXX=clang++ cmake -B build-fuzz -DGLIMMERLY_FUZZ=ON && cmake --build build-fuzz --target

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GenerateFile: the exact file layout, the pixels against a whole-picture
 // reference, every shape/direction/gradient, repeatable randomness, and
 // failures that leave the old file alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Gradient palettes entry by entry, the system colours around them, and the
 // rounding of the half-way entries.
 #include <gtest/gtest.h>

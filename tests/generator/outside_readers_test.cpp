@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pillow and ImageMagick read every shape, direction and gradient the way we
 // wrote it: same size, same pixels in the right row order, same colours.
 #include <gtest/gtest.h>

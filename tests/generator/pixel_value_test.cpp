@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shapes at points worked out by hand, and properties every pixel of
 // every shape must have.
 #include <gtest/gtest.h>

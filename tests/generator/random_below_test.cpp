@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator's random numbers: the exact sequence, so pictures made with
 // one seed stay the same from release to release.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CenterBitmap against a whole-picture reference, and the placements the
 // program has always produced; runs that would pass column 319 are cut.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CheckLogo: what Load accepts, with the reader's own messages first, and
 // the stricter header test the preview asks for.
 #include <gtest/gtest.h>

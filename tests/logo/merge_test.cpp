@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MakeLogo against a whole-picture reference for every combination of
 // front and static bitmap, the palette-band examples, the two 256-colour
 // cases that give up one colour, and a read-back by Pillow and ImageMagick.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every operation that writes a bitmap: the source chosen as its own target,
 // a target named like the temporary file, a user's file that happens to bear
 // the temporary name, and a failure half way, which must leave the old

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ResizeBitmap against a whole-picture reference over the sizes that show
 // each mode and edge: doubling, halving, tiling, chopping, filler bytes.
 #include <gtest/gtest.h>

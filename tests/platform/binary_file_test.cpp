@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block buffering of InputFile and OutputFile must be invisible: any
 // order of positioned writes and reads gives what unbuffered I/O would.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folder, name and extension of a path: the extension belongs to the last
 // name only, and a name without a "." has none.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ReduceColors on files: the headers it keeps and changes, pixels passed
 // through the translation table in their stored row order, the slot after,
 // the foreground colour taken from the file, and a read-back by Pillow and

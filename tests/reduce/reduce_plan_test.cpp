@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PlanReduction: the popularity order with every tie-break, nearest-colour
 // folding and fold chains, worked out by hand; a step-by-step transcription
 // of the reduction for random palettes; and every colour with pixels kept

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pure rules behind the window: file dialog names, help routing, the
 // help file, and thumbnail sampling.
 #include <gtest/gtest.h>

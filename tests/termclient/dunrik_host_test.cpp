@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dunrik end to end against a scripted host on loopback port 23: its command line, its
 // messages and exit statuses, and what it prints and answers to what the host sends.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dunrik's keys through a pseudo-terminal: raw mode, what each key sends, the lone Escape that
 // ends the program, and the terminal settings put back on every way out.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting, feeding, reading and reaping dunrik in the tests.
 #include "dunrik_process.h"
 

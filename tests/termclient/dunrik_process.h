@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built dunrik for a test: its standard input from a pipe the test holds, /dev/null
 // or a pseudo-terminal; its output collected; every wait bounded, a hung dunrik killed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scripted loopback host of the dunrik tests.
 #include "loopback_host.h"
 

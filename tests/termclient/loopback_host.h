@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scripted telnet host for the dunrik tests: listens on loopback port 23, accepts dunrik's
 // connection, sends the test's bytes and records what dunrik sends back. Every wait is bounded.
 #pragma once

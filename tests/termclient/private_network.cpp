@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Private network namespace (and mount namespace for the hosts file) for the dunrik tests.
 #include "private_network.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Puts the dunrik test program into a private network namespace of its own, where port 23 on
 // loopback is free, and gives it a hosts file with a name that resolves to ::1 and 127.0.0.1.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive state machine on its own: what is printed, what is refused, and that no split of
 // the host's stream into blocks changes either.
 #include <gtest/gtest.h>

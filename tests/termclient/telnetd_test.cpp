@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dunrik against a real telnet daemon: Debian's inetutils telnetd, started for the connection
 // as inetd would start it, with a shell in place of login, on loopback port 23.
 #include <gtest/gtest.h>

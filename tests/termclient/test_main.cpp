@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dunrik tests' entry: into a private network first, while the program has one thread.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs module: each dialog's settings, the name rules applied to
 // what the user accepted, and Qt's dialog set up to match without regard
 // to case.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the GUI tests put in place of the user: scripted file dialog
 // answers, recorded message boxes, a recording help viewer, and a main
 // window built on a settings file of the test's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help in the window: F1 and the help button reach the right topics and
 // pop-ups, pages carry their context, and the viewer's windows work.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The information dialog: opened by the Details buttons with the slot's
 // values, bold marks, the user's thousands separator, the shortened path,
 // and its remembered position.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its pages as laid out, start-up and close with the
 // settings file, choosing bitmaps, the Foreground pair and the error guard.
 #include <gtest/gtest.h>

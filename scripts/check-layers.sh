@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Fails when the code leaves its layer: an include of a folder that the
+# including folder's CMakeLists.txt does not link, a cycle among the folders,
+# a Qt header outside src/ui, a system header outside src/platform (X11
+# outside src/display). dunrik (src/termclient) is its own program and keeps
+# its system calls.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$top/src"
+status=0
+complain() { echo "check-layers: $*" >&2; status=1; }
+
+folders=()
+for f in */; do folders+=("${f%/}"); done
+edges=$(mktemp)
+trap 'rm -f "$edges"' EXIT
+
+for f in "${folders[@]}"; do
+  [[ -f $f/CMakeLists.txt ]] || { complain "src/$f has no CMakeLists.txt"; continue; }
+  # The folders a folder may use: the glimmerly_<folder> libraries its CMakeLists.txt names.
+  allowed=" $f "
+  for lib in $(grep -o -E 'glimmerly_[a-z]+' "$f/CMakeLists.txt" | sort -u); do
+    used=${lib#glimmerly_}
+    if [[ -d $used && $used != "$f" ]]; then
+      allowed+="$used "
+      echo "$f $used" >>"$edges"
+    fi
+  done
+  while IFS= read -r line; do
+    file=${line%%:*}
+    header=$(sed -E 's/.*#include [<"]([^>"]*)[>"].*/\1/' <<<"$line")
+    case $header in
+      */*.h) dir=${header%%/*}
+             if [[ -d $dir && $allowed != *" $dir "* ]]; then
+               complain "src/$file includes $header, but src/$f/CMakeLists.txt does not link glimmerly_$dir"
+             fi ;;
+    esac
+    if [[ $header == Q* || $header == qt* ]] && [[ $f != ui ]]; then
+      complain "src/$file includes the Qt header <$header>; only src/ui may"
+    fi
+    if [[ $header == X11/* ]] && [[ $f != display ]]; then
+      complain "src/$file includes <$header>; only src/display may use X11"
+    fi
+    if [[ $header =~ ^(unistd|fcntl|poll|signal|termios|netdb|pthread|spawn|dirent|dlfcn|pty|utmp|pwd|grp)\.h$ \
+          || $header =~ ^(sys|arpa|netinet|linux)/ ]] && [[ $f != platform && $f != display && $f != termclient ]]; then
+      complain "src/$file includes the system header <$header>; system calls belong in src/platform"
+    fi
+  done < <(grep -H -E '^\s*#\s*include' -r "$f" --include='*.h' --include='*.cpp' | sed "s|^$f/||; s|^|$f/|" || true)
+done
+
+if ! tsort "$edges" >/dev/null 2>&1; then
+  complain "the folders' links form a cycle: $(tsort "$edges" 2>&1 >/dev/null | tr '\n' ' ')"
+fi
+[[ $status -eq 0 ]] && echo "check-layers: every include stays in its layer"
+exit $status
