@@ -44,8 +44,12 @@ std::map<std::string, std::size_t> GenerateAll(const test::TempDir& dir)
                 s.gradient = gradient;
                 s.colors = 4 * ((combination * 7) % 16 + 1);
                 s.width = combination % 8 + 1;
-                const std::string name = "s" + std::to_string(shape) + "_d" + std::to_string(direction) + "_g" +
-                                         std::to_string(gradient) + ".bmp";
+                // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "s" + std::to_string(...).
+                std::string name = "s";
+                name += std::to_string(shape);
+                name += "_d" + std::to_string(direction);
+                name += "_g" + std::to_string(gradient);
+                name += ".bmp";
                 RandomState = static_cast<std::uint32_t>(combination);
                 GenerateFile(dir.file(name), s);
 
