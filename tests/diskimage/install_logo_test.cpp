@@ -33,6 +33,8 @@ struct ImageCase {
     const char* where;  // what the confirmation names
 };
 
+void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.label; }
+
 class InstallOnImage : public ::testing::TestWithParam<ImageCase> {};
 
 TEST_P(InstallOnImage, LogoArrivesWholeAndNothingElseChanges)

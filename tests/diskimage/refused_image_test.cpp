@@ -4,9 +4,13 @@
 // full file system, a read-only image.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "diskimage/disk_image_error.h"
@@ -14,6 +18,7 @@
 #include "diskimage/install_logo.h"
 #include "fixtures/bmp_builder.h"
 #include "fixtures/child_process.h"
+#include "fixtures/run_command.h"
 
 namespace glimmerly::test {
 namespace {
@@ -43,6 +48,8 @@ struct RefusedCase {
     std::function<void(const TempDir&, const std::string& image)> make;
     std::vector<const char*> wanted;  // each must be in the message
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.label; }
 
 class RefusedImage : public ::testing::TestWithParam<RefusedCase> {};
 
@@ -145,6 +152,36 @@ TEST(RefusedInstall, LockedImageAsksToShutTheEmulatorDown)
     EXPECT_EQ(ReadBytes(volume.image), before);
     // Once the emulator has let go, the same install goes through.
     EXPECT_EQ(RefusalOf(logo, volume.image), "");
+}
+
+// QEMU's own block layer: qemu-nbd opens the image as qemu-system does and
+// takes the same locks.
+TEST(RefusedInstall, ImageServedByQemuIsRefused)
+{
+    if (!HaveProgram("/usr/bin/qemu-nbd"))
+        GTEST_SKIP() << "qemu-nbd (Debian's qemu-utils) is not installed";
+    TempDir dir;
+    const TestVolume volume = MakeFloppy(dir.file("floppy.img"));
+    const std::string logo = WriteLogo(dir);
+    const std::string socket = dir.file("nbd.sock");
+    const pid_t qemu = ::fork();
+    if (qemu == 0) {
+        const int devNull = ::open("/dev/null", O_RDWR);
+        ::dup2(devNull, 1);
+        ::dup2(devNull, 2);
+        ::execl("/usr/bin/qemu-nbd", "qemu-nbd", "-f", "raw", "-k", socket.c_str(), volume.image.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ASSERT_GT(qemu, 0);
+    // qemu-nbd has the image open once its socket is there.
+    for (int i = 0; i < 200 && ::access(socket.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto before = ReadBytes(volume.image);
+    const std::string message = RefusalOf(logo, volume.image);
+    ::kill(qemu, SIGTERM);
+    ::waitpid(qemu, nullptr, 0);
+    EXPECT_NE(message.find("Shut the emulator down first"), std::string::npos) << message;
+    EXPECT_EQ(ReadBytes(volume.image), before);
 }
 
 TEST(RefusedInstall, FullFileSystemKeepsEverythingAsItWas)
