@@ -13,5 +13,7 @@ int RunCenter(const std::vector<std::string>& args);
 int RunReduce(const std::vector<std::string>& args);
 int RunMerge(const std::vector<std::string>& args);
 int RunGenerate(const std::vector<std::string>& args);
+int RunInstall(const std::vector<std::string>& args);
+int RunUninstall(const std::vector<std::string>& args);
 
 }  // namespace glimmerly::cli

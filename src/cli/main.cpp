@@ -58,6 +58,24 @@ const std::vector<Subcommand>& Subcommands()
          "  --seed       0 to 4294967295: the same seed gives the same \"Random\" and\n"
          "               \"Fuzzy Circle\" (default: milliseconds since midnight, UTC)",
          RunGenerate},
+        {"install", "install LOGO IMAGE [--partition N] [--name LOGO.SYS|LOGOW.SYS|LOGOS.SYS]",
+         "Copies the logo LOGO into the root folder of the FAT file system in an\n"
+         "emulator's disk image IMAGE (a raw hard disk with an MBR partition table,\n"
+         "a raw floppy or partition image, or a fixed VHD), through GNU mtools.\n"
+         "A LOGO.SYS already there is kept as LOGO.BAK (or LOGO.B01, B02... when\n"
+         "LOGO.BAK is taken). Shut the emulator down first: an image it holds\n"
+         "locked is refused, as are other image formats (qcow2, VDI, VMDK,\n"
+         "dynamic VHD: convert them with qemu-img convert -O raw).\n"
+         "  --partition  N, 1 to 4: that MBR partition (default: the first FAT one)\n"
+         "  --name       LOGO.SYS (default; an animated logo, checked as Load checks\n"
+         "               it), or LOGOW.SYS / LOGOS.SYS (a still 320x400 bitmap: the\n"
+         "               \"please wait\" and \"safe to turn off\" screens)",
+         RunInstall},
+        {"uninstall", "uninstall IMAGE [--partition N] [--name LOGO.SYS|LOGOW.SYS|LOGOS.SYS]",
+         "Puts the newest backup that install kept (LOGO.Bnn, else LOGO.BAK) back\n"
+         "as LOGO.SYS in IMAGE; without a backup, deletes LOGO.SYS. --partition\n"
+         "and --name as for install.",
+         RunUninstall},
     };
     return table;
 }

@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// FindFatVolume: the MBR's four primary entries and the FAT boot sector's
+// BPB, read through LeReader. Whatever is not FAT is named as well as we
+// can tell (NTFS, exFAT, ext2/3/4, a GPT disk, empty), so the user knows
+// why the image was refused.
+#include "diskimage/fat_volume.h"
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "diskimage/disk_image_error.h"
+#include "diskimage/image_container.h"
+#include "slots/le_fields.h"
+
+namespace glimmerly {
+namespace {
+
+constexpr std::int64_t kMbrSector = 512;
+constexpr std::size_t kProbeSize = 2048;  // boot sector and, for ext2/3/4, the superblock at 1024
+
+struct PartitionEntry {
+    std::uint8_t type = 0;
+    std::int64_t start = 0;  // in 512-byte sectors
+    std::int64_t sectors = 0;
+};
+
+bool IsFatType(std::uint8_t type)
+{
+    switch (type) {
+    case 0x01: case 0x04: case 0x06: case 0x0B: case 0x0C: case 0x0E:  // FAT12, FAT16 (<32M, >=32M), FAT32, FAT32 LBA, FAT16 LBA
+    case 0x11: case 0x14: case 0x16: case 0x1B: case 0x1C: case 0x1E:  // the same, hidden
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::uint16_t At16(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    LeReader r(bytes.subspan(at, 2));
+    return r.u16();
+}
+
+std::uint32_t At32(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    LeReader r(bytes.subspan(at, 4));
+    return r.u32();
+}
+
+bool HasText(std::span<const std::uint8_t> bytes, std::size_t at, const char* text)
+{
+    const std::size_t n = std::strlen(text);
+    return bytes.size() >= at + n && std::memcmp(bytes.data() + at, text, n) == 0;
+}
+
+// What a volume that is not FAT holds, from its first 2048 bytes: a file
+// system's name, "all zeros", or "" when we cannot tell.
+std::string DescribeVolume(std::span<const std::uint8_t> probe)
+{
+    if (HasText(probe, 3, "NTFS    "))
+        return "NTFS";
+    if (HasText(probe, 3, "EXFAT   "))
+        return "exFAT";
+    if (probe.size() >= 1024 + 0x68 && At16(probe, 1024 + 0x38) == 0xEF53) {
+        const std::uint32_t compat = At32(probe, 1024 + 0x5C);
+        const std::uint32_t incompat = At32(probe, 1024 + 0x60);
+        if ((incompat & (0x40u | 0x80u | 0x200u)) != 0)  // extents, 64-bit, flexible groups
+            return "ext4";
+        return (compat & 0x4u) != 0 ? "ext3" : "ext2";  // a journal
+    }
+    bool allZero = true;
+    for (const std::uint8_t b : probe)
+        allZero = allZero && b == 0;
+    return allZero ? "all zeros" : "";
+}
+
+std::string DescribePartitionType(std::uint8_t type)
+{
+    switch (type) {
+    case 0x05: case 0x0F: case 0x85:
+        return "an extended partition";
+    case 0x07:
+        return "NTFS or exFAT";
+    case 0x82:
+        return "Linux swap";
+    case 0x83:
+        return "Linux";
+    default: {
+        static const char* hex = "0123456789ABCDEF";
+        return std::string("of type 0x") + hex[type >> 4] + hex[type & 15];
+    }
+    }
+}
+
+std::vector<std::uint8_t> ReadProbe(const InputFile& image, std::int64_t offset, std::int64_t dataSize)
+{
+    std::vector<std::uint8_t> probe(kProbeSize, 0);
+    const std::int64_t available = dataSize - offset;
+    if (available <= 0)
+        return {};
+    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(available, kProbeSize));
+    probe.resize(image.readSomeAt(offset, std::span(probe).first(wanted)));
+    return probe;
+}
+
+}  // namespace
+
+std::optional<FatBootSector> ReadFatBootSector(std::span<const std::uint8_t> sector)
+{
+    if (sector.size() < 512)
+        return std::nullopt;
+    if (sector[0] != 0xEB && sector[0] != 0xE9)  // the boot code's jump
+        return std::nullopt;
+    const std::uint16_t bytesPerSector = At16(sector, 11);
+    const std::uint8_t sectorsPerCluster = sector[13];
+    const std::uint16_t reserved = At16(sector, 14);
+    const std::uint8_t fats = sector[16];
+    const std::uint16_t rootEntries = At16(sector, 17);
+    const std::uint16_t totalSectors16 = At16(sector, 19);
+    const std::uint8_t media = sector[21];
+    const std::uint16_t fatSize16 = At16(sector, 22);
+    const std::uint32_t totalSectors32 = At32(sector, 32);
+    const std::uint32_t fatSize32 = At32(sector, 36);
+
+    const bool sectorSizeOk = bytesPerSector == 512 || bytesPerSector == 1024 || bytesPerSector == 2048 ||
+                              bytesPerSector == 4096;
+    const bool clusterOk = sectorsPerCluster != 0 && (sectorsPerCluster & (sectorsPerCluster - 1)) == 0;
+    if (!sectorSizeOk || !clusterOk || reserved == 0 || fats == 0 || (media < 0xF8 && media != 0xF0))
+        return std::nullopt;
+
+    const std::int64_t fatSize = fatSize16 != 0 ? fatSize16 : fatSize32;
+    const std::int64_t totalSectors = totalSectors16 != 0 ? totalSectors16 : totalSectors32;
+    const std::int64_t rootSectors = (std::int64_t{rootEntries} * 32 + bytesPerSector - 1) / bytesPerSector;
+    const std::int64_t dataSectors = totalSectors - reserved - std::int64_t{fats} * fatSize - rootSectors;
+    if (fatSize == 0 || dataSectors <= 0)
+        return std::nullopt;
+    const std::int64_t clusters = dataSectors / sectorsPerCluster;
+
+    FatBootSector fat;
+    fat.clusterBytes = std::int64_t{bytesPerSector} * sectorsPerCluster;
+    // FAT32 keeps its FAT size only in the 32-bit field; otherwise the count
+    // of clusters decides, as it does for every FAT driver.
+    if (fatSize16 == 0)
+        fat.fatType = "FAT32";
+    else
+        fat.fatType = clusters < 4085 ? "FAT12" : "FAT16";
+    return fat;
+}
+
+std::string FatVolume::where() const
+{
+    if (partition == 0)
+        return "the " + fat.fatType + " file system";
+    return "partition " + std::to_string(partition) + " (" + fat.fatType + ")";
+}
+
+FatVolume FindFatVolume(const std::string& imagePath, int partition)
+{
+    const InputFile image(imagePath);
+    const ImageContainer container = IdentifyContainer(image);
+    const std::string noFat = imagePath + " holds no FAT file system: ";
+
+    const std::vector<std::uint8_t> first = ReadProbe(image, 0, container.dataSize);
+    FatVolume volume;
+    volume.imagePath = imagePath;
+    if (const auto fat = ReadFatBootSector(first)) {
+        if (partition != 0)
+            throw DiskImageError(imagePath + " has no partition table, so there is no partition " +
+                                 std::to_string(partition) + "; leave out --partition");
+        volume.container = container.fixedVhd ? "fixed VHD" : "raw floppy or partition image";
+        volume.fat = *fat;
+        return volume;
+    }
+    const std::string firstKind = DescribeVolume(first);
+    if (firstKind == "NTFS" || firstKind == "exFAT" || firstKind.starts_with("ext"))
+        throw DiskImageError(noFat + "it is " + firstKind);
+    if (first.size() < 512 || first[510] != 0x55 || first[511] != 0xAA) {
+        if (firstKind == "all zeros")
+            throw DiskImageError(noFat + "its first sectors are all zeros");
+        throw DiskImageError(noFat + "it has neither a partition table nor a FAT boot sector");
+    }
+
+    std::array<PartitionEntry, 4> entries{};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        LeReader r(std::span<const std::uint8_t>(first).subspan(446 + i * 16, 16));
+        r.u32();  // status and the start's cylinder-head-sector address
+        entries[i].type = r.u8();
+        r.u8(), r.u16();  // the end's cylinder-head-sector address
+        entries[i].start = r.u32();
+        entries[i].sectors = r.u32();
+    }
+    if (entries[0].type == 0xEE)
+        throw DiskImageError(noFat + "it has a GUID partition table (GPT), which Windows 95 cannot read");
+
+    volume.container = container.fixedVhd ? "fixed VHD" : "raw disk image";
+    std::string seen;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        const PartitionEntry& e = entries[i];
+        if (partition != 0 && number != partition)
+            continue;
+        const std::string name = "partition " + std::to_string(number);
+        if (e.type == 0 || e.sectors == 0) {
+            if (partition != 0)
+                throw DiskImageError(imagePath + " has no " + name + ": that entry of its partition table is empty");
+            continue;
+        }
+        const std::int64_t offset = e.start * kMbrSector;
+        if (offset + 512 > container.dataSize) {
+            if (partition != 0 || IsFatType(e.type))
+                throw DiskImageError(imagePath + ": " + name + " starts beyond the end of the image");
+            continue;
+        }
+        const std::vector<std::uint8_t> probe = ReadProbe(image, offset, container.dataSize);
+        const auto fat = ReadFatBootSector(probe);
+        if (fat && (partition != 0 || IsFatType(e.type))) {
+            volume.partition = number;
+            volume.offset = offset;
+            volume.fat = *fat;
+            return volume;
+        }
+        const std::string kind = DescribeVolume(probe);
+        std::string what;
+        if (kind == "NTFS" || kind == "exFAT")
+            what = kind;
+        else if (IsFatType(e.type))
+            what = "marked FAT but holds " + (kind.empty() ? std::string("something else") : kind);
+        else
+            what = DescribePartitionType(e.type) + (kind.empty() ? "" : " (" + kind + ")");
+        seen += (seen.empty() ? "" : ", ") + name + " is " + what;
+    }
+    if (seen.empty())
+        throw DiskImageError(noFat + "its partition table is empty");
+    throw DiskImageError(noFat + seen);
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Installing a logo into the root folder of a disk image's FAT file system,
+// keeping the file it replaces as a backup, and putting that backup back.
+// Each call either completes or throws DiskImageError with the message to
+// show (IoError when the logo or the image cannot be read at all).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "diskimage/fat_volume.h"
+
+namespace glimmerly {
+
+// The three screens Windows 95 reads from C:\: the animated start-up logo
+// and the two still ones ("please wait" and "it is now safe").
+constexpr const char* kStartupLogoName = "LOGO.SYS";
+constexpr const char* kWaitScreenName = "LOGOW.SYS";
+constexpr const char* kShutdownScreenName = "LOGOS.SYS";
+
+// `name` in upper case when it is one of the three, in any case; else nothing.
+std::optional<std::string> ScreenFileName(const std::string& name);
+
+// The messages, one box each, that refuse `logoPath` as the file `screenName`
+// (one of the three names): LOGO.SYS must pass the logo page's Load; the
+// still screens must be 320x400 256-colour bitmaps. Empty when it is fine.
+// A logo whose pixel data is short throws IoError, as Load does.
+std::vector<std::string> CheckScreenFile(const std::string& logoPath, const std::string& screenName);
+
+struct LogoInstallOptions {
+    int partition = 0;  // 1 to 4; 0: the first FAT partition, or the whole image without a table
+    std::string name = kStartupLogoName;
+};
+
+struct LogoInstallResult {
+    FatVolume volume;
+    std::string fileName;    // as written, "LOGO.SYS"
+    std::string backupName;  // where the file it replaced is kept, "LOGO.BAK" or "LOGO.B01"...; "" when there was none
+    std::string message() const;  // the confirmation to show
+};
+
+struct LogoUninstallResult {
+    FatVolume volume;
+    std::string fileName;
+    std::string restoredFrom;  // the backup put back; "" when the file was removed, there being no backup
+    std::string message() const;
+};
+
+// Copies `logoPath` into the image as `options.name`. An existing file of
+// that name is first renamed to the first free of NAME.BAK, NAME.B01 to
+// NAME.B99; if the copy then fails (a full file system) it is renamed back,
+// so the image is left as it was. The image is write-locked for the whole
+// operation, and refused when another program (a running emulator) holds a
+// lock on it or it cannot be written.
+LogoInstallResult InstallLogo(const std::string& logoPath, const std::string& imagePath,
+                              const LogoInstallOptions& options);
+
+// Puts the newest backup (the highest NAME.Bnn, else NAME.BAK) back as
+// NAME, replacing the installed file; without a backup, deletes NAME.
+LogoUninstallResult UninstallLogo(const std::string& imagePath, const LogoInstallOptions& options);
+
+}  // namespace glimmerly

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Runs another program without a shell: an argument vector, an environment
+// of our choosing, no standard input, and its output and exit status caught.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace glimmerly {
+
+struct ProgramRun {
+    bool started = false;  // false: the program could not be started (see startError)
+    int startError = 0;    // errno of the failed start, e.g. ENOENT for a missing program
+    int exitStatus = -1;   // exit status; 128 + signal number when a signal ended it
+    std::string out;
+    std::string err;
+    bool succeeded() const { return started && exitStatus == 0; }
+};
+
+// Runs argv[0], looked up on this process's PATH, with `environment`
+// ("NAME=value" entries) as its whole environment. Standard input is
+// /dev/null, so a program that would ask a question gets end of file.
+ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
+
+// This process's environment without the variables whose names start with
+// one of `dropPrefixes`, followed by `extra`.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& dropPrefixes,
+                                         const std::vector<std::string>& extra);
+
+}  // namespace glimmerly

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// InstallLogo and UninstallLogo on images made by Debian's own tools: the
+// logo arrives byte for byte, the rest of the file system is untouched,
+// backups stack up and come back in order.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "diskimage/disk_image_error.h"
+#include "fixtures/disk_images.h"
+#include "diskimage/install_logo.h"
+#include "fixtures/bmp_builder.h"
+
+namespace glimmerly::test {
+namespace {
+
+// An animated logo whose pixels depend on `seed`, so two logos differ.
+std::string WriteLogo(const TempDir& dir, const std::string& name, int seed)
+{
+    BmpSpec spec;
+    spec.clrImportant = 200;
+    spec.xPels = 3790;
+    spec.yPels = 3780;
+    spec.pixel = [seed](int x, int y) { return static_cast<std::uint8_t>((x * seed + y) % 256); };
+    const std::string path = dir.file(name);
+    WriteBmp(path, spec);
+    return path;
+}
+
+struct ImageCase {
+    const char* label;
+    std::function<TestVolume(const TempDir&)> make;
+    const char* where;  // what the confirmation names
+};
+
+void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.label; }
+
+class InstallOnImage : public ::testing::TestWithParam<ImageCase> {};
+
+TEST_P(InstallOnImage, LogoArrivesWholeAndNothingElseChanges)
+{
+    TempDir dir;
+    const TestVolume volume = GetParam().make(dir);
+    const auto readme = SomeBytes(5000, 1);
+    const auto inner = SomeBytes(70000, 2);
+    PutFile(volume, "README.TXT", readme);
+    PutFile(volume, "SUB/INNER.DAT", inner);
+    const auto before = ReadBytes(volume.image);
+
+    const std::string logo = WriteLogo(dir, "first.sys", 3);
+    const LogoInstallResult result = InstallLogo(logo, volume.image, {});
+
+    EXPECT_EQ(result.fileName, "LOGO.SYS");
+    EXPECT_EQ(result.backupName, "");
+    EXPECT_EQ(result.volume.offset, volume.offset);
+    EXPECT_NE(result.message().find(GetParam().where), std::string::npos) << result.message();
+    EXPECT_EQ(GetFile(volume, "LOGO.SYS"), ReadBytes(logo));
+    const auto names = RootNames(volume);
+    EXPECT_NE(std::find(names.begin(), names.end(), "LOGO.SYS"), names.end());
+    EXPECT_EQ(GetFile(volume, "README.TXT"), readme);
+    EXPECT_EQ(GetFile(volume, "SUB/INNER.DAT"), inner);
+    EXPECT_EQ(FsckProblems(volume), "");
+
+    // Outside the volume (partition table, gaps, a VHD's footer) not a byte moves.
+    const auto after = ReadBytes(volume.image);
+    ASSERT_EQ(after.size(), before.size());
+    const auto volumeStart = static_cast<std::size_t>(volume.offset);
+    const auto volumeEnd = static_cast<std::size_t>(volume.offset + volume.size);
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(volumeStart), after.begin()));
+    EXPECT_TRUE(std::equal(before.begin() + static_cast<std::ptrdiff_t>(volumeEnd), before.end(),
+                           after.begin() + static_cast<std::ptrdiff_t>(volumeEnd)));
+}
+
+TEST_P(InstallOnImage, BackupsStackUpAndUninstallPutsThemBackInOrder)
+{
+    TempDir dir;
+    const TestVolume volume = GetParam().make(dir);
+    const std::string first = WriteLogo(dir, "first.sys", 3);
+    const std::string second = WriteLogo(dir, "second.sys", 5);
+    const std::string third = WriteLogo(dir, "third.sys", 7);
+
+    EXPECT_EQ(InstallLogo(first, volume.image, {}).backupName, "");
+    EXPECT_EQ(InstallLogo(second, volume.image, {}).backupName, "LOGO.BAK");
+    EXPECT_EQ(GetFile(volume, "LOGO.BAK"), ReadBytes(first));
+    EXPECT_EQ(InstallLogo(third, volume.image, {}).backupName, "LOGO.B01");
+    EXPECT_EQ(GetFile(volume, "LOGO.B01"), ReadBytes(second));
+    EXPECT_EQ(GetFile(volume, "LOGO.SYS"), ReadBytes(third));
+
+    EXPECT_EQ(UninstallLogo(volume.image, {}).restoredFrom, "LOGO.B01");
+    EXPECT_EQ(GetFile(volume, "LOGO.SYS"), ReadBytes(second));
+    EXPECT_EQ(UninstallLogo(volume.image, {}).restoredFrom, "LOGO.BAK");
+    EXPECT_EQ(GetFile(volume, "LOGO.SYS"), ReadBytes(first));
+    EXPECT_EQ(RootNames(volume), std::vector<std::string>{"LOGO.SYS"});
+    EXPECT_EQ(UninstallLogo(volume.image, {}).restoredFrom, "");
+    EXPECT_TRUE(RootNames(volume).empty());
+    EXPECT_EQ(FsckProblems(volume), "");
+    EXPECT_THROW(UninstallLogo(volume.image, {}), DiskImageError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, InstallOnImage,
+    ::testing::Values(
+        ImageCase{"Fat16Partition",
+                  [](const TempDir& d) { return MakePartitionedFat(d.file("disk.img"), 20, 16, "6"); },
+                  "partition 1 (FAT16)"},
+        ImageCase{"Fat32Partition",
+                  [](const TempDir& d) { return MakePartitionedFat(d.file("disk.img"), 40, 32, "c"); },
+                  "partition 1 (FAT32)"},
+        ImageCase{"Floppy", [](const TempDir& d) { return MakeFloppy(d.file("floppy.img")); },
+                  "the FAT12 file system"},
+        ImageCase{"FixedVhd",
+                  [](const TempDir& d) {
+                      return MakeFixedVhd(MakePartitionedFat(d.file("raw.img"), 20, 16, "e"), d.file("disk.vhd"));
+                  },
+                  "partition 1 (FAT16)"}),
+    [](const ::testing::TestParamInfo<ImageCase>& p) { return std::string(p.param.label); });
+
+TEST(InstallLogo, StillScreensTakeA320x400BitmapUnderTheirOwnName)
+{
+    TempDir dir;
+    const TestVolume volume = MakeFloppy(dir.file("floppy.img"));
+    BmpSpec still;
+    WriteBmp(dir.file("wait.bmp"), still);
+    const LogoInstallResult result = InstallLogo(dir.file("wait.bmp"), volume.image, {0, "logow.sys"});
+    EXPECT_EQ(result.fileName, "LOGOW.SYS");
+    EXPECT_EQ(GetFile(volume, "LOGOW.SYS"), ReadBytes(dir.file("wait.bmp")));
+    EXPECT_EQ(InstallLogo(dir.file("wait.bmp"), volume.image, {0, "LOGOW.SYS"}).backupName, "LOGOW.BAK");
+
+    // As LOGO.SYS the same still bitmap is refused, as Load refuses it.
+    EXPECT_THROW(InstallLogo(dir.file("wait.bmp"), volume.image, {}), DiskImageError);
+}
+
+TEST(InstallLogo, PartitionNumberChoosesAmongSeveral)
+{
+    TempDir dir;
+    const std::string image = dir.file("two.img");
+    MakeSparseFile(image, 40 * kMiB);
+    MustRun({"sfdisk", "--quiet", image}, "label: dos\nstart=2048, size=38912, type=83\nstart=43008, type=6\n");
+    MustRun({"mkfs.fat", "-F", "16", "--offset", "43008", image, std::to_string((40 * kMiB - 43008 * 512) / 1024)});
+    const TestVolume second{image, 43008 * 512, 40 * kMiB - 43008 * 512};
+    const std::string logo = WriteLogo(dir, "logo.sys", 3);
+
+    // The first FAT partition is found past a Linux one, and --partition 2 names it.
+    EXPECT_EQ(InstallLogo(logo, image, {}).volume.partition, 2);
+    EXPECT_EQ(InstallLogo(logo, image, {2, "LOGO.SYS"}).backupName, "LOGO.BAK");
+    EXPECT_EQ(GetFile(second, "LOGO.SYS"), ReadBytes(logo));
+    try {
+        InstallLogo(logo, image, {1, "LOGO.SYS"});
+        ADD_FAILURE() << "partition 1 is no FAT partition";
+    } catch (const DiskImageError& e) {
+        EXPECT_NE(std::string(e.what()).find("partition 1 is Linux"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace glimmerly::test

@@ -1,0 +1,245 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Images that must be refused, each with its own message and each left byte
+// for byte as it was: other formats, other file systems, a locked image, a
+// full file system, a read-only image.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "diskimage/disk_image_error.h"
+#include "fixtures/disk_images.h"
+#include "diskimage/install_logo.h"
+#include "fixtures/bmp_builder.h"
+#include "fixtures/child_process.h"
+#include "fixtures/run_command.h"
+
+namespace glimmerly::test {
+namespace {
+
+std::string WriteLogo(const TempDir& dir)
+{
+    BmpSpec spec;
+    spec.clrImportant = 100;
+    const std::string path = dir.file("logo.sys");
+    WriteBmp(path, spec);
+    return path;
+}
+
+// The message InstallLogo refuses the image with; "" when it did not.
+std::string RefusalOf(const std::string& logo, const std::string& image, const LogoInstallOptions& options = {})
+{
+    try {
+        InstallLogo(logo, image, options);
+    } catch (const DiskImageError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+struct RefusedCase {
+    const char* label;
+    std::function<void(const TempDir&, const std::string& image)> make;
+    std::vector<const char*> wanted;  // each must be in the message
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.label; }
+
+class RefusedImage : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedImage, NamesWhatItIsAndLeavesItAlone)
+{
+    TempDir dir;
+    const std::string image = dir.file("disk.img");
+    GetParam().make(dir, image);
+    const auto before = ReadBytes(image);
+    const std::string message = RefusalOf(WriteLogo(dir), image);
+    ASSERT_FALSE(message.empty()) << "the image was accepted";
+    EXPECT_NE(message.find(image), std::string::npos) << message;
+    for (const char* w : GetParam().wanted)
+        EXPECT_NE(message.find(w), std::string::npos) << "no \"" << w << "\" in: " << message;
+    EXPECT_EQ(ReadBytes(image), before);
+}
+
+void QemuImage(const std::string& image, const std::string& format, const std::string& options = "")
+{
+    std::vector<std::string> args = {"qemu-img", "create", "-q", "-f", format};
+    if (!options.empty())
+        args.insert(args.end(), {"-o", options});
+    args.insert(args.end(), {image, "8M"});
+    MustRun(args);
+}
+
+// A partition table with one NTFS partition whose boot sector says so.
+void NtfsDisk(const std::string& image)
+{
+    MakeSparseFile(image, 4 * kMiB);
+    MustRun({"sfdisk", "--quiet", image}, "label: dos\nstart=2048, type=7\n");
+    std::vector<std::uint8_t> bytes = ReadBytes(image);
+    const std::string oem = "\xEB\x52\x90NTFS    ";
+    std::copy(oem.begin(), oem.end(), bytes.begin() + kPartitionStart);
+    bytes[static_cast<std::size_t>(kPartitionStart) + 510] = 0x55;
+    bytes[static_cast<std::size_t>(kPartitionStart) + 511] = 0xAA;
+    WriteBytes(image, bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, RefusedImage,
+    ::testing::Values(
+        RefusedCase{"Qcow2", [](const TempDir&, const std::string& i) { QemuImage(i, "qcow2"); },
+                    {"qcow2", "qemu-img convert -O raw"}},
+        RefusedCase{"Vdi", [](const TempDir&, const std::string& i) { QemuImage(i, "vdi"); },
+                    {"VDI", "qemu-img convert -O raw"}},
+        RefusedCase{"Vmdk", [](const TempDir&, const std::string& i) { QemuImage(i, "vmdk"); },
+                    {"VMDK", "qemu-img convert -O raw"}},
+        RefusedCase{"DynamicVhd",
+                    [](const TempDir&, const std::string& i) { QemuImage(i, "vpc", "subformat=dynamic"); },
+                    {"dynamic VHD", "qemu-img convert -O raw"}},
+        RefusedCase{"Zeros", [](const TempDir&, const std::string& i) { MakeSparseFile(i, kMiB); },
+                    {"no FAT file system", "all zeros"}},
+        RefusedCase{"Ext4",
+                    [](const TempDir&, const std::string& i) {
+                        MakeSparseFile(i, 8 * kMiB);
+                        MustRun({"mkfs.ext4", "-q", "-F", i});
+                    },
+                    {"no FAT file system", "ext4"}},
+        RefusedCase{"Ext4Partition",
+                    [](const TempDir&, const std::string& i) {
+                        MakeSparseFile(i, 8 * kMiB);
+                        MustRun({"sfdisk", "--quiet", i}, "label: dos\nstart=2048, type=83\n");
+                        MustRun({"mkfs.ext4", "-q", "-F", "-E", "offset=1048576", i, "7168"});
+                    },
+                    {"no FAT file system", "partition 1 is Linux (ext4)"}},
+        RefusedCase{"NtfsPartition", [](const TempDir&, const std::string& i) { NtfsDisk(i); },
+                    {"no FAT file system", "partition 1 is NTFS"}},
+        RefusedCase{"Gpt",
+                    [](const TempDir&, const std::string& i) {
+                        MakeSparseFile(i, 4 * kMiB);
+                        MustRun({"sfdisk", "--quiet", i}, "label: gpt\nstart=2048, size=4096\n");
+                    },
+                    {"GUID partition table"}},
+        RefusedCase{"Tiny", [](const TempDir&, const std::string& i) { WriteBytes(i, SomeBytes(100, 4)); },
+                    {"not a disk image"}}),
+    [](const ::testing::TestParamInfo<RefusedCase>& p) { return std::string(p.param.label); });
+
+// A lock as a running QEMU holds it (an open-file-description lock on a few
+// bytes), and a classic record lock over the whole file from another process.
+TEST(RefusedInstall, LockedImageAsksToShutTheEmulatorDown)
+{
+    TempDir dir;
+    const TestVolume volume = MakeFloppy(dir.file("floppy.img"));
+    const std::string logo = WriteLogo(dir);
+    const auto before = ReadBytes(volume.image);
+    for (const int type : {F_RDLCK, F_WRLCK}) {
+        const int fd = ::open(volume.image.c_str(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        struct flock lock {};
+        lock.l_type = static_cast<short>(type);
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 100;
+        lock.l_len = 1;
+        ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+        const std::string message = RefusalOf(logo, volume.image);
+        EXPECT_NE(message.find("Shut the emulator down first"), std::string::npos) << message;
+        ::close(fd);
+    }
+    EXPECT_EQ(ReadBytes(volume.image), before);
+    // Once the emulator has let go, the same install goes through.
+    EXPECT_EQ(RefusalOf(logo, volume.image), "");
+}
+
+// QEMU's own block layer: qemu-nbd opens the image as qemu-system does and
+// takes the same locks.
+TEST(RefusedInstall, ImageServedByQemuIsRefused)
+{
+    if (!HaveProgram("/usr/bin/qemu-nbd"))
+        GTEST_SKIP() << "qemu-nbd (Debian's qemu-utils) is not installed";
+    TempDir dir;
+    const TestVolume volume = MakeFloppy(dir.file("floppy.img"));
+    const std::string logo = WriteLogo(dir);
+    const std::string socket = dir.file("nbd.sock");
+    const pid_t qemu = ::fork();
+    if (qemu == 0) {
+        const int devNull = ::open("/dev/null", O_RDWR);
+        ::dup2(devNull, 1);
+        ::dup2(devNull, 2);
+        ::execl("/usr/bin/qemu-nbd", "qemu-nbd", "-f", "raw", "-k", socket.c_str(), volume.image.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ASSERT_GT(qemu, 0);
+    // qemu-nbd has the image open once its socket is there.
+    for (int i = 0; i < 200 && ::access(socket.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto before = ReadBytes(volume.image);
+    const std::string message = RefusalOf(logo, volume.image);
+    ::kill(qemu, SIGTERM);
+    ::waitpid(qemu, nullptr, 0);
+    EXPECT_NE(message.find("Shut the emulator down first"), std::string::npos) << message;
+    EXPECT_EQ(ReadBytes(volume.image), before);
+}
+
+TEST(RefusedInstall, FullFileSystemKeepsEverythingAsItWas)
+{
+    TempDir dir;
+    const TestVolume volume = MakeFloppy(dir.file("floppy.img"));
+    const std::string logo = WriteLogo(dir);
+    PutFile(volume, "LOGO.SYS", SomeBytes(2000, 5));  // a logo already there, so the backup rename is undone too
+    PutFile(volume, "BIG.DAT", SomeBytes(1400000, 6));
+    const auto before = ReadBytes(volume.image);
+    const std::string message = RefusalOf(logo, volume.image);
+    EXPECT_NE(message.find("Disk full"), std::string::npos) << message;
+    EXPECT_NE(message.find("The image is as it was"), std::string::npos) << message;
+    EXPECT_EQ(ReadBytes(volume.image), before);
+}
+
+TEST(RefusedInstall, ReadOnlyImageIsNotTouched)
+{
+    TempDir dir;
+    const TestVolume volume = MakeFloppy(dir.file("floppy.img"));
+    const std::string logo = WriteLogo(dir);
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(volume.image.c_str(), 0444);
+    const auto before = ReadBytes(volume.image);
+    const std::string result = RunInChild(
+        [&] {
+            const std::string message = RefusalOf(logo, volume.image);
+            return message.find("read-only") != std::string::npos ? "" : "message: " + message;
+        },
+        true);
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(ReadBytes(volume.image), before);
+}
+
+TEST(RefusedInstall, WrongPartitionAndWrongLogoAreRefusedBeforeAnyWrite)
+{
+    TempDir dir;
+    const TestVolume volume = MakePartitionedFat(dir.file("disk.img"), 20, 16, "6");
+    const auto before = ReadBytes(volume.image);
+    const std::string logo = WriteLogo(dir);
+    EXPECT_NE(RefusalOf(logo, volume.image, {3, "LOGO.SYS"}).find("has no partition 3"), std::string::npos);
+
+    BmpSpec still;
+    WriteBmp(dir.file("still.sys"), still);
+    EXPECT_NE(RefusalOf(dir.file("still.sys"), volume.image).find("is not a Win95 animated logo bitmap"),
+              std::string::npos);
+    const TestVolume floppy = MakeFloppy(dir.file("floppy.img"));
+    EXPECT_NE(RefusalOf(logo, floppy.image, {1, "LOGO.SYS"}).find("has no partition table"), std::string::npos);
+    EXPECT_EQ(ReadBytes(volume.image), before);
+}
+
+TEST(ConvertCommand, NamesARawCopyBesideTheImage)
+{
+    EXPECT_EQ(ConvertCommand("/vm/win95.qcow2"), "qemu-img convert -O raw /vm/win95.qcow2 /vm/win95.img");
+    EXPECT_EQ(ConvertCommand("win95.img"), "qemu-img convert -O raw win95.img win95-raw.img");
+    EXPECT_EQ(ConvertCommand("/vm/My Win95.vdi"), "qemu-img convert -O raw '/vm/My Win95.vdi' '/vm/My Win95.img'");
+    EXPECT_EQ(ConvertCommand("/v.d/disk"), "qemu-img convert -O raw /v.d/disk /v.d/disk.img");
+}
+
+}  // namespace
+}  // namespace glimmerly::test
