@@ -19,7 +19,8 @@ const std::vector<Subcommand>& Subcommands()
          RunInfo},
         {"tile", "tile SRC OUT",
          "Tile/Chop: brings SRC to 320x400 in OUT (.BMP) by doubling its height\n"
-         "(up to 320x200) or halving its width, then repeating or cutting it off.",
+         "(up to 320x200) or halving its width, then repeating or cutting it off.\n"
+         "A bitmap that is 320x400 already is refused.",
          RunTile},
         {"center", "center SRC OUT",
          "Center: one copy of SRC (narrower than 640, lower than 400) in the middle\n"

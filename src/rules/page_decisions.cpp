@@ -109,4 +109,12 @@ PageUpdate ShowStuff(SlotRole role, TBitmapStuff& animStuff, TBitmapStuff& statS
     return update;
 }
 
+LogoPageView LogoPage(const TBitmapStuff& logo, int colorsShown)
+{
+    LogoPageView view;
+    view.nameLabel = BaseNameOf(logo.FileName);
+    view.colorsLabel = "Uses " + std::to_string(colorsShown) + " colors";
+    return view;
+}
+
 }  // namespace glimmerly

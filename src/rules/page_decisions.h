@@ -62,6 +62,17 @@ struct ThumbnailSize {
 };
 ThumbnailSize ThumbnailSizeFor(std::int32_t width, std::int32_t height);
 
+// What the logo page shows once a logo is created or loaded. Preview works
+// on every display (the colours are cycled in software).
+struct LogoPageView {
+    std::string nameLabel;
+    std::string colorsLabel;  // "Uses %d colors"
+    ThumbnailSize thumbnail{160, 100};  // the frame filled, as a logo is seen (320x400 at 640x400)
+    bool detailsEnabled = true;
+    bool previewEnabled = true;
+};
+LogoPageView LogoPage(const TBitmapStuff& logo, int colorsShown);
+
 // Resets every data field of the slot to the empty state.
 void EmptySlot(TBitmapStuff& slot);
 

@@ -16,4 +16,9 @@ void TQtMessageSink::errorReport(QWidget* owner, const std::string& text)
     QMessageBox::critical(owner, QStringLiteral("Glimmerly"), QString::fromStdString(text), QMessageBox::Ok);
 }
 
+void TQtMessageSink::information(QWidget* owner, const std::string& text)
+{
+    QMessageBox::information(owner, QStringLiteral("Glimmerly"), QString::fromStdString(text), QMessageBox::Ok);
+}
+
 }  // namespace glimmerly

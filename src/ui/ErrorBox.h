@@ -19,6 +19,8 @@ public:
     virtual void errorBox(QWidget* owner, const std::string& text) = 0;
     // The general error report: the error's text in a message box.
     virtual void errorReport(QWidget* owner, const std::string& text) = 0;
+    // Something the user should know about an operation that succeeded.
+    virtual void information(QWidget* owner, const std::string& text) = 0;
 };
 
 // Shows the messages in modal QMessageBoxes owned by `owner`.
@@ -26,6 +28,7 @@ class TQtMessageSink : public TMessageSink {
 public:
     void errorBox(QWidget* owner, const std::string& text) override;
     void errorReport(QWidget* owner, const std::string& text) override;
+    void information(QWidget* owner, const std::string& text) override;
 };
 
 // Runs a handler; an error it did not handle itself (an input/output error

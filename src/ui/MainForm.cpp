@@ -3,31 +3,42 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 
+#include "logo/center.h"
+#include "logo/logo_format.h"
+#include "logo/merge.h"
+#include "logo/resize.h"
+#include "reduce/reduce_colors.h"
+#include "rules/drop_rules.h"
+#include "rules/help_routing.h"
+#include "rules/ini_file.h"
+#include "rules/placement.h"
+#include "rules/settings.h"
+#include "slots/same_file.h"
+#include "slots/thumbnail_pixels.h"
+#include "ui/BitmapInfoForm.h"
+#include "ui/BusyCursor.h"
 #include "ui/DM1.h"
 #include "ui/ErrorBox.h"
 #include "ui/HelpHook.h"
 #include "ui/HelpViewer.h"
 #include "ui/UpDown.h"
 #include "ui/artwork.h"
-#include "rules/help_routing.h"
-#include "rules/ini_file.h"
-#include "rules/placement.h"
-#include "rules/settings.h"
-#include "ui/BitmapInfoForm.h"
-#include "slots/same_file.h"
-#include "slots/thumbnail_pixels.h"
 
 namespace glimmerly {
 namespace {
@@ -245,9 +256,18 @@ void TMainForm::WireSlots()
             [this] { guarded([this] { cbStatForegroundClick(AnimStuff); }); });
     connect(cbStatForeground, &QCheckBox::toggled, this,
             [this] { guarded([this] { cbStatForegroundClick(StatStuff); }); });
-    connect(btnHelp, &QPushButton::clicked, this, [this] { guarded([this] { btnHelpClick(); }); });
-    // Tile/Chop, Center, Palette, Generate, Fewer Colors, Create, Load and
-    // Preview get their operations from their own subsystems.
+    onClick(btnAnimResize, &TMainForm::btnResizeClick, AnimStuff);
+    onClick(btnStatResize, &TMainForm::btnResizeClick, StatStuff);
+    onClick(btnAnimCenter, &TMainForm::btnAnimCenterClick, AnimStuff);
+    onClick(btnStatCenter, &TMainForm::btnAnimCenterClick, StatStuff);
+    auto onPlainClick = [this](QPushButton* b, void (TMainForm::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+    };
+    onPlainClick(btnFewerColors, &TMainForm::btnFewerColorsClick);
+    onPlainClick(btnCreate, &TMainForm::btnCreateClick);
+    onPlainClick(btnLoad, &TMainForm::btnLoadClick);
+    onPlainClick(btnHelp, &TMainForm::btnHelpClick);
+    setAcceptDrops(true);
 }
 
 TSlotControls& TMainForm::controlsOf(TBitmapStuff& slot)
@@ -350,26 +370,178 @@ void TMainForm::CheckColors() { ApplyColors(glimmerly::CheckColors(AnimStuff, St
 
 void TMainForm::btnChooseClick(TBitmapStuff& slot)
 {
-    const std::string& otherName = &slot == &AnimStuff ? StatStuff.FileName : AnimStuff.FileName;
     bool chosen = false;
     if (DM1 && DM1->Execute(DM1->OpenDialog1, this)) {
-        const std::string name = DM1->OpenDialog1.FileName;
         if (DM1->OpenDialog1.ExtensionDifferent) {
             ErrorBox("Extension must be .BMP");
-        } else if (SameFile(name, otherName)) {
-            ErrorBox("You cannot use the same file for the animation bitmap and the static bitmap");
         } else {
-            if (const std::optional<std::string> refused = ReadBitmap(name, slot))
-                ErrorBox(*refused);
-            ShowStuff(slot);
-            chosen = slot.Status != stEmpty;
+            chosen = ChooseFile(slot, DM1->OpenDialog1.FileName);
         }
     }
     if (!chosen) {
-        // A cancelled choice is how the user takes a bitmap out of its slot.
+        // A cancelled or refused choice is how the user takes a bitmap out of its slot.
         slot.FileName.clear();
         ShowStuff(slot);
     }
+}
+
+bool TMainForm::ChooseFile(TBitmapStuff& slot, const std::string& name)
+{
+    const std::string& otherName = &slot == &AnimStuff ? StatStuff.FileName : AnimStuff.FileName;
+    if (SameFile(name, otherName)) {
+        ErrorBox("You cannot use the same file for the animation bitmap and the static bitmap");
+        return false;
+    }
+    const TBusyCursor busy;
+    if (const std::optional<std::string> refused = ReadBitmap(name, slot))
+        ErrorBox(*refused);
+    ShowStuff(slot);
+    return slot.Status != stEmpty;
+}
+
+std::optional<std::string> TMainForm::AskSaveName(TFileDialog& dialog, const std::string& title)
+{
+    dialog.FileName.clear();
+    dialog.Title = title;
+    if (DM1 == nullptr || !DM1->Execute(dialog, this))
+        return std::nullopt;
+    if (dialog.ExtensionDifferent) {
+        ErrorBox("Extension must be ." + dialog.DefaultExt);
+        return std::nullopt;
+    }
+    return dialog.FileName;
+}
+
+// The file operations change a slot only once its new file is in place;
+// an input/output error leaves slot, page and the old target as they were
+// and reaches the general error report through the handler's guard.
+void TMainForm::btnResizeClick(TBitmapStuff& slot)
+{
+    const auto target = DM1 ? AskSaveName(DM1->SaveDialog1, "Save tiled/chopped to 320x400") : std::nullopt;
+    if (!target)
+        return;
+    {
+        const TBusyCursor busy;
+        ResizeBitmap(slot, *target);
+    }
+    ShowStuff(slot);
+}
+
+void TMainForm::btnAnimCenterClick(TBitmapStuff& slot)
+{
+    const auto target = DM1 ? AskSaveName(DM1->SaveDialog1, "Save centered in 320x400") : std::nullopt;
+    if (!target)
+        return;
+    {
+        const TBusyCursor busy;
+        CenterBitmap(slot, *target);
+    }
+    ShowStuff(slot);
+}
+
+void TMainForm::btnFewerColorsClick()
+{
+    const int colors = udColors->position();
+    const auto target =
+        DM1 ? AskSaveName(DM1->SaveDialog1, "Save using " + std::to_string(colors) + " colors") : std::nullopt;
+    if (!target)
+        return;
+    {
+        const TBusyCursor busy;
+        ReduceColors(StatStuff, *target, colors, cbStatForeground->isChecked());
+    }
+    ShowStuff(StatStuff);
+}
+
+void TMainForm::btnCreateClick()
+{
+    const auto target = DM1 ? AskSaveName(DM1->SaveDialog2, "Save Merged Files as Logo Bitmap") : std::nullopt;
+    if (!target)
+        return;
+    MakeLogoResult made;
+    {
+        const TBusyCursor busy;
+        made = MakeLogo(AnimStuff, StatStuff, cbAnimForeground->isChecked(), *target, LogoStuff);
+    }
+    ShowLogo(LogoPage(LogoStuff, made.colorsPresent));
+    if (made.notice && deps_.messages)
+        deps_.messages->information(this, *made.notice);
+}
+
+void TMainForm::btnLoadClick()
+{
+    if (DM1 == nullptr)
+        return;
+    DM1->OpenDialog2.FileName.clear();
+    if (!DM1->Execute(DM1->OpenDialog2, this))
+        return;
+    if (DM1->OpenDialog2.ExtensionDifferent) {
+        ErrorBox("Extension must be .SYS");
+        return;
+    }
+    LoadLogoFile(DM1->OpenDialog2.FileName);
+}
+
+void TMainForm::LoadLogoFile(const std::string& name)
+{
+    const TBusyCursor busy;
+    const LogoCheck check = CheckLogo(name, LogoCheckLevel::Load);
+    if (!check.accepted()) {
+        for (const std::string& message : check.messages)
+            ErrorBox(message);
+        return;
+    }
+    TBitmapStuff logo = *check.slot;
+    CountColors(logo);  // a file too short for its pixels stops here, the old logo kept
+    LogoStuff = logo;
+    ShowLogo(LogoPage(LogoStuff, LogoStuff.ColorsPresent));
+}
+
+void TMainForm::ShowLogo(const LogoPageView& view)
+{
+    setLabel(lblLogoName, view.nameLabel);
+    setLabel(lblLogoColors, view.colorsLabel);
+    LoadThumbnail(imgLogo, LogoStuff, view.thumbnail.width, view.thumbnail.height);
+    btnLogoDetails->setEnabled(view.detailsEnabled);
+    btnPreview->setEnabled(view.previewEnabled);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event)
+{
+    std::vector<std::string> files;
+    int others = 0;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            files.push_back(url.toLocalFile().toStdString());
+        else
+            ++others;
+    }
+    QWidget* page = PageControl1->currentWidget();
+    const DropPage where = page == tsAnimation ? DropPage::Animation
+                           : page == tsStatic  ? DropPage::Static
+                           : page == tsLogo    ? DropPage::Logo
+                                               : DropPage::Help;
+    const DropDecision decision = DecideDrop(where, files, others);
+    event->acceptProposedAction();
+    guarded([&] {
+        switch (decision.kind) {
+        case DropDecision::Choose:
+            ChooseFile(where == DropPage::Animation ? AnimStuff : StatStuff, decision.path);
+            break;
+        case DropDecision::Load:
+            LoadLogoFile(decision.path);
+            break;
+        case DropDecision::Refuse:
+            ErrorBox(decision.message);
+            break;
+        }
+    });
 }
 
 void TMainForm::cbStatForegroundClick(TBitmapStuff& slot)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QDialog>
@@ -23,6 +24,7 @@ class QTabWidget;
 namespace glimmerly {
 
 class TDM1;
+struct TFileDialog;
 class THelpHook;
 class TMessageSink;
 class TUpDown;
@@ -77,6 +79,18 @@ public:
     void CheckColors();
 
     void btnChooseClick(TBitmapStuff& slot);
+    // What Choose does with the chosen name: the same-file test, reading,
+    // the page's refresh; true when the slot now holds the file. Dropping a
+    // bitmap on a page goes through it too.
+    bool ChooseFile(TBitmapStuff& slot, const std::string& name);
+    void btnResizeClick(TBitmapStuff& slot);
+    void btnAnimCenterClick(TBitmapStuff& slot);
+    void btnFewerColorsClick();
+    void btnCreateClick();
+    void btnLoadClick();
+    // Load's checks and the logo page's refresh; a refused file leaves the
+    // loaded logo and its page as they were.
+    void LoadLogoFile(const std::string& name);
     void cbStatForegroundClick(TBitmapStuff& slot);
     void btnAnimClick(TBitmapStuff& slot);
     void btnHelpClick();
@@ -141,6 +155,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateControls();
@@ -151,6 +167,10 @@ private:
     void ApplyThumbnail(TSlotControls& controls, const SlotPageView& page, const TBitmapStuff& slot);
     void ApplyColors(const ColorCheckView& colors);
     void LoadThumbnail(QLabel* thumbnail, const TBitmapStuff& slot, int width, int height);
+    void ShowLogo(const LogoPageView& view);
+    // Runs a save dialog with its name cleared and `title`; the chosen name,
+    // or nothing when cancelled or refused for its extension.
+    std::optional<std::string> AskSaveName(TFileDialog& dialog, const std::string& title);
 
     TMainFormDeps deps_;
     bool settingsErrorShown_ = false;

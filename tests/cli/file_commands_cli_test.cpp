@@ -151,6 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"TileNotABitmap", {"tile", "@text.bmp", "@out.bmp"}, 1, "@text.bmp is not a bitmap file."},
         Refusal{"TileMissing", {"tile", "@gone.bmp", "@out.bmp"}, 1, "Unable to open file @gone.bmp"},
         Refusal{"CenterTooBig", {"center", "@big.bmp", "@out.bmp"}, 1, "@big.bmp is 640x480; only bitmaps narrower"},
+        Refusal{"TileFullSize", {"tile", "@full.bmp", "@out.bmp"}, 1, "@full.bmp is 320x400 already"},
         Refusal{"CenterFullSize", {"center", "@full.bmp", "@out.bmp"}, 1, "@full.bmp is 320x400 already"},
         Refusal{"ReduceMustResize", {"reduce", "@small.bmp", "@out.bmp", "--colors", "20"}, 1, "@small.bmp is 100x100;"},
         Refusal{"ReduceTwoPlanes", {"reduce", "@planes.bmp", "@out.bmp", "--colors", "20"}, 1,
@@ -184,7 +185,7 @@ TEST(FileCommandsCli, OutputExtensionsMatchWithoutRegardToCase)
 TEST(FileCommandsCli, AFileErrorIsReportedWithItsText)
 {
     test::TempDir dir;
-    auto bytes = test::BuildBmp(Sized(320, 400, 50));
+    auto bytes = test::BuildBmp(Sized(640, 480, 50));
     bytes.resize(5000);
     test::WriteBytes(dir.file("short.bmp"), bytes);
     const CommandResult r = Cli({"tile", dir.file("short.bmp"), dir.file("t.bmp")});

@@ -25,8 +25,10 @@ namespace glimmerly::test {
 struct RecordingMessages : TMessageSink {
     std::vector<std::string> errorBoxes;
     std::vector<std::string> reports;
+    std::vector<std::string> notices;
     void errorBox(QWidget*, const std::string& text) override { errorBoxes.push_back(text); }
     void errorReport(QWidget*, const std::string& text) override { reports.push_back(text); }
+    void information(QWidget*, const std::string& text) override { notices.push_back(text); }
 };
 
 // Answers the file dialogs in turn; nothing left, or nullopt, is Cancel.

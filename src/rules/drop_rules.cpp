@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rules/drop_rules.h"
+
+#include "platform/paths.h"
+
+namespace glimmerly {
+
+DropDecision DecideDrop(DropPage page, const std::vector<std::string>& localFiles, int otherItems)
+{
+    DropDecision d;
+    if (localFiles.size() + static_cast<std::size_t>(otherItems) > 1) {
+        d.message = "Drop one file at a time";
+        return d;
+    }
+    if (localFiles.empty()) {
+        d.message = "Only a file from this computer can be dropped here";
+        return d;
+    }
+    const std::string& path = localFiles.front();
+    switch (page) {
+    case DropPage::Animation:
+    case DropPage::Static:
+        if (UpperExtension(path) != ".BMP") {
+            d.message = "Extension must be .BMP";
+            return d;
+        }
+        return {DropDecision::Choose, path, {}};
+    case DropPage::Logo:
+        if (UpperExtension(path) != ".SYS") {
+            d.message = "Extension must be .SYS";
+            return d;
+        }
+        return {DropDecision::Load, path, {}};
+    case DropPage::Help:
+        break;
+    }
+    d.message = "Drop a bitmap on page \"Animation bitmap\" or \"Static bitmap\", or a logo on page \"Logo bitmap\"";
+    return d;
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a file dropped on the main window does: a bitmap dropped on the
+// animation or static page is chosen for that slot, a logo dropped on the
+// logo page is loaded; anything else is refused with a message and changes
+// nothing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace glimmerly {
+
+enum class DropPage { Animation, Static, Logo, Help };
+
+struct DropDecision {
+    enum Kind { Choose, Load, Refuse } kind = Refuse;
+    std::string path;     // Choose, Load: the file
+    std::string message;  // Refuse: what to tell the user
+};
+
+// `localFiles` are the dropped items that are local files; `otherItems`
+// counts the rest (web addresses, text).
+DropDecision DecideDrop(DropPage page, const std::vector<std::string>& localFiles, int otherItems);
+
+}  // namespace glimmerly

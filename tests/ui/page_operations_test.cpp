@@ -1,0 +1,431 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window makes a logo: Tile/Chop, Center, Fewer Colors, Create and Load
+// through scripted dialogs, each file compared byte for byte with what the
+// core operation writes; refusals, failures and drops that change nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QUrl>
+
+#include "gui_fixture.h"
+#include "fixtures/child_process.h"
+#include "logo/center.h"
+#include "logo/merge.h"
+#include "logo/resize.h"
+#include "reduce/reduce_colors.h"
+#include "ui/UpDown.h"
+
+namespace glimmerly {
+namespace {
+
+using test::BmpSpec;
+using test::FormRig;
+using test::ReadBytes;
+
+// `w` x `h` pixels using `colors` indices, so that tiling by halving keeps them all.
+BmpSpec Sized(std::int32_t w, std::int32_t h, int colors)
+{
+    BmpSpec spec;
+    spec.width = w;
+    spec.height = h;
+    spec.pixel = [colors](int x, int y) { return static_cast<std::uint8_t>((x / 2 + y) % colors); };
+    return spec;
+}
+
+std::string Text(const QLabel* label) { return label->text().toStdString(); }
+
+// The slot as the window reads it, for the core's reference output.
+TBitmapStuff ReadSlot(const std::string& path)
+{
+    TBitmapStuff slot;
+    EXPECT_FALSE(ReadBitmap(path, slot).has_value()) << path;
+    if (slot.Status >= stFullSize)
+        CountColors(slot);
+    return slot;
+}
+
+std::size_t FilesIn(const std::string& folder)
+{
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+TEST(PageOperations, TypicalRunMakesTheLogoTheCoreMakes)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    const auto& dir = rig.dir;
+    test::WriteBmp(dir.file("photo.bmp"), Sized(640, 480, 200));
+    test::WriteBmp(dir.file("still.bmp"), Sized(320, 400, 120));
+
+    rig.choose(*form, form->AnimStuff, dir.file("photo.bmp"));
+    EXPECT_EQ(Text(form->lblAnimSize), "640x480 (must resize)");
+    ASSERT_TRUE(form->btnAnimResize->isEnabled());
+
+    TBitmapStuff reference = ReadSlot(dir.file("photo.bmp"));
+    ResizeBitmap(reference, dir.file("ref_anim.bmp"));
+    rig.dialogs.answers.push_back(dir.file("anim.bmp"));
+    form->btnAnimResize->click();
+    EXPECT_EQ(rig.dialogs.shown.back().Title, "Save tiled/chopped to 320x400");
+    EXPECT_EQ(rig.dialogs.shown.back().FileName, "");
+    EXPECT_EQ(ReadBytes(dir.file("anim.bmp")), ReadBytes(dir.file("ref_anim.bmp")));
+    EXPECT_EQ(form->AnimStuff.FileName, dir.file("anim.bmp"));
+    EXPECT_EQ(Text(form->lblAnimSize), "320x400 (200 colors)");
+    EXPECT_FALSE(form->btnAnimResize->isEnabled());
+    EXPECT_TRUE(form->btnCreate->isEnabled());  // the animation alone fits
+
+    rig.choose(*form, form->StatStuff, dir.file("still.bmp"));
+    EXPECT_EQ(Text(form->lblStatColors), "Must reduce colors");
+    EXPECT_EQ(form->edColors->text(), "56");
+    EXPECT_FALSE(form->btnCreate->isEnabled());
+    ASSERT_TRUE(form->btnFewerColors->isEnabled());
+
+    TBitmapStuff stillRef = ReadSlot(dir.file("still.bmp"));
+    ReduceColors(stillRef, dir.file("ref_still56.bmp"), 56, form->cbStatForeground->isChecked());
+    rig.dialogs.answers.push_back(dir.file("still56.bmp"));
+    form->btnFewerColors->click();
+    EXPECT_EQ(rig.dialogs.shown.back().Title, "Save using 56 colors");
+    EXPECT_EQ(ReadBytes(dir.file("still56.bmp")), ReadBytes(dir.file("ref_still56.bmp")));
+    EXPECT_EQ(Text(form->lblStatColors), "Uses 56 colors");
+    ASSERT_TRUE(form->btnCreate->isEnabled());
+
+    TBitmapStuff logoRef;
+    MakeLogo(ReadSlot(dir.file("anim.bmp")), ReadSlot(dir.file("still56.bmp")), form->cbAnimForeground->isChecked(),
+             dir.file("ref_logo.sys"), logoRef);
+    form->PageControl1->setCurrentWidget(form->tsLogo);
+    rig.dialogs.answers.push_back(dir.file("logo.sys"));
+    form->btnCreate->click();
+    EXPECT_EQ(rig.dialogs.shown.back().Title, "Save Merged Files as Logo Bitmap");
+    EXPECT_EQ(ReadBytes(dir.file("logo.sys")), ReadBytes(dir.file("ref_logo.sys")));
+    EXPECT_EQ(Text(form->lblLogoName), "logo.sys");
+    EXPECT_EQ(Text(form->lblLogoColors), "Uses 255 colors");
+    EXPECT_TRUE(form->btnLogoDetails->isEnabled());
+    EXPECT_TRUE(form->btnPreview->isEnabled());
+    EXPECT_FALSE(form->imgLogo->pixmap().isNull());
+    EXPECT_EQ(form->LogoStuff.Status, stAnimatedLogo);
+
+    // Load shows it again, counted from its pixels.
+    form->lblLogoName->clear();
+    rig.dialogs.answers.push_back(dir.file("logo.sys"));
+    form->btnLoad->click();
+    EXPECT_EQ(rig.dialogs.shown.back().Title, "Open Win95 Animated Logo");
+    EXPECT_EQ(Text(form->lblLogoName), "logo.sys");
+    EXPECT_EQ(Text(form->lblLogoColors), "Uses 255 colors");
+    EXPECT_TRUE(rig.messages.errorBoxes.empty());
+    EXPECT_TRUE(rig.messages.reports.empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the busy cursor is gone again
+}
+
+TEST(PageOperations, CenterRefreshesEitherPage)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    const auto& dir = rig.dir;
+    test::WriteBmp(dir.file("small.bmp"), Sized(160, 100, 30));
+    test::WriteBmp(dir.file("wide.bmp"), Sized(600, 300, 40));
+
+    struct Case {
+        TBitmapStuff& slot;
+        QPushButton* center;
+        QLabel* size;
+        const char* source;
+        const char* target;
+    };
+    const Case cases[] = {{form->AnimStuff, form->btnAnimCenter, form->lblAnimSize, "small.bmp", "c1.bmp"},
+                          {form->StatStuff, form->btnStatCenter, form->lblStatSize, "wide.bmp", "c2.bmp"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        rig.choose(*form, c.slot, dir.file(c.source));
+        ASSERT_TRUE(c.center->isEnabled());
+        TBitmapStuff reference = ReadSlot(dir.file(c.source));
+        CenterBitmap(reference, dir.file(std::string("ref_") + c.target));
+        rig.dialogs.answers.push_back(dir.file(c.target));
+        c.center->click();
+        EXPECT_EQ(rig.dialogs.shown.back().Title, "Save centered in 320x400");
+        EXPECT_EQ(ReadBytes(dir.file(c.target)), ReadBytes(dir.file(std::string("ref_") + c.target)));
+        EXPECT_EQ(c.slot.Status, stFullSize);
+        EXPECT_EQ(Text(c.size).substr(0, 8), "320x400 ");
+        EXPECT_FALSE(c.center->isEnabled());
+    }
+}
+
+TEST(PageOperations, FewerColorsWithForegroundKeepsTheTransparentColour)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    const auto& dir = rig.dir;
+    test::WriteBmp(dir.file("anim.bmp"), Sized(320, 400, 200));
+    BmpSpec still = Sized(320, 400, 120);
+    // Colours about equally common, the lower-left one (index 117) among the
+    // last: without the box it is folded away.
+    still.pixel = [](int x, int y) { return static_cast<std::uint8_t>((x / 2 + y + 117) % 120); };
+    test::WriteBmp(dir.file("still.bmp"), still);
+    rig.choose(*form, form->AnimStuff, dir.file("anim.bmp"));
+    rig.choose(*form, form->StatStuff, dir.file("still.bmp"));
+    form->cbStatForeground->setChecked(true);
+    ASSERT_TRUE(form->btnFewerColors->isEnabled());
+
+    const RgbQuad transparent = form->StatStuff.Palette[117];
+    TBitmapStuff reference = ReadSlot(dir.file("still.bmp"));
+    ReduceColors(reference, dir.file("ref_plain.bmp"), 56, false);
+    const std::uint8_t plainCorner = FirstPixelIndex(dir.file("ref_plain.bmp"));
+    ASSERT_NE(ReadSlot(dir.file("ref_plain.bmp")).Palette[plainCorner], transparent);
+
+    rig.dialogs.answers.push_back(dir.file("still56.bmp"));
+    form->btnFewerColors->click();
+    const TBitmapStuff reduced = ReadSlot(dir.file("still56.bmp"));
+    const std::uint8_t corner = FirstPixelIndex(dir.file("still56.bmp"));
+    EXPECT_EQ(reduced.Palette[corner], transparent);
+    EXPECT_EQ(reduced.ColorsPresent, 56);
+}
+
+TEST(PageOperations, CreateShowsTheNoticeOfAGivenUpColour)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    BmpSpec all = Sized(320, 400, 256);
+    all.pixel = [](int x, int y) { return static_cast<std::uint8_t>((x + y * 3) % 256); };
+    test::WriteBmp(rig.dir.file("all.bmp"), all);
+    rig.choose(*form, form->AnimStuff, rig.dir.file("all.bmp"));
+    ASSERT_TRUE(form->btnCreate->isEnabled());
+    rig.dialogs.answers.push_back(rig.dir.file("all.sys"));
+    form->btnCreate->click();
+    ASSERT_EQ(rig.messages.notices.size(), 1u);
+    EXPECT_NE(rig.messages.notices[0].find("uses all 256 colors"), std::string::npos) << rig.messages.notices[0];
+    EXPECT_EQ(Text(form->lblLogoColors), "Uses 255 colors");
+}
+
+// A logo loaded first; each refused file leaves it, its page and its buttons.
+TEST(PageOperations, LoadRefusesWithItsMessagesAndKeepsTheLogo)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    const auto& dir = rig.dir;
+    BmpSpec logo = Sized(320, 400, 30);
+    logo.clrImportant = 200;
+    test::WriteBmp(dir.file("good.sys"), logo);
+    rig.dialogs.answers.push_back(dir.file("good.sys"));
+    form->btnLoad->click();
+    ASSERT_EQ(Text(form->lblLogoName), "good.sys");
+
+    BmpSpec still = logo;
+    still.clrImportant = 0;
+    test::WriteBmp(dir.file("still.sys"), still);
+    BmpSpec sixteen = logo;
+    sixteen.clrUsed = 16;
+    sixteen.pixel = [](int x, int y) { return static_cast<std::uint8_t>((x + y) % 16); };
+    test::WriteBmp(dir.file("sixteen.sys"), sixteen);
+    BmpSpec deep = logo;
+    deep.bitCount = 24;
+    test::WriteBmp(dir.file("deep.sys"), deep);
+    BmpSpec shortFile = logo;
+    shortFile.truncateTo = 1078 + 1000;
+    test::WriteBmp(dir.file("short.sys"), shortFile);
+
+    const std::string notLogo = " is not a Win95 animated logo bitmap";
+    struct Case {
+        const char* name;
+        std::size_t boxes;
+        std::size_t reports;
+    };
+    const Case cases[] = {{"still.sys", 1, 0}, {"sixteen.sys", 1, 0}, {"deep.sys", 2, 0}, {"short.sys", 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.messages.errorBoxes.clear();
+        rig.messages.reports.clear();
+        rig.dialogs.answers.push_back(dir.file(c.name));
+        form->btnLoad->click();
+        ASSERT_EQ(rig.messages.errorBoxes.size(), c.boxes);
+        ASSERT_EQ(rig.messages.reports.size(), c.reports);
+        if (c.boxes > 0) {
+            EXPECT_EQ(rig.messages.errorBoxes.back(), "Sorry, " + dir.file(c.name) + notLogo);
+        }
+        if (c.boxes == 2) {
+            EXPECT_NE(rig.messages.errorBoxes[0].find("16777216-color bitmap"), std::string::npos) << rig.messages.errorBoxes[0];
+        }
+        if (c.reports > 0) {
+            EXPECT_EQ(rig.messages.reports[0], "Read beyond end of file");
+        }
+        EXPECT_EQ(form->LogoStuff.FileName, dir.file("good.sys"));
+        EXPECT_EQ(Text(form->lblLogoName), "good.sys");
+        EXPECT_EQ(Text(form->lblLogoColors), "Uses 30 colors");
+        EXPECT_TRUE(form->btnPreview->isEnabled());
+    }
+}
+
+TEST(PageOperations, WrongExtensionsAndCancelWriteNothing)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    const auto& dir = rig.dir;
+    test::WriteBmp(dir.file("photo.bmp"), Sized(640, 480, 100));
+    test::WriteBmp(dir.file("still.bmp"), Sized(320, 400, 200));
+    rig.choose(*form, form->AnimStuff, dir.file("photo.bmp"));
+    rig.choose(*form, form->StatStuff, dir.file("still.bmp"));
+    const std::size_t before = FilesIn(dir.path());
+
+    struct Case {
+        QPushButton* button;
+        std::optional<std::string> answer;
+        const char* message;  // nullptr: cancelled
+    };
+    const Case cases[] = {
+        {form->btnAnimResize, dir.file("out.png"), "Extension must be .BMP"},
+        {form->btnAnimCenter, dir.file("out.sys"), "Extension must be .BMP"},
+        {form->btnCreate, std::nullopt, nullptr},
+        {form->btnAnimResize, std::nullopt, nullptr},
+        {form->btnLoad, dir.file("logo.bmp"), "Extension must be .SYS"},
+        {form->btnLoad, std::nullopt, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        rig.messages.errorBoxes.clear();
+        rig.dialogs.answers.push_back(c.answer);
+        c.button->setEnabled(true);
+        c.button->click();
+        if (c.message) {
+            ASSERT_EQ(rig.messages.errorBoxes.size(), 1u);
+            EXPECT_EQ(rig.messages.errorBoxes[0], c.message);
+        } else {
+            EXPECT_TRUE(rig.messages.errorBoxes.empty());
+        }
+        EXPECT_EQ(FilesIn(dir.path()), before);
+        EXPECT_EQ(form->AnimStuff.FileName, dir.file("photo.bmp"));
+        EXPECT_EQ(Text(form->lblAnimSize), "640x480 (must resize)");
+        EXPECT_EQ(form->LogoStuff.Status, stEmpty);
+    }
+}
+
+// Tests run as root, who may write anywhere: the save runs with the
+// effective user id of "nobody" so that a read-only folder is one.
+class AsNobody {
+public:
+    AsNobody() : active_(::geteuid() == 0 && ::seteuid(test::kNobody) == 0) {}
+    ~AsNobody()
+    {
+        if (active_ && ::seteuid(0) != 0)
+            std::abort();
+    }
+    AsNobody(const AsNobody&) = delete;
+    AsNobody& operator=(const AsNobody&) = delete;
+
+private:
+    bool active_;
+};
+
+TEST(PageOperations, ReadOnlyTargetFolderReportsTheErrorAndKeepsEverything)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    const auto& dir = rig.dir;
+    std::filesystem::create_directory(dir.file("out"));
+    test::WriteBmp(dir.file("photo.bmp"), Sized(640, 480, 100));
+    test::WriteBytes(dir.file("out/anim.bmp"), {1, 2, 3});
+    rig.choose(*form, form->AnimStuff, dir.file("photo.bmp"));
+    const TBitmapStuff before = form->AnimStuff;
+    const std::size_t filesBefore = FilesIn(dir.path());
+
+    // Everyone may read the source; nobody may write either folder.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0555));
+    std::filesystem::permissions(dir.file("out"), std::filesystem::perms(0555));
+    rig.dialogs.answers.push_back(dir.file("out/anim.bmp"));
+    {
+        const AsNobody nobody;
+        form->btnAnimResize->click();
+    }
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0700));
+    std::filesystem::permissions(dir.file("out"), std::filesystem::perms(0755));
+
+    ASSERT_EQ(rig.messages.reports.size(), 1u);
+    EXPECT_EQ(rig.messages.reports[0], "File access denied");
+    EXPECT_EQ(ReadBytes(dir.file("out/anim.bmp")), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(FilesIn(dir.file("out")), 1u);
+    EXPECT_EQ(FilesIn(dir.path()), filesBefore);
+    EXPECT_EQ(form->AnimStuff.FileName, before.FileName);
+    EXPECT_EQ(form->AnimStuff.Status, stMustResize);
+    EXPECT_EQ(Text(form->lblAnimSize), "640x480 (must resize)");
+    EXPECT_TRUE(form->btnAnimResize->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Drops a list of files on the window with the given page in front.
+void Drop(TMainForm& form, QWidget* page, const QList<QUrl>& urls)
+{
+    form.PageControl1->setCurrentWidget(page);
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(200, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    QDropEvent drop(QPointF(200, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+}
+
+QUrl File(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
+
+TEST(PageOperations, DroppedFilesAreChosenOrLoadedOrRefused)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    const auto& dir = rig.dir;
+    EXPECT_TRUE(form->acceptDrops());
+    test::WriteBmp(dir.file("anim.bmp"), Sized(320, 400, 50));
+    test::WriteBmp(dir.file("still.BMP"), Sized(320, 400, 20));
+    BmpSpec logo = Sized(320, 400, 30);
+    logo.clrImportant = 100;
+    test::WriteBmp(dir.file("logo.sys"), logo);
+    test::WriteBytes(dir.file("photo.png"), {0x89, 'P', 'N', 'G'});
+
+    Drop(*form, form->tsAnimation, {File(dir.file("anim.bmp"))});
+    EXPECT_EQ(form->AnimStuff.FileName, dir.file("anim.bmp"));
+    EXPECT_EQ(Text(form->lblAnimColors), "Uses 50 colors");
+
+    Drop(*form, form->tsStatic, {File(dir.file("still.BMP"))});
+    EXPECT_EQ(form->StatStuff.FileName, dir.file("still.BMP"));
+    EXPECT_TRUE(form->btnCreate->isEnabled());
+
+    // The same file as the other slot holds is refused by the same test as Choose.
+    Drop(*form, form->tsStatic, {File(dir.file("anim.bmp"))});
+    ASSERT_EQ(rig.messages.errorBoxes.size(), 1u);
+    EXPECT_EQ(rig.messages.errorBoxes[0],
+              "You cannot use the same file for the animation bitmap and the static bitmap");
+    EXPECT_EQ(form->StatStuff.FileName, dir.file("still.BMP"));
+
+    Drop(*form, form->tsLogo, {File(dir.file("logo.sys"))});
+    EXPECT_EQ(form->LogoStuff.FileName, dir.file("logo.sys"));
+    EXPECT_EQ(Text(form->lblLogoColors), "Uses 30 colors");
+
+    struct Refused {
+        QWidget* page;
+        QList<QUrl> urls;
+        const char* message;
+    };
+    const Refused refused[] = {
+        {form->tsAnimation, {File(dir.file("photo.png"))}, "Extension must be .BMP"},
+        {form->tsLogo, {File(dir.file("anim.bmp"))}, "Extension must be .SYS"},
+        {form->tsStatic, {File(dir.file("anim.bmp")), File(dir.file("logo.sys"))}, "Drop one file at a time"},
+        {form->tsAnimation, {QUrl("https://example.org/logo.bmp")}, "Only a file from this computer can be dropped here"},
+        {form->tsAbout, {File(dir.file("anim.bmp"))}, "Drop a bitmap on page"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.message);
+        rig.messages.errorBoxes.clear();
+        Drop(*form, r.page, r.urls);
+        ASSERT_EQ(rig.messages.errorBoxes.size(), 1u);
+        EXPECT_EQ(rig.messages.errorBoxes[0].rfind(r.message, 0), 0u) << rig.messages.errorBoxes[0];
+        EXPECT_EQ(form->AnimStuff.FileName, dir.file("anim.bmp"));
+        EXPECT_EQ(form->StatStuff.FileName, dir.file("still.BMP"));
+        EXPECT_EQ(form->LogoStuff.FileName, dir.file("logo.sys"));
+    }
+}
+
+}  // namespace
+}  // namespace glimmerly
