@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator's settings as the dialog hands them to GenerateFile, with the
 // dialog's defaults, and the item texts of its shape, direction and gradient
 // groups (the command line matches shape names against the same texts).
@@ -64,6 +65,10 @@ constexpr int kMaxWidth = 8;
 
 constexpr bool ColorsInRange(int n) { return n >= kMinColors && n <= kMaxColors && n % kColorsStep == 0; }
 constexpr bool WidthInRange(int w) { return w >= kMinWidth && w <= kMaxWidth; }
+
+// Throws std::invalid_argument unless colors and width are ones the
+// renderers can take.
+void RequireRenderable(const GenSettings& settings);
 
 // The shape whose item text is `name`, compared without regard to case.
 std::optional<int> ShapeByName(std::string_view name);
