@@ -19,8 +19,10 @@ namespace {
 // which cost many times the others, spread over all threads.
 constexpr std::int32_t kRowsPerTake = 4;
 
-unsigned ThreadsFor(unsigned asked)
+unsigned ThreadsFor(const ShapeRows& rows, unsigned asked)
 {
+    if (!rows.costly())
+        return 1;
     const unsigned cores = asked != 0 ? asked : std::max(1u, std::thread::hardware_concurrency());
     return std::min(cores, static_cast<unsigned>(kFullHeight / kRowsPerTake));
 }
@@ -52,7 +54,7 @@ std::vector<std::uint8_t> RenderPicture(const GenSettings& settings, std::uint32
     };
     {
         std::vector<std::jthread> helpers;
-        for (unsigned t = 1; t < ThreadsFor(threads); ++t)
+        for (unsigned t = 1; t < ThreadsFor(rows, threads); ++t)
             helpers.emplace_back(work);
         work();
     }

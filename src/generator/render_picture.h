@@ -15,7 +15,8 @@ namespace glimmerly {
 // `settings` describe, 320 per row, stored row R = 0 (the bottom row) first,
 // exactly as the file holds them. "Random" and "Fuzzy Circle" draw from
 // `state` as if pixel after pixel in row order, and leave it after the last
-// draw; the other shapes leave it alone. `threads` 0 uses every core.
+// draw; the other shapes leave it alone. The costly shapes are rendered on
+// `threads` threads (0: one per core), the others on the calling thread.
 // Throws std::invalid_argument when colors or width are out of range.
 std::vector<std::uint8_t> RenderPicture(const GenSettings& settings, std::uint32_t& state, unsigned threads = 0);
 

@@ -47,40 +47,65 @@ std::int32_t RoundNear(double estimate, Exact exact)
     return Round(exact());
 }
 
-// MandelValue for the points (cx[i], cy), several orbits in flight at once
-// so the FPU works on one while another waits for a result. Each point takes
-// exactly MandelValue's steps; the squares of the escape test are kept for
-// the next step, which computes the same products.
+// True when c lies well inside the main cardioid or the disc of period two
+// of the Mandelbrot set (of z -> z^2 - c, so the usual picture's -c), where
+// no orbit ever escapes: such a point takes all N steps and raw value 0.
+// The margin keeps the floating-point orbits of points near the edges on
+// the full path; the tests run every pixel of both Mandelbrot views at every
+// N through MandelValue too.
+bool NeverEscapes(long double cx, long double cy)
+{
+    constexpr double kInside = 0.98;
+    const double x = -static_cast<double>(cx);
+    const double y = static_cast<double>(cy);
+    const double q = (x - 0.25) * (x - 0.25) + y * y;
+    if (q * (q + (x - 0.25)) < kInside * 0.25 * y * y)
+        return true;
+    return (x + 1) * (x + 1) + y * y < kInside * 0.0625;
+}
+
+// MandelValue for two points at once: two independent orbits keep the FPU
+// busy while either waits for a result. Each point takes exactly
+// MandelValue's steps.
+void MandelPair(long double cxA, long double cxB, long double cy, std::int32_t N, std::int32_t& vA, std::int32_t& vB)
+{
+    long double ar = 0, ai = 0, br = 0, bi = 0;
+    std::int32_t nA = 0, nB = 0;
+    bool runningA = true, runningB = true;
+    while (runningA || runningB) {
+        if (runningA) {
+            const long double newZr = ar * ar - ai * ai - cxA;
+            ai = 2 * ar * ai - cy;
+            ar = newZr;
+            ++nA;
+            runningA = nA != N && !(ar * ar + ai * ai >= 4);
+        }
+        if (runningB) {
+            const long double newZr = br * br - bi * bi - cxB;
+            bi = 2 * br * bi - cy;
+            br = newZr;
+            ++nB;
+            runningB = nB != N && !(br * br + bi * bi >= 4);
+        }
+    }
+    vA = N - nA;
+    vB = N - nB;
+}
+
 void MandelRow(const long double* cx, long double cy, std::int32_t N, std::size_t count, std::int32_t* v)
 {
-    constexpr std::size_t kLanes = 4;
-    std::size_t i = 0;
-    for (; i + kLanes <= count; i += kLanes) {
-        std::array<long double, kLanes> zr{}, zi{}, zr2{}, zi2{};
-        std::array<std::int32_t, kLanes> n{};
-        std::array<bool, kLanes> running{true, true, true, true};
-        std::size_t left = kLanes;
-        while (left > 0) {
-            for (std::size_t l = 0; l < kLanes; ++l) {
-                if (!running[l])
-                    continue;
-                const long double newZr = zr2[l] - zi2[l] - cx[i + l];
-                zi[l] = 2 * zr[l] * zi[l] - cy;
-                zr[l] = newZr;
-                zr2[l] = zr[l] * zr[l];
-                zi2[l] = zi[l] * zi[l];
-                ++n[l];
-                if (n[l] == N || zr2[l] + zi2[l] >= 4) {
-                    running[l] = false;
-                    --left;
-                }
-            }
-        }
-        for (std::size_t l = 0; l < kLanes; ++l)
-            v[i + l] = N - n[l];
+    std::array<std::size_t, kFullWidth> outside{};
+    std::size_t left = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        v[i] = 0;
+        if (!NeverEscapes(cx[i], cy))
+            outside[left++] = i;
     }
-    for (; i < count; ++i)
-        v[i] = MandelValue(cx[i], cy, N);
+    std::size_t k = 0;
+    for (; k + 2 <= left; k += 2)
+        MandelPair(cx[outside[k]], cx[outside[k + 1]], cy, N, v[outside[k]], v[outside[k + 1]]);
+    if (k < left)
+        v[outside[k]] = MandelValue(cx[outside[k]], cy, N);
 }
 
 }  // namespace
@@ -121,6 +146,11 @@ ShapeRows::ShapeRows(const GenSettings& settings, std::int32_t firstColumn, std:
 }
 
 bool ShapeRows::drawsRandom() const { return shape_ == shRandom || shape_ == shFuzzyCircle; }
+
+bool ShapeRows::costly() const
+{
+    return shape_ == shMandelbrot || shape_ == shMandelII || shape_ == shSpinner || shape_ == shSpiral;
+}
 
 void ShapeRows::render(std::int32_t R, std::uint32_t state, std::uint8_t* out) const
 {

@@ -22,6 +22,11 @@ public:
     // of the full picture, in row order.
     bool drawsRandom() const;
 
+    // True for the shapes whose rows take long enough (escape counts, angles)
+    // to be worth spreading over threads; the others render a whole picture
+    // in less time than it takes to start a few threads.
+    bool costly() const;
+
     // Writes the pixel bytes (9 + colour number) of stored row R to `out`,
     // `count` of them. `state` is the random state just before the row's first
     // column is drawn, as if every pixel before it had been; the row does not

@@ -72,6 +72,25 @@ TEST(RenderPicture, EveryShapeGivesThePixelByPixelBytes)
     ExpectSameAsReference({{12, 2, 1}, {36, 5, 2}, {64, 7, 0}, {8, 1, 3}}, {0, 1, -1});
 }
 
+// W plays no part in the two Mandelbrots, so this is every picture they can
+// make: the proof that the points the renderer takes as never escaping do
+// take all N steps.
+TEST(RenderPicture, BothMandelbrotsAtEveryColourCount)
+{
+    for (const int shape : {shMandelbrot, shMandelII}) {
+        for (int colors = kMinColors; colors <= kMaxColors; colors += kColorsStep) {
+            GenSettings s;
+            s.shape = shape;
+            s.direction = 1;
+            s.colors = colors;
+            s.width = 1;
+            std::uint32_t state = 0;
+            const auto expected = ReferencePicture(s, state);
+            EXPECT_EQ(RenderPicture(s, state), expected) << Describe(s);
+        }
+    }
+}
+
 // Every colour count and width there is; about half a minute, so run it by
 // hand (--gtest_also_run_disabled_tests) after touching the renderers.
 TEST(RenderPicture, DISABLED_EveryColourCountAndWidth)
