@@ -31,12 +31,12 @@ constexpr double kPiD = 3.141592653589793;
 constexpr double kInvPiD = 1.0 / kPiD;
 
 // The double estimates below are off from their extended-precision values
-// by a few roundings of numbers under 1500, under 1e-12; a fraction this far
-// from one half rounds the same way in both.
+// by a few roundings of numbers under 13000, so by less than 1e-11; a
+// fraction this far from one half rounds the same way in both.
 constexpr double kTieMargin = 1e-6;
 
 // Round(exact()) for a value of at least 0 that `estimate` lies within
-// 1e-12 of.
+// 1e-11 of.
 template <class Exact>
 std::int32_t RoundNear(double estimate, Exact exact)
 {
