@@ -34,8 +34,9 @@ std::vector<std::uint8_t> ReferencePicture(const GenSettings& s, std::uint32_t& 
 
 std::string Describe(const GenSettings& s)
 {
-    const std::string name =
-        s.shape >= 0 && s.shape < kShapeCount ? std::string(kShapeNames[static_cast<std::size_t>(s.shape)]) : "shape " + std::to_string(s.shape);
+    const std::string name = s.shape >= 0 && s.shape < kShapeCount
+                                 ? std::string(kShapeNames[static_cast<std::size_t>(s.shape)])
+                                 : "shape " + std::to_string(s.shape);
     return name + " direction " + std::to_string(s.direction) + " N " + std::to_string(s.colors) + " W " +
            std::to_string(s.width);
 }
@@ -60,7 +61,8 @@ void ExpectSameAsReference(const std::vector<Case>& cases, const std::vector<int
                 std::uint32_t expectedState = 987654321u;
                 const auto expected = ReferencePicture(s, expectedState);
                 std::uint32_t state = 987654321u;
-                EXPECT_EQ(RenderPicture(s, state, c.threads), expected) << Describe(s) << ", " << c.threads << " threads";
+                EXPECT_EQ(RenderPicture(s, state, c.threads), expected)
+                    << Describe(s) << ", " << c.threads << " threads";
                 EXPECT_EQ(state, expectedState) << Describe(s);
             }
         }
@@ -161,7 +163,8 @@ TEST(RenderSample, IsEveryFifthPixelOfTheFileAndItsColourTable)
 
 TEST(RenderPicture, RefusesColourCountsAndWidthsTheRenderersCannotTake)
 {
-    for (const auto& [colors, width] : std::vector<std::pair<int, int>>{{0, 2}, {-4, 2}, {30, 2}, {68, 2}, {36, 0}, {36, 9}}) {
+    const std::vector<std::pair<int, int>> refused = {{0, 2}, {-4, 2}, {30, 2}, {68, 2}, {36, 0}, {36, 9}};
+    for (const auto& [colors, width] : refused) {
         GenSettings s;
         s.colors = colors;
         s.width = width;
