@@ -66,6 +66,10 @@ constexpr int kMaxWidth = 8;
 constexpr bool ColorsInRange(int n) { return n >= kMinColors && n <= kMaxColors && n % kColorsStep == 0; }
 constexpr bool WidthInRange(int w) { return w >= kMinWidth && w <= kMaxWidth; }
 
+// Throws std::invalid_argument unless colors and width are ones the
+// renderers can take.
+void RequireRenderable(const GenSettings& settings);
+
 // The shape whose item text is `name`, compared without regard to case.
 std::optional<int> ShapeByName(std::string_view name);
 

@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// GenerateFile: headers and gradient first, then the pixels row by row, so
-// no more than one 320-byte row is ever held.
+// GenerateFile: headers and gradient first, then the pixels, rendered whole
+// in memory on every core (128000 bytes) and written in one go.
 #include "generator/generate_file.h"
 
-#include <array>
-#include <cstdint>
-#include <stdexcept>
-
 #include "generator/gradient_palette.h"
-#include "generator/pixel_value.h"
+#include "generator/random_below.h"
+#include "generator/render_picture.h"
 #include "platform/replace_file.h"
 
 namespace glimmerly {
@@ -39,24 +36,14 @@ BitmapInfoHeader GeneratedInfoHeader()
 
 void GenerateFile(const std::string& FileName, const GenSettings& settings)
 {
-    if (!ColorsInRange(settings.colors))
-        throw std::invalid_argument("the number of colours must be 4 to 64 in steps of 4");
-    if (!WidthInRange(settings.width))
-        throw std::invalid_argument("the band width must be 1 to 8");
-
+    RequireRenderable(settings);
     const ColorTable palette = GradientPalette(settings.gradient, settings.colors, settings.color1,
                                                settings.color2, settings.color3);
     ReplaceFile(TempFileName(FileName), FileName, [&](OutputFile& out) {
         WriteBitmapHeaders(out, GeneratedFileHeader(), GeneratedInfoHeader(), palette);
-        std::array<std::uint8_t, kFullWidth> row{};
-        for (std::int32_t R = 0; R < kFullHeight; ++R) {
-            for (std::int32_t C = 0; C < kFullWidth; ++C) {
-                const std::int32_t colorNumber =
-                    PixelValue(R, C, settings.shape, settings.direction, settings.colors, settings.width);
-                row[static_cast<std::size_t>(C)] = static_cast<std::uint8_t>(9 + colorNumber);
-            }
-            out.write(row);
-        }
+        // Rendered only once the file is open, so a file that cannot be made
+        // leaves RandomState where it was.
+        out.write(RenderPicture(settings, RandomState));
     });
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a generated animated background: a finished 320x400 8-bit bitmap
-// whose pixels use palette entries 10..N+9, computed one row at a time.
+// whose pixels use palette entries 10..N+9.
 #pragma once
 
 #include <string>

@@ -10,27 +10,16 @@
 
 #include "generator/gen_settings.h"
 #include "generator/random_below.h"
+#include "generator/shape_math.h"
 
 namespace glimmerly {
 namespace {
 
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
-constexpr long double kInvPi = 1.0L / kPi;
-
-// Round to nearest, ties to even (the FPU's default mode), as a 32-bit
-// integer: every value rounded here lies well inside that range.
-std::int32_t Round(long double x) { return static_cast<std::int32_t>(std::nearbyint(x)); }
-
-long double Distance(std::int32_t dx, std::int32_t dy)
-{
-    return std::sqrt(static_cast<long double>(dx * dx + dy * dy));
-}
-
-// The angle of (X, Y) shifted into 0..2pi.
-long double TurnAngle(std::int32_t X, std::int32_t Y)
-{
-    return std::atan2(static_cast<long double>(Y), static_cast<long double>(X)) + kPi;
-}
+using shape_math::Distance;
+using shape_math::kInvPi;
+using shape_math::kPi;
+using shape_math::Round;
+using shape_math::TurnAngle;
 
 std::int32_t RawValue(std::int32_t R, std::int32_t C, int Shape, std::int32_t N, std::int32_t W)
 {

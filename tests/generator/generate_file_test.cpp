@@ -84,8 +84,8 @@ TEST(GenerateFile, HeadersAndColourTableAreExact)
     EXPECT_TRUE(std::equal(table.begin(), table.end(), b.begin() + 54));
 }
 
-// Rows are streamed one at a time; the reference computes the whole
-// picture first and lays it out bottom row first.
+// The reference computes the picture pixel by pixel with PixelValue and
+// lays it out bottom row first.
 TEST(GenerateFile, PixelsMatchAWholePictureReference)
 {
     TempDir dir;
