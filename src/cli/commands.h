@@ -12,5 +12,7 @@ int RunCenter(const std::vector<std::string>& args);
 int RunReduce(const std::vector<std::string>& args);
 int RunMerge(const std::vector<std::string>& args);
 int RunGenerate(const std::vector<std::string>& args);
+int RunAnimate(const std::vector<std::string>& args);
+int RunFrame(const std::vector<std::string>& args);
 
 }  // namespace glimmerly::cli

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What each frame of an exported animation carries: the first frame the
+// whole picture in its loaded colours, every later one only the rectangle
+// around the pixels whose colour the tick changed, with a transparent index
+// wherever a pixel inside it keeps its colour.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "preview/logo_picture.h"
+
+namespace glimmerly {
+
+struct AnimationFrame {
+    // Where the frame lies on the 640x400 screen.
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    // The frame's own colour table; its size is a power of two from 2 to 256
+    // (padded with black), as the GIF format wants.
+    std::vector<RgbQuad> colors;
+    // The entry of `colors` that lets the frame below show through.
+    std::optional<std::uint8_t> transparent;
+    // width * height entries of `colors`, row by row from the top.
+    std::vector<std::uint8_t> pixels;
+};
+
+// Frame `tick` of one cycle (0 <= tick < picture.cycleLength()): drawn over
+// frames 0 to tick-1, it shows the picture exactly in the colours of that tick.
+// A tick that changes no pixel gives one transparent pixel, so that the
+// frame still takes its share of the time.
+AnimationFrame FrameOfAnimation(const LogoPicture& picture, std::uint64_t tick);
+
+}  // namespace glimmerly
