@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The change from one tick to the next, cut down to what a GIF frame must
 // carry. A tick changes colours by palette index, so the changed pixels are
-// those whose index changed colour; the picture itself never changes.
+// those whose index changed colour, and their rectangle is the union of the
+// rectangles those indices occupy; the picture itself never changes.
 #include "preview/animation_frames.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 
 namespace glimmerly {
@@ -18,60 +18,65 @@ bool sameColor(const RgbQuad& a, const RgbQuad& b)
 
 std::size_t tableSize(std::size_t entries) { return std::max<std::size_t>(2, std::bit_ceil(entries)); }
 
-AnimationFrame wholePicture(const LogoPicture& picture, const ColorTable& palette)
-{
-    AnimationFrame frame;
-    frame.width = kShownWidth;
-    frame.height = kShownHeight;
-    frame.colors.assign(palette.begin(), palette.end());
-    frame.pixels = picture.pixels;
-    return frame;
-}
-
-struct Box {
-    int left = kShownWidth;
-    int top = kShownHeight;
-    int right = -1;  // inclusive
-    int bottom = -1;
-    bool empty() const { return right < 0; }
-};
-
-Box changedBox(const LogoPicture& picture, const std::array<bool, 256>& changed)
-{
-    Box box;
-    for (int y = 0; y < kShownHeight; ++y) {
-        const std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * kShownWidth;
-        int first = 0;
-        while (first < kShownWidth && !changed[row[first]])
-            ++first;
-        if (first == kShownWidth)
-            continue;
-        int last = kShownWidth - 1;
-        while (!changed[row[last]])
-            --last;
-        box.left = std::min(box.left, first);
-        box.right = std::max(box.right, last);
-        box.top = std::min(box.top, y);
-        box.bottom = y;
-    }
-    return box;
-}
-
 }  // namespace
 
-AnimationFrame FrameOfAnimation(const LogoPicture& picture, std::uint64_t tick)
+void AnimationFrames::Box::add(const Box& other)
 {
-    const ColorTable after = picture.paletteAt(tick);
-    if (tick == 0)
-        return wholePicture(picture, after);
-    const ColorTable before = picture.paletteAt(tick - 1);
+    if (other.empty())
+        return;
+    left = std::min(left, other.left);
+    top = std::min(top, other.top);
+    right = std::max(right, other.right);
+    bottom = std::max(bottom, other.bottom);
+}
 
-    std::array<bool, 256> changed{};
-    for (std::size_t i = 0; i < 256; ++i)
-        changed[i] = !sameColor(before[i], after[i]);
+AnimationFrames::AnimationFrames(const LogoPicture& picture) : picture_(picture)
+{
+    for (int y = 0; y < kShownHeight; ++y) {
+        const std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * kShownWidth;
+        for (int x = 0; x < kShownWidth; ++x) {
+            Box& box = where_[row[x]];
+            if (box.empty()) {
+                box = Box{x, y, x, y};
+                continue;
+            }
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.bottom = y;
+        }
+    }
+}
 
-    const Box box = changedBox(picture, changed);
+AnimationFrame AnimationFrames::frame(std::uint64_t tick) const
+{
+    const ColorTable after = picture_.paletteAt(tick);
     AnimationFrame frame;
+    if (tick == 0) {
+        frame.width = kShownWidth;
+        frame.height = kShownHeight;
+        frame.colors.assign(after.begin(), after.end());
+        frame.pixels = picture_.pixels;
+        return frame;
+    }
+    const ColorTable before = picture_.paletteAt(tick - 1);
+
+    // Each changed index that occurs in the picture gets its new colour in
+    // the frame's table, each colour once; every other index is transparent.
+    Box box;
+    std::vector<RgbQuad> colors;
+    std::array<std::uint8_t, 256> local{};
+    std::array<bool, 256> changed{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        changed[i] = !sameColor(before[i], after[i]);
+        if (!changed[i] || where_[i].empty())
+            continue;
+        box.add(where_[i]);
+        const auto same = std::find_if(colors.begin(), colors.end(),
+                                       [&](const RgbQuad& c) { return sameColor(c, after[i]); });
+        local[i] = static_cast<std::uint8_t>(same - colors.begin());
+        if (same == colors.end())
+            colors.push_back(after[i]);
+    }
     if (box.empty()) {
         frame.width = 1;
         frame.height = 1;
@@ -85,48 +90,28 @@ AnimationFrame FrameOfAnimation(const LogoPicture& picture, std::uint64_t tick)
     frame.width = box.right - box.left + 1;
     frame.height = box.bottom - box.top + 1;
 
-    // The changed indices that occur inside the box, and their new colours,
-    // each colour once.
-    std::array<bool, 256> inBox{};
-    for (int y = box.top; y <= box.bottom; ++y) {
-        const std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * kShownWidth;
-        for (int x = box.left; x <= box.right; ++x)
-            inBox[row[x]] = true;
-    }
-    std::array<std::uint8_t, 256> local{};
-    std::vector<RgbQuad> colors;
-    for (std::size_t i = 0; i < 256; ++i) {
-        if (!changed[i] || !inBox[i])
-            continue;
-        const auto same = std::find_if(colors.begin(), colors.end(),
-                                       [&](const RgbQuad& c) { return sameColor(c, after[i]); });
-        local[i] = static_cast<std::uint8_t>(same - colors.begin());
-        if (same == colors.end())
-            colors.push_back(after[i]);
-    }
-
-    frame.pixels.reserve(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
     if (colors.size() == 256) {
         // No entry is left for transparency: the whole rectangle is drawn,
         // the unchanged pixels in their (same) colours.
         frame.colors.assign(after.begin(), after.end());
-        for (int y = box.top; y <= box.bottom; ++y) {
-            const std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * kShownWidth;
-            frame.pixels.insert(frame.pixels.end(), row + box.left, row + box.right + 1);
-        }
-        return frame;
+        for (std::size_t i = 0; i < 256; ++i)
+            local[i] = static_cast<std::uint8_t>(i);
+    } else {
+        const auto clear = static_cast<std::uint8_t>(colors.size());
+        frame.transparent = clear;
+        for (std::size_t i = 0; i < 256; ++i)
+            if (!changed[i])
+                local[i] = clear;
+        colors.resize(tableSize(colors.size() + 1));
+        frame.colors = std::move(colors);
     }
-    const auto clear = static_cast<std::uint8_t>(colors.size());
-    frame.transparent = clear;
-    for (std::size_t i = 0; i < 256; ++i)
-        if (!changed[i])
-            local[i] = clear;
-    colors.resize(tableSize(colors.size() + 1));
-    frame.colors = std::move(colors);
-    for (int y = box.top; y <= box.bottom; ++y) {
-        const std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * kShownWidth;
-        for (int x = box.left; x <= box.right; ++x)
-            frame.pixels.push_back(local[row[x]]);
+    const auto width = static_cast<std::size_t>(frame.width);
+    frame.pixels.resize(width * static_cast<std::size_t>(frame.height));
+    std::uint8_t* out = frame.pixels.data();
+    for (int y = box.top; y <= box.bottom; ++y, out += width) {
+        const std::uint8_t* row = picture_.pixels.data() + static_cast<std::size_t>(y) * kShownWidth + box.left;
+        for (std::size_t x = 0; x < width; ++x)
+            out[x] = local[row[x]];
     }
     return frame;
 }

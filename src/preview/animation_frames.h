@@ -5,6 +5,7 @@
 // wherever a pixel inside it keeps its colour.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -28,10 +29,34 @@ struct AnimationFrame {
     std::vector<std::uint8_t> pixels;
 };
 
-// Frame `tick` of one cycle (0 <= tick < picture.cycleLength()): drawn over
-// frames 0 to tick-1, it shows the picture exactly in the colours of that tick.
-// A tick that changes no pixel gives one transparent pixel, so that the
-// frame still takes its share of the time.
-AnimationFrame FrameOfAnimation(const LogoPicture& picture, std::uint64_t tick);
+// The frames of one cycle of `picture`, which must outlive this object.
+// Where each palette index occurs is found once, so a frame costs one pass
+// over its rectangle.
+class AnimationFrames {
+public:
+    explicit AnimationFrames(const LogoPicture& picture);
+
+    // Frames in one cycle: picture.cycleLength().
+    int count() const { return picture_.cycleLength(); }
+
+    // Frame `tick` (0 <= tick < count()): drawn over frames 0 to tick-1, it
+    // shows the picture exactly in the colours of that tick. A tick that
+    // changes no pixel gives one transparent pixel, so that the frame still
+    // takes its share of the time.
+    AnimationFrame frame(std::uint64_t tick) const;
+
+private:
+    struct Box {
+        int left = kShownWidth;
+        int top = kShownHeight;
+        int right = -1;  // inclusive; -1: empty
+        int bottom = -1;
+        bool empty() const { return right < 0; }
+        void add(const Box& other);
+    };
+
+    const LogoPicture& picture_;
+    std::array<Box, 256> where_;  // the pixels of each palette index
+};
 
 }  // namespace glimmerly

@@ -2,12 +2,15 @@
 // The GIF encoding itself is giflib's: we hand it the frames of
 // animation_frames.h, each with its graphic control block (100 ms, drawn
 // over the frames before, its transparent index), after a NETSCAPE2.0 block
-// that asks for endless looping. The file is built in memory (a cycle is a
-// few hundred kilobytes at most), so giflib never sees our file layer.
+// that asks for endless looping. giflib calls back for every block of
+// output; an error there is carried past giflib's C code and raised again
+// once giflib has returned.
 #include "preview/gif_export.h"
 
 #include <gif_lib.h>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -19,13 +22,23 @@
 namespace glimmerly {
 namespace {
 
-int appendBytes(GifFileType* gif, const GifByteType* bytes, int length)
+using Sink = std::function<void(const std::uint8_t* bytes, std::size_t length)>;
+
+struct Output {
+    const Sink* sink;
+    std::exception_ptr failure;
+};
+
+int passOn(GifFileType* gif, const GifByteType* bytes, int length)
 {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+    auto* out = static_cast<Output*>(gif->UserData);
     try {
-        out->insert(out->end(), bytes, bytes + length);
-    } catch (const std::bad_alloc&) {
-        return 0;  // giflib then reports a failed write
+        (*out->sink)(bytes, static_cast<std::size_t>(length));
+    } catch (...) {
+        // Not swallowed: giflib now reports a failed write, and the writer
+        // raises this instead of giflib's message.
+        out->failure = std::current_exception();
+        return 0;
     }
     return length;
 }
@@ -49,10 +62,10 @@ ColorMap makeMap(const std::vector<RgbQuad>& colors)
 
 class GifWriter {
 public:
-    GifWriter(std::vector<std::uint8_t>& out, std::string target) : target_(std::move(target))
+    GifWriter(const Sink& sink, std::string target) : output_{&sink, nullptr}, target_(std::move(target))
     {
         int error = 0;
-        gif_ = EGifOpen(&out, appendBytes, &error);
+        gif_ = EGifOpen(&output_, passOn, &error);
         if (gif_ == nullptr)
             throw IoError(std::string("GIF encoder: ") + GifErrorString(error), target_);
         EGifSetGifVersion(gif_, true);
@@ -80,7 +93,9 @@ public:
         check(EGifPutExtensionTrailer(gif_));
     }
 
-    void frame(const AnimationFrame& f, const ColorMapObject* localMap)
+    // giflib masks the pixels to the table's bit depth in place, so it gets
+    // the frame's own copy.
+    void frame(AnimationFrame& f, const ColorMapObject* localMap)
     {
         GraphicsControlBlock control{};
         control.DisposalMode = DISPOSE_DO_NOT;
@@ -91,10 +106,7 @@ public:
         EGifGCBToExtension(&control, block);
         check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof block, block));
         check(EGifPutImageDesc(gif_, f.left, f.top, f.width, f.height, false, localMap));
-        // giflib takes the rows as non-const but only reads them.
-        auto* pixels = const_cast<GifPixelType*>(f.pixels.data());
-        for (int y = 0; y < f.height; ++y)
-            check(EGifPutLine(gif_, pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width), f.width));
+        check(EGifPutLine(gif_, f.pixels.data(), static_cast<int>(f.pixels.size())));
     }
 
     void close()
@@ -103,45 +115,60 @@ public:
         GifFileType* gif = gif_;
         gif_ = nullptr;
         if (EGifCloseFile(gif, &error) != GIF_OK)
-            throw IoError(std::string("GIF encoder: ") + GifErrorString(error), target_);
+            fail(error);
     }
 
 private:
     void check(int result) const
     {
         if (result != GIF_OK)
-            throw IoError(std::string("GIF encoder: ") + GifErrorString(gif_->Error), target_);
+            fail(gif_->Error);
+    }
+    [[noreturn]] void fail(int error) const
+    {
+        if (output_.failure)
+            std::rethrow_exception(output_.failure);
+        throw IoError(std::string("GIF encoder: ") + GifErrorString(error), target_);
     }
 
+    Output output_;
     GifFileType* gif_ = nullptr;
     std::string target_;
 };
+
+void encode(const LogoPicture& picture, const Sink& sink, const std::string& target)
+{
+    GifWriter gif(sink, target);
+    const AnimationFrames frames(picture);
+    AnimationFrame first = frames.frame(0);
+    const ColorMap global = makeMap(first.colors);
+    gif.screen(global.get());
+    gif.loopForever();
+    gif.frame(first, nullptr);
+    const auto count = static_cast<std::uint64_t>(frames.count());
+    for (std::uint64_t tick = 1; tick < count; ++tick) {
+        AnimationFrame next = frames.frame(tick);
+        const ColorMap local = makeMap(next.colors);
+        gif.frame(next, local.get());
+    }
+    gif.close();
+}
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodeAnimationGif(const LogoPicture& picture, const std::string& target)
 {
     std::vector<std::uint8_t> bytes;
-    GifWriter gif(bytes, target);
-    const AnimationFrame first = FrameOfAnimation(picture, 0);
-    const ColorMap global = makeMap(first.colors);
-    gif.screen(global.get());
-    gif.loopForever();
-    gif.frame(first, nullptr);
-    const auto frames = static_cast<std::uint64_t>(picture.cycleLength());
-    for (std::uint64_t tick = 1; tick < frames; ++tick) {
-        const AnimationFrame next = FrameOfAnimation(picture, tick);
-        const ColorMap local = makeMap(next.colors);
-        gif.frame(next, local.get());
-    }
-    gif.close();
+    encode(picture, [&](const std::uint8_t* data, std::size_t length) { bytes.insert(bytes.end(), data, data + length); },
+           target);
     return bytes;
 }
 
 void WriteAnimationGif(const LogoPicture& picture, const std::string& target)
 {
-    const std::vector<std::uint8_t> bytes = EncodeAnimationGif(picture, target);
-    ReplaceFile(TempFileName(picture.fileName), target, [&](OutputFile& out) { out.write(bytes); });
+    ReplaceFile(TempFileName(picture.fileName), target, [&](OutputFile& out) {
+        encode(picture, [&](const std::uint8_t* data, std::size_t length) { out.write({data, length}); }, target);
+    });
 }
 
 }  // namespace glimmerly

@@ -35,8 +35,10 @@ void DrawOver(std::vector<std::uint8_t>& canvas, const AnimationFrame& frame)
 void ExpectFramesComposeThePicture(const LogoPicture& picture)
 {
     std::vector<std::uint8_t> canvas(static_cast<std::size_t>(kShownWidth * kShownHeight * 3));
+    const AnimationFrames frames(picture);
+    ASSERT_EQ(frames.count(), picture.cycleLength());
     for (std::uint64_t tick = 0; tick < static_cast<std::uint64_t>(picture.cycleLength()); ++tick) {
-        const AnimationFrame frame = FrameOfAnimation(picture, tick);
+        const AnimationFrame frame = frames.frame(tick);
         const std::size_t size = frame.colors.size();
         EXPECT_TRUE(size >= 2 && size <= 256 && (size & (size - 1)) == 0) << size << " colours at tick " << tick;
         DrawOver(canvas, frame);
@@ -65,13 +67,13 @@ TEST(AnimationFrames, LaterFramesCarryOnlyTheBandAndLeaveItsHoleTransparent)
 {
     test::TempDir dir;
     const LogoPicture picture = test::WriteAndLoad(dir.file("band.SYS"), SmallBand());
-    const AnimationFrame first = FrameOfAnimation(picture, 0);
+    const AnimationFrame first = AnimationFrames(picture).frame(0);
     EXPECT_EQ(first.width, 640);
     EXPECT_EQ(first.height, 400);
     EXPECT_FALSE(first.transparent);
     EXPECT_EQ(first.colors, std::vector<RgbQuad>(picture.palette.begin(), picture.palette.end()));
     for (std::uint64_t tick = 1; tick < 9; ++tick) {
-        const AnimationFrame f = FrameOfAnimation(picture, tick);
+        const AnimationFrame f = AnimationFrames(picture).frame(tick);
         EXPECT_EQ(f.left, 100);
         EXPECT_EQ(f.top, 280);  // stored rows 100..119 are shown rows 299..280
         EXPECT_EQ(f.width, 100);
@@ -93,7 +95,7 @@ TEST(AnimationFrames, EqualColoursShareOneEntry)
     const LogoPicture picture = test::WriteAndLoad(dir.file("two.SYS"), SmallBand([](int i) {
         return i % 2 == 0 ? RgbQuad{10, 20, 30, 0} : RgbQuad{200, 0, 200, 0};
     }));
-    EXPECT_EQ(FrameOfAnimation(picture, 1).colors.size(), 4u);
+    EXPECT_EQ(AnimationFrames(picture).frame(1).colors.size(), 4u);
     ExpectFramesComposeThePicture(picture);
 }
 
@@ -103,7 +105,7 @@ TEST(AnimationFrames, ATickThatChangesNoColourIsOneTransparentPixel)
     const LogoPicture picture =
         test::WriteAndLoad(dir.file("still.SYS"), SmallBand([](int i) { return i >= 247 ? RgbQuad{1, 2, 3, 0} : RgbQuad{}; }));
     for (std::uint64_t tick = 1; tick < 9; ++tick) {
-        const AnimationFrame f = FrameOfAnimation(picture, tick);
+        const AnimationFrame f = AnimationFrames(picture).frame(tick);
         EXPECT_EQ(f.width * f.height, 1);
         ASSERT_TRUE(f.transparent);
         EXPECT_EQ(f.pixels, std::vector<std::uint8_t>{*f.transparent});
@@ -115,7 +117,7 @@ TEST(AnimationFrames, AllTwoHundredFiftySixColoursChangingLeaveNoRoomForTranspar
 {
     test::TempDir dir;
     const LogoPicture picture = test::WriteAndLoad(dir.file("all.SYS"), test::LogoSpec(256));
-    const AnimationFrame f = FrameOfAnimation(picture, 1);
+    const AnimationFrame f = AnimationFrames(picture).frame(1);
     EXPECT_FALSE(f.transparent);
     EXPECT_EQ(f.width, 640);
     EXPECT_EQ(f.height, 400);
