@@ -51,13 +51,16 @@ AnimationFrame AnimationFrames::frame(std::uint64_t tick) const
 {
     const ColorTable after = picture_.paletteAt(tick);
     AnimationFrame frame;
-    if (tick == 0) {
+    const auto wholePicture = [&] {
         frame.width = kShownWidth;
         frame.height = kShownHeight;
         frame.colors.assign(after.begin(), after.end());
         frame.pixels = picture_.pixels;
+        frame.picturePixels = true;
         return frame;
-    }
+    };
+    if (tick == 0)
+        return wholePicture();
     const ColorTable before = picture_.paletteAt(tick - 1);
 
     // Each changed index that occurs in the picture gets its new colour in
@@ -66,10 +69,17 @@ AnimationFrame AnimationFrames::frame(std::uint64_t tick) const
     std::vector<RgbQuad> colors;
     std::array<std::uint8_t, 256> local{};
     std::array<bool, 256> changed{};
+    bool everyPixelChanges = true;
+    std::size_t indicesUsed = 0;
     for (std::size_t i = 0; i < 256; ++i) {
         changed[i] = !sameColor(before[i], after[i]);
-        if (!changed[i] || where_[i].empty())
+        if (where_[i].empty())
             continue;
+        ++indicesUsed;
+        if (!changed[i]) {
+            everyPixelChanges = false;
+            continue;
+        }
         box.add(where_[i]);
         const auto same = std::find_if(colors.begin(), colors.end(),
                                        [&](const RgbQuad& c) { return sameColor(c, after[i]); });
@@ -85,6 +95,13 @@ AnimationFrame AnimationFrames::frame(std::uint64_t tick) const
         frame.pixels = {0};
         return frame;
     }
+    // When every pixel changes, each index to a colour of its own, and the
+    // frame's table would need 256 entries anyway, the frame in its own
+    // table is the picture under other names: it codes to the same length
+    // as the picture in the tick's table, which the encoder need not code again.
+    const bool fullScreen = box.left == 0 && box.top == 0 && box.right == kShownWidth - 1 && box.bottom == kShownHeight - 1;
+    if (fullScreen && everyPixelChanges && colors.size() == indicesUsed && colors.size() >= 128)
+        return wholePicture();
     frame.left = box.left;
     frame.top = box.top;
     frame.width = box.right - box.left + 1;

@@ -27,6 +27,10 @@ struct AnimationFrame {
     std::optional<std::uint8_t> transparent;
     // width * height entries of `colors`, row by row from the top.
     std::vector<std::uint8_t> pixels;
+    // The frame is the whole screen in the picture's own indices, with the
+    // tick's colour table in index order and no transparency: its pixels
+    // are those of the first frame, so an encoder may reuse their coding.
+    bool picturePixels = false;
 };
 
 // The frames of one cycle of `picture`, which must outlive this object.

@@ -2,9 +2,11 @@
 // The GIF encoding itself is giflib's: we hand it the frames of
 // animation_frames.h, each with its graphic control block (100 ms, drawn
 // over the frames before, its transparent index), after a NETSCAPE2.0 block
-// that asks for endless looping. giflib calls back for every block of
-// output; an error there is carried past giflib's C code and raised again
-// once giflib has returned.
+// that asks for endless looping. A frame whose pixels are the first
+// frame's gets the first frame's coded blocks again through giflib's
+// EGifPutCode, made for piping coded images through unchanged. giflib calls
+// back for every block of output; an error there is carried past giflib's C
+// code and raised again once giflib has returned.
 #include "preview/gif_export.h"
 
 #include <gif_lib.h>
@@ -27,6 +29,7 @@ using Sink = std::function<void(const std::uint8_t* bytes, std::size_t length)>;
 struct Output {
     const Sink* sink;
     std::exception_ptr failure;
+    std::vector<std::uint8_t>* recording = nullptr;  // also keeps what is written, when set
 };
 
 int passOn(GifFileType* gif, const GifByteType* bytes, int length)
@@ -34,6 +37,8 @@ int passOn(GifFileType* gif, const GifByteType* bytes, int length)
     auto* out = static_cast<Output*>(gif->UserData);
     try {
         (*out->sink)(bytes, static_cast<std::size_t>(length));
+        if (out->recording != nullptr)
+            out->recording->insert(out->recording->end(), bytes, bytes + length);
     } catch (...) {
         // Not swallowed: giflib now reports a failed write, and the writer
         // raises this instead of giflib's message.
@@ -106,7 +111,18 @@ public:
         EGifGCBToExtension(&control, block);
         check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof block, block));
         check(EGifPutImageDesc(gif_, f.left, f.top, f.width, f.height, false, localMap));
+        if (f.picturePixels && !pictureCode_.empty()) {
+            putPictureCode();
+            return;
+        }
+        // The coded blocks of the picture's pixels are what EGifPutLine
+        // writes of them: the minimum code size went out with the descriptor.
+        std::vector<std::uint8_t> code;
+        output_.recording = f.picturePixels ? &code : nullptr;
         check(EGifPutLine(gif_, f.pixels.data(), static_cast<int>(f.pixels.size())));
+        output_.recording = nullptr;
+        if (f.picturePixels && wholeBlocks(code))
+            pictureCode_ = std::move(code);
     }
 
     void close()
@@ -119,6 +135,27 @@ public:
     }
 
 private:
+    // True when `code` is one or more sub-blocks (a length byte, then that
+    // many bytes) ending in the empty block, as giflib wrote them.
+    static bool wholeBlocks(const std::vector<std::uint8_t>& code)
+    {
+        if (code.empty() || code[0] == 0)
+            return false;
+        std::size_t at = 0;
+        while (at < code.size() && code[at] != 0)
+            at += std::size_t{code[at]} + 1;
+        return at + 1 == code.size();
+    }
+
+    void putPictureCode()
+    {
+        const std::uint8_t* block = pictureCode_.data();
+        check(EGifPutCode(gif_, 8, block));
+        for (block += *block + 1; *block != 0; block += *block + 1)
+            check(EGifPutCodeNext(gif_, block));
+        check(EGifPutCodeNext(gif_, nullptr));
+    }
+
     void check(int result) const
     {
         if (result != GIF_OK)
@@ -133,6 +170,7 @@ private:
 
     Output output_;
     GifFileType* gif_ = nullptr;
+    std::vector<std::uint8_t> pictureCode_;  // the first frame's coded blocks, end block included
     std::string target_;
 };
 

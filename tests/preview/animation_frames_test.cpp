@@ -122,6 +122,8 @@ TEST(AnimationFrames, AllTwoHundredFiftySixColoursChangingLeaveNoRoomForTranspar
     EXPECT_EQ(f.width, 640);
     EXPECT_EQ(f.height, 400);
     EXPECT_EQ(f.colors.size(), 256u);
+    EXPECT_TRUE(f.picturePixels);
+    EXPECT_EQ(f.pixels, picture.pixels);
     ExpectFramesComposeThePicture(picture);
 }
 
