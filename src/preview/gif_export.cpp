@@ -30,11 +30,14 @@ struct Output {
     const Sink* sink;
     std::exception_ptr failure;
     std::vector<std::uint8_t>* recording = nullptr;  // also keeps what is written, when set
+    bool abandoned = false;                          // the file failed: giflib's last words go nowhere
 };
 
 int passOn(GifFileType* gif, const GifByteType* bytes, int length)
 {
     auto* out = static_cast<Output*>(gif->UserData);
+    if (out->abandoned)
+        return length;
     try {
         (*out->sink)(bytes, static_cast<std::size_t>(length));
         if (out->recording != nullptr)
@@ -75,10 +78,13 @@ public:
             throw IoError(std::string("GIF encoder: ") + GifErrorString(error), target_);
         EGifSetGifVersion(gif_, true);
     }
+    // Reached with the file still open only when an error ends the export.
     ~GifWriter()
     {
-        if (gif_ != nullptr)
-            EGifCloseFile(gif_, nullptr);
+        if (gif_ == nullptr)
+            return;
+        output_.abandoned = true;
+        EGifCloseFile(gif_, nullptr);
     }
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
@@ -119,8 +125,9 @@ public:
         // writes of them: the minimum code size went out with the descriptor.
         std::vector<std::uint8_t> code;
         output_.recording = f.picturePixels ? &code : nullptr;
-        check(EGifPutLine(gif_, f.pixels.data(), static_cast<int>(f.pixels.size())));
+        const int result = EGifPutLine(gif_, f.pixels.data(), static_cast<int>(f.pixels.size()));
         output_.recording = nullptr;
+        check(result);
         if (f.picturePixels && wholeBlocks(code))
             pictureCode_ = std::move(code);
     }

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "fixtures/child_process.h"
 #include "fixtures/run_command.h"
+#include "platform/io_error.h"
 #include "preview/gif_export.h"
 #include "preview/png_frame.h"
 #include "preview/preview_test_support.h"
@@ -102,6 +104,29 @@ TEST(GifExport, ASmallBandKeepsTheFileNearTheSizeOfOneFrame)
     const std::size_t oneFrame = EncodeAnimationGif(still).size();
     const std::size_t cycle = EncodeAnimationGif(moving).size();
     EXPECT_LT(cycle, oneFrame + 8 * 1000) << "one frame " << oneFrame << " bytes, nine " << cycle;
+}
+
+TEST(GifExport, ADiskFullHalfwayKeepsTheOldFileAndLeavesNoTemporaryFile)
+{
+    test::TempDir dir;
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(200));
+    const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
+    test::WriteBytes(dir.file("logo.gif"), old);
+    // The file layer writes 64 KiB at a time, so the limit strikes while
+    // giflib is still coding the first frames.
+    const std::string result = test::RunInChild(
+        [&]() -> std::string {
+            try {
+                WriteAnimationGif(picture, dir.file("logo.gif"));
+                return "no error";
+            } catch (const IoError& e) {
+                return std::string(e.what()) == "Disk full" ? "" : std::string("wrong text: ") + e.what();
+            }
+        },
+        false, 4096);
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(test::ReadBytes(dir.file("logo.gif")), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "a temporary file was left";
 }
 
 TEST(PngFrame, PillowSeesAPaletteImageOfThePictureAtTheTick)
