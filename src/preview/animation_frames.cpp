@@ -51,16 +51,17 @@ AnimationFrame AnimationFrames::frame(std::uint64_t tick) const
 {
     const ColorTable after = picture_.paletteAt(tick);
     AnimationFrame frame;
-    const auto wholePicture = [&] {
+    const auto makeWholePicture = [&] {
         frame.width = kShownWidth;
         frame.height = kShownHeight;
         frame.colors.assign(after.begin(), after.end());
         frame.pixels = picture_.pixels;
         frame.picturePixels = true;
-        return frame;
     };
-    if (tick == 0)
-        return wholePicture();
+    if (tick == 0) {
+        makeWholePicture();
+        return frame;
+    }
     const ColorTable before = picture_.paletteAt(tick - 1);
 
     // Each changed index that occurs in the picture gets its new colour in
@@ -100,8 +101,10 @@ AnimationFrame AnimationFrames::frame(std::uint64_t tick) const
     // table is the picture under other names: it codes to the same length
     // as the picture in the tick's table, which the encoder need not code again.
     const bool fullScreen = box.left == 0 && box.top == 0 && box.right == kShownWidth - 1 && box.bottom == kShownHeight - 1;
-    if (fullScreen && everyPixelChanges && colors.size() == indicesUsed && colors.size() >= 128)
-        return wholePicture();
+    if (fullScreen && everyPixelChanges && colors.size() == indicesUsed && colors.size() >= 128) {
+        makeWholePicture();
+        return frame;
+    }
     frame.left = box.left;
     frame.top = box.top;
     frame.width = box.right - box.left + 1;
