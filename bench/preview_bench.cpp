@@ -35,6 +35,20 @@ test::BmpSpec Rings(std::int32_t clrImportant)
     return spec;
 }
 
+// The same rings inside a disc, on a still background in entries 0..9:
+// every frame is coded afresh, the slowest case of the export.
+test::BmpSpec RingsInADisc()
+{
+    test::BmpSpec spec = Rings(10);
+    spec.pixel = [](int x, int y) {
+        const double d = std::hypot(2.0 * (x - 160), y - 200);
+        if (d >= 190)
+            return static_cast<std::uint8_t>((x / 8 + y / 8) % 10);
+        return static_cast<std::uint8_t>(10 + static_cast<int>(d / 2) % 246);
+    };
+    return spec;
+}
+
 // A still picture in entries 0..199 with a 50x20 band cycling 247..255.
 test::BmpSpec SmallBand()
 {
@@ -86,6 +100,9 @@ void ExportGif(benchmark::State& state, const test::BmpSpec& spec)
 
 void BM_ExportGif246Frames(benchmark::State& state) { ExportGif(state, Rings(10)); }
 BENCHMARK(BM_ExportGif246Frames)->Unit(benchmark::kMillisecond);
+
+void BM_ExportGif246FramesInADisc(benchmark::State& state) { ExportGif(state, RingsInADisc()); }
+BENCHMARK(BM_ExportGif246FramesInADisc)->Unit(benchmark::kMillisecond);
 
 void BM_ExportGif9FrameBand(benchmark::State& state) { ExportGif(state, SmallBand()); }
 BENCHMARK(BM_ExportGif9FrameBand)->Unit(benchmark::kMillisecond);
