@@ -15,5 +15,7 @@ int RunMerge(const std::vector<std::string>& args);
 int RunGenerate(const std::vector<std::string>& args);
 int RunInstall(const std::vector<std::string>& args);
 int RunUninstall(const std::vector<std::string>& args);
+int RunAnimate(const std::vector<std::string>& args);
+int RunFrame(const std::vector<std::string>& args);
 
 }  // namespace glimmerly::cli

@@ -77,6 +77,16 @@ const std::vector<Subcommand>& Subcommands()
          "as LOGO.SYS in IMAGE; without a backup, deletes LOGO.SYS. --partition\n"
          "and --name as for install.",
          RunUninstall},
+        {"animate", "animate LOGO OUT",
+         "Writes the logo LOGO (.SYS) as the animated GIF OUT (.GIF): one whole\n"
+         "cycle at 640x400, a frame per step of 100 ms, looping for ever. Refused\n"
+         "as the Preview button refuses it. Prints the number of frames.",
+         RunAnimate},
+        {"frame", "frame LOGO T OUT",
+         "Writes the logo LOGO (.SYS) as Preview shows it T steps (of 100 ms)\n"
+         "after it started, to OUT (.PNG): 640x400, an 8-bit palette image\n"
+         "holding the colours of that moment.",
+         RunFrame},
     };
     return table;
 }

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What each frame of an exported animation carries: the first frame the
+// whole picture in its loaded colours, every later one only the rectangle
+// around the pixels whose colour the tick changed, with a transparent index
+// wherever a pixel inside it keeps its colour.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "preview/logo_picture.h"
+
+namespace glimmerly {
+
+struct AnimationFrame {
+    // Where the frame lies on the 640x400 screen.
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    // The frame's own colour table; its size is a power of two from 2 to 256
+    // (padded with black), as the GIF format wants.
+    std::vector<RgbQuad> colors;
+    // The entry of `colors` that lets the frame below show through.
+    std::optional<std::uint8_t> transparent;
+    // width * height entries of `colors`, row by row from the top.
+    std::vector<std::uint8_t> pixels;
+    // The frame is the whole screen in the picture's own indices, with the
+    // tick's colour table in index order and no transparency: its pixels
+    // are those of the first frame, so an encoder may reuse their coding.
+    bool picturePixels = false;
+};
+
+// The frames of one cycle of `picture`, which must outlive this object.
+// Where each palette index occurs is found once, so a frame costs one pass
+// over its rectangle.
+class AnimationFrames {
+public:
+    explicit AnimationFrames(const LogoPicture& picture);
+
+    // Frames in one cycle: picture.cycleLength().
+    int count() const { return picture_.cycleLength(); }
+
+    // Frame `tick` (0 <= tick < count()): drawn over frames 0 to tick-1, it
+    // shows the picture exactly in the colours of that tick. A tick that
+    // changes no pixel gives one transparent pixel, so that the frame still
+    // takes its share of the time.
+    AnimationFrame frame(std::uint64_t tick) const;
+
+private:
+    struct Box {
+        int left = kShownWidth;
+        int top = kShownHeight;
+        int right = -1;  // inclusive; -1: empty
+        int bottom = -1;
+        bool empty() const { return right < 0; }
+        void add(const Box& other);
+    };
+
+    const LogoPicture& picture_;
+    std::array<Box, 256> where_;  // the pixels of each palette index
+};
+
+}  // namespace glimmerly

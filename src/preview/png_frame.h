@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One moment of a logo as a PNG: the 640x400 picture at a given tick, as an
+// 8-bit palette image whose palette is the logo's colour table at that tick.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "preview/logo_picture.h"
+
+namespace glimmerly {
+
+// The PNG file's bytes. Throws IoError naming `target` should libpng fail.
+std::vector<std::uint8_t> EncodeFramePng(const LogoPicture& picture, std::uint64_t tick,
+                                         const std::string& target = {});
+
+// Writes the picture at `tick` to `target` through ReplaceFile.
+void WriteFramePng(const LogoPicture& picture, std::uint64_t tick, const std::string& target);
+
+}  // namespace glimmerly

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// glimmerly-cli animate and frame as whole processes: they write what the
+// core encodes, refuse what the preview refuses (exit 1, the file named, an
+// existing target untouched) and reject a wrong command line (exit 2).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fixtures/run_command.h"
+#include "preview/gif_export.h"
+#include "preview/png_frame.h"
+#include "fixtures/logo_views.h"
+
+namespace glimmerly {
+namespace {
+
+test::CommandResult Cli(std::vector<std::string> args)
+{
+    args.insert(args.begin(), test::CliPath());
+    return test::RunCommand(args);
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(PreviewCli, AnimateWritesTheCoresGifAndSaysHowManyFrames)
+{
+    test::TempDir dir;
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(247));
+    const test::CommandResult r = Cli({"animate", dir.file("logo.SYS"), dir.file("logo.gif")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "9 frames\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(test::ReadBytes(dir.file("logo.gif")), EncodeAnimationGif(picture));
+}
+
+TEST(PreviewCli, FrameWritesTheCoresPngOfTheTick)
+{
+    test::TempDir dir;
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(200));
+    for (const char* tick : {"0", "5", "1000000"}) {
+        const test::CommandResult r = Cli({"frame", dir.file("logo.SYS"), tick, dir.file("frame.PNG")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out + r.err, "");
+        EXPECT_EQ(test::ReadBytes(dir.file("frame.PNG")), EncodeFramePng(picture, std::stoull(tick))) << tick;
+    }
+}
+
+struct Refusal {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> logo;
+    // The line on standard error: "glimmerly-cli: " + before + the logo's path + after.
+    const char* before;
+    const char* after;
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+
+class PreviewCliRefusals : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(PreviewCliRefusals, ExitOneWithTheMessageAndTheOldTargetKept)
+{
+    const Refusal c = GetParam();
+    test::TempDir dir;
+    const std::string logo = dir.file("in.SYS");
+    test::WriteBytes(logo, c.logo());
+    const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
+    test::WriteBytes(dir.file("out.gif"), old);
+    test::WriteBytes(dir.file("out.png"), old);
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"animate", logo, dir.file("out.gif")},
+          std::vector<std::string>{"frame", logo, "3", dir.file("out.png")}}) {
+        const test::CommandResult r = Cli(args);
+        EXPECT_EQ(r.exitCode, 1) << args[0];
+        EXPECT_TRUE(Contains(r.err, "glimmerly-cli: " + std::string(c.before) + logo + c.after + "\n")) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(test::ReadBytes(dir.file("out.gif")), old);
+    EXPECT_EQ(test::ReadBytes(dir.file("out.png")), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3) << "a temporary file was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PreviewCliRefusals,
+    ::testing::Values(Refusal{"StillLogo", [] { return test::BuildBmp(test::LogoSpec(0)); },
+                              "Sorry, ", " is not a Win95 animated logo bitmap"},
+                      Refusal{"FileSizeField",
+                              [] {
+                                  auto bytes = test::BuildBmp(test::LogoSpec(200));
+                                  bytes[2] = 0x37;  // 129079
+                                  return bytes;
+                              },
+                              "Sorry, ", " cannot be previewed: its file size field is 129079, not 129078"},
+                      Refusal{"ShorterThanItsPixels",
+                              [] {
+                                  auto bytes = test::BuildBmp(test::LogoSpec(200));
+                                  bytes.resize(100000);
+                                  return bytes;
+                              },
+                              "", ": Read beyond end of file"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(PreviewCli, AMissingLogoIsNamed)
+{
+    test::TempDir dir;
+    const test::CommandResult r = Cli({"animate", dir.file("none.SYS"), dir.file("out.gif")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(Contains(r.err, dir.file("none.SYS"))) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.gif")));
+}
+
+TEST(PreviewCli, TheOutputMustCarryItsFormatsExtension)
+{
+    test::TempDir dir;
+    test::WriteBmp(dir.file("logo.SYS"), test::LogoSpec(200));
+    // Without this rule a slip of the hand would write a GIF over the logo.
+    const test::CommandResult gif = Cli({"animate", dir.file("logo.SYS"), dir.file("logo.SYS")});
+    EXPECT_EQ(gif.exitCode, 1);
+    EXPECT_TRUE(Contains(gif.err, "Extension must be .GIF")) << gif.err;
+    const test::CommandResult png = Cli({"frame", dir.file("logo.SYS"), "1", dir.file("frame.gif")});
+    EXPECT_EQ(png.exitCode, 1);
+    EXPECT_TRUE(Contains(png.err, "Extension must be .PNG")) << png.err;
+    EXPECT_EQ(test::ReadBytes(dir.file("logo.SYS")), test::BuildBmp(test::LogoSpec(200)));
+}
+
+TEST(PreviewCli, AWrongCommandLineExitsTwo)
+{
+    test::TempDir dir;
+    test::WriteBmp(dir.file("logo.SYS"), test::LogoSpec(200));
+    const std::string logo = dir.file("logo.SYS");
+    const std::string png = dir.file("f.png");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"frame", logo, "x", png}, {"frame", logo, "-1", png}, {"frame", logo, "1.5", png},
+          {"frame", logo, "99999999999999999999999", png}, {"frame", logo, png}, {"animate", logo},
+          {"animate", logo, dir.file("a.gif"), "extra"}, {"animate", logo, dir.file("a.gif"), "--loops", "2"}}) {
+        const test::CommandResult r = Cli(args);
+        EXPECT_EQ(r.exitCode, 2) << args[0] << " " << args[2];
+        EXPECT_TRUE(Contains(r.err, "Usage: glimmerly-cli " + args[0])) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(png));
+}
+
+TEST(PreviewCli, HelpDescribesBothCommands)
+{
+    for (const char* command : {"animate", "frame"}) {
+        const test::CommandResult r = Cli({command, "--help"});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out.rfind(std::string("Usage: glimmerly-cli ") + command, 0), 0u) << r.out;
+        EXPECT_TRUE(Contains(Cli({"--help"}).out, std::string("  ") + command + " LOGO")) << command;
+    }
+}
+
+}  // namespace
+}  // namespace glimmerly

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The exported GIF and PNG as outside readers see them: Pillow's composed
+// frames and ImageMagick's frame list must be the core's picture at every
+// tick, 100 ms a frame, looping for ever.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "fixtures/child_process.h"
+#include "fixtures/run_command.h"
+#include "platform/io_error.h"
+#include "preview/gif_export.h"
+#include "preview/png_frame.h"
+#include "fixtures/logo_views.h"
+
+namespace glimmerly {
+namespace {
+
+struct GifCase {
+    const char* name;
+    std::function<test::BmpSpec()> spec;
+    int frames;
+    std::vector<int> checked;  // frames compared pixel for pixel; empty: all
+};
+
+void PrintTo(const GifCase& c, std::ostream* os) { *os << c.name; }
+
+// A busy still picture in entries 0..199 around a 50x20 band in the
+// cycled entries 247..255.
+test::BmpSpec Band247()
+{
+    test::BmpSpec spec = test::LogoSpec(247);
+    spec.pixel = [](int x, int y) -> std::uint8_t {
+        if (x >= 50 && x < 100 && y >= 100 && y < 120)
+            return static_cast<std::uint8_t>(247 + (x + y) % 9);
+        return static_cast<std::uint8_t>((x * 3 + y * 5 + (x * y) % 7) % 200);
+    };
+    return spec;
+}
+
+class GifExport : public ::testing::TestWithParam<GifCase> {};
+
+TEST_P(GifExport, PillowSeesThePictureOfEveryTick)
+{
+    if (!test::HavePillow())
+        GTEST_SKIP() << "Pillow is missing (/usr/bin/python3 -c 'import PIL')";
+    const GifCase c = GetParam();
+    test::TempDir dir;
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), c.spec());
+    ASSERT_EQ(picture.cycleLength(), c.frames);
+    WriteAnimationGif(picture, dir.file("logo.gif"));
+
+    std::vector<int> checked = c.checked;
+    if (checked.empty())
+        for (int i = 0; i < c.frames; ++i)
+            checked.push_back(i);
+    const test::PillowView view = test::ViewWithPillow(dir.file("logo.gif"), checked, dir.file("dump"));
+    ASSERT_EQ(view.error, "");
+    EXPECT_EQ(view.format, "GIF");
+    EXPECT_EQ(view.width, 640);
+    EXPECT_EQ(view.height, 400);
+    EXPECT_EQ(view.frames, c.frames);
+    EXPECT_EQ(view.loop, 0);  // for ever
+    EXPECT_EQ(view.durations, std::vector<int>(static_cast<std::size_t>(c.frames), 100));
+    ASSERT_EQ(view.rgb.size(), checked.size());
+    for (std::size_t i = 0; i < checked.size(); ++i)
+        ASSERT_EQ(test::FirstPixelDifference(view.rgb[i], test::ExpectedRgb(picture, static_cast<std::uint64_t>(checked[i]))), "")
+            << "frame " << checked[i];
+}
+
+TEST_P(GifExport, ImageMagickListsEveryFrameAtTenHundredthsOfASecond)
+{
+    if (!test::HaveProgram("/usr/bin/identify"))
+        GTEST_SKIP() << "ImageMagick's identify is missing";
+    const GifCase c = GetParam();
+    test::TempDir dir;
+    WriteAnimationGif(test::WriteAndLoad(dir.file("logo.SYS"), c.spec()), dir.file("logo.gif"));
+    const test::CommandResult id = test::RunCommand({"/usr/bin/identify", "-format", "%T %W %H\\n", dir.file("logo.gif")});
+    ASSERT_EQ(id.exitCode, 0) << id.err;
+    EXPECT_EQ(id.err, "");
+    std::string expected;
+    for (int i = 0; i < c.frames; ++i)
+        expected += "10 640 400\n";
+    EXPECT_EQ(id.out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logos, GifExport,
+    ::testing::Values(GifCase{"ClrImportant200", [] { return test::LogoSpec(200); }, 56, {}},
+                      GifCase{"ClrImportant247SmallBand", Band247, 9, {}},
+                      GifCase{"ClrImportant255", [] { return test::LogoSpec(255); }, 1, {}},
+                      // Every entry changes every tick: whole frames without transparency.
+                      GifCase{"ClrImportant256", [] { return test::LogoSpec(256); }, 256, {0, 1, 2, 137, 255}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(GifExport, ASmallBandKeepsTheFileNearTheSizeOfOneFrame)
+{
+    test::TempDir dir;
+    const LogoPicture moving = test::WriteAndLoad(dir.file("moving.SYS"), Band247());
+    test::BmpSpec stillSpec = Band247();
+    stillSpec.clrImportant = 255;
+    const LogoPicture still = test::WriteAndLoad(dir.file("still.SYS"), stillSpec);
+    const std::size_t oneFrame = EncodeAnimationGif(still).size();
+    const std::size_t cycle = EncodeAnimationGif(moving).size();
+    EXPECT_LT(cycle, oneFrame + 8 * 1000) << "one frame " << oneFrame << " bytes, nine " << cycle;
+}
+
+TEST(GifExport, ADiskFullHalfwayKeepsTheOldFileAndLeavesNoTemporaryFile)
+{
+    test::TempDir dir;
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(200));
+    const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
+    test::WriteBytes(dir.file("logo.gif"), old);
+    // The file layer writes 64 KiB at a time, so the limit strikes while
+    // giflib is still coding the first frames.
+    const std::string result = test::RunInChild(
+        [&]() -> std::string {
+            try {
+                WriteAnimationGif(picture, dir.file("logo.gif"));
+                return "no error";
+            } catch (const IoError& e) {
+                return std::string(e.what()) == "Disk full" ? "" : std::string("wrong text: ") + e.what();
+            }
+        },
+        false, 4096);
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(test::ReadBytes(dir.file("logo.gif")), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "a temporary file was left";
+}
+
+TEST(PngFrame, PillowSeesAPaletteImageOfThePictureAtTheTick)
+{
+    if (!test::HavePillow())
+        GTEST_SKIP() << "Pillow is missing (/usr/bin/python3 -c 'import PIL')";
+    test::TempDir dir;
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(200));
+    for (const std::uint64_t tick : {0u, 3u, 55u, 56u + 3u}) {
+        SCOPED_TRACE(tick);
+        WriteFramePng(picture, tick, dir.file("frame.png"));
+        const test::PillowView view = test::ViewWithPillow(dir.file("frame.png"), {0}, dir.file("dump"));
+        ASSERT_EQ(view.error, "");
+        EXPECT_EQ(view.format, "PNG");
+        EXPECT_EQ(view.mode, "P");
+        EXPECT_EQ(view.frames, 1);
+        ASSERT_EQ(view.rgb.size(), 1u);
+        EXPECT_EQ(test::FirstPixelDifference(view.rgb[0], test::ExpectedRgb(picture, tick)), "");
+    }
+}
+
+}  // namespace
+}  // namespace glimmerly

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Loading a logo as it is shown: turned top row first and doubled in width,
+// refused with the logo check's messages, and an input/output error for a
+// file shorter than its pixels. Also the 32-bit colours views paint with.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/io_error.h"
+#include "fixtures/logo_views.h"
+#include "preview/rgb32.h"
+
+namespace glimmerly {
+namespace {
+
+TEST(LogoPicture, TheStoredRowsAreTurnedOverAndEveryPixelDoubled)
+{
+    test::TempDir dir;
+    const test::BmpSpec spec = test::LogoSpec(200);
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), spec);
+    EXPECT_EQ(picture.fileName, dir.file("logo.SYS"));
+    EXPECT_EQ(picture.firstCycled, 200);
+    EXPECT_EQ(picture.cycleLength(), 56);
+    EXPECT_EQ(picture.palette[7], spec.color(7));
+    ASSERT_EQ(picture.pixels.size(), 640u * 400u);
+    for (int y = 0; y < kShownHeight; ++y)
+        for (int x = 0; x < kShownWidth; ++x)
+            ASSERT_EQ(picture.indexAt(x, y), spec.pixel(x / 2, 399 - y)) << "at " << x << "," << y;
+}
+
+TEST(LogoPicture, OnlyTheLowByteOfTheImportantColoursCounts)
+{
+    test::TempDir dir;
+    EXPECT_EQ(test::WriteAndLoad(dir.file("a.SYS"), test::LogoSpec(256)).firstCycled, 0);
+    EXPECT_EQ(test::WriteAndLoad(dir.file("b.SYS"), test::LogoSpec(256 + 247)).cycleLength(), 9);
+}
+
+void Patch32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+struct Refusal {
+    const char* name;
+    const char* fileName;
+    std::function<std::vector<std::uint8_t>()> bytes;
+    const char* message;  // after the path
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+
+class Refusals : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(Refusals, TheLogoCheckMessageNamesTheFile)
+{
+    const Refusal r = GetParam();
+    test::TempDir dir;
+    const std::string path = dir.file(r.fileName);
+    test::WriteBytes(path, r.bytes());
+    const LogoPictureLoad load = LoadLogoPicture(path);
+    EXPECT_FALSE(load.accepted());
+    ASSERT_FALSE(load.messages.empty());
+    EXPECT_EQ(load.messages.back(), "Sorry, " + path + r.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Refusals,
+    ::testing::Values(
+        Refusal{"StillLogo", "still.SYS", [] { return test::BuildBmp(test::LogoSpec(0)); },
+                " is not a Win95 animated logo bitmap"},
+        Refusal{"NotThreeHundredTwentyByFourHundred", "small.SYS",
+                [] {
+                    test::BmpSpec spec = test::LogoSpec(200);
+                    spec.height = 200;
+                    return test::BuildBmp(spec);
+                },
+                " is not a Win95 animated logo bitmap"},
+        Refusal{"FileSizeFieldWrong", "size.SYS",
+                [] {
+                    auto bytes = test::BuildBmp(test::LogoSpec(200));
+                    Patch32(bytes, 2, 129079);
+                    return bytes;
+                },
+                " cannot be previewed: its file size field is 129079, not 129078"},
+        Refusal{"ImageSizeFieldWrong", "image.SYS",
+                [] {
+                    test::BmpSpec spec = test::LogoSpec(200);
+                    spec.sizeImage = 64000;
+                    return test::BuildBmp(spec);
+                },
+                " cannot be previewed: its image size field is 64000, not 128000 or 0"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(LogoPicture, AnImageSizeFieldOfZeroIsAccepted)
+{
+    test::TempDir dir;
+    auto bytes = test::BuildBmp(test::LogoSpec(247));
+    Patch32(bytes, 34, 0);
+    test::WriteBytes(dir.file("zero.SYS"), bytes);
+    EXPECT_TRUE(LoadLogoPicture(dir.file("zero.SYS")).accepted());
+}
+
+TEST(LogoPicture, AFileShorterThanItsPixelsIsAnInputOutputError)
+{
+    test::TempDir dir;
+    test::BmpSpec spec = test::LogoSpec(200);
+    spec.truncateTo = 129078 - 320;
+    test::WriteBmp(dir.file("short.SYS"), spec);
+    try {
+        LoadLogoPicture(dir.file("short.SYS"));
+        FAIL() << "a short file was loaded";
+    } catch (const IoError& e) {
+        EXPECT_STREQ(e.what(), "Read beyond end of file");
+        EXPECT_EQ(e.path(), dir.file("short.SYS"));
+    }
+}
+
+TEST(Rgb32, EachPixelIsItsColourAtTheTickAsOpaqueRedGreenBlue)
+{
+    test::TempDir dir;
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(247));
+    std::vector<std::uint32_t> out(picture.pixels.size());
+    for (const std::uint64_t tick : {0u, 4u}) {
+        const ColorTable colors = picture.paletteAt(tick);
+        PaintRgb32(picture, ToRgb32(colors), out);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const RgbQuad& c = colors[picture.pixels[i]];
+            ASSERT_EQ(out[i], 0xFF000000u | (std::uint32_t{c.rgbRed} << 16) | (std::uint32_t{c.rgbGreen} << 8) |
+                                  c.rgbBlue)
+                << "pixel " << i << " at tick " << tick;
+        }
+    }
+    EXPECT_EQ(ToRgb32(ColorTable{RgbQuad{0x33, 0x22, 0x11, 0x7F}})[0], 0xFF112233u);
+}
+
+}  // namespace
+}  // namespace glimmerly
