@@ -12,5 +12,6 @@ int RunCenter(const std::vector<std::string>& args);
 int RunReduce(const std::vector<std::string>& args);
 int RunMerge(const std::vector<std::string>& args);
 int RunGenerate(const std::vector<std::string>& args);
+int RunImport(const std::vector<std::string>& args);
 
 }  // namespace glimmerly::cli
