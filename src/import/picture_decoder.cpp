@@ -110,6 +110,8 @@ RgbaPicture DecodePicture(const std::string& path)
         if (stbi_info_from_callbacks(&cb, &header, &width, &height, &channels) == 0)
             RefuseUnreadable(path, bytes, Reason());
     }
+    // stb's info gives a bitmap stored top row first its negative height.
+    height = height < 0 ? -height : height;
     if (width > kMaxPictureSide || height > kMaxPictureSide)
         throw ImportRefused(path + " is " + std::to_string(width) + "x" + std::to_string(height) +
                             " pixels; pictures of more than " + std::to_string(kMaxPictureSide) +
