@@ -12,9 +12,11 @@
 namespace glimmerly {
 namespace {
 
-// libimagequant's speed 1 (slowest, best) to 10. 4 is its default; the
-// benchmark in bench/ weighs it against ImageMagick.
-constexpr int kQuantizeSpeed = 4;
+// libimagequant's speed 1 (slowest, best) to 10. Its default of 4 took
+// three times as long as ImageMagick on a 1024x768 photograph; at 8 it is
+// faster and still ahead on PSNR at 56, 128 and 256 colours
+// (bench/import_vs_convert.sh).
+constexpr int kQuantizeSpeed = 8;
 
 struct LiqDeleter {
     void operator()(liq_attr* p) const { liq_attr_destroy(p); }
