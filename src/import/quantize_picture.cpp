@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <unordered_set>
 
 #include <libimagequant.h>
 
@@ -15,8 +16,26 @@ namespace {
 // libimagequant's speed 1 (slowest, best) to 10. Its default of 4 took
 // three times as long as ImageMagick on a 1024x768 photograph; at 8 it is
 // faster and still ahead on PSNR at 56, 128 and 256 colours
-// (bench/import_vs_convert.sh).
-constexpr int kQuantizeSpeed = 8;
+// (bench/import_vs_convert.sh). From 8 on it drops the lowest bit of the
+// input, though, so a drawing that already has few enough colours is
+// quantized at the default speed, which keeps them exactly (and is quick
+// on so few).
+constexpr int kPhotoSpeed = 8;
+constexpr int kFewColorsSpeed = 4;
+
+// True when the opaque pixels of `rgba` (two-valued alpha) use at most `limit` colours.
+bool HasAtMost(const std::vector<std::uint8_t>& rgba, int limit)
+{
+    std::unordered_set<std::uint32_t> seen;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        if (rgba[i + 3] == 0)
+            continue;
+        seen.insert(std::uint32_t{rgba[i]} << 16 | std::uint32_t{rgba[i + 1]} << 8 | rgba[i + 2]);
+        if (static_cast<int>(seen.size()) > limit)
+            return false;
+    }
+    return true;
+}
 
 struct LiqDeleter {
     void operator()(liq_attr* p) const { liq_attr_destroy(p); }
@@ -103,10 +122,15 @@ IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither)
     if (!attr)
         throw ImportRefused("the picture could not be reduced: libimagequant did not start");
     Check(liq_set_max_colors(attr.get(), colors), "colors");
-    Check(liq_set_speed(attr.get(), kQuantizeSpeed), "speed");
+    const int opaqueColors = anyTransparent ? colors - 1 : colors;
+    Check(liq_set_speed(attr.get(), HasAtMost(work, opaqueColors) ? kFewColorsSpeed : kPhotoSpeed), "speed");
     const LiqPtr<liq_image> image(liq_image_create_rgba(attr.get(), work.data(), picture.width, picture.height, 0));
     if (!image)
         throw ImportRefused("the picture could not be reduced: libimagequant refused its size");
+    // Left to itself, the quantizer may spend no entry on transparency at
+    // all when the colours are few; this entry is the one they all share.
+    if (anyTransparent)
+        Check(liq_image_add_fixed_color(image.get(), liq_color{0, 0, 0, 0}), "transparent entry");
     liq_result* rawResult = nullptr;
     Check(liq_image_quantize(image.get(), attr.get(), &rawResult), "quantize");
     const LiqPtr<liq_result> result(rawResult);
