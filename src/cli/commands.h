@@ -17,5 +17,6 @@ int RunInstall(const std::vector<std::string>& args);
 int RunUninstall(const std::vector<std::string>& args);
 int RunAnimate(const std::vector<std::string>& args);
 int RunFrame(const std::vector<std::string>& args);
+int RunImport(const std::vector<std::string>& args);
 
 }  // namespace glimmerly::cli

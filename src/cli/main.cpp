@@ -17,6 +17,16 @@ const std::vector<Subcommand>& Subcommands()
          "Reads FILE as the Choose and Load buttons do and prints its header\n"
          "fields, its status, the colours it uses and what tiling would do.",
          RunInfo},
+        {"import", "import IN OUT [--colors N] [--dither|--no-dither] [--fit]",
+         "Brings any picture IN (PNG, JPEG, GIF, BMP of other depths or layouts,\n"
+         "TGA, PSD, PNM) in as an uncompressed 8-bit bitmap OUT (.BMP) of at most\n"
+         "N colours (2 to 256, default 256), dithered unless --no-dither. --fit\n"
+         "scales it to fill the logo as it is seen (640x400, then halved in width\n"
+         "to 320x400, with a border of its darkest colour), ready for merge.\n"
+         "Transparent pixels (alpha below 128) all take one colour, so a picture\n"
+         "whose lower-left corner is transparent is transparent in front.\n"
+         "Run-length compressed bitmaps cannot be read. IN is never changed.",
+         RunImport},
         {"tile", "tile SRC OUT",
          "Tile/Chop: brings SRC to 320x400 in OUT (.BMP) by doubling its height\n"
          "(up to 320x200) or halving its width, then repeating or cutting it off.\n"

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// glimmerly-cli import IN OUT [--colors N] [--dither|--no-dither] [--fit]:
+// any picture in as a 256-colour bitmap that Choose, tile and merge take.
+#include <iostream>
+
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "cli/slot_args.h"
+#include "import/import_picture.h"
+#include "import/picture_decoder.h"
+#include "slots/same_file.h"
+
+namespace glimmerly::cli {
+
+int RunImport(const std::vector<std::string>& args)
+{
+    const ParsedArgs parsed = ParseArgs(args, {"colors"}, {"dither", "no-dither", "fit"});
+    if (parsed.positional.size() != 2)
+        throw UsageError("expects IN and OUT");
+    ImportOptions options;
+    if (const std::string* colorsText = parsed.value("colors")) {
+        const long long colors = ParseInteger(*colorsText, "--colors");
+        if (colors < kMinImportColors || colors > kMaxImportColors)
+            throw UsageError("--colors must be " + std::to_string(kMinImportColors) + " to " +
+                             std::to_string(kMaxImportColors) + ", not " + *colorsText);
+        options.colors = static_cast<int>(colors);
+    }
+    if (parsed.has("dither") && parsed.has("no-dither"))
+        throw UsageError("--dither and --no-dither exclude each other");
+    options.dither = !parsed.has("no-dither");
+    options.fit = parsed.has("fit");
+
+    const std::string& in = parsed.positional[0];
+    const std::string& out = parsed.positional[1];
+    if (const std::string problem = ExtensionProblem(out, ".BMP"); !problem.empty())
+        return Refuse(problem);
+    // The picture itself is never changed, even when it is a bitmap already.
+    if (SameFile(in, out))
+        return Refuse(out + " is the picture being imported; write the bitmap to another file");
+
+    RgbaPicture picture;
+    try {
+        picture = DecodePicture(in);
+    } catch (const ImportRefused& e) {
+        return Refuse(e.what());
+    }
+    try {
+        const ImportSummary done = ImportPicture(picture.view(), out, options);
+        std::cout << out << ": " << done.width << "x" << done.height << ", " << done.colorsUsed << " colors\n";
+    } catch (const ImportRefused& e) {
+        return Refuse(in + ": " + e.what());
+    }
+    return kExitOk;
+}
+
+}  // namespace glimmerly::cli

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Fitting a picture to the logo as it will be seen: a 320x400 logo is shown
+// stretched to 640x400, so the picture is fitted into 640x400 keeping its
+// aspect ratio and then halved in width; the rest is border.
+#pragma once
+
+#include <cstdint>
+
+#include "import/rgba_picture.h"
+
+namespace glimmerly {
+
+// Where the fitted picture lies in the 320x400 bitmap, top row first.
+struct LogoFit {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t width = 0;   // 1 to 320
+    std::int32_t height = 0;  // 1 to 400
+};
+
+// The largest size that fits 640x400 with the picture's aspect ratio, its
+// width then halved, centred in 320x400 (an odd spare pixel goes right or
+// below). Pictures smaller than the logo are scaled up.
+LogoFit FitToLogo(std::int32_t width, std::int32_t height);
+
+// The picture resampled to fit.width x fit.height: stb_image_resize's
+// Mitchell filter down and Catmull-Rom up, in linear light, with the colour
+// of transparent pixels kept out of their neighbours (premultiplied alpha).
+RgbaPicture ResamplePicture(const RgbaView& picture, std::int32_t width, std::int32_t height);
+
+}  // namespace glimmerly

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The size and extent checks every RGBA picture passes before it is used.
+#include "import/rgba_picture.h"
+
+namespace glimmerly {
+
+void CheckRgbaView(const RgbaView& picture)
+{
+    if (picture.width < 1 || picture.height < 1 || picture.width > kMaxPictureSide ||
+        picture.height > kMaxPictureSide)
+        throw ImportRefused("a picture of " + std::to_string(picture.width) + "x" +
+                            std::to_string(picture.height) + " pixels cannot be imported (1 to " +
+                            std::to_string(kMaxPictureSide) + " pixels a side)");
+    const std::int64_t rowBytes = std::int64_t{picture.width} * 4;
+    if (picture.rowStride() < rowBytes)
+        throw ImportRefused("the picture's rows overlap (stride below 4 bytes a pixel)");
+    const std::int64_t needed = (picture.height - 1) * picture.rowStride() + rowBytes;
+    if (static_cast<std::int64_t>(picture.rgba.size()) < needed)
+        throw ImportRefused("the picture holds fewer bytes than its size needs");
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The importer's core on pictures in memory: where a fitted picture lies,
+// that the colour count holds, that transparent pixels share the one entry
+// the Foreground rule will find, and what the border takes.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "import/fit_to_logo.h"
+#include "import/import_picture.h"
+#include "fixtures/pictures.h"
+
+namespace glimmerly {
+namespace {
+
+struct FitCase {
+    std::int32_t width, height;
+    LogoFit expected;
+};
+
+TEST(FitToLogo, FillsThe640x400ViewKeepingTheAspectThenHalvesTheWidth)
+{
+    const FitCase cases[] = {
+        {640, 400, {0, 0, 320, 400}},   // shown exactly as it is
+        {1280, 800, {0, 0, 320, 400}},  // scaled down
+        {800, 400, {0, 40, 320, 320}},  // wider than 1.6: bands above and below
+        {400, 800, {110, 0, 100, 400}}, // taller: bands left and right
+        {10, 10, {60, 0, 200, 400}},    // small pictures are scaled up
+        {16384, 1, {0, 199, 320, 1}},   // never less than one row
+    };
+    for (const FitCase& c : cases) {
+        const LogoFit f = FitToLogo(c.width, c.height);
+        EXPECT_EQ(std::tie(f.left, f.top, f.width, f.height),
+                  std::tie(c.expected.left, c.expected.top, c.expected.width, c.expected.height))
+            << c.width << "x" << c.height;
+    }
+}
+
+std::set<int> UsedIndices(const IndexedPicture& p) { return {p.indices.begin(), p.indices.end()}; }
+
+TEST(QuantizePicture, KeepsToTheColourCountWithAndWithoutDithering)
+{
+    const RgbaPicture photo = test::PhotoLikePicture(200, 150);
+    for (const int colors : {2, 56, 128, 256})
+        for (const bool dither : {false, true}) {
+            const IndexedPicture p = QuantizePicture(photo.view(), colors, dither);
+            EXPECT_LE(p.paletteSize, colors);
+            EXPECT_LE(static_cast<int>(UsedIndices(p).size()), colors) << colors << " dither " << dither;
+            EXPECT_EQ(p.transparentIndex, -1);
+            for (const int i : UsedIndices(p))
+                EXPECT_LT(i, p.paletteSize);
+        }
+}
+
+TEST(QuantizePicture, AFewColoursComeThroughExactly)
+{
+    RgbaPicture p = test::GradientPicture(37, 23);
+    for (std::size_t i = 0; i < p.rgba.size(); i += 4)
+        for (std::size_t k = 0; k < 3; ++k)
+            p.rgba[i + k] = p.rgba[i + k] < 128 ? 0 : 255;
+    const IndexedPicture q = QuantizePicture(p.view(), 256, true);
+    for (std::int32_t y = 0; y < p.height; ++y)
+        for (std::int32_t x = 0; x < p.width; ++x) {
+            const RgbQuad c = q.palette[q.at(x, y)];
+            const std::uint8_t* s = p.view().pixel(x, y);
+            ASSERT_EQ(std::tie(c.rgbRed, c.rgbGreen, c.rgbBlue), std::tie(s[0], s[1], s[2])) << x << "," << y;
+        }
+}
+
+TEST(QuantizePicture, TransparentPixelsShareOneEntryNoOpaquePixelHas)
+{
+    const RgbaPicture disc = test::DiscOnClearPicture(120, 90);
+    for (const int colors : {2, 16, 256})
+        for (const bool dither : {false, true}) {
+            const IndexedPicture p = QuantizePicture(disc.view(), colors, dither);
+            ASSERT_GE(p.transparentIndex, 0);
+            EXPECT_LE(static_cast<int>(UsedIndices(p).size()), colors);
+            const RgbQuad t = p.palette[static_cast<std::size_t>(p.transparentIndex)];
+            EXPECT_EQ(t, (RgbQuad{0, 0, 0, 0}));
+            for (std::int32_t y = 0; y < disc.height; ++y)
+                for (std::int32_t x = 0; x < disc.width; ++x) {
+                    const bool clear = disc.view().pixel(x, y)[3] < kOpaqueAlpha;
+                    ASSERT_EQ(p.at(x, y) == p.transparentIndex, clear)
+                        << x << "," << y << " colors " << colors << " dither " << dither;
+                }
+            // The lower-left corner is transparent, so the Foreground rule finds that entry.
+            EXPECT_EQ(p.at(0, disc.height - 1), p.transparentIndex);
+        }
+}
+
+TEST(ImportedPicture, FittedPictureHasABorderOfItsDarkestColour)
+{
+    RgbaPicture wide = test::PhotoLikePicture(800, 400);
+    const IndexedPicture p = ImportedPicture(wide.view(), {64, true, true});
+    ASSERT_EQ(p.width, 320);
+    ASSERT_EQ(p.height, 400);
+    const std::uint8_t border = p.darkestIndex();
+    int darkestLuma = 1 << 30;
+    for (const int i : UsedIndices(p)) {
+        const RgbQuad c = p.palette[static_cast<std::size_t>(i)];
+        darkestLuma = std::min(darkestLuma, 299 * c.rgbRed + 587 * c.rgbGreen + 114 * c.rgbBlue);
+    }
+    const RgbQuad b = p.palette[border];
+    EXPECT_EQ(299 * b.rgbRed + 587 * b.rgbGreen + 114 * b.rgbBlue, darkestLuma);
+    // Rows 0..39 and 360..399 are border; the 320 rows between are picture.
+    for (const std::int32_t y : {0, 39, 360, 399})
+        for (std::int32_t x = 0; x < 320; ++x)
+            ASSERT_EQ(p.at(x, y), border) << x << "," << y;
+    std::set<int> inside;
+    for (std::int32_t x = 0; x < 320; ++x)
+        inside.insert(p.at(x, 200));
+    EXPECT_GT(inside.size(), 10u);
+    EXPECT_LE(static_cast<int>(UsedIndices(p).size()), 64);
+}
+
+TEST(ImportedPicture, FittedPictureWithTransparencyHasATransparentBorder)
+{
+    const RgbaPicture disc = test::DiscOnClearPicture(300, 300);
+    const IndexedPicture p = ImportedPicture(disc.view(), {256, true, true});
+    ASSERT_GE(p.transparentIndex, 0);
+    EXPECT_EQ(p.at(0, 399), p.transparentIndex);   // lower left: what FirstPixelIndex reads
+    EXPECT_EQ(p.at(319, 0), p.transparentIndex);
+    EXPECT_NE(p.at(160, 200), p.transparentIndex);  // the disc's middle
+}
+
+TEST(ImportedPicture, RowsWithFillerBetweenThemReadAsPacked)
+{
+    const RgbaPicture packed = test::PhotoLikePicture(33, 20);
+    std::vector<std::uint8_t> padded;
+    const std::int64_t stride = 33 * 4 + 12;
+    for (std::int32_t y = 0; y < 20; ++y) {
+        const auto row = packed.rgba.begin() + y * 33 * 4;
+        padded.insert(padded.end(), row, row + 33 * 4);
+        padded.insert(padded.end(), 12, 0x55);
+    }
+    const RgbaView view{33, 20, padded, stride};
+    EXPECT_EQ(ImportedPicture(view, {}).indices, ImportedPicture(packed.view(), {}).indices);
+}
+
+TEST(ImportedPicture, RefusesWhatItCannotTake)
+{
+    const RgbaPicture p = test::GradientPicture(8, 8);
+    EXPECT_THROW(ImportedPicture(p.view(), {1, true, false}), ImportRefused);
+    EXPECT_THROW(ImportedPicture(p.view(), {257, true, false}), ImportRefused);
+    EXPECT_THROW(ImportedPicture(RgbaView{0, 8, p.rgba, 0}, {}), ImportRefused);
+    EXPECT_THROW(ImportedPicture(RgbaView{kMaxPictureSide + 1, 1, p.rgba, 0}, {}), ImportRefused);
+    // A view that promises more rows than its bytes hold.
+    EXPECT_THROW(ImportedPicture(RgbaView{8, 9, p.rgba, 0}, {}), ImportRefused);
+}
+
+}  // namespace
+}  // namespace glimmerly
