@@ -7,7 +7,9 @@
 #include <unistd.h>
 #include <cerrno>
 
+#include "termclient/send_queue.h"
 #include "termclient/telnet_receive.h"
+#include "termclient/terminal.h"
 
 namespace {
 
@@ -57,4 +59,11 @@ ssize_t SendSome(int socket, const unsigned char* bytes, std::size_t count)
 ssize_t SendAll(int socket, const unsigned char* bytes, std::size_t count)
 {
     return SendAll([socket](const unsigned char* b, std::size_t n) { return SendSome(socket, b, n); }, bytes, count);
+}
+
+static_assert(kSendQueueLimit == 64 * 1024, "kGivenUpMessage names the limit");
+
+void GiveUpConnection()
+{
+    ExitProgramSaying(1, kGivenUpMessage);
 }

@@ -8,6 +8,10 @@
 
 inline constexpr const char* kTelnetPort = "23";
 
+// Said on standard error when the host has left so much unread that dunrik gives up.
+inline constexpr const char* kGivenUpMessage =
+    "Connection given up: the host stopped reading (64 KiB waiting to be sent)";
+
 enum class TConnectResult { crConnected, crNoHost, crNoConnection };
 
 struct TConnection {
@@ -24,3 +28,6 @@ ssize_t SendSome(int socket, const unsigned char* bytes, std::size_t count);
 
 // Sends all bytes, looping over partial sends; returns count, or the 0 or -1 that stopped it.
 ssize_t SendAll(int socket, const unsigned char* bytes, std::size_t count);
+
+// Ends dunrik with status 1 and kGivenUpMessage, the terminal restored.
+[[noreturn]] void GiveUpConnection();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "termclient/connection.h"
+#include "termclient/send_queue.h"
 #include "termclient/terminal.h"
 
 namespace {
@@ -34,21 +35,24 @@ bool MoreInputWithin(int milliseconds)
     return ready > 0;
 }
 
-// A send that fails or stops short is not our concern here: the receive side sees a broken
-// connection and ends the program.
-void SendKeys(int socket, const unsigned char* bytes, std::size_t count)
+// A key the host will never get because a send failed is not our concern here: the receive
+// side sees the broken connection and ends the program.
+void QueueKeys(TSendQueue& queue, const unsigned char* bytes, std::size_t count)
 {
-    if (count > 0)
-        SendAll(socket, bytes, count);
+    if (count > 0 && queue.Add(bytes, count) == TQueueResult::qrFull)
+        GiveUpConnection();
 }
 
-[[noreturn]] void EndOnEscape(int socket, const unsigned char* before, std::size_t count)
+[[noreturn]] void EndOnEscape(TSendQueue& queue, const unsigned char* before, std::size_t count)
 {
-    SendKeys(socket, before, count);
+    // The user asked to leave: keys that do not fit are not worth a message.
+    if (count > 0)
+        queue.Add(before, count);
+    queue.WaitUntilSent(kEscapeFlushTime);
     ExitProgram(0);
 }
 
-void ReadTerminal(int socket)
+void ReadTerminal(TSendQueue& queue)
 {
     // One key, or the few keys a fast typist or a paste delivers at once.
     unsigned char keys[256];
@@ -58,44 +62,46 @@ void ReadTerminal(int socket)
             return;
         auto length = static_cast<std::size_t>(got);
         // An Escape with nothing after it yet: either the Escape key or the start of a sequence
-        // that is still on its way. A sequence goes to the host whole, in one send.
+        // that is still on its way. A sequence is queued whole, so nothing lands inside it.
         while (keys[length - 1] == kEscape) {
             if (length == sizeof keys) {
                 // A full buffer ending in Escape: what comes before goes out, and the Escape is
                 // looked at again at the front, so a lone one still ends the program.
-                SendKeys(socket, keys, length - 1);
+                QueueKeys(queue, keys, length - 1);
                 keys[0] = kEscape;
                 length = 1;
             }
             if (!MoreInputWithin(kEscapeWaitMilliseconds))
-                EndOnEscape(socket, keys, length - 1);
+                EndOnEscape(queue, keys, length - 1);
             const ssize_t more = ReadSome(keys + length, sizeof keys - length);
             if (more <= 0)
-                EndOnEscape(socket, keys, length - 1);
+                EndOnEscape(queue, keys, length - 1);
             length += static_cast<std::size_t>(more);
         }
-        SendKeys(socket, keys, length);
+        QueueKeys(queue, keys, length);
     }
 }
 
-void ReadPipe(int socket)
+void ReadPipe(TSendQueue& queue)
 {
-    std::vector<unsigned char> bytes(65536);
+    // A quarter of the queue per read: the pipe waits for room and never crowds out refusals.
+    std::vector<unsigned char> bytes(kSendQueueLimit / 4);
     for (;;) {
         const ssize_t got = ReadSome(bytes.data(), bytes.size());
         if (got <= 0)
             return;
-        SendKeys(socket, bytes.data(), static_cast<std::size_t>(got));
+        if (queue.AddWhenRoom(bytes.data(), static_cast<std::size_t>(got)) == TQueueResult::qrClosed)
+            return;
     }
 }
 
 }  // namespace
 
-void KeyboardThread(int socket, bool fromTerminal)
+void KeyboardThread(TSendQueue& queue, bool fromTerminal)
 {
     if (fromTerminal) {
-        ReadTerminal(socket);
+        ReadTerminal(queue);
     } else {
-        ReadPipe(socket);
+        ReadPipe(queue);
     }
 }

@@ -4,20 +4,27 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "termclient/connection.h"
 #include "termclient/keyboard.h"
+#include "termclient/send_queue.h"
 #include "termclient/telnet_receive.h"
 #include "termclient/terminal.h"
 
 namespace {
 
 constexpr std::size_t kReceiveBufferSize = 65536;
+
+// How long refusals still waiting when the host closes may take to go out: a host that closed
+// without reading them gets no more.
+constexpr std::chrono::milliseconds kClosingFlushTime{500};
 
 void Say(const std::string& line)
 {
@@ -39,14 +46,30 @@ void WriteAll(int fd, const std::string& bytes)
     }
 }
 
-[[noreturn]] void ReceiveUntilClosed(int socket)
+// The reply to the host's requests: queued, never waited for. A host that leaves the refusals
+// unread past the queue's limit has stopped reading for good; a broken connection drops the rest
+// of the block, as a refusal that could not go out whole always has.
+ssize_t QueueReply(TSendQueue& queue, const unsigned char* bytes, std::size_t count)
+{
+    switch (queue.Add(bytes, count)) {
+    case TQueueResult::qrQueued:
+        return static_cast<ssize_t>(count);
+    case TQueueResult::qrFull:
+        GiveUpConnection();
+    case TQueueResult::qrClosed:
+        break;
+    }
+    return -1;
+}
+
+[[noreturn]] void ReceiveUntilClosed(int socket, TSendQueue& queue)
 {
     std::vector<unsigned char> block(kReceiveBufferSize);
     std::string printed;
     printed.reserve(kReceiveBufferSize);
     TelnetReceiveState state;
-    const SendFunction reply = [socket](const unsigned char* bytes, std::size_t count) {
-        return SendSome(socket, bytes, count);
+    const SendFunction reply = [&queue](const unsigned char* bytes, std::size_t count) {
+        return QueueReply(queue, bytes, count);
     };
     for (;;) {
         ssize_t got = 0;
@@ -60,6 +83,7 @@ void WriteAll(int fd, const std::string& bytes)
         // One write per block: the host's output appears at once, without a write per byte.
         WriteAll(STDOUT_FILENO, printed);
     }
+    queue.WaitUntilSent(kClosingFlushTime);
     ExitProgram(0);
 }
 
@@ -87,6 +111,14 @@ int main(int argc, char** argv)
         return 255;
     }
     const bool fromTerminal = EnterRawMode();
-    std::thread(KeyboardThread, connection.Socket, fromTerminal).detach();
-    ReceiveUntilClosed(connection.Socket);
+    // Lives as long as the process: no way out of here returns from main.
+    static TSendQueue queue;
+    const int socket = connection.Socket;
+    std::thread([socket] {
+        queue.SendUntilBroken([socket](const unsigned char* bytes, std::size_t count) {
+            return SendSome(socket, bytes, count);
+        });
+    }).detach();
+    std::thread(KeyboardThread, std::ref(queue), fromTerminal).detach();
+    ReceiveUntilClosed(socket, queue);
 }

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 #include <csignal>
+#include <string>
 
 namespace {
 
@@ -60,5 +61,15 @@ void InstallSignalHandlers()
 void ExitProgram(int status)
 {
     RestoreTerminal();
+    _exit(status);
+}
+
+void ExitProgramSaying(int status, const char* why)
+{
+    RestoreTerminal();
+    // On a line of its own: the host's output may have stopped mid-line.
+    const std::string line = std::string("\n") + why + "\n";
+    // Standard error is the last place to tell; a failure to write there has nowhere to go.
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
     _exit(status);
 }

@@ -15,3 +15,6 @@ void InstallSignalHandlers();
 
 // Restores the terminal and ends the process at once, whichever thread calls it.
 [[noreturn]] void ExitProgram(int status);
+
+// The same, saying why on standard error once the terminal is back to normal.
+[[noreturn]] void ExitProgramSaying(int status, const char* why);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for dunrik's receive state machine: any stream, cut anywhere, with refusals that
 // sometimes go out only in part. Crashes on any disagreement, not only on memory faults.
-//   CC=clang CXX=clang++ cmake -B build-fuzz -DGLIMMERLY_FUZZ=ON && cmake --build build-fuzz --target
-//   telnet_receive_fuzz build-fuzz/tests/termclient/telnet_receive_fuzz -max_total_time=60
+//   CC=clang CXX=clang++ cmake -B build-fuzz -DGLIMMERLY_FUZZ=ON
+//   cmake --build build-fuzz --target telnet_receive_fuzz
+//   build-fuzz/tests/fuzz/telnet_receive_fuzz -max_total_time=60
 #include <cstdint>
 #include <cstdlib>
 #include <string>

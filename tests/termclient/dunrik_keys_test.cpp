@@ -3,7 +3,6 @@
 // ends the program, and the terminal settings put back on every way out.
 #include <gtest/gtest.h>
 
-#include <termios.h>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -11,39 +10,9 @@
 #include "dunrik_process.h"
 #include "loopback_host.h"
 #include "private_network.h"
+#include "terminal_session.h"
 
 namespace {
-
-// After dunrik has gone, the terminal must echo and edit lines again.
-void ExpectTerminalRestored(const DunrikProcess& dunrik)
-{
-    termios settings{};
-    ASSERT_EQ(tcgetattr(dunrik.Terminal(), &settings), 0);
-    EXPECT_NE(settings.c_lflag & ECHO, 0u);
-    EXPECT_NE(settings.c_lflag & ICANON, 0u);
-    EXPECT_NE(settings.c_lflag & ISIG, 0u);
-    EXPECT_NE(settings.c_iflag & ICRNL, 0u);
-}
-
-// A connected dunrik on a terminal in raw mode, with its host.
-struct Session {
-    LoopbackHost host;
-    DunrikProcess dunrik{{"127.0.0.1"}, TInput::inTerminal};
-
-    ::testing::AssertionResult Ready()
-    {
-        if (!host.Failure().empty())
-            return ::testing::AssertionFailure() << host.Failure();
-        if (!dunrik.Started())
-            return ::testing::AssertionFailure() << "dunrik did not start";
-        if (!host.Accept())
-            return ::testing::AssertionFailure() << "dunrik did not connect";
-        if (!dunrik.WaitForRawMode(kWaitMilliseconds)) {
-            return ::testing::AssertionFailure() << "the terminal never left echo mode";
-        }
-        return ::testing::AssertionSuccess();
-    }
-};
 
 struct KeyCase {
     const char* name;

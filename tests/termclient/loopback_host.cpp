@@ -4,6 +4,7 @@
 
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
@@ -71,6 +72,25 @@ bool LoopbackHost::Accept(int timeoutMs)
     return connection_ >= 0;
 }
 
+int LoopbackHost::PeerPort() const
+{
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (connection_ < 0 || getpeername(connection_, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+        return -1;
+    if (peer.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_port);
+    return ntohs(reinterpret_cast<const sockaddr_in*>(&peer)->sin_port);
+}
+
+std::size_t LoopbackHost::Unread() const
+{
+    int unread = 0;
+    if (connection_ < 0 || ioctl(connection_, FIONREAD, &unread) != 0)
+        return 0;
+    return static_cast<std::size_t>(unread);
+}
+
 int LoopbackHost::TakeConnection()
 {
     const int taken = connection_;
@@ -78,11 +98,18 @@ int LoopbackHost::TakeConnection()
     return taken;
 }
 
-bool LoopbackHost::Send(const std::string& bytes)
+bool LoopbackHost::Send(const std::string& bytes, int timeoutMs)
 {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t result = send(connection_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        pollfd ready{connection_, POLLOUT, 0};
+        if (poll(&ready, 1, MillisecondsLeft(deadline)) <= 0)
+            return false;
+        const ssize_t result =
+            send(connection_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (result < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
         if (result <= 0)
             return false;
         sent += static_cast<std::size_t>(result);

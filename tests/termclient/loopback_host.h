@@ -20,9 +20,14 @@ public:
     // Empty when the host listens, else why not.
     const std::string& Failure() const { return failure_; }
     bool Accept(int timeoutMs = kWaitMilliseconds);
+    // The client's port on the accepted connection, or -1.
+    int PeerPort() const;
+    // Bytes the client sent that the host has not read yet.
+    std::size_t Unread() const;
     // The accepted connection; handing it to a daemon leaves the host without it.
     int TakeConnection();
-    bool Send(const std::string& bytes);
+    // Sends all bytes; false when the connection fails or the client stops taking them in time.
+    bool Send(const std::string& bytes, int timeoutMs = kWaitMilliseconds);
     // Half-closes the connection: the client sees the host close it.
     void CloseWrite();
     void Close();
