@@ -6,7 +6,10 @@ namespace glimmerly {
 
 bool IsPopupContext(std::uint32_t context)
 {
-    return (context >= 1 && context <= 32) || (context >= 40 && context <= 50);
+    // 51 to 59: the pop-ups of the controls this program added to the
+    // original set (the logo page's export and install, the import dialog);
+    // 60 and above are the topics of its added windows.
+    return (context >= 1 && context <= 32) || (context >= 40 && context <= 59);
 }
 
 bool F1PressedAfterKey(bool keyIsF1, bool shift, bool ctrl, bool alt)

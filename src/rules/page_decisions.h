@@ -70,6 +70,8 @@ struct LogoPageView {
     ThumbnailSize thumbnail{160, 100};  // the frame filled, as a logo is seen (320x400 at 640x400)
     bool detailsEnabled = true;
     bool previewEnabled = true;
+    bool exportEnabled = true;   // btnExport: the animation as a GIF
+    bool installEnabled = true;  // btnInstall: into an emulator's disk image
 };
 LogoPageView LogoPage(const TBitmapStuff& logo, int colorsShown);
 

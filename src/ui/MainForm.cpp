@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
@@ -184,10 +185,19 @@ void TMainForm::CreateControls()
     btnLogoDetails = button(p, "btnLogoDetails", "&Details...", 4, 28, 97, 23, 50, false);
     btnLoad = button(p, "btnLoad", "&Load...", 4, 52, 97, 23, 16, true);
     btnPreview = button(p, "btnPreview", "&Preview", 4, 76, 97, 23, 17, false);
+    btnExport = button(p, "btnExport", "E&xport GIF...", 4, 100, 97, 23, 51, false);
+    btnInstall = button(p, "btnInstall", "&Install...", 108, 100, 97, 23, 52, false);
     cbFullScreen = checkBox(p, "cbFullScreen", "Preview at 640x400", 4, 128, 133, 17, 18, false);
     lblLogoName = label(p, "lblLogoName", "(none)", 108, 8);
     lblLogoColors = label(p, "lblLogoColors", "", 108, 32);
     pnlLogo = panel(p, "pnlLogo", 19, imgLogo, "imgLogo");
+    mnuLogo = new QMenu(pnlLogo);
+    mnuLogo->setObjectName(QStringLiteral("mnuLogo"));
+    pnlLogo->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pnlLogo, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (!mnuLogo->actions().isEmpty())
+            mnuLogo->popup(pnlLogo->mapToGlobal(at));
+    });
 
     // Page "Help".
     p = tsAbout;
@@ -504,6 +514,8 @@ void TMainForm::ShowLogo(const LogoPageView& view)
     LoadThumbnail(imgLogo, LogoStuff, view.thumbnail.width, view.thumbnail.height);
     btnLogoDetails->setEnabled(view.detailsEnabled);
     btnPreview->setEnabled(view.previewEnabled);
+    btnExport->setEnabled(view.exportEnabled);
+    btnInstall->setEnabled(view.installEnabled);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event)

@@ -18,6 +18,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 
@@ -139,6 +140,12 @@ public:
     QPushButton* btnLogoDetails = nullptr;
     QPushButton* btnLoad = nullptr;
     QPushButton* btnPreview = nullptr;
+    // Beyond the original page, in its free space: the animation as a GIF,
+    // and the logo straight into an emulator's disk image. The thumbnail's
+    // context menu offers the same.
+    QPushButton* btnExport = nullptr;
+    QPushButton* btnInstall = nullptr;
+    QMenu* mnuLogo = nullptr;
     QCheckBox* cbFullScreen = nullptr;
     QLabel* lblLogoName = nullptr;
     QLabel* lblLogoColors = nullptr;
