@@ -26,6 +26,8 @@
 #include "rules/placement.h"
 #include "rules/settings.h"
 #include "ui/BitmapInfoForm.h"
+#include "ui/PalForm.h"
+#include "palette/write_palette.h"
 #include "slots/same_file.h"
 #include "slots/thumbnail_pixels.h"
 
@@ -246,6 +248,7 @@ void TMainForm::WireSlots()
     connect(cbStatForeground, &QCheckBox::toggled, this,
             [this] { guarded([this] { cbStatForegroundClick(StatStuff); }); });
     connect(btnHelp, &QPushButton::clicked, this, [this] { guarded([this] { btnHelpClick(); }); });
+    connect(btnPalette, &QPushButton::clicked, this, [this] { guarded([this] { btnPaletteClick(); }); });
     // Tile/Chop, Center, Palette, Generate, Fewer Colors, Create, Load and
     // Preview get their operations from their own subsystems.
 }
@@ -383,6 +386,20 @@ void TMainForm::btnAnimClick(TBitmapStuff& slot)
     TBitmapInfoForm dialog(*this);
     dialog.ShowBitmapInfo(slot.FileName, slot.FileHeader, slot.InfoHeader, slot.ColorsPresent);
     deps_.showModal(dialog);
+}
+
+void TMainForm::btnPaletteClick()
+{
+    if (AnimStuff.Status < stFullSize)
+        return;
+    // The dialog goes with this scope, also when the write-back fails.
+    TPalForm dialog(*this);
+    dialog.LoadPalette(AnimStuff.Palette, AnimStuff.PixelCounts, AnimStuff.ColorsPresent);
+    deps_.showModal(dialog);
+    if (const std::optional<ColorTable>& confirmed = dialog.confirmedPalette()) {
+        WritePaletteBack(AnimStuff, *confirmed);
+        LoadThumbnail(imgAnim, AnimStuff, 160, 100);
+    }
 }
 
 void TMainForm::btnHelpClick()

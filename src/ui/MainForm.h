@@ -79,6 +79,7 @@ public:
     void btnChooseClick(TBitmapStuff& slot);
     void cbStatForegroundClick(TBitmapStuff& slot);
     void btnAnimClick(TBitmapStuff& slot);
+    void btnPaletteClick();
     void btnHelpClick();
     void PageControl1Change();
 
