@@ -40,6 +40,8 @@
 #include "ui/HelpViewer.h"
 #include "ui/UpDown.h"
 #include "ui/artwork.h"
+#include "ui/PalForm.h"
+#include "palette/write_palette.h"
 
 namespace glimmerly {
 namespace {
@@ -278,6 +280,7 @@ void TMainForm::WireSlots()
     onPlainClick(btnLoad, &TMainForm::btnLoadClick);
     onPlainClick(btnHelp, &TMainForm::btnHelpClick);
     setAcceptDrops(true);
+    onPlainClick(btnPalette, &TMainForm::btnPaletteClick);
 }
 
 TSlotControls& TMainForm::controlsOf(TBitmapStuff& slot)
@@ -567,6 +570,20 @@ void TMainForm::btnAnimClick(TBitmapStuff& slot)
     TBitmapInfoForm dialog(*this);
     dialog.ShowBitmapInfo(slot.FileName, slot.FileHeader, slot.InfoHeader, slot.ColorsPresent);
     deps_.showModal(dialog);
+}
+
+void TMainForm::btnPaletteClick()
+{
+    if (AnimStuff.Status < stFullSize)
+        return;
+    // The dialog goes with this scope, also when the write-back fails.
+    TPalForm dialog(*this);
+    dialog.LoadPalette(AnimStuff.Palette, AnimStuff.PixelCounts, AnimStuff.ColorsPresent);
+    deps_.showModal(dialog);
+    if (const std::optional<ColorTable>& confirmed = dialog.confirmedPalette()) {
+        WritePaletteBack(AnimStuff, *confirmed);
+        LoadThumbnail(imgAnim, AnimStuff, 160, 100);
+    }
 }
 
 void TMainForm::btnHelpClick()

@@ -94,6 +94,7 @@ public:
     void LoadLogoFile(const std::string& name);
     void cbStatForegroundClick(TBitmapStuff& slot);
     void btnAnimClick(TBitmapStuff& slot);
+    void btnPaletteClick();
     void btnHelpClick();
     void PageControl1Change();
 

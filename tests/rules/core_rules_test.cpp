@@ -127,7 +127,8 @@ TEST(HelpFile, OurHelpFileHasATopicForEveryContext)
 TEST(HelpFile, TopicsTellHowTheirControlIsUsed)
 {
     // The words a user needs to work the control: a colour box changes on a
-    // double click, and Copy from above steps on a row each time.
+    // double click, Copy from above steps on a row each time, and the
+    // palette dialog leaves a logo made earlier as it is.
     const HelpFile file = HelpFile::parse(ReadText(GLIMMERLY_HELP_SOURCE));
     const struct {
         std::uint32_t context;
@@ -135,6 +136,8 @@ TEST(HelpFile, TopicsTellHowTheirControlIsUsed)
     } cases[] = {
         {39, "double-click a colour box"},
         {49, "moves on to the next row"},
+        {38, "logo made from this animation not changed"},
+        {24, "bold regular type again"},
     };
     for (const auto& c : cases) {
         ASSERT_NE(file.find(c.context), nullptr) << c.context;

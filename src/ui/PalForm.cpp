@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/PalForm.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+
+#include "rules/ini_file.h"
+#include "rules/placement.h"
+#include "ui/DrawGrid.h"
+#include "ui/HelpHook.h"
+#include "ui/HelpViewer.h"
+#include "ui/MainForm.h"
+#include "ui/UpDown.h"
+
+namespace glimmerly {
+namespace {
+
+template <class W>
+W* place(W* widget, const char* name, int x, int y, int w, int h, std::uint32_t context)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(x, y, w, h);
+    if (context)
+        SetHelpContext(widget, context);
+    return widget;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, int y, std::uint32_t context)
+{
+    return place(new QPushButton(QString::fromUtf8(caption), parent), name, 240, y, 137, 25, context);
+}
+
+ColorComponent componentOfColumn(int col) { return static_cast<ColorComponent>(col); }
+
+}  // namespace
+
+TPalForm::TPalForm(TMainForm& owner) : QDialog(&owner), owner_(owner)
+{
+    setObjectName(QStringLiteral("PalForm"));
+    setWindowTitle(QStringLiteral("Glimmerly Animation Palette Adjustment"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    setFont(font);
+    setFixedSize(385, 257);
+    SetHelpContext(this, 38);
+
+    Panel1 = place(new QWidget(this), "Panel1", 0, 0, 385, 257, 38);
+
+    const char* captions[] = {"Index: ", "Red:", "Green:", "Blue:"};
+    const int rows[] = {8, 32, 60, 88};
+    for (int i = 0; i < 4; ++i) {
+        auto* l = new QLabel(QString::fromLatin1(captions[i]), Panel1);
+        l->setGeometry(240, rows[i], 48, 17);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    lblIndex = new QLabel(Panel1);
+    lblIndex->setObjectName(QStringLiteral("lblIndex"));
+    lblIndex->setGeometry(296, 8, 48, 17);
+    lblIndex->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    dgPalette = place(new TDrawGrid(Panel1), "dgPalette", 8, 8, 222, 241, 24);
+    dgPalette->setColCount(5);
+    dgPalette->setDefaultColWidth(40);
+    dgPalette->setDefaultRowHeight(16);
+    dgPalette->setRowCount(2);
+    dgPalette->onDrawCell = [this](QPainter& p, int col, int row, const QRect& rect, bool) {
+        StringGrid1DrawCell(p, col, row, rect);
+    };
+    dgPalette->onSelectCell = [this](int col, int row, bool& canSelect) { dgPaletteSelectCell(col, row, canSelect); };
+
+    const struct {
+        QLineEdit*& edit;
+        TUpDown*& upDown;
+        const char* editName;
+        const char* upDownName;
+        int y;
+        int tag;
+    } components[] = {
+        {edRed, udRed, "edRed", "udRed", 32, 1},
+        {edGreen, udGreen, "edGreen", "udGreen", 60, 2},
+        {edBlue, udBlue, "edBlue", "udBlue", 88, 3},
+    };
+    for (const auto& c : components)
+        c.edit = place(new QLineEdit(QStringLiteral("0"), Panel1), c.editName, 296, c.y, 41, 23,
+                       static_cast<std::uint32_t>(24 + c.tag));
+    for (const auto& c : components) {
+        c.upDown = place(new TUpDown(Panel1), c.upDownName, 337, c.y, 12, 23, static_cast<std::uint32_t>(27 + c.tag));
+        c.upDown->setAssociate(c.edit);
+        c.upDown->setRange(0, 255);
+        c.upDown->setPosition(0);
+        c.edit->setProperty("Tag", c.tag);
+        QLineEdit* edit = c.edit;
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { edRedChange(edit); });
+    }
+
+    btnChangeBmp = button(Panel1, "btnChangeBmp", "Change bitmap file", 192, 31);
+    btnChangeBmp->setDefault(true);
+    connect(btnChangeBmp, &QPushButton::clicked, this, [this] { btnChangeBmpClick(); });
+    btnCancel = button(Panel1, "btnCancel", "Cancel", 224, 32);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    btnCopyAbove = button(Panel1, "btnCopyAbove", "&Copy from above", 120, 49);
+    connect(btnCopyAbove, &QPushButton::clicked, this, [this] { btnCopyAboveClick(); });
+
+    if (owner_.deps().help)
+        owner_.deps().help->watch(this);
+    FormCreate();
+}
+
+TPalForm::~TPalForm() = default;
+
+void TPalForm::FormCreate()
+{
+    const IniFile ini(owner_.iniFileName());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = frameGeometry().size();
+    const WindowPos pos = RestorePlacement(ini, PlacementSection("TPalForm"), screen.width(), screen.height(),
+                                           outer.width(), outer.height());
+    move(pos.left, pos.top);
+}
+
+void TPalForm::FormClose()
+{
+    try {
+        IniFile ini(owner_.iniFileName());
+        SavePlacement(ini, PlacementSection("TPalForm"), {frameGeometry().left(), frameGeometry().top()});
+    } catch (const IniWriteError& e) {
+        owner_.reportSettingsWriteError(e.what());
+    }
+}
+
+void TPalForm::done(int result)
+{
+    // Every way out ("Change bitmap file", Cancel, Escape, the close box) passes here.
+    if (!closed_) {
+        closed_ = true;
+        FormClose();
+    }
+    QDialog::done(result);
+}
+
+void TPalForm::LoadPalette(const ColorTable& slotPalette, const std::array<std::int32_t, 256>& counts,
+                           std::int32_t colorCount)
+{
+    FEdit.emplace(slotPalette, counts, colorCount);
+    dgPalette->setRowCount(FEdit->rowCount() + 1);
+    dgPalette->setRow(1);
+    ShowDetails();
+}
+
+void TPalForm::ShowDetails()
+{
+    const PaletteDetails d = FEdit->details();
+    btnCopyAbove->setEnabled(d.copyAboveEnabled);
+    lblIndex->setText(QString::fromStdString(d.indexText));
+    // Filling the edits is no edit: their change handlers stay out of it.
+    const std::pair<QLineEdit*, TUpDown*> pairs[] = {{edRed, udRed}, {edGreen, udGreen}, {edBlue, udBlue}};
+    const std::string* texts[] = {&d.redText, &d.greenText, &d.blueText};
+    for (int i = 0; i < 3; ++i) {
+        const QSignalBlocker quiet(pairs[i].first);
+        pairs[i].first->setText(QString::fromStdString(*texts[i]));
+        pairs[i].second->setPosition(pairs[i].first->text().toInt());
+    }
+}
+
+void TPalForm::StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect)
+{
+    const QPoint at = rect.topLeft() + QPoint(1, 1);
+    const QRect textRect(at, rect.bottomRight());
+    auto text = [&](const QString& s) { painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop, s); };
+    if (row == 0) {
+        const char* headers[] = {"Index", "Red", "Green", "Blue", "Color"};
+        text(QString::fromLatin1(headers[col]));
+        return;
+    }
+    if (!FEdit || row > FEdit->rowCount())
+        return;
+    const RgbQuad& color = FEdit->colorOfRow(row);
+    if (col == 0) {
+        text(QString::number(FEdit->indexOfRow(row)));
+    } else if (col <= 3) {
+        const ColorComponent c = componentOfColumn(col);
+        QFont f = painter.font();
+        f.setBold(FEdit->changed(row, c));
+        painter.setFont(f);
+        text(QString::number(ComponentOf(color, c)));
+    } else {
+        painter.fillRect(rect, QColor(color.rgbRed, color.rgbGreen, color.rgbBlue));
+    }
+}
+
+void TPalForm::dgPaletteSelectCell(int, int row, bool&)
+{
+    FEdit->select(row);
+    ShowDetails();
+}
+
+void TPalForm::edRedChange(QLineEdit* sender)
+{
+    const auto c = static_cast<ColorComponent>(sender->property("Tag").toInt());
+    if (FEdit && FEdit->editComponent(c, sender->text().toStdString()))
+        dgPalette->viewport()->update();
+}
+
+void TPalForm::btnCopyAboveClick()
+{
+    if (!FEdit || !FEdit->copyFromAbove())
+        return;
+    dgPalette->setRow(FEdit->selectedRow());
+    ShowDetails();
+    // One row further down, so the selection keeps its place in the view.
+    if (dgPalette->topRow() < dgPalette->rowCount() - dgPalette->visibleRowCount())
+        dgPalette->setTopRow(dgPalette->topRow() + 1);
+    dgPalette->viewport()->update();
+}
+
+void TPalForm::btnChangeBmpClick()
+{
+    if (FEdit)
+        FConfirmed = FEdit->workPalette();
+    accept();
+}
+
+}  // namespace glimmerly

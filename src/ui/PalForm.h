@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// TPalForm: the modal "Glimmerly Animation Palette Adjustment" dialog. It
+// lists the palette entries the animation bitmap uses and edits a working
+// copy of their colours; what the rows, edits and Copy from above do comes
+// from PaletteEdit. The caller writes the confirmed colours to the file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include <QDialog>
+
+#include "palette/palette_edit.h"
+#include "slots/bitmap_file.h"
+
+class QLabel;
+class QLineEdit;
+class QPainter;
+class QPushButton;
+
+namespace glimmerly {
+
+class TDrawGrid;
+class TMainForm;
+class TUpDown;
+
+class TPalForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPalForm(TMainForm& owner);
+    ~TPalForm() override;
+
+    // Called once before the dialog is shown: the slot's palette (read, to
+    // mark what changed), its pixel counts and the number of indices in use.
+    void LoadPalette(const ColorTable& slotPalette, const std::array<std::int32_t, 256>& counts,
+                     std::int32_t colorCount);
+
+    // The colours "Change bitmap file" confirmed; nothing after Cancel, Esc
+    // or the close box.
+    const std::optional<ColorTable>& confirmedPalette() const { return FConfirmed; }
+    const ColorTable& workPalette() const { return FEdit->workPalette(); }
+
+    QWidget* Panel1 = nullptr;
+    QLabel* lblIndex = nullptr;
+    TDrawGrid* dgPalette = nullptr;
+    QLineEdit* edRed = nullptr;
+    QLineEdit* edGreen = nullptr;
+    QLineEdit* edBlue = nullptr;
+    TUpDown* udRed = nullptr;
+    TUpDown* udGreen = nullptr;
+    TUpDown* udBlue = nullptr;
+    QPushButton* btnChangeBmp = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnCopyAbove = nullptr;
+
+    void done(int result) override;
+
+private:
+    void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
+    void dgPaletteSelectCell(int col, int row, bool& canSelect);
+    void edRedChange(QLineEdit* sender);
+    void btnCopyAboveClick();
+    void btnChangeBmpClick();
+    void FormCreate();
+    void FormClose();
+    // Fills the index label, the edits and Copy from above for the selected row.
+    void ShowDetails();
+
+    TMainForm& owner_;
+    std::optional<PaletteEdit> FEdit;
+    std::optional<ColorTable> FConfirmed;
+    bool closed_ = false;
+};
+
+}  // namespace glimmerly
