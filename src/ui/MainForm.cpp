@@ -23,6 +23,7 @@
 
 #include "diskimage/disk_image_error.h"
 #include "diskimage/fat_volume.h"
+#include "diskimage/held_image.h"
 #include "diskimage/install_logo.h"
 #include "diskimage/install_question.h"
 #include "logo/center.h"
@@ -526,9 +527,12 @@ void TMainForm::btnInstallClick()
     if (!DM1->Execute(dialog, this))
         return;
     try {
-        // Finding the file system first, so that an image we cannot write
-        // into is refused before the user is asked anything.
+        // An image we cannot write into (another format, no FAT, a running
+        // emulator's) is refused before the user is asked anything.
         const FatVolume volume = FindFatVolume(dialog.FileName, 0);
+        {
+            const HeldImage probe(dialog.FileName);  // let go at once: InstallLogo takes it again to write
+        }
         if (!deps_.messages->confirm(this, InstallQuestion(volume, kStartupLogoName)))
             return;
         LogoInstallResult installed;

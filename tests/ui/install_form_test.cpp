@@ -128,7 +128,6 @@ struct RefusedCase {
     const char* label;
     // Makes the image at the path; what it returns is undone after the install.
     std::function<std::function<void()>(const std::string& image)> make;
-    bool asked;          // the refusal comes only when the image is opened for writing
     const char* wanted;  // in the error box's text
 };
 
@@ -152,7 +151,7 @@ TEST_P(InstallFormRefuses, ShowsTheMessageAndLeavesTheImageAlone)
     if (undo)
         undo();
 
-    EXPECT_EQ(rig.messages.questions.size(), GetParam().asked ? 1u : 0u);
+    EXPECT_TRUE(rig.messages.questions.empty());
     ASSERT_EQ(rig.messages.errorBoxes.size(), 1u);
     EXPECT_NE(rig.messages.errorBoxes[0].find(GetParam().wanted), std::string::npos) << rig.messages.errorBoxes[0];
     EXPECT_TRUE(rig.messages.notices.empty());
@@ -168,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                         test::MustRun({"qemu-img", "create", "-q", "-f", "qcow2", image, "8M"});
                         return std::function<void()>{};
                     },
-                    false, "qemu-img convert -O raw"},
+                    "qemu-img convert -O raw"},
         // A running QEMU holds an open-file-description lock on a few bytes.
         RefusedCase{"Locked",
                     [](const std::string& image) {
@@ -183,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                             throw std::runtime_error("cannot lock " + image);
                         return std::function<void()>{[fd] { ::close(fd); }};
                     },
-                    true, "Shut the emulator down first"}),
+                    "Shut the emulator down first"}),
     [](const ::testing::TestParamInfo<RefusedCase>& p) { return std::string(p.param.label); });
 
 }  // namespace
