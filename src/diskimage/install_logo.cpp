@@ -7,10 +7,9 @@
 #include <cctype>
 
 #include "diskimage/disk_image_error.h"
+#include "diskimage/held_image.h"
 #include "diskimage/mtools.h"
 #include "logo/logo_format.h"
-#include "platform/image_lock.h"
-#include "platform/io_error.h"
 #include "slots/bitmap_stuff.h"
 
 namespace glimmerly {
@@ -47,35 +46,6 @@ std::string CheckedName(const std::string& name)
                              kWaitScreenName + " or " + kShutdownScreenName);
     return *screen;
 }
-
-// Holds the image's write lock, or throws the message that refuses the image.
-class HeldImage {
-public:
-    explicit HeldImage(const std::string& imagePath) : lock_(imagePath)
-    {
-        switch (lock_.state()) {
-        case ImageWriteLock::State::Held:
-            return;
-        case ImageWriteLock::State::ReadOnly:
-            throw DiskImageError("Cannot write to " + imagePath + " (" + IoErrorText(lock_.error()) +
-                                 "): the image is read-only. Make it writable, then try again.");
-        case ImageWriteLock::State::Locked: {
-            const std::string who =
-                lock_.holderPid() > 0 ? "another program (process " + std::to_string(lock_.holderPid()) + ")"
-                                      : "another program";
-            throw DiskImageError(imagePath + " is locked by " + who +
-                                 ", most likely an emulator that is running with it. "
-                                 "Shut the emulator down first, then try again.");
-        }
-        case ImageWriteLock::State::Failed:
-            break;
-        }
-        throw IoError::fromErrno(lock_.error(), imagePath);
-    }
-
-private:
-    ImageWriteLock lock_;
-};
 
 // A local path mcopy cannot mistake for a drive ("c:logo.sys") or an option.
 std::string LocalArgument(const std::string& path) { return path.starts_with("/") ? path : "./" + path; }

@@ -32,6 +32,9 @@ TDM1::TDM1(TFileDialogRunner& runner)
       OpenDialog2(fileDialog(TFileDialog::Open, "Open Win95 Animated Logo", "Animated logo bitmap (*.SYS)|*.SYS", "SYS")),
       SaveDialog1(fileDialog(TFileDialog::Save, "Save File", "Bitmap file|*.BMP", "BMP")),
       SaveDialog2(fileDialog(TFileDialog::Save, "Save Merged Files as Logo Bitmap", "Win95 logo bitmap|*.SYS", "SYS")),
+      // Emulators name their images as they like, so any name will do.
+      OpenDiskImageDialog(fileDialog(TFileDialog::Open, "Install Logo into Disk Image",
+                                     "Disk images|*.IMG;*.IMA;*.VHD;*.RAW;*.HDD;*.DSK|All files|*", "")),
       runner_(runner)
 {
 }

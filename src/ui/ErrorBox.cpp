@@ -21,4 +21,10 @@ void TQtMessageSink::information(QWidget* owner, const std::string& text)
     QMessageBox::information(owner, QStringLiteral("Glimmerly"), QString::fromStdString(text), QMessageBox::Ok);
 }
 
+bool TQtMessageSink::confirm(QWidget* owner, const std::string& text)
+{
+    return QMessageBox::question(owner, QStringLiteral("Glimmerly"), QString::fromStdString(text),
+                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+}
+
 }  // namespace glimmerly

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's two kinds of message: ErrorBox for refused input, and
 // the general error report for an error no operation handled. Both go
-// through TMessageSink so that tests can record them instead of showing a
-// modal box; RunGuarded is the guard every handler runs inside.
+// through TMessageSink (as does the question asked before writing into a
+// disk image) so that tests can record them instead of showing a modal
+// box; RunGuarded is the guard every handler runs inside.
 #pragma once
 
 #include <exception>
@@ -21,6 +22,9 @@ public:
     virtual void errorReport(QWidget* owner, const std::string& text) = 0;
     // Something the user should know about an operation that succeeded.
     virtual void information(QWidget* owner, const std::string& text) = 0;
+    // Asks before an operation that writes outside Glimmerly's own files:
+    // OK and Cancel; true for OK.
+    virtual bool confirm(QWidget* owner, const std::string& text) = 0;
 };
 
 // Shows the messages in modal QMessageBoxes owned by `owner`.
@@ -29,6 +33,7 @@ public:
     void errorBox(QWidget* owner, const std::string& text) override;
     void errorReport(QWidget* owner, const std::string& text) override;
     void information(QWidget* owner, const std::string& text) override;
+    bool confirm(QWidget* owner, const std::string& text) override;
 };
 
 // Runs a handler; an error it did not handle itself (an input/output error

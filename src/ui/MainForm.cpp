@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MainForm.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -20,6 +21,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "diskimage/disk_image_error.h"
+#include "diskimage/fat_volume.h"
+#include "diskimage/held_image.h"
+#include "diskimage/install_logo.h"
+#include "diskimage/install_question.h"
 #include "logo/center.h"
 #include "logo/logo_format.h"
 #include "logo/merge.h"
@@ -195,6 +201,9 @@ void TMainForm::CreateControls()
     pnlLogo = panel(p, "pnlLogo", 19, imgLogo, "imgLogo");
     mnuLogo = new QMenu(pnlLogo);
     mnuLogo->setObjectName(QStringLiteral("mnuLogo"));
+    actInstall = mnuLogo->addAction(QStringLiteral("Install into disk image..."));
+    actInstall->setObjectName(QStringLiteral("actInstall"));
+    actInstall->setEnabled(false);
     pnlLogo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(pnlLogo, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (!mnuLogo->actions().isEmpty())
@@ -279,6 +288,8 @@ void TMainForm::WireSlots()
     onPlainClick(btnCreate, &TMainForm::btnCreateClick);
     onPlainClick(btnLoad, &TMainForm::btnLoadClick);
     onPlainClick(btnHelp, &TMainForm::btnHelpClick);
+    onPlainClick(btnInstall, &TMainForm::btnInstallClick);
+    connect(actInstall, &QAction::triggered, this, [this] { guarded([this] { btnInstallClick(); }); });
     setAcceptDrops(true);
     onPlainClick(btnPalette, &TMainForm::btnPaletteClick);
 }
@@ -510,6 +521,34 @@ void TMainForm::LoadLogoFile(const std::string& name)
     ShowLogo(LogoPage(LogoStuff, LogoStuff.ColorsPresent));
 }
 
+void TMainForm::btnInstallClick()
+{
+    if (DM1 == nullptr || deps_.messages == nullptr)
+        return;
+    // The last image stays in the dialog: a new logo usually goes where the last one went.
+    TFileDialog& dialog = DM1->OpenDiskImageDialog;
+    if (!DM1->Execute(dialog, this))
+        return;
+    try {
+        // An image we cannot write into (another format, no FAT, a running
+        // emulator's) is refused before the user is asked anything.
+        const FatVolume volume = FindFatVolume(dialog.FileName, 0);
+        {
+            const HeldImage probe(dialog.FileName);  // let go at once: InstallLogo takes it again to write
+        }
+        if (!deps_.messages->confirm(this, InstallQuestion(volume, kStartupLogoName)))
+            return;
+        LogoInstallResult installed;
+        {
+            const TBusyCursor busy;
+            installed = InstallLogo(LogoStuff.FileName, dialog.FileName, {volume.partition, kStartupLogoName});
+        }
+        deps_.messages->information(this, installed.message());
+    } catch (const DiskImageError& refused) {
+        ErrorBox(refused.what());
+    }
+}
+
 void TMainForm::ShowLogo(const LogoPageView& view)
 {
     setLabel(lblLogoName, view.nameLabel);
@@ -519,6 +558,7 @@ void TMainForm::ShowLogo(const LogoPageView& view)
     btnPreview->setEnabled(view.previewEnabled);
     btnExport->setEnabled(view.exportEnabled);
     btnInstall->setEnabled(view.installEnabled);
+    actInstall->setEnabled(view.installEnabled);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event)

@@ -14,6 +14,7 @@
 #include "slots/bitmap_stuff.h"
 #include "rules/page_decisions.h"
 
+class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -92,6 +93,10 @@ public:
     // Load's checks and the logo page's refresh; a refused file leaves the
     // loaded logo and its page as they were.
     void LoadLogoFile(const std::string& name);
+    // The logo as C:\LOGO.SYS in an emulator's disk image: the image chosen,
+    // the file system found, the user asked, then written, keeping the old
+    // LOGO.SYS as a backup.
+    void btnInstallClick();
     void cbStatForegroundClick(TBitmapStuff& slot);
     void btnAnimClick(TBitmapStuff& slot);
     void btnPaletteClick();
@@ -147,6 +152,7 @@ public:
     QPushButton* btnExport = nullptr;
     QPushButton* btnInstall = nullptr;
     QMenu* mnuLogo = nullptr;
+    QAction* actInstall = nullptr;  // "Install into disk image..." in mnuLogo
     QCheckBox* cbFullScreen = nullptr;
     QLabel* lblLogoName = nullptr;
     QLabel* lblLogoColors = nullptr;

@@ -34,6 +34,8 @@ TEST(DM1, DialogsHaveTheirTitlesFiltersAndExtensions)
         {dm.SaveDialog1, TFileDialog::Save, "Save File", "Bitmap file|*.BMP", "BMP", false, true},
         {dm.SaveDialog2, TFileDialog::Save, "Save Merged Files as Logo Bitmap", "Win95 logo bitmap|*.SYS", "SYS",
          false, true},
+        {dm.OpenDiskImageDialog, TFileDialog::Open, "Install Logo into Disk Image",
+         "Disk images|*.IMG;*.IMA;*.VHD;*.RAW;*.HDD;*.DSK|All files|*", "", true, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.dialog.kind, c.kind) << c.title;

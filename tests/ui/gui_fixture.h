@@ -26,9 +26,20 @@ struct RecordingMessages : TMessageSink {
     std::vector<std::string> errorBoxes;
     std::vector<std::string> reports;
     std::vector<std::string> notices;
+    std::vector<std::string> questions;  // each confirmation asked
+    std::deque<bool> confirmAnswers;     // answered in turn; nothing left is Cancel
     void errorBox(QWidget*, const std::string& text) override { errorBoxes.push_back(text); }
     void errorReport(QWidget*, const std::string& text) override { reports.push_back(text); }
     void information(QWidget*, const std::string& text) override { notices.push_back(text); }
+    bool confirm(QWidget*, const std::string& text) override
+    {
+        questions.push_back(text);
+        if (confirmAnswers.empty())
+            return false;
+        const bool ok = confirmAnswers.front();
+        confirmAnswers.pop_front();
+        return ok;
+    }
 };
 
 // Answers the file dialogs in turn; nothing left, or nullopt, is Cancel.

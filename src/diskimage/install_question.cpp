@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The confirmation text for installing a logo into a disk image.
+#include "diskimage/install_question.h"
+
+#include "platform/paths.h"
+
+namespace glimmerly {
+
+std::string InstallQuestion(const FatVolume& volume, const std::string& fileName)
+{
+    return "Write " + fileName + " to " + volume.where() + " of " + BaseNameOf(volume.imagePath) + "?";
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The question the window asks before it writes a logo into a disk image:
+// which file goes to which file system of which image.
+#pragma once
+
+#include <string>
+
+#include "diskimage/fat_volume.h"
+
+namespace glimmerly {
+
+// "Write LOGO.SYS to partition 1 (FAT16) of win95.img?": the image by its
+// name alone, as the user has just picked it.
+std::string InstallQuestion(const FatVolume& volume, const std::string& fileName);
+
+}  // namespace glimmerly

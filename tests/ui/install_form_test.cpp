@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Install from the logo page into disk images made by Debian's own tools:
+// the image dialog, the question naming partition and file, the logo read
+// back with mcopy byte for byte, the backup named on a second install, and
+// images left byte for byte as they were when cancelled or refused.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
+
+#include <QAction>
+#include <QPushButton>
+
+#include "fixtures/disk_images.h"
+#include "gui_fixture.h"
+
+namespace glimmerly {
+namespace {
+
+using test::FormRig;
+using test::ReadBytes;
+using test::TestVolume;
+
+// The first tool the test needs that this machine lacks, or "".
+std::string MissingTool()
+{
+    for (const char* tool : {"/usr/bin/mcopy", "/usr/bin/mdir", "/usr/sbin/mkfs.fat", "/usr/sbin/sfdisk"})
+        if (!test::HaveProgram(tool))
+            return tool;
+    return "";
+}
+
+#define SKIP_WITHOUT_DISK_TOOLS()                                                       \
+    if (const std::string missing = MissingTool(); !missing.empty())                    \
+    GTEST_SKIP() << missing << " is not installed; disk images cannot be made or read"
+
+// A logo that Load accepts, its pixels depending on `seed` so two logos differ.
+std::string WriteLogo(const test::TempDir& dir, const std::string& name, int seed)
+{
+    test::BmpSpec spec;
+    spec.clrImportant = 200;
+    spec.pixel = [seed](int x, int y) { return static_cast<std::uint8_t>((x * seed + y) % 200); };
+    const std::string path = dir.file(name);
+    test::WriteBmp(path, spec);
+    return path;
+}
+
+void LoadLogo(FormRig& rig, TMainForm& form, const std::string& path)
+{
+    rig.dialogs.answers.push_back(path);
+    form.btnLoad->click();
+    ASSERT_EQ(form.LogoStuff.FileName, path);
+}
+
+// Install on the page: the image chosen in the dialog, the question answered.
+void Install(FormRig& rig, TMainForm& form, const std::string& image, bool ok)
+{
+    rig.dialogs.answers.push_back(image);
+    rig.messages.confirmAnswers.push_back(ok);
+    form.btnInstall->click();
+}
+
+TEST(InstallForm, WritesTheLogoAndNamesTheBackupOnASecondInstall)
+{
+    SKIP_WITHOUT_DISK_TOOLS();
+    FormRig rig;
+    auto form = rig.makeForm();
+    EXPECT_FALSE(form->actInstall->isEnabled());
+    const TestVolume volume = test::MakePartitionedFat(rig.dir.file("win95.img"), 20, 16, "6");
+    const std::string first = WriteLogo(rig.dir, "first.sys", 3);
+    const std::string second = WriteLogo(rig.dir, "second.sys", 5);
+
+    LoadLogo(rig, *form, first);
+    ASSERT_TRUE(form->btnInstall->isEnabled());
+    EXPECT_TRUE(form->actInstall->isEnabled());
+    Install(rig, *form, volume.image, true);
+
+    const TFileDialog& shown = rig.dialogs.shown.back();
+    EXPECT_EQ(shown.Title, "Install Logo into Disk Image");
+    EXPECT_EQ(shown.kind, TFileDialog::Open);
+    EXPECT_TRUE(shown.fileMustExist);
+    EXPECT_EQ(rig.messages.questions, std::vector<std::string>{"Write LOGO.SYS to partition 1 (FAT16) of win95.img?"});
+    EXPECT_EQ(test::GetFile(volume, "LOGO.SYS"), ReadBytes(first));
+    EXPECT_EQ(rig.messages.notices,
+              std::vector<std::string>{"LOGO.SYS is written to partition 1 (FAT16) of " + volume.image + "."});
+    EXPECT_TRUE(rig.messages.errorBoxes.empty());
+    EXPECT_TRUE(rig.messages.reports.empty());
+
+    // The thumbnail's menu does the same; the dialog opens on the last image.
+    LoadLogo(rig, *form, second);
+    rig.dialogs.answers.push_back(volume.image);
+    rig.messages.confirmAnswers.push_back(true);
+    form->actInstall->trigger();
+    EXPECT_EQ(rig.dialogs.shown.back().FileName, volume.image);
+    EXPECT_EQ(rig.messages.questions.size(), 2u);
+    EXPECT_EQ(test::GetFile(volume, "LOGO.SYS"), ReadBytes(second));
+    EXPECT_EQ(test::GetFile(volume, "LOGO.BAK"), ReadBytes(first));
+    ASSERT_EQ(rig.messages.notices.size(), 2u);
+    EXPECT_EQ(rig.messages.notices.back(), "LOGO.SYS is written to partition 1 (FAT16) of " + volume.image +
+                                               ". The LOGO.SYS that was there is kept as LOGO.BAK.");
+    EXPECT_EQ(test::FsckProblems(volume), "");
+}
+
+TEST(InstallForm, CancellingTheDialogOrTheQuestionWritesNothing)
+{
+    SKIP_WITHOUT_DISK_TOOLS();
+    FormRig rig;
+    auto form = rig.makeForm();
+    const TestVolume volume = test::MakeFloppy(rig.dir.file("boot.ima"));
+    LoadLogo(rig, *form, WriteLogo(rig.dir, "logo.sys", 3));
+    const auto before = ReadBytes(volume.image);
+
+    rig.dialogs.answers.push_back(std::nullopt);
+    form->btnInstall->click();
+    EXPECT_TRUE(rig.messages.questions.empty());
+
+    Install(rig, *form, volume.image, false);
+    EXPECT_EQ(rig.messages.questions,
+              std::vector<std::string>{"Write LOGO.SYS to the FAT12 file system of boot.ima?"});
+    EXPECT_EQ(ReadBytes(volume.image), before);
+    EXPECT_TRUE(rig.messages.notices.empty());
+    EXPECT_TRUE(rig.messages.errorBoxes.empty());
+    EXPECT_TRUE(rig.messages.reports.empty());
+}
+
+struct RefusedCase {
+    const char* label;
+    // Makes the image at the path; what it returns is undone after the install.
+    std::function<std::function<void()>(const std::string& image)> make;
+    const char* wanted;  // in the error box's text
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.label; }
+
+class InstallFormRefuses : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(InstallFormRefuses, ShowsTheMessageAndLeavesTheImageAlone)
+{
+    SKIP_WITHOUT_DISK_TOOLS();
+    if (!test::HaveProgram("/usr/bin/qemu-img"))
+        GTEST_SKIP() << "/usr/bin/qemu-img is not installed; a qcow2 image cannot be made";
+    FormRig rig;
+    auto form = rig.makeForm();
+    const std::string image = rig.dir.file("disk.img");
+    const std::function<void()> undo = GetParam().make(image);
+    LoadLogo(rig, *form, WriteLogo(rig.dir, "logo.sys", 3));
+    const auto before = ReadBytes(image);
+
+    Install(rig, *form, image, true);
+    if (undo)
+        undo();
+
+    EXPECT_TRUE(rig.messages.questions.empty());
+    ASSERT_EQ(rig.messages.errorBoxes.size(), 1u);
+    EXPECT_NE(rig.messages.errorBoxes[0].find(GetParam().wanted), std::string::npos) << rig.messages.errorBoxes[0];
+    EXPECT_TRUE(rig.messages.notices.empty());
+    EXPECT_TRUE(rig.messages.reports.empty());
+    EXPECT_EQ(ReadBytes(image), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, InstallFormRefuses,
+    ::testing::Values(
+        RefusedCase{"Qcow2",
+                    [](const std::string& image) {
+                        test::MustRun({"qemu-img", "create", "-q", "-f", "qcow2", image, "8M"});
+                        return std::function<void()>{};
+                    },
+                    "qemu-img convert -O raw"},
+        // A running QEMU holds an open-file-description lock on a few bytes.
+        RefusedCase{"Locked",
+                    [](const std::string& image) {
+                        test::MakePartitionedFat(image, 20, 16, "6");
+                        const int fd = ::open(image.c_str(), O_RDWR);
+                        struct flock lock {};
+                        lock.l_type = F_WRLCK;
+                        lock.l_whence = SEEK_SET;
+                        lock.l_start = 100;
+                        lock.l_len = 1;
+                        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+                            throw std::runtime_error("cannot lock " + image);
+                        return std::function<void()>{[fd] { ::close(fd); }};
+                    },
+                    "Shut the emulator down first"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& p) { return std::string(p.param.label); });
+
+}  // namespace
+}  // namespace glimmerly
