@@ -5,6 +5,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QLineEdit>
 #include <QScreen>
 #include <QStringList>
 
@@ -42,7 +45,11 @@ public:
         if (files.size() == 1) {
             const std::string typed = files.first().toStdString();
             const std::string resolved = ResolveOpenName(typed);
-            if (resolved != typed)
+            // selectFile leaves alone a name box the user is typing in.
+            auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (resolved != typed && edit)
+                edit->setText(QString::fromStdString(resolved));
+            else if (resolved != typed)
                 selectFile(QString::fromStdString(resolved));
         }
         QFileDialog::accept();
@@ -75,6 +82,14 @@ void ConfigureFileDialog(QFileDialog& qt, const TFileDialog& dialog)
     // "*.BMP" must find logo.bmp, as it always has.
     qt.setFilter(qt.filter() & ~QDir::CaseSensitive);
     qt.setDefaultSuffix(QString::fromStdString(dialog.DefaultExt));
+    // The detail view's columns as wide as what they show, the name taking
+    // the rest, so that sizes and types are never cut ("126…KiB").
+    if (auto* details = qt.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     if (!dialog.FileName.empty()) {
         const QFileInfo last(QString::fromStdString(dialog.FileName));
         qt.setDirectory(last.absolutePath());

@@ -232,6 +232,11 @@ TEST(OpenDialogs, ANameTypedWithoutExtensionFindsItsFileWhateverTheCase)
     qt->show();
     auto* edit = qt->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(edit, nullptr);
+    // As the user has it: typing in the name box, which holds the focus.
+    qt->activateWindow();
+    QApplication::setActiveWindow(qt.get());
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
     edit->setText(QStringLiteral("photo"));
     QMetaObject::invokeMethod(qt.get(), "accept");
     EXPECT_EQ(qt->result(), QDialog::Accepted);
