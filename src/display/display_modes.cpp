@@ -71,6 +71,8 @@ RRMode find640x400(XRRScreenResources* res, XRROutputInfo* info)
 
 }  // namespace
 
+bool DisplayCanBeOpened() { return DisplayPtr(XOpenDisplay(nullptr)) != nullptr; }
+
 bool DisplayCanSwitchTo640x400()
 {
     DisplayPtr dpy(XOpenDisplay(nullptr));

@@ -9,6 +9,10 @@
 
 namespace glimmerly {
 
+// True when the X server named by DISPLAY answers; true as well where the
+// program is built without X11 (the toolkit then finds out for itself).
+bool DisplayCanBeOpened();
+
 // True when the X server's primary output (or, without one, its first
 // connected output) lists a 640x400 mode. False without an X display.
 bool DisplayCanSwitchTo640x400();

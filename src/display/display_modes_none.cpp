@@ -5,6 +5,7 @@
 
 namespace glimmerly {
 
+bool DisplayCanBeOpened() { return true; }
 bool DisplayCanSwitchTo640x400() { return false; }
 bool DisplayIsPaletteDevice() { return false; }
 

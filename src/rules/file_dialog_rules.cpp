@@ -2,8 +2,11 @@
 // The rules of the file dialogs (see file_dialog_rules.h).
 #include "rules/file_dialog_rules.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include "platform/file_status.h"
+#include "platform/folder_list.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -78,6 +81,46 @@ bool ExtensionDiffers(const std::string& path, const std::string& defaultExt)
 {
     const auto dot = ExtensionDot(path);
     return dot != std::string::npos && !SameTextIgnoringCase(path.substr(dot + 1), defaultExt);
+}
+
+std::string ExtensionCaseVariant(const std::string& fileName, const std::vector<std::string>& folderEntries)
+{
+    const std::string stem = WithoutExtension(fileName);
+    const std::string ext = ExtensionOf(fileName);
+    std::string found;
+    int count = 0;
+    for (const std::string& entry : folderEntries) {
+        if (entry == fileName)
+            return entry;
+        if (!ext.empty() && WithoutExtension(entry) == stem && SameTextIgnoringCase(ExtensionOf(entry), ext)) {
+            found = entry;
+            ++count;
+        }
+    }
+    return count == 1 ? found : std::string();
+}
+
+std::string ResolveOpenName(const std::string& path)
+{
+    if (path.empty() || FileExists(path))
+        return path;
+    const std::string name = BaseNameOf(path);
+    const std::string variant = ExtensionCaseVariant(name, FolderEntries(FolderOf(path)));
+    return variant.empty() ? path : path.substr(0, path.size() - name.size()) + variant;
+}
+
+DialogSize FileDialogSize(const IniFile& ini, int screenWidth, int screenHeight)
+{
+    const auto fit = [](std::int32_t value, int least, int most) { return std::clamp(value, least, std::max(least, most)); };
+    return {fit(ini.readInteger("FileDialog", "Width", 760), 400, screenWidth),
+            fit(ini.readInteger("FileDialog", "Height", 480), 300, screenHeight)};
+}
+
+void SaveFileDialogSize(IniFile& ini, DialogSize size)
+{
+    ini.setInteger("FileDialog", "Width", size.width);
+    ini.setInteger("FileDialog", "Height", size.height);
+    ini.save();
 }
 
 bool MatchesPattern(const std::string& fileName, const std::string& pattern)

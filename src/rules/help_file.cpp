@@ -32,9 +32,16 @@ HelpFile HelpFile::parse(const std::string& text)
     std::string raw;
     int lineNo = 0;
     bool inParagraph = false;
+    bool inItem = false;
     while (std::getline(in, raw)) {
         ++lineNo;
         const std::string line = Trim(raw);
+        const bool indented = !raw.empty() && (raw[0] == ' ' || raw[0] == '\t');
+        // A list item ends with its line unless the next one is indented
+        // under it: the text after a list is a paragraph of its own.
+        if (inItem && !indented)
+            inParagraph = false;
+        inItem = false;
         if (startsWith(line, "#"))
             continue;
         if (startsWith(line, "==")) {
@@ -74,8 +81,10 @@ HelpFile HelpFile::parse(const std::string& text)
         } else if (startsWith(line, "* ")) {
             topic.blocks.push_back({HelpBlock::Item, Trim(line.substr(2))});
             inParagraph = true;
+            inItem = true;
         } else if (inParagraph) {
             topic.blocks.back().text += " " + line;
+            inItem = topic.blocks.back().kind == HelpBlock::Item;
         } else {
             topic.blocks.push_back({HelpBlock::Paragraph, line});
             inParagraph = true;
@@ -108,13 +117,23 @@ std::vector<HelpFile::IndexEntry> HelpFile::index() const
 {
     std::vector<IndexEntry> entries;
     for (const HelpTopic& t : topics_) {
-        entries.push_back({t.title, &t});
+        entries.push_back({t.title, &t, {}});
         for (const std::string& k : t.keywords)
-            entries.push_back({k, &t});
+            entries.push_back({k, &t, {}});
     }
     std::stable_sort(entries.begin(), entries.end(), [](const IndexEntry& a, const IndexEntry& b) {
         return LowerCase(a.keyword) < LowerCase(b.keyword);
     });
+    // A keyword of several topics is listed once per topic, each entry
+    // naming its topic, so that the reader can tell them apart.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string key = LowerCase(entries[i].keyword);
+        const bool shared = (i > 0 && LowerCase(entries[i - 1].keyword) == key) ||
+                            (i + 1 < entries.size() && LowerCase(entries[i + 1].keyword) == key);
+        entries[i].label = shared && entries[i].keyword != entries[i].topic->title
+                               ? entries[i].keyword + " (" + entries[i].topic->title + ")"
+                               : entries[i].keyword;
+    }
     return entries;
 }
 

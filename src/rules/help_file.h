@@ -5,9 +5,9 @@
 //   # a comment
 //   == 33 | Title of the topic
 //   keywords: first keyword; second keyword
-//   A paragraph, over as many lines as it likes.
+//   A paragraph, over as many lines as it likes; a blank line ends it.
 //
-//   * a list item
+//   * a list item, one line (lines indented under it continue it)
 //   see: 34 35
 //
 // A window or page topic (33 to 39) heads the contents; the control topics
@@ -56,6 +56,7 @@ public:
     struct IndexEntry {
         std::string keyword;
         const HelpTopic* topic;
+        std::string label;  // as the index lists it: the keyword, with its topic's title when shared
     };
     // Every keyword and every title, sorted without regard to case.
     std::vector<IndexEntry> index() const;

@@ -156,6 +156,17 @@ std::int32_t IniFile::readInteger(const std::string& section, const std::string&
 
 void IniFile::writeString(const std::string& section, const std::string& key, const std::string& value)
 {
+    setString(section, key, value);
+    save();
+}
+
+void IniFile::setInteger(const std::string& section, const std::string& key, std::int32_t value)
+{
+    setString(section, key, std::to_string(value));
+}
+
+void IniFile::setString(const std::string& section, const std::string& key, const std::string& value)
+{
     const Location loc = locate(lines_, section, key);
     const std::string line = key + "=" + value;
     if (loc.keyLineIndex) {
@@ -169,7 +180,6 @@ void IniFile::writeString(const std::string& section, const std::string& key, co
         lines_.push_back("[" + section + "]");
         lines_.push_back(line);
     }
-    save();
 }
 
 void IniFile::writeInteger(const std::string& section, const std::string& key, std::int32_t value)

@@ -34,12 +34,16 @@ public:
     void writeString(const std::string& section, const std::string& key, const std::string& value);
     void writeInteger(const std::string& section, const std::string& key, std::int32_t value);
 
+    // Set a value in memory only, so that the values of one action reach
+    // the file in one save(); save() throws IniWriteError as the writes do.
+    void setString(const std::string& section, const std::string& key, const std::string& value);
+    void setInteger(const std::string& section, const std::string& key, std::int32_t value);
+    void save() const;
+
     const std::string& path() const { return path_; }
     std::string text() const;
 
 private:
-    void save() const;
-
     std::string path_;
     std::vector<std::string> lines_;
 };

@@ -2,6 +2,7 @@
 // Window positions remembered in the settings file, one section per window.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "rules/ini_file.h"
@@ -23,7 +24,29 @@ std::string PlacementSection(const std::string& className);
 WindowPos RestorePlacement(const IniFile& ini, const std::string& section, int screenWidth, int screenHeight,
                            int winWidth, int winHeight);
 
-// Stores the window's position; throws IniWriteError when the file cannot be written.
+// Stores the window's position in one write of the file; throws
+// IniWriteError when the file cannot be written.
 void SavePlacement(IniFile& ini, const std::string& section, WindowPos pos);
+
+struct WindowRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowRect&) const = default;
+};
+
+// Where a window of the given size opens beside `owner` (outer frames): to
+// its right when it fits on the screen, else to its left, else at the
+// screen's right edge; its top level with the owner's, pulled up to stay on
+// the screen. It then never covers the owner's controls when there is room.
+WindowPos BesideWindow(const WindowRect& owner, int winWidth, int winHeight, int screenWidth, int screenHeight);
+
+// The help window's place and size ("HelpWindow": Left, Top, Width,
+// Height): what the user left, pulled back onto the screen as
+// RestorePlacement does, or `defaultSize` beside `owner` the first time.
+WindowRect RestoreBesidePlacement(const IniFile& ini, const std::string& section, const WindowRect& owner,
+                                  int defaultWidth, int defaultHeight, int screenWidth, int screenHeight);
+void SaveWindowRect(IniFile& ini, const std::string& section, const WindowRect& rect);
 
 }  // namespace glimmerly

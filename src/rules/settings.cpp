@@ -19,14 +19,24 @@ std::string configFolder()
     return std::string(home != nullptr ? home : ".") + "/.config/glimmerly";
 }
 
+std::string settingsBaseName(const std::string& executablePath)
+{
+    return WithoutExtension(BaseNameOf(executablePath)) + ".INI";
+}
+
 }  // namespace
+
+bool KeepsFilesBesideProgram(const std::string& executablePath)
+{
+    const std::string folder = FolderOf(executablePath);
+    return FileExists(folder + "/CMakeCache.txt") || FileExists(folder + "/../CMakeCache.txt") ||
+           FileExists(folder + "/" + settingsBaseName(executablePath));
+}
 
 std::string ProgramFilePath(const std::string& executablePath, const std::string& fileName)
 {
-    const std::string folder = FolderOf(executablePath);
-    const std::string beside = folder + "/" + fileName;
-    if (FolderWritable(folder) || FileWritable(beside))
-        return beside;
+    if (KeepsFilesBesideProgram(executablePath))
+        return FolderOf(executablePath) + "/" + fileName;
     const std::string fallback = configFolder();
     std::error_code ec;
     std::filesystem::create_directories(fallback, ec);  // a failure shows up when the file is written
@@ -35,7 +45,7 @@ std::string ProgramFilePath(const std::string& executablePath, const std::string
 
 std::string IniFileName(const std::string& executablePath)
 {
-    return ProgramFilePath(executablePath, WithoutExtension(BaseNameOf(executablePath)) + ".INI");
+    return ProgramFilePath(executablePath, settingsBaseName(executablePath));
 }
 
 DisplayTestOutcome ResolveCanDo640x400(const std::string& iniFileName, const std::function<bool()>& canSwitchTo640x400)

@@ -8,9 +8,15 @@
 
 namespace glimmerly {
 
-// The file `fileName` beside the executable when that folder (or the file
-// there) can be written; otherwise in $XDG_CONFIG_HOME/glimmerly/ (default
-// ~/.config/glimmerly/), whose folder is created when needed.
+// Whether the program keeps its files beside itself: when it runs from its
+// build folder (a CMakeCache.txt in the executable's folder or its parent)
+// or is a portable copy (its settings file already stands beside it). An
+// installed program keeps them in the XDG folders instead.
+bool KeepsFilesBesideProgram(const std::string& executablePath);
+
+// The file `fileName` beside the executable when KeepsFilesBesideProgram;
+// otherwise in $XDG_CONFIG_HOME/glimmerly/ (default ~/.config/glimmerly/),
+// whose folder is created when needed.
 std::string ProgramFilePath(const std::string& executablePath, const std::string& fileName);
 
 // The executable's path with its extension replaced by ".INI" (appended when

@@ -15,6 +15,7 @@
 #include "rules/ini_file.h"
 #include "rules/placement.h"
 #include "rules/bitmap_info_text.h"
+#include "ui/window_placement.h"
 
 namespace glimmerly {
 namespace {
@@ -44,6 +45,7 @@ TBitmapInfoForm::TBitmapInfoForm(TMainForm& owner) : QDialog(&owner), owner_(own
 {
     setObjectName(QStringLiteral("BitmapInfoForm"));
     setWindowTitle(QStringLiteral("Glimmerly Bitmap Technical Information"));
+    // A fixed dialog border: no minimise, no maximise, no resizing.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     QFont font(QStringLiteral("Arial"));
@@ -110,19 +112,13 @@ TBitmapInfoForm::~TBitmapInfoForm() = default;
 
 void TBitmapInfoForm::FormCreate()
 {
-    const IniFile ini(owner_.iniFileName());
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer = frameGeometry().size();
-    const WindowPos pos = RestorePlacement(ini, PlacementSection("TBitmapInfoForm"), screen.width(),
-                                           screen.height(), outer.width(), outer.height());
-    move(pos.left, pos.top);
+    PlaceWindow(*this, owner_.iniFileName(), PlacementSection("TBitmapInfoForm"));
 }
 
 void TBitmapInfoForm::FormClose()
 {
     try {
-        IniFile ini(owner_.iniFileName());
-        SavePlacement(ini, PlacementSection("TBitmapInfoForm"), {frameGeometry().left(), frameGeometry().top()});
+        SaveWindowPlacement(*this, owner_.iniFileName(), PlacementSection("TBitmapInfoForm"));
     } catch (const IniWriteError& e) {
         owner_.reportSettingsWriteError(e.what());
     }

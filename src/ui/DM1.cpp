@@ -4,9 +4,16 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QLineEdit>
+#include <QScreen>
 #include <QStringList>
 
 #include "rules/file_dialog_rules.h"
+#include "rules/ini_file.h"
+#include "ui/window_modality.h"
 
 namespace glimmerly {
 namespace {
@@ -24,6 +31,30 @@ TFileDialog fileDialog(TFileDialog::Kind kind, std::string title, std::string fi
     d.overwritePrompt = kind == TFileDialog::Save;
     return d;
 }
+
+// Qt's open dialog refuses "photo.BMP" with "File not found" before anyone
+// else sees the name; this one first takes photo.bmp where that is the
+// one file meant.
+class OpenFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1) {
+            const std::string typed = files.first().toStdString();
+            const std::string resolved = ResolveOpenName(typed);
+            // selectFile leaves alone a name box the user is typing in.
+            auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (resolved != typed && edit)
+                edit->setText(QString::fromStdString(resolved));
+            else if (resolved != typed)
+                selectFile(QString::fromStdString(resolved));
+        }
+        QFileDialog::accept();
+    }
+};
 
 }  // namespace
 
@@ -49,10 +80,19 @@ void ConfigureFileDialog(QFileDialog& qt, const TFileDialog& dialog)
     QStringList filters;
     for (const NameFilter& f : ParseNameFilters(dialog.Filter))
         filters << QString::fromStdString(f.description);
+    filters << QString::fromLatin1(kAllFilesFilter);
     qt.setNameFilters(filters);
     // "*.BMP" must find logo.bmp, as it always has.
     qt.setFilter(qt.filter() & ~QDir::CaseSensitive);
     qt.setDefaultSuffix(QString::fromStdString(dialog.DefaultExt));
+    // The detail view's columns as wide as what they show, the name taking
+    // the rest, so that sizes and types are never cut ("126…KiB").
+    if (auto* details = qt.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     if (!dialog.FileName.empty()) {
         const QFileInfo last(QString::fromStdString(dialog.FileName));
         qt.setDirectory(last.absolutePath());
@@ -60,13 +100,34 @@ void ConfigureFileDialog(QFileDialog& qt, const TFileDialog& dialog)
     }
 }
 
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const TFileDialog& dialog)
+{
+    auto qt = dialog.kind == TFileDialog::Open ? std::make_unique<OpenFileDialog>(owner)
+                                               : std::make_unique<QFileDialog>(owner);
+    ConfigureFileDialog(*qt, dialog);
+    return qt;
+}
+
 std::optional<std::string> TQtFileDialogRunner::run(QWidget* owner, const TFileDialog& dialog)
 {
-    QFileDialog qt(owner);
-    ConfigureFileDialog(qt, dialog);
-    if (qt.exec() != QDialog::Accepted || qt.selectedFiles().isEmpty())
+    const std::unique_ptr<QFileDialog> qt = MakeFileDialog(owner, dialog);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // An empty name reads as an empty file: the first size.
+    const DialogSize size = FileDialogSize(IniFile(iniFileName_), screen.width(), screen.height());
+    qt->resize(size.width, size.height);
+    const int result = ExecWindowModal(*qt);
+    if (!iniFileName_.empty()) {
+        try {
+            IniFile ini(iniFileName_);
+            SaveFileDialogSize(ini, {qt->width(), qt->height()});
+        } catch (const IniWriteError&) {
+            // The size is a comfort; the file the user chose matters more,
+            // and the settings file's trouble shows when the window closes.
+        }
+    }
+    if (result != QDialog::Accepted || qt->selectedFiles().isEmpty())
         return std::nullopt;
-    return qt.selectedFiles().first().toStdString();
+    return qt->selectedFiles().first().toStdString();
 }
 
 bool Execute(TFileDialog& dialog, TFileDialogRunner& runner, QWidget* owner)
@@ -75,6 +136,8 @@ bool Execute(TFileDialog& dialog, TFileDialogRunner& runner, QWidget* owner)
     if (!chosen)
         return false;
     dialog.FileName = WithDefaultExtension(*chosen, dialog.DefaultExt);
+    if (dialog.kind == TFileDialog::Open)
+        dialog.FileName = ResolveOpenName(dialog.FileName);
     dialog.ExtensionDifferent = ExtensionDiffers(dialog.FileName, dialog.DefaultExt);
     return true;
 }

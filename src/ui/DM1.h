@@ -5,6 +5,7 @@
 // TFileDialogRunner, which tests replace with scripted answers.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,19 +34,33 @@ public:
     virtual std::optional<std::string> run(QWidget* owner, const TFileDialog& dialog) = 0;
 };
 
-// Qt's own widget dialog (a plain edit box for the name), modal.
+// Qt's own widget dialog (a plain edit box for the name), modal to its
+// owner. It opens at the size the user last left it, kept in the settings
+// file `iniFileName` (none: the first size every time).
 class TQtFileDialogRunner : public TFileDialogRunner {
 public:
+    explicit TQtFileDialogRunner(std::string iniFileName = {}) : iniFileName_(std::move(iniFileName)) {}
     std::optional<std::string> run(QWidget* owner, const TFileDialog& dialog) override;
+
+private:
+    std::string iniFileName_;
 };
 
+// The open dialogs' own way with a typed name: where "photo" became
+// "photo.BMP" and only photo.bmp stands in the folder, that one is taken.
+// Qt's dialog for `dialog` that does so before it checks the name.
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const TFileDialog& dialog);
+
 // Sets up `qt` as `dialog` says: title, filters matching without regard to
-// case, default suffix, modes and overwrite prompt, the last name selected.
+// case (then "All files (*)"), default suffix, modes and overwrite prompt,
+// the last name selected.
 void ConfigureFileDialog(QFileDialog& qt, const TFileDialog& dialog);
 
 // Runs `dialog`; when the user accepts, its FileName becomes the chosen
-// name (the default extension added to a name typed without one) and
-// ExtensionDifferent tells whether that name's extension differs.
+// name (the default extension added to a name typed without one; for an
+// open dialog, the file whose extension differs only in case when that
+// name does not exist) and ExtensionDifferent tells whether that name's
+// extension differs.
 bool Execute(TFileDialog& dialog, TFileDialogRunner& runner, QWidget* owner);
 
 class TDM1 {

@@ -4,21 +4,33 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "ui/window_modality.h"
+
 namespace glimmerly {
+namespace {
+
+// A message box modal to its owner only, so that help stays usable.
+void showBox(QWidget* owner, QMessageBox::Icon icon, const char* caption, const std::string& text)
+{
+    QMessageBox box(icon, QString::fromLatin1(caption), QString::fromStdString(text), QMessageBox::Ok, owner);
+    ExecWindowModal(box);
+}
+
+}  // namespace
 
 void TQtMessageSink::errorBox(QWidget* owner, const std::string& text)
 {
-    QMessageBox::critical(owner, QStringLiteral("Glimmerly Error"), QString::fromStdString(text), QMessageBox::Ok);
+    showBox(owner, QMessageBox::Critical, "Glimmerly Error", text);
 }
 
 void TQtMessageSink::errorReport(QWidget* owner, const std::string& text)
 {
-    QMessageBox::critical(owner, QStringLiteral("Glimmerly"), QString::fromStdString(text), QMessageBox::Ok);
+    showBox(owner, QMessageBox::Critical, "Glimmerly", text);
 }
 
 void TQtMessageSink::information(QWidget* owner, const std::string& text)
 {
-    QMessageBox::information(owner, QStringLiteral("Glimmerly"), QString::fromStdString(text), QMessageBox::Ok);
+    showBox(owner, QMessageBox::Information, "Glimmerly", text);
 }
 
 bool TQtMessageSink::confirm(QWidget* owner, const std::string& text)

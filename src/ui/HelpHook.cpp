@@ -98,6 +98,10 @@ bool THelpHook::eventFilter(QObject* watched, QEvent* event)
         auto* help = static_cast<QHelpEvent*>(event);
         command(HELP_CONTEXTPOPUP, NearestHelpContext(widget), widget, help->globalPos());
         event->accept();
+        // One click, one answer: a pop-up ends the mode by itself, a full
+        // topic does not, and the next click must reach its control again.
+        if (QWhatsThis::inWhatsThisMode())
+            QWhatsThis::leaveWhatsThisMode();
         return true;
     }
     default:

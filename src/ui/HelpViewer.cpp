@@ -3,13 +3,16 @@
 
 #include <functional>
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -19,7 +22,10 @@
 #include <QWhatsThis>
 #include <QWidget>
 
+#include "rules/ini_file.h"
+#include "rules/placement.h"
 #include "ui/ErrorBox.h"
+#include "ui/window_placement.h"
 
 namespace glimmerly {
 namespace {
@@ -50,7 +56,10 @@ SearchPage makeSearchPage(const QString& prompt, const char* editName, const cha
 {
     SearchPage p{new QWidget, new QLineEdit, new QListWidget};
     auto* layout = new QVBoxLayout(p.page);
-    layout->addWidget(new QLabel(prompt));
+    // The prompt's "&" letter is the edit box's shortcut, not text to show.
+    auto* label = new QLabel(prompt);
+    label->setBuddy(p.edit);
+    layout->addWidget(label);
     p.edit->setObjectName(QString::fromLatin1(editName));
     p.list->setObjectName(QString::fromLatin1(listName));
     layout->addWidget(p.edit);
@@ -61,6 +70,22 @@ SearchPage makeSearchPage(const QString& prompt, const char* editName, const cha
 }
 
 }  // namespace
+
+// The topic window, which tells its viewer when the user closes it.
+class TQtHelpViewer::TopicWindow : public QWidget {
+public:
+    explicit TopicWindow(std::function<void()> onClose) : QWidget(nullptr, Qt::Window), onClose_(std::move(onClose)) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        onClose_();
+        QWidget::closeEvent(event);
+    }
+
+private:
+    std::function<void()> onClose_;
+};
 
 void SetHelpContext(QWidget* widget, std::uint32_t context)
 {
@@ -144,10 +169,11 @@ bool TQtHelpViewer::showTopic(std::uint32_t context)
     if (!topic)
         return false;
     if (!topicWindow_) {
-        topicWindow_ = new QWidget(nullptr, Qt::Window);
+        topicWindow_ = new TopicWindow([this] { saveTopicWindowPlacement(); });
+        topicWindow_->setObjectName(QStringLiteral("HelpWindow"));
         topicWindow_->setAttribute(Qt::WA_DeleteOnClose);
         topicWindow_->setWindowTitle(QStringLiteral("Glimmerly Help"));
-        topicWindow_->resize(460, 360);
+        placeTopicWindow();
         auto* layout = new QVBoxLayout(topicWindow_);
         auto* buttons = new QHBoxLayout;
         auto* contents = new QPushButton(QStringLiteral("&Contents"), topicWindow_);
@@ -227,7 +253,7 @@ bool TQtHelpViewer::showFinder()
     QLineEdit* indexEdit = index.edit;
     QListWidget* indexList = index.list;
     for (const HelpFile::IndexEntry& entry : file->index())
-        addTopicItem(indexList, QString::fromStdString(entry.keyword), entry.topic);
+        addTopicItem(indexList, QString::fromStdString(entry.label), entry.topic);
     QObject::connect(indexEdit, &QLineEdit::textChanged, indexList, [indexList](const QString& text) {
         for (int i = 0; i < indexList->count(); ++i) {
             if (indexList->item(i)->text().startsWith(text, Qt::CaseInsensitive)) {
@@ -279,11 +305,50 @@ bool TQtHelpViewer::showFinder()
     return true;
 }
 
+void TQtHelpViewer::setPlacement(std::string iniFileName, QWidget* owner)
+{
+    iniFileName_ = std::move(iniFileName);
+    owner_ = owner;
+}
+
+void TQtHelpViewer::placeTopicWindow()
+{
+    constexpr int defaultWidth = 460;
+    constexpr int defaultHeight = 360;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const WindowRect owner = owner_ ? OuterFrame(*owner_) : WindowRect{};
+    const WindowRect r =
+        iniFileName_.empty()
+            ? WindowRect{0, 0, defaultWidth, defaultHeight}
+            : RestoreBesidePlacement(IniFile(iniFileName_), "HelpWindow", owner, defaultWidth, defaultHeight,
+                                     screen.width(), screen.height());
+    // The remembered size is the window's own; the place is its frame's.
+    topicWindow_->resize(r.width, r.height);
+    topicWindow_->move(r.left, r.top);
+}
+
+void TQtHelpViewer::saveTopicWindowPlacement()
+{
+    if (iniFileName_.empty() || !topicWindow_)
+        return;
+    WindowRect r = OuterFrame(*topicWindow_);
+    r.width = topicWindow_->width();
+    r.height = topicWindow_->height();
+    try {
+        IniFile ini(iniFileName_);
+        SaveWindowRect(ini, "HelpWindow", r);
+    } catch (const IniWriteError& e) {
+        messages_.errorReport(nullptr, e.what());
+    }
+}
+
 void TQtHelpViewer::quit()
 {
     QWhatsThis::hideText();
-    if (topicWindow_)
+    if (topicWindow_) {
+        saveTopicWindowPlacement();
         delete topicWindow_.data();
+    }
     if (finderWindow_)
         delete finderWindow_.data();
 }

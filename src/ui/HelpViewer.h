@@ -39,6 +39,10 @@ public:
     bool showFinder() override;
     void quit() override;
 
+    // Where the topic window opens: beside `owner` the first time, then
+    // where the user left it (section "HelpWindow" of the settings file).
+    void setPlacement(std::string iniFileName, QWidget* owner);
+
     // The windows while they are open (for tests).
     QWidget* topicWindow() const { return topicWindow_; }
     QWidget* finderWindow() const { return finderWindow_; }
@@ -46,6 +50,10 @@ public:
 
 private:
     const HelpFile* helpFile();
+    void placeTopicWindow();
+    void saveTopicWindowPlacement();
+
+    class TopicWindow;
 
     std::string helpFileName_;
     TMessageSink& messages_;
@@ -53,6 +61,8 @@ private:
     QPointer<QWidget> topicWindow_;
     QPointer<QTextBrowser> browser_;
     QPointer<QWidget> finderWindow_;
+    std::string iniFileName_;
+    QPointer<QWidget> owner_;
 };
 
 // A topic as the topic window shows it; a pop-up leaves out the links.

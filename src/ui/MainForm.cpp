@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QImage>
@@ -48,6 +49,7 @@
 #include "ui/artwork.h"
 #include "ui/PalForm.h"
 #include "palette/write_palette.h"
+#include "ui/window_placement.h"
 
 namespace glimmerly {
 namespace {
@@ -95,12 +97,27 @@ QLabel* label(QWidget* page, const char* name, const char* text, int x, int y)
     return l;
 }
 
+// The left edge of the thumbnail panel, which the labels beside it must not reach.
+constexpr int kPanelLeft = 240;
+constexpr int kLabelGap = 4;
+
+// Sets a page label's text, elided where it would run under the thumbnail
+// panel; the whole text is then its tooltip.
 void setLabel(QLabel* l, const std::string& text)
 {
     if (!l)
         return;
-    l->setText(QString::fromStdString(text));
+    const QString full = QString::fromStdString(text);
+    const int room = kPanelLeft - kLabelGap - l->x();
+    const QFontMetrics metrics(l->font());
+    const bool elided = metrics.horizontalAdvance(full) > room;
+    // A file name keeps its end (the extension) in view; other texts their start.
+    const Qt::TextElideMode mode = l->objectName().endsWith(QStringLiteral("Name")) ? Qt::ElideMiddle : Qt::ElideRight;
+    l->setText(elided ? metrics.elidedText(full, mode, room) : full);
+    l->setToolTip(elided ? full : QString());
     l->adjustSize();
+    if (l->width() > room)
+        l->resize(room, l->height());
 }
 
 void enable(QWidget* w, bool on)
@@ -134,8 +151,12 @@ void TMainForm::CreateControls()
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Glimmerly - Windows 95 Animated Logo Maker"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    // A normal top-level window, listed by the taskbar and Alt+Tab, that
+    // can be minimised as a main window is; fixed in size, so neither
+    // maximised nor resized. It stays a QDialog for its default buttons.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFont(FormFont());
     setFixedSize(414, 180);
     setWindowIcon(QIcon(QPixmap::fromImage(DrawGlimmerlyIcon(32))));
@@ -247,12 +268,7 @@ void TMainForm::FormCreate()
 
     WireSlots();
 
-    const IniFile ini(deps_.iniFileName);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer = frameGeometry().size();
-    const WindowPos pos = RestorePlacement(ini, PlacementSection("TMainForm"), screen.width(), screen.height(),
-                                           outer.width(), outer.height());
-    move(pos.left, pos.top);
+    PlaceWindow(*this, deps_.iniFileName, PlacementSection("TMainForm"));
 }
 
 void TMainForm::WireSlots()
@@ -652,8 +668,7 @@ void TMainForm::FormClose()
     if (deps_.help)
         deps_.help->command(HELP_QUIT, 0, this);
     try {
-        IniFile ini(deps_.iniFileName);
-        SavePlacement(ini, PlacementSection("TMainForm"), {frameGeometry().left(), frameGeometry().top()});
+        SaveWindowPlacement(*this, deps_.iniFileName, PlacementSection("TMainForm"));
     } catch (const IniWriteError& e) {
         // The window closes all the same.
         reportSettingsWriteError(e.what());

@@ -13,6 +13,7 @@
 
 #include "slots/bitmap_stuff.h"
 #include "rules/page_decisions.h"
+#include "ui/window_modality.h"
 
 class QAction;
 class QCheckBox;
@@ -38,8 +39,8 @@ struct TMainFormDeps {
     std::function<bool()> isPaletteDevice;
     TMessageSink* messages = nullptr;
     THelpHook* help = nullptr;
-    // Shows a dialog modally (QDialog::exec); tests record it instead.
-    std::function<void(QDialog&)> showModal = [](QDialog& d) { d.exec(); };
+    // Shows a dialog modally (ExecWindowModal); tests record it instead.
+    std::function<void(QDialog&)> showModal = [](QDialog& d) { ExecWindowModal(d); };
 };
 
 // The controls that show one slot on its page; absent ones stay null.

@@ -3,6 +3,8 @@
 // window (whose creation reads the settings, tests the display, installs
 // help, wires the slots and places the window), then the dialogs module,
 // then the message loop until the main window closes.
+#include <cstdio>
+
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -15,12 +17,19 @@
 #include "ui/HelpViewer.h"
 #include "ui/MainForm.h"
 #include "ui/artwork.h"
+#include "rules/desktop_session.h"
 #include "rules/help_file.h"
 #include "rules/settings.h"
 
 int main(int argc, char** argv)
 {
     using namespace glimmerly;
+    // Without a session the toolkit would abort with a message about
+    // reinstalling; say what is missing, and where the file work goes on.
+    if (const auto missing = NoDesktopSessionMessage(CurrentSessionFacts(&DisplayCanBeOpened))) {
+        std::fputs(missing->c_str(), stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmerly"));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(DrawGlimmerlyIcon(64))));
@@ -44,8 +53,9 @@ int main(int argc, char** argv)
     deps.messages = &messages;
     deps.help = &help;
     TMainForm mainForm(deps);
+    viewer.setPlacement(iniFileName, &mainForm);
 
-    TQtFileDialogRunner dialogRunner;
+    TQtFileDialogRunner dialogRunner(iniFileName);
     TDM1 dm1(dialogRunner);
     mainForm.setDialogs(&dm1);
 

@@ -5,6 +5,7 @@
 
 #include "fixtures/bmp_builder.h"
 #include "fixtures/child_process.h"
+#include "platform/paths.h"
 #include "rules/ini_file.h"
 #include "rules/placement.h"
 #include "rules/settings.h"
@@ -13,6 +14,7 @@ namespace glimmerly {
 namespace {
 
 using test::TempDir;
+using test::WriteBytes;
 
 std::string readText(const std::string& path)
 {
@@ -181,34 +183,61 @@ TEST(ResolveCanDo640x400, UnwritableSettingsStillGiveTheOutcome)
     EXPECT_EQ(*o.writeError, "Unable to write to /proc/no-such-folder/g.INI");
 }
 
-TEST(IniFileName, BesideTheExecutableWhenWritableElseInTheConfigFolder)
+TEST(IniFileName, BesideTheProgramOnlyInItsBuildFolderOrAPortableCopy)
 {
     TempDir dir;
-    std::filesystem::create_directory(dir.file("v1.0"));
-    EXPECT_EQ(IniFileName(dir.file("glimmerly")), dir.file("glimmerly.INI"));
-    EXPECT_EQ(IniFileName(dir.file("glimmerly.exe")), dir.file("glimmerly.INI"));
-    EXPECT_EQ(IniFileName(dir.file("v1.0/glimmerly")), dir.file("v1.0/glimmerly.INI"));
-    EXPECT_EQ(ProgramFilePath(dir.file("glimmerly"), "Glimmerly_gen.bmp"), dir.file("Glimmerly_gen.bmp"));
-
-    const std::string installed = dir.file("usr/bin");
     const std::string config = dir.file("config");
-    std::filesystem::create_directories(installed);
-    std::filesystem::create_directories(config);
-    ::chmod(dir.path().c_str(), 0755);
-    ::chmod(installed.c_str(), 0555);
-    ::chown(config.c_str(), test::kNobody, test::kNobody);
-    const std::string result = test::RunInChild(
-        [&]() -> std::string {
-            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-            const std::string name = IniFileName(installed + "/glimmerly");
-            if (name != config + "/glimmerly/glimmerly.INI")
-                return "got " + name;
-            if (!std::filesystem::is_directory(config + "/glimmerly"))
-                return "folder not made";
-            return "";
-        },
-        true);
-    EXPECT_EQ(result, "");
+    const struct {
+        const char* what;
+        const char* exe;              // under the test's folder
+        std::vector<std::string> files;  // made before asking
+        bool beside;
+    } cases[] = {
+        {"installed, even in a writable folder", "usr/bin/glimmerly", {}, false},
+        {"build folder", "build/glimmerly", {"build/CMakeCache.txt"}, true},
+        {"a folder below the build folder", "build/bin/glimmerly", {"build/CMakeCache.txt"}, true},
+        {"portable copy: its settings file stands there", "stick/glimmerly", {"stick/glimmerly.INI"}, true},
+        {"another program's settings do not count", "other/glimmerly", {"other/dunrik.INI"}, false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::create_directories(FolderOf(dir.file(c.exe)));
+        for (const std::string& f : c.files)
+            WriteBytes(dir.file(f), {});
+        const std::string exe = dir.file(c.exe);
+        const std::string besideFolder = FolderOf(exe);
+        const std::string result = test::RunInChild(
+            [&]() -> std::string {
+                ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+                const std::string folder = c.beside ? besideFolder : config + "/glimmerly";
+                const std::string ini = IniFileName(exe);
+                if (ini != folder + "/glimmerly.INI")
+                    return "settings at " + ini;
+                // The generator's picture follows the settings file.
+                const std::string gen = ProgramFilePath(exe, "Glimmerly_gen.bmp");
+                if (gen != folder + "/Glimmerly_gen.bmp")
+                    return "picture at " + gen;
+                if (!std::filesystem::is_directory(folder))
+                    return "folder not made";
+                return "";
+            },
+            false);
+        EXPECT_EQ(result, "") << c.what;
+    }
+    EXPECT_EQ(IniFileName(dir.file("build/glimmerly.exe")), dir.file("build/glimmerly.INI"));
+}
+
+TEST(IniFile, SetValuesReachTheFileOnlyWithSave)
+{
+    TempDir dir;
+    const std::string path = dir.file("g.INI");
+    IniFile ini(path);
+    ini.setInteger("MainForm", "Left", 10);
+    ini.setInteger("MainForm", "Top", 20);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ini.save();
+    const IniFile again(path);
+    EXPECT_EQ(again.readInteger("MainForm", "Left", 0), 10);
+    EXPECT_EQ(again.readInteger("MainForm", "Top", 0), 20);
 }
 
 TEST(Placement, CentresPullsBackAndKeepsNegatives)

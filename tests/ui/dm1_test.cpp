@@ -79,7 +79,7 @@ TEST(DM1, QtDialogIsSetUpAsTheDialogSays)
     ConfigureFileDialog(qt, dm.OpenDialog1);
     EXPECT_TRUE(qt.testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(qt.windowTitle(), "Open Bitmap File");
-    EXPECT_EQ(qt.nameFilters(), QStringList{"Bitmap (*.BMP)"});
+    EXPECT_EQ(qt.nameFilters(), (QStringList{"Bitmap (*.BMP)", "All files (*)"}));
     EXPECT_EQ(qt.defaultSuffix(), "BMP");
     EXPECT_EQ(qt.fileMode(), QFileDialog::ExistingFile);
     EXPECT_EQ(qt.acceptMode(), QFileDialog::AcceptOpen);
@@ -102,7 +102,7 @@ TEST(DM1, QtDialogIsSetUpAsTheDialogSays)
     EXPECT_EQ(save.acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(save.fileMode(), QFileDialog::AnyFile);
     EXPECT_FALSE(save.testOption(QFileDialog::DontConfirmOverwrite));
-    EXPECT_EQ(save.nameFilters(), QStringList{"Win95 logo bitmap (*.SYS)"});
+    EXPECT_EQ(save.nameFilters(), (QStringList{"Win95 logo bitmap (*.SYS)", "All files (*)"}));
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ TEST(MainForm, PagesAreLaidOutWithCaptionsStatesAndHelpContexts)
     EXPECT_EQ(form->size(), QSize(414, 180));
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
     EXPECT_TRUE(form->windowFlags() & Qt::WindowContextHelpButtonHint);
-    EXPECT_FALSE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+    // A main window: it minimises, but its fixed size offers no maximising.
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form->font().family(), "Arial");
     EXPECT_EQ(form->font().pixelSize(), 12);
     EXPECT_EQ(HelpContextOf(form.get()), 33u);

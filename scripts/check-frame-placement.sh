@@ -1,0 +1,96 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Places the window program under a real window manager (Xvfb + openbox)
+# and compares where the main window's outer frame lands with the placement
+# arithmetic: centred by the frame's size on the first start, pulled back by
+# it from a stored place past the edges, and saved as the frame's corner.
+# Also checks how the window manager sees the window (a normal window that
+# minimises, neither maximises nor resizes, and is transient for nothing).
+# Usage: check-frame-placement.sh path/to/glimmerly. Exit 77: tools missing.
+set -u
+program=${1:?usage: $0 path/to/glimmerly}
+for tool in Xvfb openbox xdotool xprop xwininfo; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A portable copy keeps its settings beside itself, away from the user's.
+cp "$program" "$work/glimmerly"
+ini=$work/glimmerly.INI
+printf '[Settings]\nCanDo640x400=1\n' >"$ini"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -1 "$work/display")
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+
+fail=0
+expect() {  # what, got, wanted
+    if [ "$2" != "$3" ]; then echo "FAIL $1: got $2, expected $3"; fail=1; else echo "ok   $1: $2"; fi
+}
+
+# Starts the program, waits until the window manager has framed it and the
+# program has had its chance to place it again, and reads the frame.
+start() {
+    "$work/glimmerly" >"$work/glimmerly.log" 2>&1 &
+    app=$!
+    pids+=($app)
+    wid=$(xdotool search --sync --onlyvisible --name '^Glimmerly - Windows 95' | head -1)
+    sleep 1.5
+    local info extents
+    info=$(xwininfo -id "$wid")
+    extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    read -r fl fr ft fb <<<"$extents"
+    cx=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    cy=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    cw=$(awk '/Width:/ {print $2}' <<<"$info")
+    ch=$(awk '/Height:/ {print $2}' <<<"$info")
+    frameLeft=$((cx - fl)); frameTop=$((cy - ft))
+    frameWidth=$((cw + fl + fr)); frameHeight=$((ch + ft + fb))
+}
+
+stop() {
+    xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+    for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+    wait "$app" 2>/dev/null
+}
+
+start
+echo "frame ${frameWidth}x${frameHeight} (extents $fl $fr $ft $fb)"
+expect "centred by the frame" "$frameLeft,$frameTop" "$(((1024 - frameWidth) / 2)),$(((768 - frameHeight) / 2))"
+expect "window type" "$(xprop -id "$wid" _NET_WM_WINDOW_TYPE | sed 's/.*= //')" "_NET_WM_WINDOW_TYPE_NORMAL"
+expect "transient for" "$(xprop -id "$wid" WM_TRANSIENT_FOR | grep -c 'window id')" "0"
+actions=$(xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS)
+expect "may minimise" "$(grep -c _NET_WM_ACTION_MINIMIZE <<<"$actions")" "1"
+expect "may not maximise" "$(grep -c _NET_WM_ACTION_MAXIMIZE <<<"$actions")" "0"
+expect "may not resize" "$(grep -c _NET_WM_ACTION_RESIZE <<<"$actions")" "0"
+expect "has an icon" "$(xprop -id "$wid" _NET_WM_ICON | head -c 40 | grep -c CARDINAL)" "1"
+xdotool windowmove --sync "$wid" 100 120 2>/dev/null
+sleep 0.5
+movedX=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {print $4}')
+movedY=$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ {print $4}')
+stop
+savedLeft=$(sed -n '/^\[MainForm\]/,/^\[/s/^Left=//p' "$ini")
+savedTop=$(sed -n '/^\[MainForm\]/,/^\[/s/^Top=//p' "$ini")
+expect "saved as the frame's corner" "$savedLeft,$savedTop" "$((movedX - fl)),$((movedY - ft))"
+
+# A stored place past the right and bottom edges: pulled back by the frame.
+sed -i "s/^Left=.*/Left=1000/; s/^Top=.*/Top=700/" "$ini"
+start
+expect "pulled back by the frame" "$frameLeft,$frameTop" "$((1024 - frameWidth - 1)),$((768 - frameHeight - 1))"
+expect "frame inside the screen" "$((frameTop + frameHeight <= 768 && frameLeft + frameWidth <= 1024))" "1"
+stop
+exit $fail

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Placing a remembered window by its outer frame: the window manager gives
+// the frame only after the window is mapped, so the placement is made once
+// by the size known before and made again once the frame is there.
+#pragma once
+
+#include <string>
+
+#include "rules/placement.h"
+
+class QWidget;
+
+namespace glimmerly {
+
+// Moves `window` where RestorePlacement puts it from `section` of the
+// settings file, by its outer size; when the window manager frames it
+// after it is shown, the placement is made again with the frame's size.
+void PlaceWindow(QWidget& window, const std::string& iniFileName, const std::string& section);
+
+// The window's outer frame on the screen (its client area where it has no frame).
+WindowRect OuterFrame(const QWidget& window);
+
+// Writes the outer frame's position to `section` in one save; throws
+// IniWriteError when the settings file cannot be written.
+void SaveWindowPlacement(const QWidget& window, const std::string& iniFileName, const std::string& section);
+
+}  // namespace glimmerly

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The rules behind the window as a Linux desktop shows it: help text in
+// paragraphs and an index whose entries can be told apart, the help window
+// beside the main window, open names on a file system that tells case
+// apart, the file dialogs' size, and the start without a desktop session.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "fixtures/bmp_builder.h"
+#include "rules/desktop_session.h"
+#include "rules/file_dialog_rules.h"
+#include "rules/help_file.h"
+#include "rules/ini_file.h"
+#include "rules/placement.h"
+
+namespace glimmerly {
+namespace {
+
+using test::TempDir;
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(HelpFileText, BlankLinesEndParagraphsAndListItemsEndWithTheirLine)
+{
+    const HelpFile file = HelpFile::parse("== 33 | Main\n"
+                                          "First paragraph,\n"
+                                          "one sentence.\n"
+                                          "\n"
+                                          "Second.\n"
+                                          "* item one\n"
+                                          "* item two\n"
+                                          "  goes on here\n"
+                                          "After the list.\n");
+    const HelpTopic* t = file.find(33);
+    ASSERT_NE(t, nullptr);
+    const std::vector<std::pair<HelpBlock::Kind, std::string>> expected = {
+        {HelpBlock::Paragraph, "First paragraph, one sentence."},
+        {HelpBlock::Paragraph, "Second."},
+        {HelpBlock::Item, "item one"},
+        {HelpBlock::Item, "item two goes on here"},
+        {HelpBlock::Paragraph, "After the list."},
+    };
+    ASSERT_EQ(t->blocks.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(t->blocks[i].kind, expected[i].first) << i;
+        EXPECT_EQ(t->blocks[i].text, expected[i].second) << i;
+    }
+}
+
+TEST(HelpFileText, OurMainTopicHasItsParagraphsAndList)
+{
+    const HelpFile file = HelpFile::parse(ReadText(GLIMMERLY_HELP_SOURCE));
+    const HelpTopic* t = file.find(33);
+    ASSERT_NE(t, nullptr);
+    std::string kinds;
+    for (const HelpBlock& b : t->blocks)
+        kinds += b.kind == HelpBlock::Item ? 'i' : 'p';
+    EXPECT_EQ(kinds, "pppiiip");
+    EXPECT_EQ(t->blocks.back().text.rfind("Press F1 on any page", 0), 0u);
+}
+
+TEST(HelpFileText, SharedKeywordsNameTheirTopics)
+{
+    const HelpFile file = HelpFile::parse("== 33 | Main\nkeywords: 320x400; pages\nText.\n"
+                                          "== 3 | Tile/Chop\nkeywords: 320x400; tile\nText.\n"
+                                          "== 47 | Center\nkeywords: 320X400\nText.\n");
+    std::vector<std::string> labels;
+    for (const HelpFile::IndexEntry& e : file.index())
+        labels.push_back(e.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"320x400 (Main)", "320x400 (Tile/Chop)", "320X400 (Center)", "Center",
+                                                "Main", "pages", "tile", "Tile/Chop"}));
+
+    // In our own help file no two index entries read alike.
+    const HelpFile ours = HelpFile::parse(ReadText(GLIMMERLY_HELP_SOURCE));
+    std::set<std::string> seen;
+    for (const HelpFile::IndexEntry& e : ours.index())
+        EXPECT_TRUE(seen.insert(e.label).second) << e.label;
+}
+
+TEST(HelpWindowPlacement, BesideTheOwnerThenWhereTheUserLeftIt)
+{
+    const struct {
+        const char* what;
+        WindowRect owner;
+        int w, h, screenW, screenH;
+        WindowPos expected;
+    } cases[] = {
+        {"room on the right", {100, 283, 416, 202}, 460, 360, 1024, 768, {524, 283}},
+        {"no room right: left", {560, 100, 416, 202}, 460, 360, 1024, 768, {92, 100}},
+        {"room on neither side: at the right edge", {200, 100, 416, 202}, 460, 360, 800, 600, {340, 100}},
+        {"room on neither side, centred owner", {304, 283, 416, 202}, 460, 360, 1024, 768, {564, 283}},
+        {"kept on the screen from below", {100, 600, 416, 202}, 460, 360, 1024, 768, {524, 408}},
+        {"screen smaller than the window", {0, 0, 416, 202}, 460, 360, 400, 300, {0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BesideWindow(c.owner, c.w, c.h, c.screenW, c.screenH), c.expected) << c.what;
+
+    TempDir dir;
+    IniFile ini(dir.file("g.INI"));
+    const WindowRect owner{100, 283, 416, 202};
+    EXPECT_EQ(RestoreBesidePlacement(ini, "HelpWindow", owner, 460, 360, 1024, 768), (WindowRect{524, 283, 460, 360}));
+    SaveWindowRect(ini, "HelpWindow", {10, 20, 500, 400});
+    const IniFile again(dir.file("g.INI"));
+    EXPECT_EQ(RestoreBesidePlacement(again, "HelpWindow", owner, 460, 360, 1024, 768), (WindowRect{10, 20, 500, 400}));
+    // A remembered place off the screen is pulled back, as every window's is.
+    EXPECT_EQ(RestoreBesidePlacement(again, "HelpWindow", owner, 460, 360, 400, 300), (WindowRect{-1, -1, 400, 300}));
+}
+
+TEST(OpenNames, TheExtensionsCaseIsFoundOnDisk)
+{
+    const struct {
+        const char* typed;
+        std::vector<std::string> entries;
+        const char* expected;
+    } cases[] = {
+        {"photo.BMP", {"photo.bmp", "other.BMP"}, "photo.bmp"},
+        {"photo.BMP", {"photo.Bmp"}, "photo.Bmp"},
+        {"photo.BMP", {"photo.BMP", "photo.bmp"}, "photo.BMP"},
+        {"photo.BMP", {"photo.bmp", "photo.bMp"}, ""},   // two candidates: neither is taken
+        {"photo.BMP", {"Photo.bmp"}, ""},                // the name itself differs in case
+        {"photo.BMP", {"photo.bmp.txt", "photo"}, ""},
+        {"photo", {"photo.bmp"}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExtensionCaseVariant(c.typed, c.entries), c.expected) << c.typed;
+
+    TempDir dir;
+    test::WriteBytes(dir.file("photo.bmp"), {1});
+    test::WriteBytes(dir.file("LOGO.SYS"), {1});
+    test::WriteBytes(dir.file("logo.sys"), {1});
+    test::WriteBytes(dir.file("logo.Sys"), {1});
+    EXPECT_EQ(ResolveOpenName(dir.file("photo.BMP")), dir.file("photo.bmp"));
+    EXPECT_EQ(ResolveOpenName(dir.file("LOGO.SYS")), dir.file("LOGO.SYS"));
+    EXPECT_EQ(ResolveOpenName(dir.file("logo.SYS")), dir.file("logo.SYS"));  // two files: the name stays
+    EXPECT_EQ(ResolveOpenName(dir.file("gone.BMP")), dir.file("gone.BMP"));
+}
+
+TEST(FileDialogSize, ShowsTheColumnsAndRemembersTheUsersSize)
+{
+    TempDir dir;
+    IniFile ini(dir.file("g.INI"));
+    EXPECT_EQ(FileDialogSize(ini, 1024, 768), (DialogSize{760, 480}));
+    EXPECT_EQ(FileDialogSize(ini, 640, 400), (DialogSize{640, 400}));
+    SaveFileDialogSize(ini, {900, 600});
+    EXPECT_EQ(FileDialogSize(IniFile(dir.file("g.INI")), 1024, 768), (DialogSize{900, 600}));
+    SaveFileDialogSize(ini, {10, 10});
+    EXPECT_EQ(FileDialogSize(IniFile(dir.file("g.INI")), 1024, 768), (DialogSize{400, 300}));
+}
+
+bool reachable() { return true; }
+bool unreachable() { return false; }
+
+TEST(DesktopSession, WithoutOneTheProgramSaysWhatIsMissing)
+{
+    const struct {
+        const char* what;
+        SessionFacts facts;
+        const char* says;  // nullptr: starts
+    } cases[] = {
+        {"no display at all", {std::nullopt, std::nullopt, std::nullopt, &reachable}, "neither DISPLAY nor WAYLAND_DISPLAY"},
+        {"empty variables count as none", {std::nullopt, "", "", &reachable}, "neither DISPLAY"},
+        {"an X display that does not answer", {std::nullopt, ":99", std::nullopt, &unreachable}, "\":99\" cannot be reached"},
+        {"an X display", {std::nullopt, ":0", std::nullopt, &reachable}, nullptr},
+        {"a Wayland session", {std::nullopt, std::nullopt, "wayland-0", &unreachable}, nullptr},
+        {"a platform chosen by hand", {"offscreen", std::nullopt, std::nullopt, &unreachable}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto message = NoDesktopSessionMessage(c.facts);
+        if (!c.says) {
+            EXPECT_FALSE(message) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(message) << c.what;
+        EXPECT_NE(message->find(c.says), std::string::npos) << *message;
+        EXPECT_NE(message->find("X11 or Wayland"), std::string::npos) << *message;
+        EXPECT_NE(message->find("glimmerly-cli --help"), std::string::npos) << *message;
+    }
+}
+
+}  // namespace
+}  // namespace glimmerly
