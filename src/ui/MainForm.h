@@ -25,6 +25,7 @@ class QTabWidget;
 namespace glimmerly {
 
 class TDM1;
+class TGenForm;
 struct TFileDialog;
 class THelpHook;
 class TMessageSink;
@@ -39,6 +40,10 @@ struct TMainFormDeps {
     THelpHook* help = nullptr;
     // Shows a dialog modally (QDialog::exec); tests record it instead.
     std::function<void(QDialog&)> showModal = [](QDialog& d) { d.exec(); };
+    // The path of the generated background, asked before each showing of
+    // the generator; unset, "Glimmerly_gen.bmp" placed beside the executable
+    // or in the settings folder.
+    std::function<std::string()> genFileName;
 };
 
 // The controls that show one slot on its page; absent ones stay null.
@@ -62,6 +67,8 @@ public:
 
     // The dialogs module is created after the main window.
     void setDialogs(TDM1* dm) { DM1 = dm; }
+    // The generator dialog is created once, after the dialogs module.
+    void setGenForm(TGenForm* form) { GenForm = form; }
 
     // The slots and what start-up found.
     TBitmapStuff AnimStuff, StatStuff, LogoStuff;
@@ -95,6 +102,7 @@ public:
     void cbStatForegroundClick(TBitmapStuff& slot);
     void btnAnimClick(TBitmapStuff& slot);
     void btnHelpClick();
+    void btnGenerateClick();
     void PageControl1Change();
 
     TSlotControls& controlsOf(TBitmapStuff& slot);
@@ -102,6 +110,7 @@ public:
     TMainFormDeps& deps() { return deps_; }
 
     TDM1* DM1 = nullptr;
+    TGenForm* GenForm = nullptr;
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* tsAnimation = nullptr;
