@@ -73,4 +73,19 @@ bool BlackTextOn(std::uint32_t color)
     return (RedOf(color) + GreenOf(color) + BlueOf(color)) / 3 > 64;
 }
 
+LogoBandSample SampleAsLogo(const GenSample& sample, int colors)
+{
+    constexpr int kFirstGradientEntry = 10;
+    LogoBandSample logo;
+    logo.firstCycled = 256 - colors;
+    logo.palette = sample.palette;
+    for (int i = 0; i < colors; ++i)
+        logo.palette[static_cast<std::size_t>(logo.firstCycled + i)] =
+            sample.palette[static_cast<std::size_t>(kFirstGradientEntry + i)];
+    logo.pixels.reserve(sample.pixels.size());
+    for (const std::uint8_t p : sample.pixels)
+        logo.pixels.push_back(static_cast<std::uint8_t>(p - kFirstGradientEntry + logo.firstCycled));
+    return logo;
+}
+
 }  // namespace glimmerly

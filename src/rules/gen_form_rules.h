@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "generator/gen_settings.h"
+#include "generator/render_picture.h"
 #include "rules/ini_file.h"
 
 namespace glimmerly {
@@ -46,5 +47,16 @@ GenSettings SettingsOf(const GenFormChoices& choices);
 // The access-key digit of a colour box is black on a light colour, white on
 // a dark one: black when (red + green + blue) div 3 is above 64.
 bool BlackTextOn(std::uint32_t color);
+
+// The sample as the logo made from this background will cycle it: merging
+// moves the background's N colours, in their order, into the palette's top
+// band 256-N..255, and that band is what turns. `pixels` are remapped into
+// the band; `firstCycled` is 256 - N, for PaletteAtTick.
+struct LogoBandSample {
+    std::vector<std::uint8_t> pixels;  // kSampleWidth per row, bottom row first
+    ColorTable palette;
+    int firstCycled = 0;
+};
+LogoBandSample SampleAsLogo(const GenSample& sample, int colors);
 
 }  // namespace glimmerly

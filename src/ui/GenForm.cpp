@@ -14,7 +14,6 @@
 
 #include "generator/generate_file.h"
 #include "generator/random_below.h"
-#include "generator/render_picture.h"
 #include "preview/palette_cycle.h"
 #include "rules/ini_file.h"
 #include "rules/placement.h"
@@ -158,7 +157,6 @@ void TGenForm::CreateControls()
     SampleTimer = new QTimer(this);
     SampleTimer->setInterval(kTickMilliseconds);
     connect(SampleTimer, &QTimer::timeout, this, [this] { sampleTick(); });
-    firstCycled_ = FirstCycledEntry(GeneratedInfoHeader().biClrImportant);
     for (TRadioGroup* g : {rgShape, rgDirection, rgGradient, rgColors, rgWidth})
         connect(g, &TRadioGroup::itemChosen, this, [this] { redrawSample(); });
 }
@@ -281,8 +279,10 @@ void TGenForm::redrawSample()
     if (!sampleShown())
         return;
     // The very pixels OK will write, without drawing from RandomState.
-    const GenSample sample = RenderSample(SettingsOf(choices()), RandomState);
+    const GenSettings settings = SettingsOf(choices());
+    const LogoBandSample sample = SampleAsLogo(RenderSample(settings, RandomState), settings.colors);
     samplePalette_ = sample.palette;
+    firstCycled_ = sample.firstCycled;
     sampleImage_ = QImage(kSampleWidth, kSampleHeight, QImage::Format_Indexed8);
     for (int j = 0; j < kSampleHeight; ++j)
         std::copy_n(sample.pixels.begin() + static_cast<std::ptrdiff_t>(j) * kSampleWidth, kSampleWidth,

@@ -2,7 +2,6 @@
 #include "ui/RadioGroup.h"
 
 #include <QButtonGroup>
-#include <QFontMetrics>
 #include <QRadioButton>
 
 namespace glimmerly {
@@ -29,22 +28,21 @@ void TRadioGroup::setItems(const std::vector<QString>& items, int columns)
     arrange(columns < 1 ? 1 : columns);
 }
 
-// Rows share the height left below the caption evenly, the spare pixels
-// split above and below, so a group looks the same at any item count.
+// Rows share the height inside the frame evenly, the spare pixels split
+// above and below, so a group looks the same at any item count.
 void TRadioGroup::arrange(int columns)
 {
     if (buttons_.empty())
         return;
+    ensurePolished();
+    const QRect inside = contentsRect();
     const int perColumn = (count() + columns - 1) / columns;
-    const int captionHeight = QFontMetrics(font()).height();
-    const int columnWidth = (width() - 10) / columns;
-    const int space = height() - captionHeight - 5;
-    const int rowHeight = space / perColumn;
-    const int topMargin = captionHeight + 1 + (space % perColumn) / 2;
+    const int columnWidth = (inside.width() - 4) / columns;
+    const int rowHeight = inside.height() / perColumn;
+    const int top = inside.top() + (inside.height() % perColumn) / 2;
     for (int i = 0; i < count(); ++i)
-        buttons_[static_cast<std::size_t>(i)]->setGeometry(8 + (i / perColumn) * columnWidth,
-                                                           topMargin + (i % perColumn) * rowHeight, columnWidth,
-                                                           rowHeight);
+        buttons_[static_cast<std::size_t>(i)]->setGeometry(inside.left() + 4 + (i / perColumn) * columnWidth,
+                                                           top + (i % perColumn) * rowHeight, columnWidth, rowHeight);
 }
 
 int TRadioGroup::itemIndex() const { return group_->checkedId(); }

@@ -3,6 +3,8 @@
 // round trip through the file, what OK passes on, and the boxes' text colour.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "fixtures/bmp_builder.h"
 #include "rules/gen_form_rules.h"
 
@@ -113,6 +115,26 @@ TEST(ColorBoxText, BlackOnlyWhenTheAverageIsAbove64)
     };
     for (const auto& c : cases)
         EXPECT_EQ(BlackTextOn(ColorWord(c.r, c.g, c.b)), c.black) << int{c.r} << "," << int{c.g} << "," << int{c.b};
+}
+
+TEST(SampleAsLogo, PutsTheGradientInTheTopBandInItsOrder)
+{
+    GenSettings settings;
+    settings.colors = 12;
+    settings.gradient = 0;
+    const GenSample sample = RenderSample(settings, 1);
+    const LogoBandSample logo = SampleAsLogo(sample, settings.colors);
+    EXPECT_EQ(logo.firstCycled, 244);
+    ASSERT_EQ(logo.pixels.size(), sample.pixels.size());
+    for (std::size_t i = 0; i < sample.pixels.size(); ++i) {
+        ASSERT_GE(logo.pixels[i], 244) << i;
+        const RgbQuad& before = sample.palette[sample.pixels[i]];
+        const RgbQuad& after = logo.palette[logo.pixels[i]];
+        ASSERT_EQ(std::tie(before.rgbRed, before.rgbGreen, before.rgbBlue),
+                  std::tie(after.rgbRed, after.rgbGreen, after.rgbBlue)) << i;
+    }
+    EXPECT_EQ(logo.palette[244].rgbRed, 255);  // colour 1, red, at the band's foot
+    EXPECT_EQ(logo.palette[255].rgbBlue, 255);  // colour 2, blue, at its top
 }
 
 }  // namespace
