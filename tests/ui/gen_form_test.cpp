@@ -132,7 +132,8 @@ TEST(GenForm, WithoutSettingsShowsTheDefaultsInThePartsLayout)
 
 TEST(GenForm, StoredItemsOutsideTheirGroupsAreBroughtIn)
 {
-    GenRig r("[GenForm]\nShape=99\nColors=-5\nWidth=3\n");
+    GenRig r("[GenForm]\nShape=99\nColors=-5\nWidth=3\nLeft=100\nTop=50\n");
+    EXPECT_EQ(r.gen->frameGeometry().topLeft(), QPoint(100, 50));
     EXPECT_EQ(Chosen(r.gen->rgShape), "Vert Waves");
     EXPECT_EQ(Chosen(r.gen->rgColors), "36");
     EXPECT_EQ(Chosen(r.gen->rgWidth), "4");
