@@ -151,7 +151,11 @@ void TGenForm::CreateControls()
     connect(actSample, &QAction::toggled, this, [this](bool on) { setSampleShown(on); });
     gbSample = place(new QGroupBox(QStringLiteral("Sample"), p), "gbSample", kClientWidth, 8,
                      kSampleStripWidth - 8, 105, 39);
-    imgSample = place(new QLabel(gbSample), "imgSample", 8, 18, kSampleShownWidth, kSampleShownHeight, 0);
+    gbSample->ensurePolished();
+    const QRect inside = gbSample->contentsRect();
+    imgSample = place(new QLabel(gbSample), "imgSample", inside.left() + (inside.width() - kSampleShownWidth) / 2,
+                      inside.top() + (inside.height() - kSampleShownHeight) / 2, kSampleShownWidth,
+                      kSampleShownHeight, 0);
     imgSample->setScaledContents(true);
     gbSample->hide();
     SampleTimer = new QTimer(this);
