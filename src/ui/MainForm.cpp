@@ -31,6 +31,7 @@
 #include "logo/logo_format.h"
 #include "logo/merge.h"
 #include "logo/resize.h"
+#include "platform/executable_path.h"
 #include "reduce/reduce_colors.h"
 #include "rules/drop_rules.h"
 #include "rules/help_routing.h"
@@ -43,6 +44,7 @@
 #include "ui/BusyCursor.h"
 #include "ui/DM1.h"
 #include "ui/ErrorBox.h"
+#include "ui/GenForm.h"
 #include "ui/HelpHook.h"
 #include "ui/HelpViewer.h"
 #include "ui/UpDown.h"
@@ -306,6 +308,7 @@ void TMainForm::WireSlots()
     onPlainClick(btnHelp, &TMainForm::btnHelpClick);
     onPlainClick(btnInstall, &TMainForm::btnInstallClick);
     connect(actInstall, &QAction::triggered, this, [this] { guarded([this] { btnInstallClick(); }); });
+    onPlainClick(btnGenerate, &TMainForm::btnGenerateClick);
     setAcceptDrops(true);
     onPlainClick(btnPalette, &TMainForm::btnPaletteClick);
 }
@@ -646,6 +649,27 @@ void TMainForm::btnHelpClick()
 {
     if (deps_.help)
         deps_.help->command(HELP_FINDER, 0, this);
+}
+
+// The generated file goes into the animation slot without the same-file
+// test: it is the generator's own file, even when the static slot holds it.
+void TMainForm::btnGenerateClick()
+{
+    if (GenForm == nullptr)
+        return;
+    GenForm->GenFileName =
+        deps_.genFileName ? deps_.genFileName() : ProgramFilePath(ExecutablePath(), "Glimmerly_gen.bmp");
+    GenForm->setResult(QDialog::Rejected);
+    deps_.showModal(*GenForm);
+    if (GenForm->result() != QDialog::Accepted)
+        return;
+    {
+        const TBusyCursor busy;
+        if (const std::optional<std::string> refused = ReadBitmap(GenForm->GenFileName, AnimStuff))
+            ErrorBox(*refused);
+    }
+    ShowStuff(AnimStuff);
+    cbStatForeground->setChecked(true);
 }
 
 void TMainForm::PageControl1Change()

@@ -27,6 +27,7 @@ class QTabWidget;
 namespace glimmerly {
 
 class TDM1;
+class TGenForm;
 struct TFileDialog;
 class THelpHook;
 class TMessageSink;
@@ -41,6 +42,10 @@ struct TMainFormDeps {
     THelpHook* help = nullptr;
     // Shows a dialog modally (ExecWindowModal); tests record it instead.
     std::function<void(QDialog&)> showModal = [](QDialog& d) { ExecWindowModal(d); };
+    // The path of the generated background, asked before each showing of
+    // the generator; unset, "Glimmerly_gen.bmp" placed beside the executable
+    // or in the settings folder.
+    std::function<std::string()> genFileName;
 };
 
 // The controls that show one slot on its page; absent ones stay null.
@@ -64,6 +69,8 @@ public:
 
     // The dialogs module is created after the main window.
     void setDialogs(TDM1* dm) { DM1 = dm; }
+    // The generator dialog is created once, after the dialogs module.
+    void setGenForm(TGenForm* form) { GenForm = form; }
 
     // The slots and what start-up found.
     TBitmapStuff AnimStuff, StatStuff, LogoStuff;
@@ -102,6 +109,7 @@ public:
     void btnAnimClick(TBitmapStuff& slot);
     void btnPaletteClick();
     void btnHelpClick();
+    void btnGenerateClick();
     void PageControl1Change();
 
     TSlotControls& controlsOf(TBitmapStuff& slot);
@@ -109,6 +117,7 @@ public:
     TMainFormDeps& deps() { return deps_; }
 
     TDM1* DM1 = nullptr;
+    TGenForm* GenForm = nullptr;
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* tsAnimation = nullptr;

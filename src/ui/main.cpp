@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Glimmerly's entry: the application, the settings file's place, the main
 // window (whose creation reads the settings, tests the display, installs
-// help, wires the slots and places the window), then the dialogs module,
-// then the message loop until the main window closes.
+// help, wires the slots and places the window), then the dialogs module and
+// the generator dialog, then the message loop until the main window closes.
 #include <cstdio>
 
 #include <QApplication>
@@ -13,6 +13,7 @@
 #include "platform/executable_path.h"
 #include "ui/DM1.h"
 #include "ui/ErrorBox.h"
+#include "ui/GenForm.h"
 #include "ui/HelpHook.h"
 #include "ui/HelpViewer.h"
 #include "ui/MainForm.h"
@@ -52,12 +53,17 @@ int main(int argc, char** argv)
     deps.isPaletteDevice = [x11] { return x11 && DisplayIsPaletteDevice(); };
     deps.messages = &messages;
     deps.help = &help;
+    deps.genFileName = [exe] { return ProgramFilePath(exe, "Glimmerly_gen.bmp"); };
     TMainForm mainForm(deps);
     viewer.setPlacement(iniFileName, &mainForm);
 
     TQtFileDialogRunner dialogRunner(iniFileName);
     TDM1 dm1(dialogRunner);
     mainForm.setDialogs(&dm1);
+
+    // Hidden until Generate; it keeps its choices for the whole run.
+    TGenForm genForm(mainForm);
+    mainForm.setGenForm(&genForm);
 
     mainForm.show();
     return QApplication::exec();

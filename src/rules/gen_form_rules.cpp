@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The generator dialog's settings, range fixes and colour-box text rule.
+#include "rules/gen_form_rules.h"
+
+#include <string>
+
+namespace glimmerly {
+namespace {
+
+const std::string kSection = "GenForm";
+
+// Colour words carry red, green and blue in the low three bytes; anything
+// above them in a hand-edited file is dropped.
+std::uint32_t ColorOf(const IniFile& ini, const char* key, std::uint32_t fallback)
+{
+    const std::int32_t stored = ini.readInteger(kSection, key, static_cast<std::int32_t>(fallback));
+    return static_cast<std::uint32_t>(stored) & 0xFFFFFFu;
+}
+
+}  // namespace
+
+int GroupItem(std::int32_t stored, int itemCount, int defaultItem)
+{
+    int item = stored < -1 ? -1 : stored > itemCount - 1 ? itemCount - 1 : static_cast<int>(stored);
+    return item == -1 ? defaultItem : item;
+}
+
+GenFormChoices ReadGenFormChoices(const IniFile& ini)
+{
+    const GenFormChoices d;
+    GenFormChoices c;
+    c.shape = GroupItem(ini.readInteger(kSection, "Shape", d.shape), kShapeCount, d.shape);
+    c.direction = GroupItem(ini.readInteger(kSection, "Direction", d.direction),
+                            static_cast<int>(kDirectionNames.size()), d.direction);
+    c.gradient = GroupItem(ini.readInteger(kSection, "Gradient", d.gradient),
+                           static_cast<int>(kGradientNames.size()), d.gradient);
+    c.colors = GroupItem(ini.readInteger(kSection, "Colors", d.colors), kColorsItemCount, d.colors);
+    c.width = GroupItem(ini.readInteger(kSection, "Width", d.width), kWidthItemCount, d.width);
+    c.color1 = ColorOf(ini, "Color1", d.color1);
+    c.color2 = ColorOf(ini, "Color2", d.color2);
+    c.color3 = ColorOf(ini, "Color3", d.color3);
+    return c;
+}
+
+void WriteGenFormChoices(IniFile& ini, const GenFormChoices& c)
+{
+    ini.writeInteger(kSection, "Shape", c.shape);
+    ini.writeInteger(kSection, "Direction", c.direction);
+    ini.writeInteger(kSection, "Gradient", c.gradient);
+    ini.writeInteger(kSection, "Colors", c.colors);
+    ini.writeInteger(kSection, "Width", c.width);
+    ini.writeInteger(kSection, "Color1", static_cast<std::int32_t>(c.color1));
+    ini.writeInteger(kSection, "Color2", static_cast<std::int32_t>(c.color2));
+    ini.writeInteger(kSection, "Color3", static_cast<std::int32_t>(c.color3));
+}
+
+GenSettings SettingsOf(const GenFormChoices& c)
+{
+    GenSettings s;
+    s.shape = c.shape;
+    s.direction = c.direction;
+    s.gradient = c.gradient;
+    s.colors = (c.colors + 1) * kColorsStep;
+    s.width = c.width + 1;
+    s.color1 = c.color1;
+    s.color2 = c.color2;
+    s.color3 = c.color3;
+    return s;
+}
+
+bool BlackTextOn(std::uint32_t color)
+{
+    return (RedOf(color) + GreenOf(color) + BlueOf(color)) / 3 > 64;
+}
+
+LogoBandSample SampleAsLogo(const GenSample& sample, int colors)
+{
+    constexpr int kFirstGradientEntry = 10;
+    LogoBandSample logo;
+    logo.firstCycled = 256 - colors;
+    logo.palette = sample.palette;
+    for (int i = 0; i < colors; ++i)
+        logo.palette[static_cast<std::size_t>(logo.firstCycled + i)] =
+            sample.palette[static_cast<std::size_t>(kFirstGradientEntry + i)];
+    logo.pixels.reserve(sample.pixels.size());
+    for (const std::uint8_t p : sample.pixels)
+        logo.pixels.push_back(static_cast<std::uint8_t>(p - kFirstGradientEntry + logo.firstCycled));
+    return logo;
+}
+
+}  // namespace glimmerly

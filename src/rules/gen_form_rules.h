@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the generator dialog decides without its widgets: the eight choices it
+// keeps in the "GenForm" section, how a stored value is brought back into its
+// group, what OK hands to GenerateFile, and the colour boxes' text colour.
+#pragma once
+
+#include <cstdint>
+
+#include "generator/gen_settings.h"
+#include "generator/render_picture.h"
+#include "rules/ini_file.h"
+
+namespace glimmerly {
+
+constexpr int kColorsItemCount = 16;  // "4" .. "64"
+constexpr int kWidthItemCount = 8;    // "1" .. "8"
+
+// The groups' item numbers (not the numbers they show) and the boxes' colour
+// words, as the settings file keeps them.
+struct GenFormChoices {
+    int shape = 0;      // "Brocade"
+    int direction = 0;  // "Out / Right / Up"
+    int gradient = 2;   // "1 -> 2 -> 3"
+    int colors = 8;     // 36 colours
+    int width = 1;      // width 2
+    std::uint32_t color1 = ColorWord(255, 0, 0);
+    std::uint32_t color2 = ColorWord(0, 0, 255);
+    std::uint32_t color3 = ColorWord(0, 255, 0);
+    bool operator==(const GenFormChoices&) const = default;
+};
+
+// A stored item number as its group takes it: below -1 becomes -1 (no
+// item), beyond the last item the last item; a group left with no item
+// shows its default, so OK always has a shape, a gradient, a colour count
+// and a width to pass on.
+int GroupItem(std::int32_t stored, int itemCount, int defaultItem);
+
+// The section's eight keys; missing or unreadable ones take the defaults.
+GenFormChoices ReadGenFormChoices(const IniFile& ini);
+
+// Writes all eight keys; throws IniWriteError when the file cannot be written.
+void WriteGenFormChoices(IniFile& ini, const GenFormChoices& choices);
+
+// What OK hands to GenerateFile: colours (item + 1) * 4, width item + 1.
+GenSettings SettingsOf(const GenFormChoices& choices);
+
+// The access-key digit of a colour box is black on a light colour, white on
+// a dark one: black when (red + green + blue) div 3 is above 64.
+bool BlackTextOn(std::uint32_t color);
+
+// The sample as the logo made from this background will cycle it: merging
+// moves the background's N colours, in their order, into the palette's top
+// band 256-N..255, and that band is what turns. `pixels` are remapped into
+// the band; `firstCycled` is 256 - N, for PaletteAtTick.
+struct LogoBandSample {
+    std::vector<std::uint8_t> pixels;  // kSampleWidth per row, bottom row first
+    ColorTable palette;
+    int firstCycled = 0;
+};
+LogoBandSample SampleAsLogo(const GenSample& sample, int colors);
+
+}  // namespace glimmerly

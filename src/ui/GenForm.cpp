@@ -1,0 +1,328 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/GenForm.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "generator/generate_file.h"
+#include "generator/random_below.h"
+#include "preview/palette_cycle.h"
+#include "rules/ini_file.h"
+#include "rules/placement.h"
+#include "ui/BusyCursor.h"
+#include "ui/ColorBox.h"
+#include "ui/HelpHook.h"
+#include "ui/HelpViewer.h"
+#include "ui/MainForm.h"
+#include "ui/RadioGroup.h"
+
+namespace glimmerly {
+namespace {
+
+constexpr int kClientWidth = 488;
+constexpr int kClientHeight = 199;
+// The sample's strip to the right of the groups, when it is shown.
+constexpr int kSampleStripWidth = 152;
+constexpr int kSampleShownWidth = 128;  // the 64x80 sample doubled in width, as the logo is shown
+constexpr int kSampleShownHeight = 80;
+
+std::vector<QString> Texts(auto names)
+{
+    std::vector<QString> texts;
+    for (std::string_view n : names)
+        texts.push_back(QString::fromUtf8(n.data(), static_cast<qsizetype>(n.size())));
+    return texts;
+}
+
+std::vector<QString> Numbers(int first, int step, int count)
+{
+    std::vector<QString> texts;
+    for (int i = 0; i < count; ++i)
+        texts.push_back(QString::number(first + i * step));
+    return texts;
+}
+
+template <class W>
+W* place(W* widget, const char* name, int x, int y, int w, int h, std::uint32_t context)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(x, y, w, h);
+    if (context)
+        SetHelpContext(widget, context);
+    return widget;
+}
+
+TRadioGroup* group(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h,
+                   std::uint32_t context, const std::vector<QString>& items, int columns)
+{
+    auto* g = place(new TRadioGroup(QString::fromUtf8(caption), parent), name, x, y, w, h, context);
+    g->setItems(items, columns);
+    return g;
+}
+
+std::optional<std::uint32_t> AskColor(std::uint32_t initial, QWidget* parent)
+{
+    QColorDialog dialog(QColor(RedOf(initial), GreenOf(initial), BlueOf(initial)), parent);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QColor c = dialog.selectedColor();
+    return ColorWord(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                     static_cast<std::uint8_t>(c.blue()));
+}
+
+}  // namespace
+
+TGenForm::TGenForm(TMainForm& owner) : QDialog(&owner), chooseColor(AskColor), owner_(owner)
+{
+    CreateControls();
+    if (owner_.deps().help)
+        owner_.deps().help->watch(this);
+    FormCreate();
+}
+
+TGenForm::~TGenForm() = default;
+
+void TGenForm::CreateControls()
+{
+    setObjectName(QStringLiteral("GenForm"));
+    setWindowTitle(QStringLiteral("Glimmerly Animated Background Generator"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    setFont(font);
+    setFixedSize(kClientWidth, kClientHeight);
+    SetHelpContext(this, 39);
+
+    Panel1 = place(new QWidget(this), "Panel1", 0, 0, kClientWidth, kClientHeight, 39);
+    QWidget* p = Panel1;
+    rgShape = group(p, "rgShape", "&Shape", 8, 8, 193, 185, 40, Texts(kShapeNames), 2);
+    rgDirection = group(p, "rgDirection", "&Direction", 208, 8, 121, 65, 41, Texts(kDirectionNames), 1);
+    pb1 = place(new TColorBox('1', p), "pb1", 209, 80, 33, 25, 0);
+    pb2 = place(new TColorBox('2', p), "pb2", 252, 80, 33, 25, 0);
+    pb3 = place(new TColorBox('3', p), "pb3", 295, 80, 33, 25, 0);
+    pb1->setColor(ColorWord(255, 0, 0));
+    pb2->setColor(ColorWord(0, 0, 255));
+    pb3->setColor(ColorWord(0, 255, 0));
+    rgGradient = group(p, "rgGradient", "&Gradient", 208, 112, 121, 81, 42, Texts(kGradientNames), 1);
+    rgColors = group(p, "rgColors", "&Colors", 336, 8, 89, 153, 43, Numbers(4, 4, kColorsItemCount), 2);
+    rgWidth = group(p, "rgWidth", "&Width", 432, 8, 49, 153, 44, Numbers(1, 1, kWidthItemCount), 1);
+    btnCancel = place(new QPushButton(QStringLiteral("Cancel"), p), "btnCancel", 336, 168, 73, 25, 45);
+    btnOK = place(new QPushButton(QStringLiteral("OK"), p), "btnOK", 412, 168, 69, 25, 46);
+    btnOK->setDefault(true);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnOK, &QPushButton::clicked, this, [this] { owner_.guarded([this] { btnOKClick(); }); });
+
+    // The menu never pops up; it is there for its short cuts.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto item = [this](QAction*& a, const char* name, const char* text, Qt::Key key) {
+        a = PopupMenu1->addAction(QString::fromLatin1(text));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(QKeySequence(Qt::ALT | key));
+        addAction(a);
+        connect(a, &QAction::triggered, this, [this, a] { owner_.guarded([this, a] { A1Click(a); }); });
+    };
+    item(A1, "A1", "A", Qt::Key_1);
+    item(B1, "B1", "B", Qt::Key_2);
+    item(C1, "C1", "C", Qt::Key_3);
+    for (TColorBox* box : {pb1, pb2, pb3})
+        connect(box, &TColorBox::doubleClicked, this,
+                [this](TColorBox* b) { owner_.guarded([this, b] { pb1DblClick(b); }); });
+
+    // The sample has no room among the groups: it lives in a strip to their
+    // right that the dialog widens to show, from the panel's context menu or Alt+M.
+    actSample = new QAction(QStringLiteral("Sa&mple"), this);
+    actSample->setObjectName(QStringLiteral("actSample"));
+    actSample->setCheckable(true);
+    actSample->setShortcut(QKeySequence(Qt::ALT | Qt::Key_M));
+    addAction(actSample);
+    Panel1->addAction(actSample);
+    Panel1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(actSample, &QAction::toggled, this, [this](bool on) { setSampleShown(on); });
+    gbSample = place(new QGroupBox(QStringLiteral("Sample"), p), "gbSample", kClientWidth, 8,
+                     kSampleStripWidth - 8, 105, 39);
+    gbSample->ensurePolished();
+    const QRect inside = gbSample->contentsRect();
+    imgSample = place(new QLabel(gbSample), "imgSample", inside.left() + (inside.width() - kSampleShownWidth) / 2,
+                      inside.top() + (inside.height() - kSampleShownHeight) / 2, kSampleShownWidth,
+                      kSampleShownHeight, 0);
+    imgSample->setScaledContents(true);
+    gbSample->hide();
+    SampleTimer = new QTimer(this);
+    SampleTimer->setInterval(kTickMilliseconds);
+    connect(SampleTimer, &QTimer::timeout, this, [this] { sampleTick(); });
+    for (TRadioGroup* g : {rgShape, rgDirection, rgGradient, rgColors, rgWidth})
+        connect(g, &TRadioGroup::itemChosen, this, [this] { redrawSample(); });
+}
+
+void TGenForm::FormCreate()
+{
+    for (QAction* a : {A1, B1, C1})
+        a->setData(a == A1 ? pb1->tag() : a == B1 ? pb2->tag() : pb3->tag());
+    SeedRandomState();
+    const IniFile ini(owner_.iniFileName());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = frameGeometry().size();
+    const WindowPos pos = RestorePlacement(ini, PlacementSection("TGenForm"), screen.width(), screen.height(),
+                                           outer.width(), outer.height());
+    move(pos.left, pos.top);
+    setChoices(ReadGenFormChoices(ini));
+}
+
+void TGenForm::FormClose()
+{
+    try {
+        IniFile ini(owner_.iniFileName());
+        SavePlacement(ini, PlacementSection("TGenForm"), {frameGeometry().left(), frameGeometry().top()});
+        WriteGenFormChoices(ini, choices());
+    } catch (const IniWriteError& e) {
+        // The dialog closes all the same.
+        owner_.reportSettingsWriteError(e.what());
+    }
+}
+
+void TGenForm::done(int result)
+{
+    // Every way out (OK, Cancel, Escape, the close box) passes here.
+    FormClose();
+    QDialog::done(result);
+}
+
+GenFormChoices TGenForm::choices() const
+{
+    GenFormChoices c;
+    c.shape = rgShape->itemIndex();
+    c.direction = rgDirection->itemIndex();
+    c.gradient = rgGradient->itemIndex();
+    c.colors = rgColors->itemIndex();
+    c.width = rgWidth->itemIndex();
+    c.color1 = pb1->color();
+    c.color2 = pb2->color();
+    c.color3 = pb3->color();
+    return c;
+}
+
+void TGenForm::setChoices(const GenFormChoices& c)
+{
+    const QSignalBlocker b1(rgShape), b2(rgDirection), b3(rgGradient), b4(rgColors), b5(rgWidth);
+    rgShape->setItemIndex(c.shape);
+    rgDirection->setItemIndex(c.direction);
+    rgGradient->setItemIndex(c.gradient);
+    rgColors->setItemIndex(c.colors);
+    rgWidth->setItemIndex(c.width);
+    pb1->setColor(c.color1);
+    pb2->setColor(c.color2);
+    pb3->setColor(c.color3);
+    redrawSample();
+}
+
+void TGenForm::btnOKClick()
+{
+    {
+        const TBusyCursor busy;
+        GenerateFile(GenFileName, SettingsOf(choices()));
+    }
+    accept();
+}
+
+void TGenForm::pb1DblClick(TColorBox* box)
+{
+    if (const std::optional<std::uint32_t> chosen = chooseColor(box->color(), this)) {
+        box->setColor(*chosen);
+        redrawSample();
+    }
+}
+
+TColorBox* TGenForm::boxOf(const QAction* item) const
+{
+    const int tag = item->data().toInt();
+    for (TColorBox* box : {pb1, pb2, pb3})
+        if (box->tag() == tag)
+            return box;
+    return nullptr;
+}
+
+void TGenForm::A1Click(QAction* item)
+{
+    if (TColorBox* box = boxOf(item))
+        pb1DblClick(box);
+}
+
+void TGenForm::setSampleShown(bool shown)
+{
+    if (actSample->isChecked() != shown) {
+        actSample->setChecked(shown);  // comes back here through toggled
+        return;
+    }
+    const int width = kClientWidth + (shown ? kSampleStripWidth : 0);
+    setFixedSize(width, kClientHeight);
+    Panel1->resize(width, kClientHeight);
+    gbSample->setVisible(shown);
+    redrawSample();
+    if (shown && isVisible())
+        SampleTimer->start();
+    else
+        SampleTimer->stop();
+}
+
+bool TGenForm::sampleShown() const { return actSample->isChecked(); }
+
+// Only a shown sample is rendered: it costs a little on every change.
+void TGenForm::redrawSample()
+{
+    if (!sampleShown())
+        return;
+    // The very pixels OK will write, without drawing from RandomState.
+    const GenSettings settings = SettingsOf(choices());
+    const LogoBandSample sample = SampleAsLogo(RenderSample(settings, RandomState), settings.colors);
+    samplePalette_ = sample.palette;
+    firstCycled_ = sample.firstCycled;
+    sampleImage_ = QImage(kSampleWidth, kSampleHeight, QImage::Format_Indexed8);
+    for (int j = 0; j < kSampleHeight; ++j)
+        std::copy_n(sample.pixels.begin() + static_cast<std::ptrdiff_t>(j) * kSampleWidth, kSampleWidth,
+                    sampleImage_.scanLine(kSampleHeight - 1 - j));
+    showSampleColors();
+}
+
+void TGenForm::showSampleColors()
+{
+    if (sampleImage_.isNull())
+        return;
+    const ColorTable now = PaletteAtTick(samplePalette_, firstCycled_, tick_);
+    QList<QRgb> colors;
+    for (const RgbQuad& q : now)
+        colors.push_back(qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue));
+    sampleImage_.setColorTable(colors);
+    imgSample->setPixmap(QPixmap::fromImage(sampleImage_));
+}
+
+void TGenForm::sampleTick()
+{
+    ++tick_;
+    showSampleColors();
+}
+
+void TGenForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (sampleShown())
+        SampleTimer->start();
+}
+
+void TGenForm::hideEvent(QHideEvent* event)
+{
+    SampleTimer->stop();
+    QDialog::hideEvent(event);
+}
+
+}  // namespace glimmerly

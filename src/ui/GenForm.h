@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// TGenForm: the "Glimmerly Animated Background Generator" dialog. Created
+// once at start-up and kept; it remembers its choices in the "GenForm"
+// section at every close, and OK writes the background to GenFileName.
+// Beyond its groups it can show a live, cycling sample of what OK will make.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QDialog>
+#include <QImage>
+
+#include "rules/gen_form_rules.h"
+#include "slots/bitmap_file.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace glimmerly {
+
+class TColorBox;
+class TMainForm;
+class TRadioGroup;
+
+class TGenForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TGenForm(TMainForm& owner);
+    ~TGenForm() override;
+
+    // The file OK writes; the main window sets it before each showing.
+    std::string GenFileName;
+
+    // The colour dialog: the chosen colour word, or nothing when cancelled.
+    // Tests answer it instead of a real dialog.
+    std::function<std::optional<std::uint32_t>(std::uint32_t initial, QWidget* parent)> chooseColor;
+
+    GenFormChoices choices() const;
+    void setChoices(const GenFormChoices& choices);
+
+    void btnOKClick();
+    void pb1DblClick(TColorBox* box);
+    void A1Click(QAction* item);
+
+    // The sample beside the groups; showing it widens the dialog.
+    void setSampleShown(bool shown);
+    bool sampleShown() const;
+    // The sample as it is shown now, 64x80, top row first.
+    const QImage& sampleImage() const { return sampleImage_; }
+    void sampleTick();
+
+    void done(int result) override;
+
+    QWidget* Panel1 = nullptr;
+    TRadioGroup* rgShape = nullptr;
+    TRadioGroup* rgDirection = nullptr;
+    TColorBox* pb1 = nullptr;
+    TColorBox* pb2 = nullptr;
+    TColorBox* pb3 = nullptr;
+    TRadioGroup* rgGradient = nullptr;
+    TRadioGroup* rgColors = nullptr;
+    TRadioGroup* rgWidth = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnOK = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* A1 = nullptr;
+    QAction* B1 = nullptr;
+    QAction* C1 = nullptr;
+
+    QAction* actSample = nullptr;
+    QGroupBox* gbSample = nullptr;
+    QLabel* imgSample = nullptr;
+    QTimer* SampleTimer = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void CreateControls();
+    void FormCreate();
+    void FormClose();
+    TColorBox* boxOf(const QAction* item) const;
+    void redrawSample();
+    void showSampleColors();
+
+    TMainForm& owner_;
+    int firstCycled_ = 0;
+    std::uint64_t tick_ = 0;
+    ColorTable samplePalette_{};
+    QImage sampleImage_;
+};
+
+}  // namespace glimmerly
