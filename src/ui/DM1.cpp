@@ -32,6 +32,7 @@ TDM1::TDM1(TFileDialogRunner& runner)
       OpenDialog2(fileDialog(TFileDialog::Open, "Open Win95 Animated Logo", "Animated logo bitmap (*.SYS)|*.SYS", "SYS")),
       SaveDialog1(fileDialog(TFileDialog::Save, "Save File", "Bitmap file|*.BMP", "BMP")),
       SaveDialog2(fileDialog(TFileDialog::Save, "Save Merged Files as Logo Bitmap", "Win95 logo bitmap|*.SYS", "SYS")),
+      SaveDialogGif(fileDialog(TFileDialog::Save, "Export Animation as GIF", "Animated GIF|*.GIF", "GIF")),
       runner_(runner)
 {
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The dialogs module: the four file dialogs that the main window's
+// The dialogs module: the file dialogs that the main window's
 // operations share. A dialog's look (title, filter, default extension,
 // options) and its last name live in TFileDialog; running it goes through
 // TFileDialogRunner, which tests replace with scripted answers.
@@ -56,6 +56,7 @@ public:
     TFileDialog OpenDialog2;  // a logo to load
     TFileDialog SaveDialog1;  // Tile/Chop, Center and Fewer Colors set their own title
     TFileDialog SaveDialog2;  // the merged logo
+    TFileDialog SaveDialogGif;  // the logo's animation exported as a GIF
 
     bool Execute(TFileDialog& dialog, QWidget* owner) { return glimmerly::Execute(dialog, runner_, owner); }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MainForm.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -24,6 +25,8 @@
 #include "logo/logo_format.h"
 #include "logo/merge.h"
 #include "logo/resize.h"
+#include "preview/gif_export.h"
+#include "preview/logo_picture.h"
 #include "reduce/reduce_colors.h"
 #include "rules/drop_rules.h"
 #include "rules/help_routing.h"
@@ -38,6 +41,8 @@
 #include "ui/ErrorBox.h"
 #include "ui/HelpHook.h"
 #include "ui/HelpViewer.h"
+#include "ui/LogoThumbnail.h"
+#include "ui/PreviewForm.h"
 #include "ui/UpDown.h"
 #include "ui/artwork.h"
 
@@ -277,6 +282,7 @@ void TMainForm::WireSlots()
     onPlainClick(btnCreate, &TMainForm::btnCreateClick);
     onPlainClick(btnLoad, &TMainForm::btnLoadClick);
     onPlainClick(btnHelp, &TMainForm::btnHelpClick);
+    WirePreview();
     setAcceptDrops(true);
 }
 
@@ -511,11 +517,65 @@ void TMainForm::ShowLogo(const LogoPageView& view)
 {
     setLabel(lblLogoName, view.nameLabel);
     setLabel(lblLogoColors, view.colorsLabel);
-    LoadThumbnail(imgLogo, LogoStuff, view.thumbnail.width, view.thumbnail.height);
+    ShowMovingLogo(view);
     btnLogoDetails->setEnabled(view.detailsEnabled);
     btnPreview->setEnabled(view.previewEnabled);
     btnExport->setEnabled(view.exportEnabled);
+    actExportAnimation->setEnabled(view.exportEnabled);
     btnInstall->setEnabled(view.installEnabled);
+}
+
+void TMainForm::WirePreview()
+{
+    LogoMotion = new TLogoThumbnail(imgLogo);
+    actExportAnimation = mnuLogo->addAction(QStringLiteral("Export animation..."));
+    actExportAnimation->setObjectName(QStringLiteral("actExportAnimation"));
+    actExportAnimation->setEnabled(false);
+    connect(btnPreview, &QPushButton::clicked, this, [this] { guarded([this] { PreviewClick(); }); });
+    connect(btnExport, &QPushButton::clicked, this, [this] { guarded([this] { btnExportClick(); }); });
+    connect(actExportAnimation, &QAction::triggered, this, [this] { guarded([this] { btnExportClick(); }); });
+}
+
+// The thumbnail moves as the preview does. A logo the preview would refuse
+// still has its still thumbnail: Load accepts what the preview may not.
+void TMainForm::ShowMovingLogo(const LogoPageView& view)
+{
+    LogoPictureLoad load = LoadLogoPicture(LogoStuff.FileName);
+    if (load.accepted()) {
+        LogoMotion->show(std::move(*load.picture), view.thumbnail.width, view.thumbnail.height);
+    } else {
+        LogoMotion->clear();
+        LoadThumbnail(imgLogo, LogoStuff, view.thumbnail.width, view.thumbnail.height);
+    }
+}
+
+void TMainForm::PreviewClick()
+{
+    TPreviewForm form(this);
+    form.FullScreen = cbFullScreen->isChecked();
+    const std::vector<std::string> refused = form.LoadLogo(LogoStuff.FileName);
+    if (refused.empty()) {
+        // The thumbnail rests while the preview has the screen.
+        LogoMotion->timer()->stop();
+        deps_.showModal(form);
+        LogoMotion->updateRunning();
+    }
+    for (const std::string& message : refused)
+        ErrorBox(message);
+    update();
+}
+
+void TMainForm::btnExportClick()
+{
+    const auto target = DM1 ? AskSaveName(DM1->SaveDialogGif, "Export Animation as GIF") : std::nullopt;
+    if (!target)
+        return;
+    const TBusyCursor busy;
+    const LogoPictureLoad load = LoadLogoPicture(LogoStuff.FileName);
+    for (const std::string& message : load.messages)
+        ErrorBox(message);
+    if (load.accepted())
+        WriteAnimationGif(*load.picture, *target);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event)

@@ -14,6 +14,7 @@
 #include "slots/bitmap_stuff.h"
 #include "rules/page_decisions.h"
 
+class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -25,6 +26,7 @@ class QTabWidget;
 namespace glimmerly {
 
 class TDM1;
+class TLogoThumbnail;
 struct TFileDialog;
 class THelpHook;
 class TMessageSink;
@@ -89,6 +91,10 @@ public:
     void btnFewerColorsClick();
     void btnCreateClick();
     void btnLoadClick();
+    // The logo full-screen with its colours cycling (TPreviewForm).
+    void PreviewClick();
+    // The logo's animation as an animated GIF, through SaveDialogGif.
+    void btnExportClick();
     // Load's checks and the logo page's refresh; a refused file leaves the
     // loaded logo and its page as they were.
     void LoadLogoFile(const std::string& name);
@@ -146,6 +152,9 @@ public:
     QPushButton* btnExport = nullptr;
     QPushButton* btnInstall = nullptr;
     QMenu* mnuLogo = nullptr;
+    QAction* actExportAnimation = nullptr;  // mnuLogo's "Export animation..."
+    // The thumbnail's cycling, while the logo page is in front.
+    TLogoThumbnail* LogoMotion = nullptr;
     QCheckBox* cbFullScreen = nullptr;
     QLabel* lblLogoName = nullptr;
     QLabel* lblLogoColors = nullptr;
@@ -175,6 +184,8 @@ private:
     void ApplyColors(const ColorCheckView& colors);
     void LoadThumbnail(QLabel* thumbnail, const TBitmapStuff& slot, int width, int height);
     void ShowLogo(const LogoPageView& view);
+    void ShowMovingLogo(const LogoPageView& view);
+    void WirePreview();
     // Runs a save dialog with its name cleared and `title`; the chosen name,
     // or nothing when cancelled or refused for its extension.
     std::optional<std::string> AskSaveName(TFileDialog& dialog, const std::string& title);
