@@ -50,14 +50,15 @@ public:
     // True while the display is at 640x400 for this preview.
     bool modeChanged() const;
 
+    // Every way the modal show ends comes here: the timer stops and the
+    // display goes back to its size.
+    void done(int result) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-
-public:
-    void done(int result) override;
 
 private:
     void ChangeDisplayMode();
