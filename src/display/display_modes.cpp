@@ -115,7 +115,49 @@ struct DisplayModeChange::State {
     int x = 0, y = 0;
     Rotation rotation = RR_Rotate_0;
     std::vector<RROutput> outputs;
+    // The screen's own size, shrunk with the mode when this output is the
+    // only one lit, so that windows see a 640x400 screen; 0 when kept.
+    int screenWidth = 0, screenHeight = 0, screenMmWidth = 0, screenMmHeight = 0;
 };
+
+namespace {
+
+// A refused size change must not end the program through Xlib's default
+// error handler; the change is then simply not made.
+int ignoreError(Display*, XErrorEvent*) { return 0; }
+
+class QuietErrors {
+public:
+    explicit QuietErrors(Display* dpy) : dpy_(dpy), old_(XSetErrorHandler(ignoreError)) {}
+    ~QuietErrors()
+    {
+        XSync(dpy_, False);
+        XSetErrorHandler(old_);
+    }
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+private:
+    Display* dpy_;
+    XErrorHandler old_;
+};
+
+bool onlyLitCrtc(XRRScreenResources* res, Display* dpy, RRCrtc crtc)
+{
+    for (int i = 0; i < res->ncrtc; ++i) {
+        if (res->crtcs[i] == crtc)
+            continue;
+        XRRCrtcInfo* other = XRRGetCrtcInfo(dpy, res, res->crtcs[i]);
+        const bool lit = other && other->mode != 0;
+        if (other)
+            XRRFreeCrtcInfo(other);
+        if (lit)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 DisplayModeChange::DisplayModeChange()
 {
@@ -147,8 +189,21 @@ DisplayModeChange::DisplayModeChange()
     s->rotation = crtc->rotation;
     s->outputs.assign(crtc->outputs, crtc->outputs + crtc->noutput);
     XRRFreeCrtcInfo(crtc);
-    const Status st = XRRSetCrtcConfig(dpy, res.res, s->crtc, CurrentTime, s->x, s->y, mode, s->rotation,
+    XGrabServer(dpy);
+    const Status st = XRRSetCrtcConfig(dpy, res.res, s->crtc, CurrentTime, 0, 0, mode, RR_Rotate_0,
                                        s->outputs.data(), static_cast<int>(s->outputs.size()));
+    if (st == RRSetConfigSuccess && onlyLitCrtc(res.res, dpy, s->crtc)) {
+        const int screen = DefaultScreen(dpy);
+        s->screenWidth = DisplayWidth(dpy, screen);
+        s->screenHeight = DisplayHeight(dpy, screen);
+        s->screenMmWidth = DisplayWidthMM(dpy, screen);
+        s->screenMmHeight = DisplayHeightMM(dpy, screen);
+        const int mmWidth = s->screenMmWidth > 0 ? s->screenMmWidth * 640 / s->screenWidth : 169;
+        const int mmHeight = s->screenMmHeight > 0 ? s->screenMmHeight * 400 / s->screenHeight : 106;
+        const QuietErrors quiet(dpy);
+        XRRSetScreenSize(dpy, root, 640, 400, mmWidth > 0 ? mmWidth : 1, mmHeight > 0 ? mmHeight : 1);
+    }
+    XUngrabServer(dpy);
     XSync(dpy, False);
     if (st == RRSetConfigSuccess)
         state_ = std::move(s);
@@ -159,10 +214,20 @@ DisplayModeChange::~DisplayModeChange()
     if (!state_)
         return;
     Display* dpy = state_->dpy.get();
-    Resources res{XRRGetScreenResourcesCurrent(dpy, DefaultRootWindow(dpy))};
+    const Window root = DefaultRootWindow(dpy);
+    XGrabServer(dpy);
+    // The screen grows back first: the old mode may not fit a 640x400 screen.
+    if (state_->screenWidth > 0) {
+        const QuietErrors quiet(dpy);
+        XRRSetScreenSize(dpy, root, state_->screenWidth, state_->screenHeight,
+                         state_->screenMmWidth > 0 ? state_->screenMmWidth : 1,
+                         state_->screenMmHeight > 0 ? state_->screenMmHeight : 1);
+    }
+    Resources res{XRRGetScreenResourcesCurrent(dpy, root)};
     if (res.res)
         XRRSetCrtcConfig(dpy, res.res, state_->crtc, CurrentTime, state_->x, state_->y, state_->oldMode,
                          state_->rotation, state_->outputs.data(), static_cast<int>(state_->outputs.size()));
+    XUngrabServer(dpy);
     XSync(dpy, False);
 }
 

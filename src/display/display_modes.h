@@ -20,8 +20,10 @@ bool DisplayCanSwitchTo640x400();
 // True only on an 8-bit PseudoColor default visual with 256 colormap entries.
 bool DisplayIsPaletteDevice();
 
-// Switches the primary output to 640x400 for as long as the object lives;
-// `active()` is false when the switch could not be made (nothing changed).
+// Switches the primary output to 640x400 for as long as the object lives,
+// and the screen's size with it when that output is the only one lit, so
+// that windows see a 640x400 screen; `active()` is false when the switch
+// could not be made (nothing changed). The destructor puts both back.
 class DisplayModeChange {
 public:
     DisplayModeChange();

@@ -66,6 +66,7 @@ TDM1::TDM1(TFileDialogRunner& runner)
       // Emulators name their images as they like, so any name will do.
       OpenDiskImageDialog(fileDialog(TFileDialog::Open, "Install Logo into Disk Image",
                                      "Disk images|*.IMG;*.IMA;*.VHD;*.RAW;*.HDD;*.DSK|All files|*", "")),
+      SaveDialogGif(fileDialog(TFileDialog::Save, "Export Animation as GIF", "Animated GIF|*.GIF", "GIF")),
       runner_(runner)
 {
 }

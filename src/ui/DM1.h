@@ -72,6 +72,7 @@ public:
     TFileDialog SaveDialog1;  // Tile/Chop, Center and Fewer Colors set their own title
     TFileDialog SaveDialog2;  // the merged logo
     TFileDialog OpenDiskImageDialog;  // an emulator's disk image to install the logo into
+    TFileDialog SaveDialogGif;  // the logo's animation exported as a GIF
 
     bool Execute(TFileDialog& dialog, QWidget* owner) { return glimmerly::Execute(dialog, runner_, owner); }
 

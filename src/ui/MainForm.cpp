@@ -32,6 +32,8 @@
 #include "logo/merge.h"
 #include "logo/resize.h"
 #include "platform/executable_path.h"
+#include "preview/gif_export.h"
+#include "preview/logo_picture.h"
 #include "reduce/reduce_colors.h"
 #include "rules/drop_rules.h"
 #include "rules/help_routing.h"
@@ -47,6 +49,8 @@
 #include "ui/GenForm.h"
 #include "ui/HelpHook.h"
 #include "ui/HelpViewer.h"
+#include "ui/LogoThumbnail.h"
+#include "ui/PreviewForm.h"
 #include "ui/UpDown.h"
 #include "ui/artwork.h"
 #include "ui/PalForm.h"
@@ -224,6 +228,9 @@ void TMainForm::CreateControls()
     pnlLogo = panel(p, "pnlLogo", 19, imgLogo, "imgLogo");
     mnuLogo = new QMenu(pnlLogo);
     mnuLogo->setObjectName(QStringLiteral("mnuLogo"));
+    actExportAnimation = mnuLogo->addAction(QStringLiteral("Export animation..."));
+    actExportAnimation->setObjectName(QStringLiteral("actExportAnimation"));
+    actExportAnimation->setEnabled(false);
     actInstall = mnuLogo->addAction(QStringLiteral("Install into disk image..."));
     actInstall->setObjectName(QStringLiteral("actInstall"));
     actInstall->setEnabled(false);
@@ -309,6 +316,7 @@ void TMainForm::WireSlots()
     onPlainClick(btnInstall, &TMainForm::btnInstallClick);
     connect(actInstall, &QAction::triggered, this, [this] { guarded([this] { btnInstallClick(); }); });
     onPlainClick(btnGenerate, &TMainForm::btnGenerateClick);
+    WirePreview();
     setAcceptDrops(true);
     onPlainClick(btnPalette, &TMainForm::btnPaletteClick);
 }
@@ -572,12 +580,63 @@ void TMainForm::ShowLogo(const LogoPageView& view)
 {
     setLabel(lblLogoName, view.nameLabel);
     setLabel(lblLogoColors, view.colorsLabel);
-    LoadThumbnail(imgLogo, LogoStuff, view.thumbnail.width, view.thumbnail.height);
+    ShowMovingLogo(view);
     btnLogoDetails->setEnabled(view.detailsEnabled);
     btnPreview->setEnabled(view.previewEnabled);
     btnExport->setEnabled(view.exportEnabled);
+    actExportAnimation->setEnabled(view.exportEnabled);
     btnInstall->setEnabled(view.installEnabled);
     actInstall->setEnabled(view.installEnabled);
+}
+
+void TMainForm::WirePreview()
+{
+    LogoMotion = new TLogoThumbnail(imgLogo);
+    connect(btnPreview, &QPushButton::clicked, this, [this] { guarded([this] { PreviewClick(); }); });
+    connect(btnExport, &QPushButton::clicked, this, [this] { guarded([this] { btnExportClick(); }); });
+    connect(actExportAnimation, &QAction::triggered, this, [this] { guarded([this] { btnExportClick(); }); });
+}
+
+// The thumbnail moves as the preview does. A logo the preview would refuse
+// still has its still thumbnail: Load accepts what the preview may not.
+void TMainForm::ShowMovingLogo(const LogoPageView& view)
+{
+    LogoPictureLoad load = LoadLogoPicture(LogoStuff.FileName);
+    if (load.accepted()) {
+        LogoMotion->show(std::move(*load.picture), view.thumbnail.width, view.thumbnail.height);
+    } else {
+        LogoMotion->clear();
+        LoadThumbnail(imgLogo, LogoStuff, view.thumbnail.width, view.thumbnail.height);
+    }
+}
+
+void TMainForm::PreviewClick()
+{
+    TPreviewForm form(this);
+    form.FullScreen = cbFullScreen->isChecked();
+    const std::vector<std::string> refused = form.LoadLogo(LogoStuff.FileName);
+    if (refused.empty()) {
+        // The thumbnail rests while the preview has the screen.
+        LogoMotion->timer()->stop();
+        deps_.showModal(form);
+        LogoMotion->updateRunning();
+    }
+    for (const std::string& message : refused)
+        ErrorBox(message);
+    update();
+}
+
+void TMainForm::btnExportClick()
+{
+    const auto target = DM1 ? AskSaveName(DM1->SaveDialogGif, "Export Animation as GIF") : std::nullopt;
+    if (!target)
+        return;
+    const TBusyCursor busy;
+    const LogoPictureLoad load = LoadLogoPicture(LogoStuff.FileName);
+    for (const std::string& message : load.messages)
+        ErrorBox(message);
+    if (load.accepted())
+        WriteAnimationGif(*load.picture, *target);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event)

@@ -28,6 +28,7 @@ namespace glimmerly {
 
 class TDM1;
 class TGenForm;
+class TLogoThumbnail;
 struct TFileDialog;
 class THelpHook;
 class TMessageSink;
@@ -98,6 +99,10 @@ public:
     void btnFewerColorsClick();
     void btnCreateClick();
     void btnLoadClick();
+    // The logo full-screen with its colours cycling (TPreviewForm).
+    void PreviewClick();
+    // The logo's animation as an animated GIF, through SaveDialogGif.
+    void btnExportClick();
     // Load's checks and the logo page's refresh; a refused file leaves the
     // loaded logo and its page as they were.
     void LoadLogoFile(const std::string& name);
@@ -163,6 +168,9 @@ public:
     QPushButton* btnInstall = nullptr;
     QMenu* mnuLogo = nullptr;
     QAction* actInstall = nullptr;  // "Install into disk image..." in mnuLogo
+    QAction* actExportAnimation = nullptr;  // mnuLogo's "Export animation..."
+    // The thumbnail's cycling, while the logo page is in front.
+    TLogoThumbnail* LogoMotion = nullptr;
     QCheckBox* cbFullScreen = nullptr;
     QLabel* lblLogoName = nullptr;
     QLabel* lblLogoColors = nullptr;
@@ -192,6 +200,8 @@ private:
     void ApplyColors(const ColorCheckView& colors);
     void LoadThumbnail(QLabel* thumbnail, const TBitmapStuff& slot, int width, int height);
     void ShowLogo(const LogoPageView& view);
+    void ShowMovingLogo(const LogoPageView& view);
+    void WirePreview();
     // Runs a save dialog with its name cleared and `title`; the chosen name,
     // or nothing when cancelled or refused for its extension.
     std::optional<std::string> AskSaveName(TFileDialog& dialog, const std::string& title);

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One tick of the preview window as Qt paints it: the rotated colour table
+// set on the indexed 640x400 picture, then drawn with QPainter into a
+// 640x400 32-bit image; beside it the same from the 320x400 stored rows
+// stretched to twice their width by the painter.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include <QImage>
+#include <QPainter>
+
+#include "fixtures/bmp_builder.h"
+#include "preview/logo_picture.h"
+#include "preview/rgb32.h"
+
+namespace glimmerly {
+namespace {
+
+LogoPicture RingsLogo(const test::TempDir& dir)
+{
+    test::BmpSpec spec;
+    spec.clrImportant = 10;
+    spec.color = [](int i) {
+        return RgbQuad{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                       static_cast<std::uint8_t>((i * 5) % 256), 0};
+    };
+    spec.pixel = [](int x, int y) {
+        return static_cast<std::uint8_t>(10 + static_cast<int>(std::hypot(2.0 * (x - 160), y - 200) / 2) % 246);
+    };
+    test::WriteBmp(dir.file("logo.SYS"), spec);
+    LogoPictureLoad load = LoadLogoPicture(dir.file("logo.SYS"));
+    if (!load.accepted())
+        std::abort();
+    return std::move(*load.picture);
+}
+
+QList<QRgb> TableAt(const LogoPicture& picture, std::uint64_t tick)
+{
+    const Rgb32Table table = ToRgb32(picture.paletteAt(tick));
+    return QList<QRgb>(table.begin(), table.end());
+}
+
+void PaintTicks(benchmark::State& state, const LogoPicture& picture, QImage& indexed, bool stretch)
+{
+    QImage screen(kShownWidth, kShownHeight, QImage::Format_ARGB32_Premultiplied);
+    std::uint64_t tick = 0;
+    for (auto _ : state) {
+        indexed.setColorTable(TableAt(picture, ++tick));
+        QPainter painter(&screen);
+        if (stretch)
+            painter.drawImage(QRect(0, 0, kShownWidth, kShownHeight), indexed);
+        else
+            painter.drawImage(0, 0, indexed);
+        painter.end();
+        benchmark::DoNotOptimize(screen.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+
+// What TPreviewForm does each tick: the doubled picture drawn one to one.
+void BM_PreviewTickQtPainted(benchmark::State& state)
+{
+    test::TempDir dir;
+    LogoPicture picture = RingsLogo(dir);
+    QImage indexed(picture.pixels.data(), kShownWidth, kShownHeight, kShownWidth, QImage::Format_Indexed8);
+    PaintTicks(state, picture, indexed, false);
+}
+BENCHMARK(BM_PreviewTickQtPainted)->Unit(benchmark::kMicrosecond);
+
+// The stored 320 columns, doubled by the painter instead.
+void BM_PreviewTickQtStretched(benchmark::State& state)
+{
+    test::TempDir dir;
+    const LogoPicture picture = RingsLogo(dir);
+    QImage indexed(kShownWidth / 2, kShownHeight, QImage::Format_Indexed8);
+    for (int y = 0; y < kShownHeight; ++y)
+        for (int x = 0; x < kShownWidth / 2; ++x)
+            indexed.scanLine(y)[x] = picture.indexAt(2 * x, y);
+    PaintTicks(state, picture, indexed, true);
+}
+BENCHMARK(BM_PreviewTickQtStretched)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace glimmerly
+
+BENCHMARK_MAIN();

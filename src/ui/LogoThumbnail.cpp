@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The moving thumbnail: the 640x400 picture sampled once to the thumbnail's
+// size as palette indices; a tick sets a new colour table and repaints.
+#include "ui/LogoThumbnail.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QTimer>
+
+#include "preview/palette_cycle.h"
+#include "preview/rgb32.h"
+
+namespace glimmerly {
+
+TLogoThumbnail::TLogoThumbnail(QLabel* image) : QObject(image), image_(image), timer_(new QTimer(this))
+{
+    timer_->setInterval(kTickMilliseconds);
+    connect(timer_, &QTimer::timeout, this, &TLogoThumbnail::Timer1Timer);
+    // Every widget from the thumbnail up to its window: a page hidden by the
+    // tabs, a window hidden or minimised all stop the cycling.
+    for (QWidget* w = image; w != nullptr; w = w->parentWidget())
+        w->installEventFilter(this);
+}
+
+void TLogoThumbnail::show(LogoPicture picture, int width, int height)
+{
+    picture_ = std::move(picture);
+    tick_ = 0;
+    small_ = QImage(width, height, QImage::Format_Indexed8);
+    for (int y = 0; y < height; ++y) {
+        uchar* line = small_.scanLine(y);
+        const int sy = y * kShownHeight / height;
+        for (int x = 0; x < width; ++x)
+            line[x] = picture_->indexAt(x * kShownWidth / width, sy);
+    }
+    image_->setGeometry(1, 1, width, height);
+    paint();
+    updateRunning();
+}
+
+void TLogoThumbnail::clear()
+{
+    picture_.reset();
+    timer_->stop();
+}
+
+bool TLogoThumbnail::running() const { return timer_->isActive(); }
+
+void TLogoThumbnail::updateRunning()
+{
+    const bool seen = picture_ && picture_->cycleLength() > 1 && image_->isVisible() &&
+                      !image_->window()->isMinimized();
+    if (seen && !timer_->isActive())
+        timer_->start();
+    else if (!seen)
+        timer_->stop();
+}
+
+void TLogoThumbnail::Timer1Timer()
+{
+    if (!picture_)
+        return;
+    ++tick_;
+    paint();
+}
+
+void TLogoThumbnail::paint()
+{
+    const Rgb32Table table = ToRgb32(picture_->paletteAt(tick_));
+    small_.setColorTable(QList<QRgb>(table.begin(), table.end()));
+    image_->setPixmap(QPixmap::fromImage(small_));
+}
+
+bool TLogoThumbnail::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+        updateRunning();
+        // A window's state can settle after its event; look again once it has.
+        QTimer::singleShot(0, this, &TLogoThumbnail::updateRunning);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace glimmerly

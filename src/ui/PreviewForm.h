@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// TPreviewForm: the logo full-screen on black, its colours cycling ten times
+// a second, optionally at 640x400 for real; closed by the release of a key
+// or a mouse button. The display is back at its own size on every way out,
+// a termination signal included.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include <QDialog>
+#include <QImage>
+#include <QSize>
+
+#include "preview/logo_picture.h"
+
+class QSocketNotifier;
+class QTimer;
+
+namespace glimmerly {
+
+class DisplayModeChange;
+class SignalRelay;
+
+class TPreviewForm : public QDialog {
+    Q_OBJECT
+public:
+    // `screen` is the screen's size in pixels; by default the primary
+    // screen's as the system reports it now.
+    explicit TPreviewForm(QWidget* parent, std::optional<QSize> screen = std::nullopt);
+    ~TPreviewForm() override;
+
+    // Switch the display to 640x400 while previewing; set before LoadLogo.
+    bool FullScreen = true;
+    int XOffset = 0;
+    int YOffset = 0;
+    QTimer* Timer1 = nullptr;
+
+    // Reads the logo and starts the cycling. A logo the preview cannot show
+    // returns its messages (nothing is changed); a file that cannot be read
+    // throws IoError. With FullScreen the display then changes to 640x400.
+    std::vector<std::string> LoadLogo(const std::string& fileName);
+
+    // One step of the cycling (the timer's tick).
+    void Timer1Timer();
+    std::uint64_t tick() const { return tick_; }
+    // True while the display is at 640x400 for this preview.
+    bool modeChanged() const;
+
+    // Every way the modal show ends comes here: the timer stops and the
+    // display goes back to its size.
+    void done(int result) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void ChangeDisplayMode();
+    void RestoreDisplayMode();
+    void SignalArrived();
+
+    QSize screen_;
+    std::optional<LogoPicture> picture_;
+    QImage image_;
+    std::uint64_t tick_ = 0;
+    std::set<int> keysDown_;
+    std::unique_ptr<SignalRelay> relay_;
+    QSocketNotifier* signals_ = nullptr;
+    std::unique_ptr<DisplayModeChange> mode_;
+};
+
+}  // namespace glimmerly

@@ -1,0 +1,350 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The preview window and the logo page's moving thumbnail, rendered
+// offscreen and compared pixel by pixel with the rotation worked out here
+// from the logo's own entries; what closes the preview; refused and vanished
+// logos; the animation exported through the scripted dialog.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "fixtures/logo_views.h"
+#include "gui_fixture.h"
+#include "preview/gif_export.h"
+#include "ui/LogoThumbnail.h"
+#include "ui/PreviewForm.h"
+
+namespace glimmerly {
+namespace {
+
+using test::FormRig;
+using test::ReadBytes;
+
+// The colour a stored index shows after `tick` ticks, from the closed
+// formula over the logo's own colour table.
+QRgb ColourAt(const test::BmpSpec& spec, int firstCycled, std::uint8_t index, std::uint64_t tick)
+{
+    int source = index;
+    if (index >= firstCycled) {
+        const int cycled = 256 - firstCycled;
+        source = firstCycled + static_cast<int>((static_cast<std::uint64_t>(index - firstCycled) + tick) %
+                                                static_cast<std::uint64_t>(cycled));
+    }
+    const RgbQuad q = spec.color(source);
+    return qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
+}
+
+// The stored pixel that shows at (x, y) of the 640x400 picture.
+std::uint8_t StoredIndexAt(const test::BmpSpec& spec, int x, int y)
+{
+    return spec.pixel(x / 2, kShownHeight - 1 - y);
+}
+
+// Moves DISPLAY to a server nobody runs while it lives, so that no test
+// here changes the mode of a real screen.
+struct NoDisplay {
+    std::optional<std::string> saved;
+    NoDisplay()
+    {
+        if (const char* old = std::getenv("DISPLAY"))
+            saved = old;
+        setenv("DISPLAY", ":4711", 1);
+    }
+    ~NoDisplay()
+    {
+        if (saved)
+            setenv("DISPLAY", saved->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+};
+
+TEST(PreviewForm, ShowsTheColoursOfItsTickDoubledInWidthInTheMiddleOfTheScreen)
+{
+    test::TempDir dir;
+    const test::BmpSpec spec = test::LogoSpec(200);
+    test::WriteBmp(dir.file("logo.SYS"), spec);
+    TPreviewForm form(nullptr, QSize(800, 600));
+    form.FullScreen = false;
+    ASSERT_TRUE(form.LoadLogo(dir.file("logo.SYS")).empty());
+    EXPECT_EQ(form.XOffset, 80);
+    EXPECT_EQ(form.YOffset, 100);
+    EXPECT_TRUE(form.Timer1->isActive());
+    EXPECT_EQ(form.Timer1->interval(), 100);
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+
+    for (int i = 0; i < 3; ++i)
+        form.Timer1Timer();
+    const QImage shot = form.grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(800, 600));
+    for (int y = 0; y < kShownHeight; ++y)
+        for (int x = 0; x < kShownWidth; ++x)
+            ASSERT_EQ(shot.pixel(80 + x, 100 + y), ColourAt(spec, 200, StoredIndexAt(spec, x, y), 3))
+                << "at " << x << "," << y;
+    for (const QPoint outside : {QPoint(0, 0), QPoint(79, 100), QPoint(80, 99), QPoint(720, 100), QPoint(80, 500),
+                                 QPoint(799, 599)})
+        EXPECT_EQ(shot.pixel(outside), qRgb(0, 0, 0)) << outside.x() << "," << outside.y();
+}
+
+TEST(PreviewForm, AFirstCycledEntryOf255ShowsNoChange)
+{
+    test::TempDir dir;
+    const test::BmpSpec spec = test::LogoSpec(255);
+    test::WriteBmp(dir.file("logo.SYS"), spec);
+    TPreviewForm form(nullptr, QSize(640, 400));
+    form.FullScreen = false;
+    ASSERT_TRUE(form.LoadLogo(dir.file("logo.SYS")).empty());
+    const QImage before = form.grab().toImage();
+    form.Timer1Timer();
+    EXPECT_EQ(form.grab().toImage(), before);
+}
+
+struct Ending {
+    const char* name;
+    std::vector<QEvent::Type> events;
+    bool closes;
+};
+
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+
+class PreviewEndings : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(PreviewEndings, OnlyAReleaseEndsThePreview)
+{
+    test::TempDir dir;
+    test::WriteBmp(dir.file("logo.SYS"), test::LogoSpec(200));
+    TPreviewForm form(nullptr, QSize(800, 600));
+    form.FullScreen = false;
+    ASSERT_TRUE(form.LoadLogo(dir.file("logo.SYS")).empty());
+    form.show();
+    ASSERT_TRUE(form.isVisible());
+    for (const QEvent::Type type : GetParam().events) {
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+            QKeyEvent key(type, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(&form, &key);
+        } else {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton;
+            QMouseEvent mouse(type, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, held, Qt::NoModifier);
+            QApplication::sendEvent(&form, &mouse);
+        }
+    }
+    EXPECT_EQ(!form.isVisible(), GetParam().closes);
+    EXPECT_EQ(form.Timer1->isActive(), !GetParam().closes);
+    if (GetParam().closes) {
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PreviewEndings,
+    ::testing::Values(Ending{"KeyPressAlone", {QEvent::KeyPress}, false},
+                      Ending{"KeyPressAndRelease", {QEvent::KeyPress, QEvent::KeyRelease}, true},
+                      // The release of the key that opened the preview (Return on the button).
+                      Ending{"ReleaseOfAKeyPressedBefore", {QEvent::KeyRelease}, false},
+                      Ending{"MouseButtonPressAlone", {QEvent::MouseButtonPress}, false},
+                      Ending{"MouseButtonRelease", {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}, true}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(PreviewClick, ShowsTheLoadedLogoModallyAtTheBoxsSetting)
+{
+    const NoDisplay noDisplay;
+    FormRig rig;
+    auto form = rig.makeForm();
+    test::WriteBmp(rig.dir.file("logo.SYS"), test::LogoSpec(247));
+    form->LoadLogoFile(rig.dir.file("logo.SYS"));
+    ASSERT_TRUE(form->btnPreview->isEnabled());
+
+    std::vector<bool> fullScreen;
+    rig.onModal = [&](QDialog& d) {
+        auto& preview = dynamic_cast<TPreviewForm&>(d);
+        fullScreen.push_back(preview.FullScreen);
+        EXPECT_TRUE(preview.Timer1->isActive());
+        EXPECT_FALSE(preview.modeChanged());  // no display here can change
+    };
+    form->btnPreview->click();
+    form->cbFullScreen->setChecked(true);
+    form->btnPreview->click();
+    EXPECT_EQ(rig.modalShown, (std::vector<std::string>{"PreviewForm", "PreviewForm"}));
+    EXPECT_EQ(fullScreen, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(rig.messages.errorBoxes.empty());
+    EXPECT_TRUE(rig.messages.reports.empty());
+}
+
+void Patch32(const std::string& path, std::size_t at, std::uint32_t v)
+{
+    std::vector<std::uint8_t> bytes = ReadBytes(path);
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    test::WriteBytes(path, bytes);
+}
+
+struct Refusal {
+    const char* name;
+    std::function<void(const std::string&)> spoil;  // done to the logo after it was loaded
+    std::string errorBox;  // after the path; "" for none
+    std::string report;    // the general error report; "" for none
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+
+class PreviewRefusals : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(PreviewRefusals, NoWindowOpensAndTheReasonIsShown)
+{
+    const Refusal& r = GetParam();
+    FormRig rig;
+    auto form = rig.makeForm();
+    const std::string path = rig.dir.file("logo.SYS");
+    test::WriteBmp(path, test::LogoSpec(200));
+    form->LoadLogoFile(path);
+    ASSERT_TRUE(form->btnPreview->isEnabled());
+    r.spoil(path);
+    form->btnPreview->click();
+    EXPECT_TRUE(rig.modalShown.empty());
+    EXPECT_EQ(rig.messages.errorBoxes,
+              r.errorBox.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Sorry, " + path + r.errorBox});
+    EXPECT_EQ(rig.messages.reports, r.report.empty() ? std::vector<std::string>{} : std::vector<std::string>{r.report});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PreviewRefusals,
+    ::testing::Values(
+        Refusal{"FileSizeField", [](const std::string& p) { Patch32(p, 2, 129079); },
+                " cannot be previewed: its file size field is 129079, not 129078", ""},
+        Refusal{"PixelDataOffset", [](const std::string& p) { Patch32(p, 10, 1079); },
+                " cannot be previewed: its pixel data offset is 1079, not 1078", ""},
+        Refusal{"ColorsUsedField", [](const std::string& p) { Patch32(p, 46, 16); },
+                " is not a Win95 animated logo bitmap", ""},
+        Refusal{"Vanished", [](const std::string& p) { std::filesystem::remove(p); }, "", "File not found"},
+        Refusal{"Shrank", [](const std::string& p) { std::filesystem::resize_file(p, 129078 - 320); }, "",
+                "Read beyond end of file"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(PreviewClick, AnImageSizeFieldOfZeroIsPreviewed)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    const std::string path = rig.dir.file("logo.SYS");
+    test::WriteBmp(path, test::LogoSpec(200));
+    Patch32(path, 34, 0);
+    form->LoadLogoFile(path);
+    form->btnPreview->click();
+    EXPECT_EQ(rig.modalShown, std::vector<std::string>{"PreviewForm"});
+    EXPECT_TRUE(rig.messages.errorBoxes.empty());
+}
+
+// The thumbnail's colour at (x, y) of its 160x100 pixels.
+QRgb ThumbnailPixel(const TMainForm& form, int x, int y) { return form.imgLogo->pixmap().toImage().pixel(x, y); }
+
+TEST(LogoThumbnail, MovesWhileTheLogoPageIsShownAndRestsOtherwise)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    form->show();
+    const test::BmpSpec spec = test::LogoSpec(200);
+    test::WriteBmp(rig.dir.file("logo.SYS"), spec);
+    form->LoadLogoFile(rig.dir.file("logo.SYS"));
+    TLogoThumbnail& motion = *form->LogoMotion;
+    EXPECT_FALSE(motion.running()) << "the animation page is in front";
+
+    form->PageControl1->setCurrentWidget(form->tsLogo);
+    QApplication::processEvents();
+    ASSERT_TRUE(motion.running());
+    EXPECT_EQ(motion.timer()->interval(), 100);
+    ASSERT_EQ(form->imgLogo->pixmap().size(), QSize(160, 100));
+    // Each thumbnail pixel is every fourth of the 640x400 picture.
+    auto expectTick = [&](std::uint64_t tick) {
+        for (int y = 0; y < 100; y += 3)
+            for (int x = 0; x < 160; x += 3)
+                ASSERT_EQ(ThumbnailPixel(*form, x, y), ColourAt(spec, 200, StoredIndexAt(spec, 4 * x, 4 * y), tick))
+                    << "tick " << tick << " at " << x << "," << y;
+    };
+    expectTick(0);
+    motion.Timer1Timer();
+    expectTick(1);
+
+    form->PageControl1->setCurrentWidget(form->tsAnimation);
+    QApplication::processEvents();
+    EXPECT_FALSE(motion.running());
+    form->PageControl1->setCurrentWidget(form->tsLogo);
+    QApplication::processEvents();
+    EXPECT_TRUE(motion.running());
+    form->showMinimized();
+    QApplication::processEvents();
+    EXPECT_FALSE(motion.running());
+    form->showNormal();
+    QApplication::processEvents();
+    EXPECT_TRUE(motion.running());
+    form->hide();
+    QApplication::processEvents();
+    EXPECT_FALSE(motion.running());
+}
+
+TEST(ExportAnimation, TheButtonAndTheMenuWriteWhatTheCoreEncodes)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    const std::string logo = rig.dir.file("logo.SYS");
+    const LogoPicture picture = test::WriteAndLoad(logo, test::LogoSpec(247));
+    EXPECT_FALSE(form->btnExport->isEnabled());
+    EXPECT_FALSE(form->actExportAnimation->isEnabled());
+    form->LoadLogoFile(logo);
+    ASSERT_TRUE(form->btnExport->isEnabled());
+    ASSERT_TRUE(form->actExportAnimation->isEnabled());
+    EXPECT_EQ(form->mnuLogo->actions().front()->text().toStdString(), "Export animation...");
+    WriteAnimationGif(picture, rig.dir.file("ref.gif"));
+
+    rig.dialogs.answers.push_back(rig.dir.file("button.gif"));
+    form->btnExport->click();
+    const TFileDialog& shown = rig.dialogs.shown.back();
+    EXPECT_EQ(shown.Title, "Export Animation as GIF");
+    EXPECT_EQ(shown.Filter, "Animated GIF|*.GIF");
+    EXPECT_EQ(shown.DefaultExt, "GIF");
+    EXPECT_EQ(shown.kind, TFileDialog::Save);
+    EXPECT_TRUE(shown.overwritePrompt);
+    EXPECT_EQ(ReadBytes(rig.dir.file("button.gif")), ReadBytes(rig.dir.file("ref.gif")));
+
+    rig.dialogs.answers.push_back(rig.dir.file("menu"));  // the default extension is added
+    form->actExportAnimation->trigger();
+    EXPECT_EQ(ReadBytes(rig.dir.file("menu.GIF")), ReadBytes(rig.dir.file("ref.gif")));
+
+    rig.dialogs.answers.push_back(rig.dir.file("wrong.png"));
+    form->btnExport->click();
+    EXPECT_EQ(rig.messages.errorBoxes, std::vector<std::string>{"Extension must be .GIF"});
+    EXPECT_FALSE(std::filesystem::exists(rig.dir.file("wrong.png")));
+
+    rig.dialogs.answers.push_back(std::nullopt);
+    form->btnExport->click();
+    EXPECT_TRUE(rig.messages.reports.empty());
+}
+
+TEST(ExportAnimation, ALogoThePreviewRefusesIsNotExportedAndTheOldFileStays)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    const std::string logo = rig.dir.file("logo.SYS");
+    test::WriteBmp(logo, test::LogoSpec(200));
+    form->LoadLogoFile(logo);
+    Patch32(logo, 2, 1);
+    test::WriteBytes(rig.dir.file("old.gif"), {'o', 'l', 'd'});
+    rig.dialogs.answers.push_back(rig.dir.file("old.gif"));
+    form->btnExport->click();
+    EXPECT_EQ(rig.messages.errorBoxes,
+              std::vector<std::string>{"Sorry, " + logo + " cannot be previewed: its file size field is 1, not 129078"});
+    EXPECT_EQ(ReadBytes(rig.dir.file("old.gif")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+}
+
+}  // namespace
+}  // namespace glimmerly
