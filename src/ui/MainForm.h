@@ -27,6 +27,7 @@ namespace glimmerly {
 class TDM1;
 struct TFileDialog;
 class THelpHook;
+class TImportDialogRunner;
 class TMessageSink;
 class TUpDown;
 
@@ -39,6 +40,8 @@ struct TMainFormDeps {
     THelpHook* help = nullptr;
     // Shows a dialog modally (QDialog::exec); tests record it instead.
     std::function<void(QDialog&)> showModal = [](QDialog& d) { d.exec(); };
+    // The import dialog; null: the real TImportForm.
+    TImportDialogRunner* importDialog = nullptr;
 };
 
 // The controls that show one slot on its page; absent ones stay null.
