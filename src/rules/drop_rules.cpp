@@ -2,6 +2,7 @@
 #include "rules/drop_rules.h"
 
 #include "platform/paths.h"
+#include "rules/import_rules.h"
 
 namespace glimmerly {
 
@@ -20,6 +21,8 @@ DropDecision DecideDrop(DropPage page, const std::vector<std::string>& localFile
     switch (page) {
     case DropPage::Animation:
     case DropPage::Static:
+        if (IsImportPictureName(path))
+            return {DropDecision::Import, path, {}};
         if (UpperExtension(path) != ".BMP") {
             d.message = "Extension must be .BMP";
             return d;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a file dropped on the main window does: a bitmap dropped on the
-// animation or static page is chosen for that slot, a logo dropped on the
+// animation or static page is chosen for that slot, another picture (PNG,
+// JPEG, GIF, WebP) dropped there is imported for it, a logo dropped on the
 // logo page is loaded; anything else is refused with a message and changes
 // nothing.
 #pragma once
@@ -13,8 +14,8 @@ namespace glimmerly {
 enum class DropPage { Animation, Static, Logo, Help };
 
 struct DropDecision {
-    enum Kind { Choose, Load, Refuse } kind = Refuse;
-    std::string path;     // Choose, Load: the file
+    enum Kind { Choose, Import, Load, Refuse } kind = Refuse;
+    std::string path;     // Choose, Import, Load: the file
     std::string message;  // Refuse: what to tell the user
 };
 

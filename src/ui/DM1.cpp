@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "rules/file_dialog_rules.h"
+#include "rules/import_rules.h"
 #include "rules/ini_file.h"
 #include "ui/window_modality.h"
 
@@ -59,7 +60,8 @@ public:
 }  // namespace
 
 TDM1::TDM1(TFileDialogRunner& runner)
-    : OpenDialog1(fileDialog(TFileDialog::Open, "Open Bitmap File", "Bitmap (*.BMP)|*.BMP", "BMP")),
+    : OpenDialog1(fileDialog(TFileDialog::Open, "Open Bitmap File",
+                             std::string("Bitmap (*.BMP)|*.BMP|") + kOtherPicturesFilterText, "BMP")),
       OpenDialog2(fileDialog(TFileDialog::Open, "Open Win95 Animated Logo", "Animated logo bitmap (*.SYS)|*.SYS", "SYS")),
       SaveDialog1(fileDialog(TFileDialog::Save, "Save File", "Bitmap file|*.BMP", "BMP")),
       SaveDialog2(fileDialog(TFileDialog::Save, "Save Merged Files as Logo Bitmap", "Win95 logo bitmap|*.SYS", "SYS")),
@@ -83,6 +85,8 @@ void ConfigureFileDialog(QFileDialog& qt, const TFileDialog& dialog)
         filters << QString::fromStdString(f.description);
     filters << QString::fromLatin1(kAllFilesFilter);
     qt.setNameFilters(filters);
+    if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
+        qt.selectNameFilter(filters[dialog.FilterIndex - 1]);
     // "*.BMP" must find logo.bmp, as it always has.
     qt.setFilter(qt.filter() & ~QDir::CaseSensitive);
     qt.setDefaultSuffix(QString::fromStdString(dialog.DefaultExt));
@@ -109,7 +113,21 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const TFileDialog& d
     return qt;
 }
 
+int ShownFilterIndex(const QFileDialog& qt)
+{
+    const qsizetype shown = qt.nameFilters().indexOf(qt.selectedNameFilter());
+    return shown < 0 ? 1 : static_cast<int>(shown) + 1;
+}
+
 std::optional<std::string> TQtFileDialogRunner::run(QWidget* owner, const TFileDialog& dialog)
+{
+    std::optional<TFileChoice> chosen = choose(owner, dialog);
+    if (!chosen)
+        return std::nullopt;
+    return std::move(chosen->name);
+}
+
+std::optional<TFileChoice> TQtFileDialogRunner::choose(QWidget* owner, const TFileDialog& dialog)
 {
     const std::unique_ptr<QFileDialog> qt = MakeFileDialog(owner, dialog);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -128,17 +146,18 @@ std::optional<std::string> TQtFileDialogRunner::run(QWidget* owner, const TFileD
     }
     if (result != QDialog::Accepted || qt->selectedFiles().isEmpty())
         return std::nullopt;
-    return qt->selectedFiles().first().toStdString();
+    return TFileChoice{qt->selectedFiles().first().toStdString(), ShownFilterIndex(*qt)};
 }
 
 bool Execute(TFileDialog& dialog, TFileDialogRunner& runner, QWidget* owner)
 {
-    const std::optional<std::string> chosen = runner.run(owner, dialog);
+    const std::optional<TFileChoice> chosen = runner.choose(owner, dialog);
     if (!chosen)
         return false;
-    dialog.FileName = WithDefaultExtension(*chosen, dialog.DefaultExt);
+    dialog.FileName = WithDefaultExtension(chosen->name, dialog.DefaultExt);
     if (dialog.kind == TFileDialog::Open)
         dialog.FileName = ResolveOpenName(dialog.FileName);
+    dialog.FilterIndex = chosen->filterIndex;
     dialog.ExtensionDifferent = ExtensionDiffers(dialog.FileName, dialog.DefaultExt);
     return true;
 }

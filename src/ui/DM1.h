@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class QWidget;
 class QFileDialog;
@@ -25,6 +26,14 @@ struct TFileDialog {
 
     std::string FileName;             // the last name; shown when the dialog opens
     bool ExtensionDifferent = false;  // the chosen name's extension is not DefaultExt
+    // The filter shown, counted from 1; after Execute, the one the user had.
+    int FilterIndex = 1;
+};
+
+// What the user accepted: the name, and the filter in use.
+struct TFileChoice {
+    std::string name;
+    int filterIndex = 1;
 };
 
 class TFileDialogRunner {
@@ -32,6 +41,15 @@ public:
     virtual ~TFileDialogRunner() = default;
     // Shows `dialog` and returns the name the user accepted, or nothing.
     virtual std::optional<std::string> run(QWidget* owner, const TFileDialog& dialog) = 0;
+    // The same with the filter in use; a runner that knows no filters
+    // leaves the one the dialog opened with.
+    virtual std::optional<TFileChoice> choose(QWidget* owner, const TFileDialog& dialog)
+    {
+        std::optional<std::string> name = run(owner, dialog);
+        if (!name)
+            return std::nullopt;
+        return TFileChoice{std::move(*name), dialog.FilterIndex};
+    }
 };
 
 // Qt's own widget dialog (a plain edit box for the name), modal to its
@@ -41,6 +59,7 @@ class TQtFileDialogRunner : public TFileDialogRunner {
 public:
     explicit TQtFileDialogRunner(std::string iniFileName = {}) : iniFileName_(std::move(iniFileName)) {}
     std::optional<std::string> run(QWidget* owner, const TFileDialog& dialog) override;
+    std::optional<TFileChoice> choose(QWidget* owner, const TFileDialog& dialog) override;
 
 private:
     std::string iniFileName_;
@@ -55,12 +74,14 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const TFileDialog& d
 // case (then "All files (*)"), default suffix, modes and overwrite prompt,
 // the last name selected.
 void ConfigureFileDialog(QFileDialog& qt, const TFileDialog& dialog);
+// The filter `qt` shows now, counted from 1 as TFileDialog::FilterIndex.
+int ShownFilterIndex(const QFileDialog& qt);
 
 // Runs `dialog`; when the user accepts, its FileName becomes the chosen
 // name (the default extension added to a name typed without one; for an
 // open dialog, the file whose extension differs only in case when that
-// name does not exist) and ExtensionDifferent tells whether that name's
-// extension differs.
+// name does not exist), ExtensionDifferent tells whether that name's
+// extension differs, and FilterIndex holds the filter in use.
 bool Execute(TFileDialog& dialog, TFileDialogRunner& runner, QWidget* owner);
 
 class TDM1 {

@@ -37,6 +37,7 @@
 #include "reduce/reduce_colors.h"
 #include "rules/drop_rules.h"
 #include "rules/help_routing.h"
+#include "rules/import_rules.h"
 #include "rules/ini_file.h"
 #include "rules/placement.h"
 #include "rules/settings.h"
@@ -51,6 +52,7 @@
 #include "ui/HelpViewer.h"
 #include "ui/LogoThumbnail.h"
 #include "ui/PreviewForm.h"
+#include "ui/ImportRoute.h"
 #include "ui/UpDown.h"
 #include "ui/artwork.h"
 #include "ui/PalForm.h"
@@ -423,10 +425,24 @@ void TMainForm::btnChooseClick(TBitmapStuff& slot)
 {
     bool chosen = false;
     if (DM1 && DM1->Execute(DM1->OpenDialog1, this)) {
-        if (DM1->OpenDialog1.ExtensionDifferent) {
+        const std::string& name = DM1->OpenDialog1.FileName;
+        switch (RouteChosenFile(DM1->OpenDialog1.FilterIndex, name)) {
+        case ChooseRoute::RefuseExtension:
             ErrorBox("Extension must be .BMP");
-        } else {
-            chosen = ChooseFile(slot, DM1->OpenDialog1.FileName);
+            break;
+        case ChooseRoute::Choose:
+            chosen = ChooseFile(slot, name);
+            break;
+        case ChooseRoute::ChooseOrImport:
+            if (TBitmapStuff probe; !ReadBitmap(name, probe)) {
+                chosen = ChooseFile(slot, name);
+                break;
+            }
+            [[fallthrough]];
+        case ChooseRoute::Import:
+            // The import route keeps the slot as it was unless it fills it.
+            ImportIntoSlot(*this, slot, name);
+            return;
         }
     }
     if (!chosen) {
@@ -666,6 +682,9 @@ void TMainForm::dropEvent(QDropEvent* event)
         switch (decision.kind) {
         case DropDecision::Choose:
             ChooseFile(where == DropPage::Animation ? AnimStuff : StatStuff, decision.path);
+            break;
+        case DropDecision::Import:
+            ImportIntoSlot(*this, where == DropPage::Animation ? AnimStuff : StatStuff, decision.path);
             break;
         case DropDecision::Load:
             LoadLogoFile(decision.path);

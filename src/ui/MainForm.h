@@ -31,6 +31,7 @@ class TGenForm;
 class TLogoThumbnail;
 struct TFileDialog;
 class THelpHook;
+class TImportDialogRunner;
 class TMessageSink;
 class TUpDown;
 
@@ -47,6 +48,8 @@ struct TMainFormDeps {
     // the generator; unset, "Glimmerly_gen.bmp" placed beside the executable
     // or in the settings folder.
     std::function<std::string()> genFileName;
+    // The import dialog; null: the real TImportForm.
+    TImportDialogRunner* importDialog = nullptr;
 };
 
 // The controls that show one slot on its page; absent ones stay null.

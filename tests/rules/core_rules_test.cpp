@@ -121,7 +121,7 @@ TEST(HelpFile, OurHelpFileHasATopicForEveryContext)
     std::set<std::uint32_t> heads;
     for (const auto& entry : file.contents())
         heads.insert(entry.topic->context);
-    EXPECT_EQ(heads, (std::set<std::uint32_t>{33, 34, 35, 36, 37, 38, 39}));
+    EXPECT_EQ(heads, (std::set<std::uint32_t>{33, 34, 35, 36, 37, 38, 39, 60}));
 }
 
 TEST(HelpFile, TopicsTellHowTheirControlIsUsed)

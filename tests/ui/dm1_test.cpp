@@ -28,7 +28,10 @@ TEST(DM1, DialogsHaveTheirTitlesFiltersAndExtensions)
         bool overwritePrompt;
     };
     const Case cases[] = {
-        {dm.OpenDialog1, TFileDialog::Open, "Open Bitmap File", "Bitmap (*.BMP)|*.BMP", "BMP", true, false},
+        {dm.OpenDialog1, TFileDialog::Open, "Open Bitmap File",
+         "Bitmap (*.BMP)|*.BMP|Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP)|"
+         "*.PNG;*.JPG;*.JPEG;*.GIF;*.WEBP;*.BMP",
+         "BMP", true, false},
         {dm.OpenDialog2, TFileDialog::Open, "Open Win95 Animated Logo", "Animated logo bitmap (*.SYS)|*.SYS", "SYS",
          true, false},
         {dm.SaveDialog1, TFileDialog::Save, "Save File", "Bitmap file|*.BMP", "BMP", false, true},
@@ -79,7 +82,9 @@ TEST(DM1, QtDialogIsSetUpAsTheDialogSays)
     ConfigureFileDialog(qt, dm.OpenDialog1);
     EXPECT_TRUE(qt.testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(qt.windowTitle(), "Open Bitmap File");
-    EXPECT_EQ(qt.nameFilters(), (QStringList{"Bitmap (*.BMP)", "All files (*)"}));
+    EXPECT_EQ(qt.nameFilters(), (QStringList{"Bitmap (*.BMP)", "Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP)",
+                                             "All files (*)"}));
+    EXPECT_EQ(qt.selectedNameFilter(), "Bitmap (*.BMP)");
     EXPECT_EQ(qt.defaultSuffix(), "BMP");
     EXPECT_EQ(qt.fileMode(), QFileDialog::ExistingFile);
     EXPECT_EQ(qt.acceptMode(), QFileDialog::AcceptOpen);

@@ -108,7 +108,7 @@ TEST(HelpViewer, TopicsContentsIndexFindAndQuit)
     ASSERT_NE(finder, nullptr);
     auto* contents = finder->findChild<QTreeWidget*>("contents");
     ASSERT_NE(contents, nullptr);
-    EXPECT_EQ(contents->topLevelItemCount(), 7);
+    EXPECT_EQ(contents->topLevelItemCount(), 8);  // the seven windows and pages, and the import dialog
 
     auto* indexEdit = finder->findChild<QLineEdit*>("indexEdit");
     auto* indexList = finder->findChild<QListWidget*>("indexList");

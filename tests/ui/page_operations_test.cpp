@@ -382,7 +382,7 @@ TEST(PageOperations, DroppedFilesAreChosenOrLoadedOrRefused)
     BmpSpec logo = Sized(320, 400, 30);
     logo.clrImportant = 100;
     test::WriteBmp(dir.file("logo.sys"), logo);
-    test::WriteBytes(dir.file("photo.png"), {0x89, 'P', 'N', 'G'});
+    test::WriteBytes(dir.file("notes.txt"), {'h', 'i'});
 
     Drop(*form, form->tsAnimation, {File(dir.file("anim.bmp"))});
     EXPECT_EQ(form->AnimStuff.FileName, dir.file("anim.bmp"));
@@ -409,7 +409,7 @@ TEST(PageOperations, DroppedFilesAreChosenOrLoadedOrRefused)
         const char* message;
     };
     const Refused refused[] = {
-        {form->tsAnimation, {File(dir.file("photo.png"))}, "Extension must be .BMP"},
+        {form->tsAnimation, {File(dir.file("notes.txt"))}, "Extension must be .BMP"},
         {form->tsLogo, {File(dir.file("anim.bmp"))}, "Extension must be .SYS"},
         {form->tsStatic, {File(dir.file("anim.bmp")), File(dir.file("logo.sys"))}, "Drop one file at a time"},
         {form->tsAnimation, {QUrl("https://example.org/logo.bmp")}, "Only a file from this computer can be dropped here"},

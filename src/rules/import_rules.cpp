@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's import route, without Qt (see import_rules.h).
+#include "rules/import_rules.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/paths.h"
+#include "slots/same_file.h"
+
+namespace glimmerly {
+namespace {
+
+constexpr int kLogoPaletteEntries = 256;
+constexpr int kFewestImportColors = 2;
+
+}  // namespace
+
+const char* const kOtherPicturesFilterText =
+    "Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP)|*.PNG;*.JPG;*.JPEG;*.GIF;*.WEBP;*.BMP";
+
+ChooseRoute RouteChosenFile(int filterIndex, const std::string& path)
+{
+    const bool bitmap = UpperExtension(path) == ".BMP";
+    if (filterIndex != kOtherPicturesFilter)
+        return bitmap ? ChooseRoute::Choose : ChooseRoute::RefuseExtension;
+    return bitmap ? ChooseRoute::ChooseOrImport : ChooseRoute::Import;
+}
+
+bool IsImportPictureName(const std::string& path)
+{
+    static constexpr std::array<const char*, 5> kExtensions{".PNG", ".JPG", ".JPEG", ".GIF", ".WEBP"};
+    const std::string ext = UpperExtension(path);
+    return std::any_of(kExtensions.begin(), kExtensions.end(), [&](const char* e) { return ext == e; });
+}
+
+int DefaultImportColors(const TBitmapStuff& otherSlot)
+{
+    if (otherSlot.Status < stFullSize)
+        return kLogoPaletteEntries;
+    return std::clamp(kLogoPaletteEntries - otherSlot.ColorsPresent, kFewestImportColors, kLogoPaletteEntries);
+}
+
+bool DefaultImportFit(std::int32_t width, std::int32_t height) { return !(width == 320 && height == 400); }
+
+std::optional<std::string> ImportTargetProblem(const std::string& source, const std::string& target,
+                                               const std::string& otherSlotFile)
+{
+    if (SameFile(source, target))
+        return target + " is the picture being imported; write the bitmap to another file";
+    if (SameFile(otherSlotFile, target))
+        return "You cannot use the same file for the animation bitmap and the static bitmap";
+    return std::nullopt;
+}
+
+std::string ProposedImportName(const std::string& source)
+{
+    // Beside photo.bmp, a photo.BMP would differ from it by case alone.
+    const bool bitmap = UpperExtension(source) == ".BMP";
+    return WithoutExtension(source) + (bitmap ? "-8bit.BMP" : ".BMP");
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's import route, without Qt: which chosen or dropped files are
+// imported rather than chosen, what the import dialog proposes, and which
+// names the imported bitmap may not take.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "slots/bitmap_stuff.h"
+
+namespace glimmerly {
+
+// Choose's filters, numbered from 1 as the dialog's filter index counts them.
+constexpr int kBitmapFilter = 1;         // "Bitmap (*.BMP)", first as it always was
+constexpr int kOtherPicturesFilter = 2;  // "Other pictures (...)"
+
+// The second filter of Choose's dialog, in the dialogs' "description|patterns" form.
+extern const char* const kOtherPicturesFilterText;
+
+enum class ChooseRoute {
+    Choose,          // today's Choose: the file goes to the slot as it is
+    Import,          // the import dialog, a new bitmap, then Choose
+    ChooseOrImport,  // a .BMP through "Other pictures": chosen when Choose takes it, else imported
+    RefuseExtension, // "Extension must be .BMP"
+};
+
+// Where a name accepted in Choose's dialog goes, by the filter in use.
+// Through the bitmap filter nothing changes: a .BMP is chosen and any
+// other name refused. Through "Other pictures" every other name is
+// imported and the decoder judges it.
+ChooseRoute RouteChosenFile(int filterIndex, const std::string& path);
+
+// True for the extensions a dropped file is imported by: .PNG, .JPG,
+// .JPEG, .GIF and .WEBP, in any case. A dropped .BMP is chosen as ever.
+bool IsImportPictureName(const std::string& path);
+
+// The colour count the import dialog proposes: what leaves the other slot's
+// colours room in the logo's 256 entries when that slot holds a full-size
+// bitmap (so Create can go on), else all 256; never below 2.
+int DefaultImportColors(const TBitmapStuff& otherSlot);
+
+// Fitting is proposed unless the picture is the logo's own 320x400
+// already: fitting that one would halve its width.
+bool DefaultImportFit(std::int32_t width, std::int32_t height);
+
+// Why `target` cannot receive the picture imported from `source` for a slot
+// whose other slot holds `otherSlotFile`, or nothing. The source is never
+// changed, and the other slot's file is never written behind its back.
+std::optional<std::string> ImportTargetProblem(const std::string& source, const std::string& target,
+                                               const std::string& otherSlotFile);
+
+// The name the save dialog proposes: the picture's own beside it, with
+// ".BMP", or with "-8bit.BMP" when the picture is a bitmap itself.
+std::string ProposedImportName(const std::string& source);
+
+}  // namespace glimmerly

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The import dialog's controls at their pixel positions, with their help
+// contexts (53 to 57, the dialog's own topic 60).
+#include "ui/ImportForm.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "platform/paths.h"
+#include "ui/HelpHook.h"
+#include "ui/HelpViewer.h"
+
+namespace glimmerly {
+namespace {
+
+template <class W>
+W* place(W* widget, const char* name, int x, int y, int w, int h, std::uint32_t context)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(x, y, w, h);
+    SetHelpContext(widget, context);
+    return widget;
+}
+
+}  // namespace
+
+TImportForm::TImportForm(QWidget* owner, THelpHook* help) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("ImportForm"));
+    setWindowTitle(QStringLiteral("Import Picture"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    setFont(font);
+    setFixedSize(257, 137);
+    SetHelpContext(this, 60);
+
+    lblPicture = place(new QLabel(this), "lblPicture", 8, 8, 241, 15, 60);
+    lblColors = place(new QLabel(QStringLiteral("Number of &colors:"), this), "lblColors", 8, 36, 105, 15, 53);
+    seColors = place(new QSpinBox(this), "seColors", 120, 32, 57, 23, 53);
+    seColors->setRange(kMinImportColors, kMaxImportColors);
+    lblColors->setBuddy(seColors);
+    cbDither = place(new QCheckBox(QStringLiteral("&Dither"), this), "cbDither", 8, 64, 161, 17, 54);
+    cbFit = place(new QCheckBox(QStringLiteral("&Fit to the logo"), this), "cbFit", 8, 84, 161, 17, 55);
+
+    btnOK = place(new QPushButton(QStringLiteral("OK"), this), "btnOK", 8, 108, 75, 25, 56);
+    btnOK->setDefault(true);
+    btnCancel = place(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel", 90, 108, 75, 25, 57);
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    if (help)
+        help->watch(this);
+}
+
+TImportForm::~TImportForm() = default;
+
+void TImportForm::ShowRequest(const TImportRequest& request)
+{
+    lblPicture->setText(QString::fromStdString(BaseNameOf(request.source) + ", " + std::to_string(request.width) +
+                                               "x" + std::to_string(request.height)));
+    seColors->setValue(request.proposed.colors);
+    cbDither->setChecked(request.proposed.dither);
+    cbFit->setChecked(request.proposed.fit);
+}
+
+ImportOptions TImportForm::Options() const
+{
+    ImportOptions options;
+    options.colors = seColors->value();
+    options.dither = cbDither->isChecked();
+    options.fit = cbFit->isChecked();
+    return options;
+}
+
+std::optional<ImportOptions> TQtImportDialogRunner::run(QWidget* owner, THelpHook* help,
+                                                       const TImportRequest& request)
+{
+    TImportForm form(owner, help);
+    form.ShowRequest(request);
+    if (form.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return form.Options();
+}
+
+}  // namespace glimmerly

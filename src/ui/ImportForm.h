@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// TImportForm: the small modal "Import Picture" dialog that asks how a
+// picture becomes a bitmap (colours, dithering, fitting to the logo). It
+// is shown through TImportDialogRunner, which tests replace.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <QDialog>
+
+#include "import/import_picture.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace glimmerly {
+
+class THelpHook;
+
+// What the dialog is asked about: the picture, and what it proposes.
+struct TImportRequest {
+    std::string source;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    ImportOptions proposed;
+};
+
+class TImportForm : public QDialog {
+    Q_OBJECT
+public:
+    TImportForm(QWidget* owner, THelpHook* help);
+    ~TImportForm() override;
+
+    // Shows the picture's name and size and the proposed options.
+    void ShowRequest(const TImportRequest& request);
+    // The options as the controls hold them now.
+    ImportOptions Options() const;
+
+    QLabel* lblPicture = nullptr;
+    QLabel* lblColors = nullptr;
+    QSpinBox* seColors = nullptr;
+    QCheckBox* cbDither = nullptr;
+    QCheckBox* cbFit = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+};
+
+class TImportDialogRunner {
+public:
+    virtual ~TImportDialogRunner() = default;
+    // Asks about `request`; the options the user accepted, or nothing.
+    virtual std::optional<ImportOptions> run(QWidget* owner, THelpHook* help, const TImportRequest& request) = 0;
+};
+
+// TImportForm, modal.
+class TQtImportDialogRunner : public TImportDialogRunner {
+public:
+    std::optional<ImportOptions> run(QWidget* owner, THelpHook* help, const TImportRequest& request) override;
+};
+
+}  // namespace glimmerly

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's import route without Qt: which chosen or dropped names are
+// imported, what the import dialog proposes, which targets are refused,
+// and the import dialog's help topics.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "fixtures/bmp_builder.h"
+#include "rules/drop_rules.h"
+#include "rules/help_file.h"
+#include "rules/import_rules.h"
+
+namespace glimmerly {
+namespace {
+
+TEST(ImportRules, ChosenNamesGoByFilterAndExtension)
+{
+    const struct {
+        int filter;
+        const char* path;
+        ChooseRoute route;
+    } cases[] = {
+        {kBitmapFilter, "/d/logo.bmp", ChooseRoute::Choose},
+        {kBitmapFilter, "/d/LOGO.BMP", ChooseRoute::Choose},
+        {kBitmapFilter, "/d/photo.png", ChooseRoute::RefuseExtension},
+        {kBitmapFilter, "/d/noext", ChooseRoute::RefuseExtension},
+        {kOtherPicturesFilter, "/d/photo.png", ChooseRoute::Import},
+        {kOtherPicturesFilter, "/d/photo.JPEG", ChooseRoute::Import},
+        {kOtherPicturesFilter, "/d/scan.tiff", ChooseRoute::Import},  // the decoder judges it
+        {kOtherPicturesFilter, "/d/deep.Bmp", ChooseRoute::ChooseOrImport},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RouteChosenFile(c.filter, c.path), c.route) << c.filter << " " << c.path;
+}
+
+TEST(ImportRules, PicturesDroppedOnABitmapPageAreImported)
+{
+    for (const char* name : {"a.png", "b.JPG", "c.jpeg", "d.Gif", "e.webp"}) {
+        EXPECT_TRUE(IsImportPictureName(std::string("/d/") + name)) << name;
+        const DropDecision d = DecideDrop(DropPage::Static, {std::string("/d/") + name}, 0);
+        EXPECT_EQ(d.kind, DropDecision::Import) << name;
+        EXPECT_EQ(d.path, std::string("/d/") + name);
+    }
+    for (const char* name : {"a.bmp", "a.sys", "a.txt", "png", "a.png.txt"})
+        EXPECT_FALSE(IsImportPictureName(std::string("/d/") + name)) << name;
+    EXPECT_EQ(DecideDrop(DropPage::Animation, {"/d/a.bmp"}, 0).kind, DropDecision::Choose);
+    EXPECT_EQ(DecideDrop(DropPage::Animation, {"/d/a.txt"}, 0).message, "Extension must be .BMP");
+    EXPECT_EQ(DecideDrop(DropPage::Logo, {"/d/a.png"}, 0).message, "Extension must be .SYS");
+}
+
+TBitmapStuff Slot(TBitmapStatus status, int colors)
+{
+    TBitmapStuff s;
+    s.FileName = status == stEmpty ? "" : "/d/other.bmp";
+    s.Status = status;
+    s.ColorsPresent = colors;
+    return s;
+}
+
+TEST(ImportRules, ProposedColorsLeaveTheOtherSlotRoom)
+{
+    const struct {
+        TBitmapStuff other;
+        int expected;
+    } cases[] = {
+        {Slot(stEmpty, 0), 256},
+        {Slot(stMustResize, -1), 256},  // its colours are not counted until it is 320x400
+        {Slot(stFullSize, 200), 56},
+        {Slot(stFullSize, 1), 255},
+        {Slot(stFullSize, 254), 2},
+        {Slot(stFullSize, 256), 2},  // no room at all: the fewest a picture can have
+        {Slot(stStillLogo, 100), 156},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DefaultImportColors(c.other), c.expected) << c.other.Status << " " << c.other.ColorsPresent;
+}
+
+TEST(ImportRules, FittingIsProposedUnlessThePictureIsTheLogosSize)
+{
+    EXPECT_TRUE(DefaultImportFit(1920, 1080));
+    EXPECT_TRUE(DefaultImportFit(640, 400));
+    EXPECT_TRUE(DefaultImportFit(400, 320));
+    EXPECT_FALSE(DefaultImportFit(320, 400));
+}
+
+TEST(ImportRules, TargetIsNeitherThePictureNorTheOtherSlotsFile)
+{
+    test::TempDir dir;
+    test::WriteBytes(dir.file("photo.png"), {1});
+    test::WriteBytes(dir.file("other.bmp"), {2});
+    ASSERT_EQ(symlink(dir.file("photo.png").c_str(), dir.file("link.bmp").c_str()), 0);
+
+    EXPECT_EQ(ImportTargetProblem(dir.file("photo.png"), dir.file("new.bmp"), dir.file("other.bmp")), std::nullopt);
+    EXPECT_EQ(ImportTargetProblem(dir.file("photo.png"), dir.file("new.bmp"), ""), std::nullopt);
+    EXPECT_EQ(ImportTargetProblem(dir.file("photo.png"), dir.file("link.bmp"), ""),
+              dir.file("link.bmp") + " is the picture being imported; write the bitmap to another file");
+    EXPECT_EQ(ImportTargetProblem(dir.file("photo.png"), dir.path() + "/./other.bmp", dir.file("other.bmp")),
+              "You cannot use the same file for the animation bitmap and the static bitmap");
+}
+
+TEST(ImportRules, ProposedNameSitsBesideThePicture)
+{
+    EXPECT_EQ(ProposedImportName("/d/photo.png"), "/d/photo.BMP");
+    EXPECT_EQ(ProposedImportName("/d/photo.jpeg"), "/d/photo.BMP");
+    EXPECT_EQ(ProposedImportName("/d/deep.bmp"), "/d/deep-8bit.BMP");
+    EXPECT_EQ(ProposedImportName("/d/noext"), "/d/noext.BMP");
+}
+
+TEST(ImportRules, ImportDialogHasItsHelpTopics)
+{
+    std::ifstream in(GLIMMERLY_HELP_SOURCE);
+    std::stringstream text;
+    text << in.rdbuf();
+    const HelpFile file = HelpFile::parse(text.str());
+    for (const auto& entry : file.contents()) {
+        if (entry.topic->context != 60)
+            continue;
+        std::vector<std::uint32_t> children;
+        for (const HelpTopic* t : entry.children)
+            children.push_back(t->context);
+        EXPECT_EQ(children, (std::vector<std::uint32_t>{53, 54, 55, 56, 57}));
+        for (const std::uint32_t link : entry.topic->seeAlso)
+            EXPECT_NE(file.find(link), nullptr) << link;
+        return;
+    }
+    FAIL() << "no topic 60 heading the contents";
+}
+
+}  // namespace
+}  // namespace glimmerly
