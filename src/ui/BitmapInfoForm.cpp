@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "ui/HelpHook.h"
+#include "ui/form_layout.h"
 #include "ui/HelpViewer.h"
 #include "ui/MainForm.h"
 #include "rules/ini_file.h"
@@ -43,16 +44,7 @@ void showValue(QLabel* l, const std::string& text, bool bold)
 
 TBitmapInfoForm::TBitmapInfoForm(TMainForm& owner) : QDialog(&owner), owner_(owner)
 {
-    setObjectName(QStringLiteral("BitmapInfoForm"));
-    setWindowTitle(QStringLiteral("Glimmerly Bitmap Technical Information"));
-    // A fixed dialog border: no minimise, no maximise, no resizing.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
-    setFont(font);
-    setFixedSize(448, 193);
-    SetHelpContext(this, 37);
+    MakeFixedDialog(*this, "BitmapInfoForm", "Glimmerly Bitmap Technical Information", 448, 193, 37);
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));

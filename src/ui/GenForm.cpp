@@ -20,6 +20,7 @@
 #include "ui/BusyCursor.h"
 #include "ui/ColorBox.h"
 #include "ui/HelpHook.h"
+#include "ui/form_layout.h"
 #include "ui/HelpViewer.h"
 #include "ui/MainForm.h"
 #include "ui/RadioGroup.h"
@@ -50,15 +51,6 @@ std::vector<QString> Numbers(int first, int step, int count)
     return texts;
 }
 
-template <class W>
-W* place(W* widget, const char* name, int x, int y, int w, int h, std::uint32_t context)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
-    if (context)
-        SetHelpContext(widget, context);
-    return widget;
-}
 
 TRadioGroup* group(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h,
                    std::uint32_t context, const std::vector<QString>& items, int columns)
@@ -93,15 +85,7 @@ TGenForm::~TGenForm() = default;
 
 void TGenForm::CreateControls()
 {
-    setObjectName(QStringLiteral("GenForm"));
-    setWindowTitle(QStringLiteral("Glimmerly Animated Background Generator"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
-    setFont(font);
-    setFixedSize(kClientWidth, kClientHeight);
-    SetHelpContext(this, 39);
+    MakeFixedDialog(*this, "GenForm", "Glimmerly Animated Background Generator", kClientWidth, kClientHeight, 39);
 
     Panel1 = place(new QWidget(this), "Panel1", 0, 0, kClientWidth, kClientHeight, 39);
     QWidget* p = Panel1;

@@ -10,33 +10,13 @@
 
 #include "platform/paths.h"
 #include "ui/HelpHook.h"
+#include "ui/form_layout.h"
 #include "ui/HelpViewer.h"
 
 namespace glimmerly {
-namespace {
-
-template <class W>
-W* place(W* widget, const char* name, int x, int y, int w, int h, std::uint32_t context)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
-    SetHelpContext(widget, context);
-    return widget;
-}
-
-}  // namespace
-
 TImportForm::TImportForm(QWidget* owner, THelpHook* help) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("ImportForm"));
-    setWindowTitle(QStringLiteral("Import Picture"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
-    setFont(font);
-    setFixedSize(257, 137);
-    SetHelpContext(this, 60);
+    MakeFixedDialog(*this, "ImportForm", "Import Picture", 257, 137, 60);
 
     lblPicture = place(new QLabel(this), "lblPicture", 8, 8, 241, 15, 60);
     lblColors = place(new QLabel(QStringLiteral("Number of &colors:"), this), "lblColors", 8, 36, 105, 15, 53);

@@ -49,6 +49,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/GenForm.h"
 #include "ui/HelpHook.h"
+#include "ui/form_layout.h"
 #include "ui/HelpViewer.h"
 #include "ui/LogoThumbnail.h"
 #include "ui/PreviewForm.h"
@@ -61,23 +62,6 @@
 
 namespace glimmerly {
 namespace {
-
-QFont FormFont()
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
-    return font;
-}
-
-template <class W>
-W* place(W* widget, const char* name, int x, int y, int w, int h, std::uint32_t context)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
-    if (context)
-        SetHelpContext(widget, context);
-    return widget;
-}
 
 QPushButton* button(QWidget* page, const char* name, const char* caption, int x, int y, int w, int h,
                     std::uint32_t context, bool enabled)

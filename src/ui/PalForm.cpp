@@ -13,22 +13,13 @@
 #include "rules/placement.h"
 #include "ui/DrawGrid.h"
 #include "ui/HelpHook.h"
+#include "ui/form_layout.h"
 #include "ui/HelpViewer.h"
 #include "ui/MainForm.h"
 #include "ui/UpDown.h"
 
 namespace glimmerly {
 namespace {
-
-template <class W>
-W* place(W* widget, const char* name, int x, int y, int w, int h, std::uint32_t context)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
-    if (context)
-        SetHelpContext(widget, context);
-    return widget;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, int y, std::uint32_t context)
 {
@@ -41,15 +32,7 @@ ColorComponent componentOfColumn(int col) { return static_cast<ColorComponent>(c
 
 TPalForm::TPalForm(TMainForm& owner) : QDialog(&owner), owner_(owner)
 {
-    setObjectName(QStringLiteral("PalForm"));
-    setWindowTitle(QStringLiteral("Glimmerly Animation Palette Adjustment"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
-    setFont(font);
-    setFixedSize(385, 257);
-    SetHelpContext(this, 38);
+    MakeFixedDialog(*this, "PalForm", "Glimmerly Animation Palette Adjustment", 385, 257, 38);
 
     Panel1 = place(new QWidget(this), "Panel1", 0, 0, 385, 257, 38);
 

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What every form shares: the Arial 12 px font its layout is measured in,
+// controls placed at pixel positions with their help context, and the fixed
+// dialog border (no minimise, no maximise, no resizing).
+#pragma once
+
+#include <cstdint>
+
+#include <QDialog>
+#include <QFont>
+#include <QString>
+
+#include "ui/HelpViewer.h"
+
+namespace glimmerly {
+
+QFont FormFont();
+
+// Names the widget, puts it at x,y with size w x h and gives it its help
+// context (0: none).
+template <class W>
+W* place(W* widget, const char* name, int x, int y, int w, int h, std::uint32_t context)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(x, y, w, h);
+    if (context)
+        SetHelpContext(widget, context);
+    return widget;
+}
+
+// A dialog with a fixed border, its title, the form font, a client area of
+// width x height and the help context of its topic.
+void MakeFixedDialog(QDialog& dialog, const char* name, const char* title, int width, int height,
+                     std::uint32_t context);
+
+}  // namespace glimmerly
