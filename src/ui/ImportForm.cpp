@@ -14,6 +14,7 @@
 #include "ui/HelpViewer.h"
 
 namespace glimmerly {
+
 TImportForm::TImportForm(QWidget* owner, THelpHook* help) : QDialog(owner)
 {
     MakeFixedDialog(*this, "ImportForm", "Import Picture", 257, 137, 60);
