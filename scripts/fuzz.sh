@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang into build-fuzz/ and runs each for a
 # fixed time on its seeds (made in code by make_fuzz_seeds) and the corpus
-# it grew before (build-fuzz/corpus/<target>).
+# it grew before (build-fuzz/corpus/<target>), after replaying every input
+# that once crashed a target (tests/fuzz/regressions/<target>_fuzz/).
 #   scripts/fuzz.sh [SECONDS [TARGET...]]   default 15 seconds, every target
 # A finding stops the run with libFuzzer's report; the input is saved as
 # build-fuzz/crash-* and belongs in tests/fuzz/regressions/<target>_fuzz/.
@@ -23,6 +24,15 @@ cmake --build "$build" --parallel
 # Files the targets write go to a memory file system where there is one.
 tmp=${TMPDIR:-/tmp}
 [[ -d /dev/shm && -w /dev/shm ]] && tmp=/dev/shm
+for t in "${targets[@]}"; do
+  for input in "$top/tests/fuzz/regressions/${t}_fuzz"/*; do
+    [[ -f $input ]] || continue
+    TMPDIR=$tmp "$build/tests/fuzz/${t}_fuzz" "$input" 2>"$build/fuzz-$t-regression.log" || {
+      tail -n 40 "$build/fuzz-$t-regression.log" >&2
+      exit 1
+    }
+  done
+done
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t"
   echo "fuzz: ${t}_fuzz for ${seconds}s"
