@@ -17,7 +17,7 @@ if [[ ${#targets[@]} == 0 ]]; then
   targets=(read_bitmap tile center reduce merge check_logo settings telnet_receive)
 fi
 
-CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERLY_FUZZ=ON >/dev/null
+CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DGLIMMERLY_FUZZ=ON >/dev/null
 cmake --build "$build" --parallel
 "$build/tests/fuzz/make_fuzz_seeds" "$build/seeds"
 
@@ -41,5 +41,5 @@ for t in "${targets[@]}"; do
     tail -n 40 "$build/fuzz-$t.log" >&2
     exit 1
   }
-  grep -E '^#[0-9]+ +DONE' "$build/fuzz-$t.log" | tail -n 1
+  grep -E '^#[0-9]+[[:space:]]+DONE' "$build/fuzz-$t.log" | tail -n 1
 done
