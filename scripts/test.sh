@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything with warnings as errors and runs every test: the layer
 # check, once in an ordinary build, once with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer; then, where clang is installed, each fuzz
+# target for 15 seconds (GLIMMERLY_SKIP_FUZZ=1 skips that).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
@@ -19,4 +20,12 @@ if [[ ${GLIMMERLY_SKIP_SANITIZERS:-0} != 1 ]]; then
   BUILD_DIR="$top/build-asan" BUILD_TYPE=Debug "$top/scripts/build.sh" "${options[@]}" -DGLIMMERLY_SANITIZE=ON
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$top/build-asan" --output-on-failure --parallel "$jobs"
+fi
+
+if [[ ${GLIMMERLY_SKIP_FUZZ:-0} != 1 ]]; then
+  if command -v clang++ >/dev/null; then
+    "$top/scripts/fuzz.sh" 15
+  else
+    echo "test: no clang++, so the fuzz targets are not run"
+  fi
 fi

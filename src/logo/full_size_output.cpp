@@ -23,7 +23,7 @@ SourceRows SourceRowsOf(const TBitmapStuff& slot)
     SourceRows rows;
     rows.offBits = slot.FileHeader.bfOffBits;
     rows.stride = StoredRowSize(slot.InfoHeader.biWidth);
-    rows.readLength = std::min(rows.stride, kMaxSourceRead);
+    rows.readLength = std::min<std::int64_t>(slot.InfoHeader.biWidth, kMaxSourceRead);
     return rows;
 }
 

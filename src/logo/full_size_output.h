@@ -22,7 +22,9 @@ enum class SizeMode {
 SizeMode TileMode(std::int32_t width, std::int32_t height);
 
 // The source row geometry: `stride` bytes per stored row, of which the
-// first `readLength` (at most 640) are used.
+// first `readLength` are used: the picture's own pixels, at most 640. The
+// one to three filler bytes that end a stored row are never read, so they
+// can never show as a column of the result.
 struct SourceRows {
     std::int64_t offBits = 0;
     std::int64_t stride = 0;

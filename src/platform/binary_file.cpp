@@ -23,7 +23,46 @@ int openChecked(const std::string& path, int flags, mode_t mode = 0)
         fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        throw IoError::fromErrno(errno, path);
+        throw IoError::openFailed(errno, path);
+    return fd;
+}
+
+const char* kindOfNonRegular(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "no file";
+}
+
+// Opens an existing file that we read (and maybe write in place). A FIFO
+// would block the open until someone writes it, and a FIFO or a device
+// would feed us bytes for ever: the name is opened without blocking and
+// refused unless it is a regular file; then reads block again as usual.
+int openRegular(const std::string& path, int flags)
+{
+    const int fd = openChecked(path, flags | O_NONBLOCK);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        throw IoError::fromErrno(err, path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw IoError::notRegular(kindOfNonRegular(st.st_mode), path);
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        const int err = errno;
+        ::close(fd);
+        throw IoError::fromErrno(err, path);
+    }
     return fd;
 }
 
@@ -72,13 +111,17 @@ void closeChecked(int& fd, const std::string& path)
 
 void syncChecked(int fd, const std::string& path)
 {
-    if (::fsync(fd) != 0)
+    int result;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0)
         throw IoError::fromErrno(errno, path);
 }
 
 }  // namespace
 
-InputFile::InputFile(const std::string& path) : path_(path), fd_(openChecked(path, O_RDONLY)) {}
+InputFile::InputFile(const std::string& path) : path_(path), fd_(openRegular(path, O_RDONLY)) {}
 
 InputFile::~InputFile()
 {
@@ -155,6 +198,19 @@ std::optional<OutputFile> OutputFile::createNew(const std::string& path, int& er
     return OutputFile(path, fd);
 }
 
+std::optional<OutputFile> OutputFile::createUnnamed(const std::string& folder, const std::string& shownPath, int& err)
+{
+    int fd;
+    do {
+        fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        err = errno;
+        return std::nullopt;
+    }
+    return OutputFile(shownPath, fd);
+}
+
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : path_(std::move(other.path_)), fd_(other.fd_), position_(other.position_), buffer_(std::move(other.buffer_)),
       base_(other.base_), lo_(other.lo_), hi_(other.hi_)
@@ -221,13 +277,19 @@ void OutputFile::syncAndClose()
     closeChecked(fd_, path_);
 }
 
+void OutputFile::sync()
+{
+    flush();
+    syncChecked(fd_, path_);
+}
+
 void OutputFile::close()
 {
     flush();
     closeChecked(fd_, path_);
 }
 
-UpdateFile::UpdateFile(const std::string& path) : path_(path), fd_(openChecked(path, O_RDWR)) {}
+UpdateFile::UpdateFile(const std::string& path) : path_(path), fd_(openRegular(path, O_RDWR)) {}
 
 UpdateFile::~UpdateFile()
 {

@@ -54,6 +54,10 @@ public:
     OutputFile(const std::string& path, bool exclusive);
     // Creates `path` only if the name is free; otherwise nothing, with the errno in `err`.
     static std::optional<OutputFile> createNew(const std::string& path, int& err);
+    // Creates a file without a name in `folder` (Linux O_TMPFILE), whose
+    // errors are told about `shownPath`; nothing, with the errno in `err`,
+    // where the file system cannot do that.
+    static std::optional<OutputFile> createUnnamed(const std::string& folder, const std::string& shownPath, int& err);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -66,6 +70,8 @@ public:
     std::int64_t position() const { return position_; }
     // Writes out what is buffered, flushes it to the disk (fsync) and closes.
     void syncAndClose();
+    // Writes out what is buffered and flushes it to the disk; stays open.
+    void sync();
     void close();
 
     const std::string& path() const { return path_; }

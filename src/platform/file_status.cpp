@@ -10,7 +10,8 @@ namespace {
 
 class ReadOnlyHandle {
 public:
-    explicit ReadOnlyHandle(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    // Without blocking: a FIFO's open would wait for a writer.
+    explicit ReadOnlyHandle(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
     ~ReadOnlyHandle()
     {
         if (fd_ >= 0)

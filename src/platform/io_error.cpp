@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The run time's texts for failed file calls, and the errors that carry them.
 #include "platform/io_error.h"
 
 #include <cerrno>
@@ -14,9 +15,11 @@ std::string IoErrorText(int err)
         return "File not found";
     case EACCES:
     case EPERM:
-    case EROFS:
     case ETXTBSY:
         return "File access denied";
+    case EROFS:
+        // Not the user's rights: no one may write there.
+        return "Read-only file system";
     case ENOSPC:
     case EDQUOT:
     case EFBIG:  // a file size limit reached behaves like a full disk for the user
@@ -26,8 +29,21 @@ std::string IoErrorText(int err)
     }
 }
 
-IoError IoError::fromErrno(int err, const std::string& path) { return IoError(IoErrorText(err), path); }
+IoError IoError::fromErrno(int err, const std::string& path) { return IoError(IoErrorText(err), path, Kind::Failed, err); }
 
-IoError IoError::readBeyondEnd(const std::string& path) { return IoError("Read beyond end of file", path); }
+IoError IoError::openFailed(int err, const std::string& path)
+{
+    return IoError(IoErrorText(err), path, Kind::OpenFailed, err);
+}
+
+IoError IoError::readBeyondEnd(const std::string& path)
+{
+    return IoError("Read beyond end of file", path, Kind::EndOfFile);
+}
+
+IoError IoError::notRegular(const std::string& what, const std::string& path)
+{
+    return IoError("is " + what + ", not a regular file", path, Kind::NotRegular);
+}
 
 }  // namespace glimmerly

@@ -15,15 +15,29 @@ namespace glimmerly {
 // extension (from the last "." after the last "/"), followed by "_temp.BMP".
 std::string TempFileName(const std::string& source);
 
-// Writes the new content of `target` with `write` into a fresh file named
-// `tempName` (or a free variant of it, so no existing file is overwritten),
-// syncs it and renames it over `target`. If `write` or anything else fails,
-// the temporary file is removed, the target is left as it was, and the
-// error (IoError, or whatever `write` threw) propagates. When the target
-// lies on another file system, the content is copied beside the target
-// first, so the final step is still one rename. If the temporary file's
-// folder cannot be written, the target's folder is used instead.
+// Writes the new content of `target` with `write`, syncs it and renames it
+// over `target`. The content goes into a file without a name in the
+// target's folder, which is named (the first free variant of `tempName`'s
+// name, beside the target) only once it is complete and synced, just
+// before the rename. Where the file system has no unnamed files, it goes
+// into a fresh file named `tempName` (or a free variant of it, so no
+// existing file is overwritten; if that folder cannot be written, beside
+// the target), which SIGTERM, SIGINT and SIGHUP remove before they end the
+// program. If `write` or anything else fails, the temporary file is
+// removed, the target is left as it was, and the error (IoError, or
+// whatever `write` threw) propagates; an IoError about the temporary file
+// names `target`. When the target lies on another file system, the content
+// is copied beside the target first, so the final step is still one rename.
+// A file size limit gives "Disk full" (SIGXFSZ is ignored).
 void ReplaceFile(const std::string& tempName, const std::string& target,
                  const std::function<void(OutputFile&)>& write);
+
+// Tests (and file systems that misreport) can turn the unnamed way off.
+void AllowUnnamedTemporaryFiles(bool allowed);
+
+// For tests: `hook` runs after every writer's `write` has returned, before
+// the new file is synced and named; a test raises a signal there, in a
+// child, to stop a real writer at a known point. nullptr removes it.
+void SetAfterWriteHookForTests(void (*hook)());
 
 }  // namespace glimmerly

@@ -2,10 +2,12 @@
 #include "rules/ini_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <fstream>
 #include <limits>
+#include <vector>
 
+#include "platform/binary_file.h"
 #include "platform/file_status.h"
 #include "platform/io_error.h"
 #include "platform/replace_file.h"
@@ -52,10 +54,13 @@ struct Location {
     std::size_t insertAt = 0;  // after the section's last non-blank line
 };
 
-Location locate(const std::vector<std::string>& lines, const std::string& section, const std::string& key)
+Location locate(const std::vector<IniFile::Line>& fileLines, const std::string& section, const std::string& key)
 {
     Location loc;
     bool inSection = false;
+    std::vector<std::string> lines;
+    for (const auto& line : fileLines)
+        lines.push_back(line.text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (const auto name = sectionName(lines[i])) {
             if (inSection)
@@ -75,6 +80,53 @@ Location locate(const std::vector<std::string>& lines, const std::string& sectio
             loc.keyLineIndex = i;
     }
     return loc;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The file's bytes, or why it is left alone. A missing or unreadable file
+// is simply empty.
+std::string readBounded(const std::string& path, std::optional<std::string>& problem)
+{
+    try {
+        InputFile in(path);
+        // Read in blocks up to one byte more than allowed, whatever size the
+        // file states: that one byte tells a file that is too large.
+        std::string bytes;
+        std::array<std::uint8_t, 65536> block{};
+        for (std::size_t n; bytes.size() <= static_cast<std::size_t>(kMaxSettingsFileBytes) &&
+                            (n = in.readSomeAt(static_cast<std::int64_t>(bytes.size()), block)) > 0;)
+            bytes.append(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n));
+        if (bytes.size() > static_cast<std::size_t>(kMaxSettingsFileBytes)) {
+            problem = path + " is larger than " + std::to_string(kMaxSettingsFileBytes / (1024 * 1024)) +
+                      " MB, too large for a settings file. Glimmerly starts with its default settings and "
+                      "leaves the file alone.";
+            return {};
+        }
+        return bytes;
+    } catch (const IoError& e) {
+        if (e.kind() == IoError::Kind::NotRegular)
+            problem = path + " " + e.what() + ". Glimmerly starts with its default settings and leaves it alone.";
+        return {};
+    }
+}
+
+// Splits at LF, CR-LF and a lone CR alike, keeping each line's own ending.
+std::vector<IniFile::Line> splitLines(std::string_view text)
+{
+    std::vector<IniFile::Line> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r')
+            continue;
+        const std::size_t endLength = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+        lines.push_back({std::string(text.substr(start, i - start)), std::string(text.substr(i, endLength))});
+        i += endLength - 1;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.push_back({std::string(text.substr(start)), ""});
+    return lines;
 }
 
 }  // namespace
@@ -124,13 +176,29 @@ std::optional<std::int32_t> ParseIniInteger(const std::string& text)
 
 IniFile::IniFile(std::string path) : path_(std::move(path))
 {
-    std::ifstream in(path_, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines_.push_back(line);
+    const std::string bytes = readBounded(path_, problem_);
+    std::string_view text = bytes;
+    byteOrderMark_ = text.starts_with(kByteOrderMark);
+    if (byteOrderMark_)
+        text.remove_prefix(kByteOrderMark.size());
+    lines_ = splitLines(text);
+    for (const Line& line : lines_)
+        if (!line.end.empty()) {
+            newLineEnd_ = line.end;
+            break;
+        }
+}
+
+// A line put after a last line that had no line ending: that line gets
+// one, and the new last line goes without, as the file did.
+void IniFile::insertLine(std::size_t at, std::string text)
+{
+    Line line{std::move(text), newLineEnd_};
+    if (at == lines_.size() && !lines_.empty() && lines_.back().end.empty()) {
+        lines_.back().end = newLineEnd_;
+        line.end.clear();
     }
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
 }
 
 std::optional<std::string> IniFile::readString(const std::string& section, const std::string& key) const
@@ -138,7 +206,7 @@ std::optional<std::string> IniFile::readString(const std::string& section, const
     const Location loc = locate(lines_, section, key);
     if (!loc.keyLineIndex)
         return std::nullopt;
-    return keyLine(lines_[*loc.keyLineIndex])->value;
+    return keyLine(lines_[*loc.keyLineIndex].text)->value;
 }
 
 std::string IniFile::readString(const std::string& section, const std::string& key, const std::string& fallback) const
@@ -171,14 +239,15 @@ void IniFile::setString(const std::string& section, const std::string& key, cons
     const std::string line = key + "=" + value;
     if (loc.keyLineIndex) {
         // Keep the spelling the file already uses for the key.
-        lines_[*loc.keyLineIndex] = keyLine(lines_[*loc.keyLineIndex])->key + "=" + value;
+        std::string& text = lines_[*loc.keyLineIndex].text;
+        text = keyLine(text)->key + "=" + value;
     } else if (loc.sectionLine) {
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(loc.insertAt), line);
+        insertLine(loc.insertAt, line);
     } else {
-        if (!lines_.empty() && !Trim(lines_.back()).empty())
-            lines_.emplace_back();
-        lines_.push_back("[" + section + "]");
-        lines_.push_back(line);
+        if (!lines_.empty() && !Trim(lines_.back().text).empty())
+            insertLine(lines_.size(), "");
+        insertLine(lines_.size(), "[" + section + "]");
+        insertLine(lines_.size(), line);
     }
 }
 
@@ -189,14 +258,16 @@ void IniFile::writeInteger(const std::string& section, const std::string& key, s
 
 std::string IniFile::text() const
 {
-    std::string out;
-    for (const std::string& line : lines_)
-        out += line + "\n";
+    std::string out = byteOrderMark_ ? std::string(kByteOrderMark) : std::string();
+    for (const Line& line : lines_)
+        out += line.text + line.end;
     return out;
 }
 
 void IniFile::save() const
 {
+    if (problem_)
+        throw IniWriteError::leftAlone(*problem_);
     const std::string content = text();
     const auto bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
     try {

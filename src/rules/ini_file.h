@@ -12,16 +12,34 @@
 
 namespace glimmerly {
 
-// Raised when the settings file cannot be written: "Unable to write to <path>".
+// Raised when the settings file cannot be written: "Unable to write to <path>",
+// or, for a file the reader left alone, why it did.
 class IniWriteError : public std::runtime_error {
 public:
     explicit IniWriteError(const std::string& path) : std::runtime_error("Unable to write to " + path) {}
+    static IniWriteError leftAlone(const std::string& reason) { return IniWriteError(reason, 0); }
+
+private:
+    IniWriteError(const std::string& text, int) : std::runtime_error(text) {}
 };
+
+// A settings file larger than this is no settings file of ours: it is
+// neither read nor rewritten.
+constexpr std::int64_t kMaxSettingsFileBytes = 4 * 1024 * 1024;
 
 class IniFile {
 public:
-    // Reads `path`; a missing or unreadable file reads as empty.
+    // Reads `path`; a missing or unreadable file reads as empty. A name that
+    // is no regular file (a FIFO, a device) or a file larger than
+    // kMaxSettingsFileBytes also reads as empty, and is left alone: every
+    // write then throws IniWriteError saying why, and `problem` says it too.
+    // Lines end as they did (CR-LF, LF or CR, each line its own), a UTF-8
+    // byte-order mark and a missing final newline are kept; new lines take
+    // the file's first line ending.
     explicit IniFile(std::string path);
+
+    // Why the file was left alone, or nothing.
+    const std::optional<std::string>& problem() const { return problem_; }
 
     std::optional<std::string> readString(const std::string& section, const std::string& key) const;
     std::string readString(const std::string& section, const std::string& key, const std::string& fallback) const;
@@ -43,9 +61,21 @@ public:
     const std::string& path() const { return path_; }
     std::string text() const;
 
+    // One line of the file: its text and the line ending that followed it
+    // ("" for a last line without one).
+    struct Line {
+        std::string text;
+        std::string end;
+    };
+
 private:
+    void insertLine(std::size_t at, std::string text);
+
     std::string path_;
-    std::vector<std::string> lines_;
+    std::vector<Line> lines_;
+    bool byteOrderMark_ = false;
+    std::string newLineEnd_ = "\n";
+    std::optional<std::string> problem_;
 };
 
 // Parses an integer the way the settings file has always read them.

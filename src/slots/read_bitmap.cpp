@@ -26,6 +26,37 @@ std::string colorCountText(std::uint16_t bitCount)
     return std::to_string(std::uint64_t{1} << bitCount) + "-color";
 }
 
+// Header sizes of the OS/2 formats: 12 (version 1) and 16 or 64 (version 2).
+bool isOs2HeaderSize(std::uint32_t biSize) { return biSize == 12 || biSize == 16 || biSize == 64; }
+
+std::string headerSizeMessage(std::uint32_t biSize)
+{
+    if (isOs2HeaderSize(biSize))
+        return " may be an OS/2-style bitmap file. Only Windows-style bitmaps can be used.";
+    const std::string size = std::to_string(biSize);
+    if (biSize == 52 || biSize == 56)
+        return "has a " + size + "-byte Windows information header. Only bitmaps with a 40-, 108- or 124-byte header can be used.";
+    return "has an information header of " + size +
+           " bytes, which no bitmap format has. Only bitmaps with a 40-, 108- or 124-byte header can be used.";
+}
+
+// What a failed open or read says. A missing or unopenable file and a
+// colour table cut short keep the words users have always seen; any other
+// failure says what happened.
+std::string unreadableMessage(const std::string& fileName, const IoError& e)
+{
+    switch (e.kind()) {
+    case IoError::Kind::OpenFailed:
+    case IoError::Kind::EndOfFile:
+        return "Unable to open file " + fileName;
+    case IoError::Kind::NotRegular:
+        return fileName + " " + e.what() + ".";
+    case IoError::Kind::Failed:
+        break;
+    }
+    return "Unable to read file " + fileName + ": " + e.what();
+}
+
 TBitmapStatus fullSizeStatus(const std::string& fileName, const BitmapInfoHeader& ih)
 {
     const bool logoColorCount = ih.biClrUsed == 0 || ih.biClrUsed == 256;
@@ -52,7 +83,6 @@ const char* StatusName(TBitmapStatus status)
 std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff& slot)
 {
     slot.Status = stEmpty;
-    const std::string unreadable = "Unable to open file " + fileName;
     auto refuse = [&](const std::string& message) { return fileName + " " + message; };
 
     try {
@@ -73,7 +103,10 @@ std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff&
 
         const std::uint32_t storedHeaderSize = ih.biSize;
         if (storedHeaderSize != 40 && !isLongWindowsHeader(storedHeaderSize))
-            return refuse(" may be an OS/2-style bitmap file. Only Windows-style bitmaps can be used.");
+            return refuse(headerSizeMessage(storedHeaderSize));
+        // A bit count of 0 means the pixels are a JPEG or PNG stream.
+        if (ih.biBitCount == 0)
+            return refuse("is a compressed bitmap. Only uncompressed bitmaps can be used");
         if (ih.biBitCount != 8)
             return refuse("is a " + colorCountText(ih.biBitCount) +
                           " bitmap. Only 256-color bitmaps can be used.");
@@ -101,9 +134,9 @@ std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff&
         slot.FileName = fileName;
         file.close();
         return std::nullopt;
-    } catch (const IoError&) {
+    } catch (const IoError& e) {
         slot.Status = stEmpty;
-        return unreadable;
+        return unreadableMessage(fileName, e);
     }
 }
 

@@ -2,22 +2,14 @@
 // libFuzzer target: any bytes at all, read as a bitmap and counted, must give
 // a status or a message and never a wild read or a crash.
 #include <cstdint>
-#include <cstdio>
-#include <string>
-#include <unistd.h>
 
+#include "fuzz_folder.h"
 #include "platform/io_error.h"
 #include "slots/bitmap_stuff.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string path = "/tmp/glimmerly-fuzz-" + std::to_string(::getpid()) + ".SYS";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-
+    const std::string path = glimmerly::fuzz::WriteInput("input.SYS", {data, size});
     glimmerly::TBitmapStuff slot;
     if (!glimmerly::ReadBitmap(path, slot) && slot.Status >= glimmerly::stFullSize) {
         try {
@@ -27,5 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Short pixel data is a reported error, which is fine.
         }
     }
+    glimmerly::fuzz::EmptyFolder();
     return 0;
 }

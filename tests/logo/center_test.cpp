@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // CenterBitmap against a whole-picture reference, and the placements the
-// program has always produced; runs that would pass column 319 are cut.
+// program has always produced; a run that would pass column 319 is cut.
 #include <gtest/gtest.h>
 
 #include "fixtures/bmp_builder.h"
@@ -13,14 +13,14 @@ namespace {
 using test::Canvas;
 using test::StoredPicture;
 
-// One copy of the stored rows (filler bytes included) pasted onto a
-// border of index 4, each row twice when doubling, every other byte when
+// One copy of the picture's own pixels (never its filler bytes) pasted
+// onto a border of index 4, each row twice when doubling, every other byte when
 // halving; whatever lands outside the 320x400 canvas is not drawn.
 Canvas CenteredReference(const StoredPicture& src)
 {
     const std::int64_t w = src.width, h = src.height;
     const bool doubling = w <= 320 && h <= 200;
-    const std::int64_t n = std::min<std::int64_t>(src.stride, 640);
+    const std::int64_t n = std::min<std::int64_t>(w, 640);
     const std::int64_t step = doubling ? 2 : 1;  // output rows per source row
     const std::int64_t every = doubling ? 1 : 2; // source bytes per output column
     const std::int64_t pictureRows = h * step;
@@ -41,7 +41,7 @@ Canvas CenteredReference(const StoredPicture& src)
 }
 
 // Pixels never use index 4, so the picture's extent can be read back from
-// the output (filler bytes are 0).
+// the output.
 test::BmpSpec SourceSpec(std::int32_t w, std::int32_t h)
 {
     test::BmpSpec spec;
@@ -111,11 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, CenterSizes,
     ::testing::Values(CenterCase{160, 100, {80, 239, 100, 299}}, CenterCase{320, 200, {0, 319, 0, 399}},
                       CenterCase{600, 300, {10, 309, 50, 349}}, CenterCase{200, 300, {110, 209, 50, 349}},
-                      CenterCase{101, 101, {110, 213, 98, 299}},
-                      // Runs that reach past column 319: the bytes beyond it are dropped.
-                      CenterCase{317, 100, {2, 319, 100, 299}}, CenterCase{319, 200, {1, 319, 0, 399}},
-                      CenterCase{637, 300, {1, 319, 50, 349}}, CenterCase{639, 399, {1, 319, 1, 399}},
-                      CenterCase{1, 1, {160, 163, 198, 199}}),
+                      CenterCase{101, 101, {110, 210, 98, 299}},
+                      CenterCase{317, 100, {2, 318, 100, 299}}, CenterCase{319, 200, {1, 319, 0, 399}},
+                      CenterCase{637, 300, {1, 319, 50, 349}},
+                      // A run that reaches past column 319: the pixel beyond it is dropped.
+                      CenterCase{639, 399, {1, 319, 1, 399}}, CenterCase{1, 1, {160, 160, 198, 199}}),
     [](const auto& testCase) { return std::to_string(testCase.param.width) + "x" + std::to_string(testCase.param.height); });
 
 TEST(CenterBitmap, IsOfferedOnlyForBitmapsSmallerThan640x400)

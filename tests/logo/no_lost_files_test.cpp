@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every operation that writes a bitmap: the source chosen as its own target,
 // a target named like the temporary file, a user's file that happens to bear
-// the temporary name, and a failure half way, which must leave the old
-// target, the slot and the folder as they were.
+// the temporary name, and a failure or a signal half way, which must leave
+// the old target, the slot and the folder as they were.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <set>
 
 #include "fixtures/bmp_builder.h"
+#include "fixtures/child_process.h"
 #include "logo/center.h"
 #include "logo/merge.h"
 #include "logo/resize.h"
@@ -175,6 +177,40 @@ TEST_P(NoLostFiles, AFailureLeavesTargetSlotAndFolderAsTheyWere)
     ExpectSameSlot(slot, slotBefore);
     ExpectSameSlot(logo, logoBefore);
     EXPECT_EQ(FolderContent(dir.path()), (std::set<std::string>{"source.bmp", "out.bmp"}));
+}
+
+int signalToRaise = 0;
+void RaiseSignal() { ::raise(signalToRaise); }
+
+// Stopped by a signal once the whole result is written but before it is
+// synced and named: SIGTERM and SIGINT, with the unnamed temporary file
+// and with the named one that file systems without unnamed files get.
+TEST_P(NoLostFiles, ASignalHalfWayLeavesTargetAndFolderAsTheyWere)
+{
+    for (const bool unnamed : {true, false})
+        for (const int sig : {SIGTERM, SIGINT}) {
+            SCOPED_TRACE(std::string(unnamed ? "unnamed, " : "named, ") + sigabbrev_np(sig));
+            test::TempDir dir;
+            const std::string source = dir.file("source.bmp");
+            TBitmapStuff slot = Source(source);
+            const std::string target = dir.file("out.bmp");
+            const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
+            test::WriteBytes(target, old);
+            const auto sourceBytes = test::ReadBytes(source);
+            const test::ChildEnd end = test::RunChildToEnd([&]() -> std::string {
+                AllowUnnamedTemporaryFiles(unnamed);
+                signalToRaise = sig;
+                SetAfterWriteHookForTests(RaiseSignal);
+                TBitmapStuff logo;
+                TBitmapStuff* changed = nullptr;
+                GetParam().run(slot, target, changed, logo);
+                return "the signal did not end the operation";
+            });
+            EXPECT_EQ(end.signal, sig) << end.said;
+            EXPECT_EQ(test::ReadBytes(target), old);
+            EXPECT_EQ(test::ReadBytes(source), sourceBytes);
+            EXPECT_EQ(FolderContent(dir.path()), (std::set<std::string>{"source.bmp", "out.bmp"}));
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, NoLostFiles, ::testing::ValuesIn(kOperations),

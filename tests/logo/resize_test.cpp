@@ -17,11 +17,12 @@ using test::Canvas;
 using test::StoredPicture;
 
 // What tiling must give, read straight off the whole source: the picture
-// anchored top-left, each axis repeated with the stored row as its period.
+// anchored top-left, each axis repeated with the picture's width (at most
+// 640 columns) as its period; filler bytes are never part of it.
 Canvas TiledReference(const StoredPicture& src)
 {
     const std::int64_t w = src.width, h = src.height;
-    const std::int64_t n = std::min<std::int64_t>(src.stride, 640);
+    const std::int64_t n = std::min<std::int64_t>(w, 640);
     Canvas out = test::BlankCanvas();
     for (std::int64_t top = 0; top < 400; ++top)
         for (std::int64_t x = 0; x < 320; ++x) {
@@ -31,7 +32,7 @@ Canvas TiledReference(const StoredPicture& src)
             else if (w <= 320 && h <= 200)
                 v = src.at(x % n, (top / 2) % h);
             else
-                v = src.at((2 * x) % n, top % h);
+                v = src.at(2 * (x % ((n + 1) / 2)), top % h);  // columns 0, 2, 4 ... below n
             out[static_cast<std::size_t>(top * 320 + x)] = v;
         }
     return out;
@@ -120,9 +121,9 @@ TEST(ResizeBitmap, SpellsOutTheTilingOfSmallAndOddSizes)
     const Probe probes[] = {
         {160, 100, 200, 250, 40, 25},   // four copies, each row twice
         {640, 480, 319, 399, 638, 399}, // the bottom 80 rows are dropped
-        {321, 200, 162, 150, 0, 150},   // 162 columns repeat; rows repeat without doubling
+        {321, 200, 161, 150, 0, 150},   // 161 columns repeat; rows repeat without doubling
         {300, 300, 10, 350, 20, 50},    // 300 rows, then the top 100 again
-        {99, 50, 99, 0, 99, 0},         // the filler byte shows as the 100th column
+        {99, 50, 99, 0, 0, 0},          // the 100th column starts the next copy, not the filler byte
     };
     for (const Probe& p : probes) {
         const std::string source = dir.file("p.bmp");

@@ -208,7 +208,7 @@ TEST(IoErrorText, RunTimeTexts)
     const struct {
         int err;
         const char* text;
-    } cases[] = {{ENOENT, "File not found"}, {EACCES, "File access denied"}, {EROFS, "File access denied"},
+    } cases[] = {{ENOENT, "File not found"}, {EACCES, "File access denied"}, {EROFS, "Read-only file system"},
                  {ENOSPC, "Disk full"},      {EFBIG, "Disk full"},           {EIO, "Input/output error"}};
     for (const auto& c : cases)
         EXPECT_EQ(IoErrorText(c.err), c.text) << c.err;

@@ -62,18 +62,19 @@ TEST(IniFile, SectionsAndKeysIgnoreCaseAndOtherLinesStay)
     ini.writeInteger("MAINFORM", "Left", 7);
     ini.writeInteger("MainForm", "Width", 3);
     ini.writeString("New", "Key", "v");
+    // The file's CR-LF endings stay, and new lines take them too.
     EXPECT_EQ(readText(path),
-              "; kept comment\n"
-              "[MainForm]\n"
-              "left=7\n"
-              "Top=\"140\"\n"
-              "Width=3\n"
-              "\n"
-              "[Other]\n"
-              "Thing=yes\n"
-              "\n"
-              "[New]\n"
-              "Key=v\n");
+              "; kept comment\r\n"
+              "[MainForm]\r\n"
+              "left=7\r\n"
+              "Top=\"140\"\r\n"
+              "Width=3\r\n"
+              "\r\n"
+              "[Other]\r\n"
+              "Thing=yes\r\n"
+              "\r\n"
+              "[New]\r\n"
+              "Key=v\r\n");
     EXPECT_EQ(IniFile(path).readInteger("mainform", "width", 0), 3);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file stays";
 }
