@@ -3,9 +3,8 @@
 // one sender in batches that never split a piece.
 #include "termclient/send_queue.h"
 
-TQueueResult TSendQueue::Add(const unsigned char* bytes, std::size_t count)
+TQueueResult TSendQueue::AppendLocked(const unsigned char* bytes, std::size_t count)
 {
-    const std::lock_guard<std::mutex> hold(lock_);
     if (closed_)
         return TQueueResult::qrClosed;
     if (count > limit_ - WaitingLocked())
@@ -15,19 +14,19 @@ TQueueResult TSendQueue::Add(const unsigned char* bytes, std::size_t count)
     return TQueueResult::qrQueued;
 }
 
+TQueueResult TSendQueue::Add(const unsigned char* bytes, std::size_t count)
+{
+    const std::lock_guard<std::mutex> hold(lock_);
+    return AppendLocked(bytes, count);
+}
+
 TQueueResult TSendQueue::AddWhenRoom(const unsigned char* bytes, std::size_t count)
 {
     std::unique_lock<std::mutex> hold(lock_);
     const std::size_t share = limit_ / 2;
     // A piece larger than the share goes in once the queue is empty, or it would never go.
     changed_.wait(hold, [&] { return closed_ || WaitingLocked() == 0 || WaitingLocked() + count <= share; });
-    if (closed_)
-        return TQueueResult::qrClosed;
-    if (count > limit_ - WaitingLocked())
-        return TQueueResult::qrFull;
-    queued_.insert(queued_.end(), bytes, bytes + count);
-    changed_.notify_all();
-    return TQueueResult::qrQueued;
+    return AppendLocked(bytes, count);
 }
 
 bool TSendQueue::WaitUntilSent(std::chrono::milliseconds timeout)

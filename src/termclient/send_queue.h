@@ -46,6 +46,8 @@ public:
 
 private:
     std::size_t WaitingLocked() const { return queued_.size() + inFlight_; }
+    // Queues the piece whole, or says why not; the lock is held.
+    TQueueResult AppendLocked(const unsigned char* bytes, std::size_t count);
 
     const std::size_t limit_;
     mutable std::mutex lock_;
