@@ -42,16 +42,22 @@ GenFormChoices ReadGenFormChoices(const IniFile& ini)
     return c;
 }
 
+void SetGenFormChoices(IniFile& ini, const GenFormChoices& c)
+{
+    ini.setInteger(kSection, "Shape", c.shape);
+    ini.setInteger(kSection, "Direction", c.direction);
+    ini.setInteger(kSection, "Gradient", c.gradient);
+    ini.setInteger(kSection, "Colors", c.colors);
+    ini.setInteger(kSection, "Width", c.width);
+    ini.setInteger(kSection, "Color1", static_cast<std::int32_t>(c.color1));
+    ini.setInteger(kSection, "Color2", static_cast<std::int32_t>(c.color2));
+    ini.setInteger(kSection, "Color3", static_cast<std::int32_t>(c.color3));
+}
+
 void WriteGenFormChoices(IniFile& ini, const GenFormChoices& c)
 {
-    ini.writeInteger(kSection, "Shape", c.shape);
-    ini.writeInteger(kSection, "Direction", c.direction);
-    ini.writeInteger(kSection, "Gradient", c.gradient);
-    ini.writeInteger(kSection, "Colors", c.colors);
-    ini.writeInteger(kSection, "Width", c.width);
-    ini.writeInteger(kSection, "Color1", static_cast<std::int32_t>(c.color1));
-    ini.writeInteger(kSection, "Color2", static_cast<std::int32_t>(c.color2));
-    ini.writeInteger(kSection, "Color3", static_cast<std::int32_t>(c.color3));
+    SetGenFormChoices(ini, c);
+    ini.save();
 }
 
 GenSettings SettingsOf(const GenFormChoices& c)

@@ -38,7 +38,10 @@ int GroupItem(std::int32_t stored, int itemCount, int defaultItem);
 // The section's eight keys; missing or unreadable ones take the defaults.
 GenFormChoices ReadGenFormChoices(const IniFile& ini);
 
-// Writes all eight keys; throws IniWriteError when the file cannot be written.
+// Sets all eight keys in memory, for a save together with other settings.
+void SetGenFormChoices(IniFile& ini, const GenFormChoices& choices);
+// Writes all eight keys in one save; throws IniWriteError when the file
+// cannot be written.
 void WriteGenFormChoices(IniFile& ini, const GenFormChoices& choices);
 
 // What OK hands to GenerateFile: colours (item + 1) * 4, width item + 1.

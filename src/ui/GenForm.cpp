@@ -17,6 +17,7 @@
 #include "preview/palette_cycle.h"
 #include "rules/ini_file.h"
 #include "rules/placement.h"
+#include "ui/window_placement.h"
 #include "ui/BusyCursor.h"
 #include "ui/ColorBox.h"
 #include "ui/HelpHook.h"
@@ -166,9 +167,11 @@ void TGenForm::FormCreate()
 void TGenForm::FormClose()
 {
     try {
+        // The choices and the position reach the file in one save.
         IniFile ini(owner_.iniFileName());
-        SavePlacement(ini, PlacementSection("TGenForm"), {frameGeometry().left(), frameGeometry().top()});
-        WriteGenFormChoices(ini, choices());
+        SetGenFormChoices(ini, choices());
+        const WindowRect frame = OuterFrame(*this);
+        SavePlacement(ini, PlacementSection("TGenForm"), {frame.left, frame.top});
     } catch (const IniWriteError& e) {
         // The dialog closes all the same.
         owner_.reportSettingsWriteError(e.what());

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/PalForm.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 
 #include "rules/ini_file.h"
 #include "rules/placement.h"
+#include "ui/window_placement.h"
 #include "ui/DrawGrid.h"
 #include "ui/HelpHook.h"
 #include "ui/form_layout.h"
@@ -100,19 +99,13 @@ TPalForm::~TPalForm() = default;
 
 void TPalForm::FormCreate()
 {
-    const IniFile ini(owner_.iniFileName());
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer = frameGeometry().size();
-    const WindowPos pos = RestorePlacement(ini, PlacementSection("TPalForm"), screen.width(), screen.height(),
-                                           outer.width(), outer.height());
-    move(pos.left, pos.top);
+    PlaceWindow(*this, owner_.iniFileName(), PlacementSection("TPalForm"));
 }
 
 void TPalForm::FormClose()
 {
     try {
-        IniFile ini(owner_.iniFileName());
-        SavePlacement(ini, PlacementSection("TPalForm"), {frameGeometry().left(), frameGeometry().top()});
+        SaveWindowPlacement(*this, owner_.iniFileName(), PlacementSection("TPalForm"));
     } catch (const IniWriteError& e) {
         owner_.reportSettingsWriteError(e.what());
     }
