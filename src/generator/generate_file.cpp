@@ -41,8 +41,9 @@ void GenerateFile(const std::string& FileName, const GenSettings& settings)
                                                settings.color2, settings.color3);
     ReplaceFile(TempFileName(FileName), FileName, [&](OutputFile& out) {
         WriteBitmapHeaders(out, GeneratedFileHeader(), GeneratedInfoHeader(), palette);
-        // Rendered only once the file is open, so a file that cannot be made
-        // leaves RandomState where it was.
+        // Rendered only once the file is open, so a file that cannot be
+        // created leaves RandomState where it was (a later write failure
+        // comes after the random shapes have drawn their numbers).
         out.write(RenderPicture(settings, RandomState));
     });
 }

@@ -128,6 +128,9 @@ void renameOver(const std::string& from, const std::string& target)
         if (e.path() == beside.path())
             throw e.about(target);
         throw;
+    } catch (...) {
+        removeQuietly(beside.path());
+        throw;
     }
     removeQuietly(from);
 }

@@ -135,7 +135,7 @@ std::optional<TFileChoice> TQtFileDialogRunner::choose(QWidget* owner, const TFi
     const DialogSize size = FileDialogSize(IniFile(iniFileName_), screen.width(), screen.height());
     qt->resize(size.width, size.height);
     const int result = ExecWindowModal(*qt);
-    if (!iniFileName_.empty()) {
+    if (!iniFileName_.empty() && DialogSize{qt->width(), qt->height()} != size) {
         try {
             IniFile ini(iniFileName_);
             SaveFileDialogSize(ini, {qt->width(), qt->height()});

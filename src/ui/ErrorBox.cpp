@@ -35,8 +35,10 @@ void TQtMessageSink::information(QWidget* owner, const std::string& text)
 
 bool TQtMessageSink::confirm(QWidget* owner, const std::string& text)
 {
-    return QMessageBox::question(owner, QStringLiteral("Glimmerly"), QString::fromStdString(text),
-                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Glimmerly"), QString::fromStdString(text),
+                    QMessageBox::Ok | QMessageBox::Cancel, owner);
+    box.setDefaultButton(QMessageBox::Ok);
+    return ExecWindowModal(box) == QMessageBox::Ok;
 }
 
 }  // namespace glimmerly

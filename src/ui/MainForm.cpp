@@ -661,7 +661,11 @@ void TMainForm::dropEvent(QDropEvent* event)
                            : page == tsLogo    ? DropPage::Logo
                                                : DropPage::Help;
     const DropDecision decision = DecideDrop(where, files, others);
-    event->acceptProposedAction();
+    // A refused drop is not taken, so the file manager does not report it done.
+    if (decision.kind == DropDecision::Refuse)
+        event->ignore();
+    else
+        event->acceptProposedAction();
     guarded([&] {
         switch (decision.kind) {
         case DropDecision::Choose:
