@@ -22,6 +22,7 @@
 #include "ui/ColorBox.h"
 #include "ui/HelpHook.h"
 #include "ui/form_layout.h"
+#include "ui/qt_colors.h"
 #include "ui/HelpViewer.h"
 #include "ui/MainForm.h"
 #include "ui/RadioGroup.h"
@@ -286,10 +287,7 @@ void TGenForm::showSampleColors()
     if (sampleImage_.isNull())
         return;
     const ColorTable now = PaletteAtTick(samplePalette_, firstCycled_, tick_);
-    QList<QRgb> colors;
-    for (const RgbQuad& q : now)
-        colors.push_back(qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue));
-    sampleImage_.setColorTable(colors);
+    sampleImage_.setColorTable(QtColorTable(now));
     imgSample->setPixmap(QPixmap::fromImage(sampleImage_));
 }
 

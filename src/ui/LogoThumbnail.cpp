@@ -2,6 +2,7 @@
 // The moving thumbnail: the 640x400 picture sampled once to the thumbnail's
 // size as palette indices; a tick sets a new colour table and repaints.
 #include "ui/LogoThumbnail.h"
+#include "ui/qt_colors.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -67,8 +68,7 @@ void TLogoThumbnail::Timer1Timer()
 
 void TLogoThumbnail::paint()
 {
-    const Rgb32Table table = ToRgb32(picture_->paletteAt(tick_));
-    small_.setColorTable(QList<QRgb>(table.begin(), table.end()));
+    small_.setColorTable(QtColorTable(picture_->paletteAt(tick_)));
     image_->setPixmap(QPixmap::fromImage(small_));
 }
 

@@ -50,6 +50,7 @@
 #include "ui/GenForm.h"
 #include "ui/HelpHook.h"
 #include "ui/form_layout.h"
+#include "ui/qt_colors.h"
 #include "ui/HelpViewer.h"
 #include "ui/LogoThumbnail.h"
 #include "ui/PreviewForm.h"
@@ -345,10 +346,7 @@ void TMainForm::LoadThumbnail(QLabel* thumbnail, const TBitmapStuff& slot, int w
     const std::vector<std::uint8_t> pixels =
         ThumbnailPixels(slot.FileName, slot.FileHeader, slot.InfoHeader, width, height);
     QImage image(width, height, QImage::Format_Indexed8);
-    QList<QRgb> colors;
-    for (const RgbQuad& q : slot.Palette)
-        colors.push_back(qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue));
-    image.setColorTable(colors);
+    image.setColorTable(QtColorTable(slot.Palette));
     for (int y = 0; y < height; ++y)
         std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * width, width, image.scanLine(y));
     thumbnail->setPixmap(QPixmap::fromImage(image));

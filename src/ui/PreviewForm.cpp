@@ -16,14 +16,14 @@
 #include "platform/signal_relay.h"
 #include "preview/palette_cycle.h"
 #include "preview/rgb32.h"
+#include "ui/qt_colors.h"
 
 namespace glimmerly {
 namespace {
 
 QList<QRgb> ColorTableAt(const LogoPicture& picture, std::uint64_t tick)
 {
-    const Rgb32Table table = ToRgb32(picture.paletteAt(tick));
-    return QList<QRgb>(table.begin(), table.end());
+    return QtColorTable(picture.paletteAt(tick));
 }
 
 }  // namespace
