@@ -4,12 +4,12 @@
 #include "diskimage/install_logo.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "diskimage/disk_image_error.h"
 #include "diskimage/held_image.h"
 #include "diskimage/mtools.h"
 #include "logo/logo_format.h"
+#include "platform/text.h"
 #include "slots/bitmap_stuff.h"
 
 namespace glimmerly {
@@ -17,15 +17,9 @@ namespace {
 
 constexpr int kMaxNumberedBackups = 99;
 
-std::string Upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
-
 bool Contains(const std::vector<std::string>& names, const std::string& name)
 {
-    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return Upper(n) == name; });
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return SameTextIgnoringCase(n, name); });
 }
 
 // NAME.BAK first, then NAME.B01 to NAME.B99: oldest to newest.
@@ -54,7 +48,7 @@ std::string LocalArgument(const std::string& path) { return path.starts_with("/"
 
 std::optional<std::string> ScreenFileName(const std::string& name)
 {
-    const std::string upper = Upper(name);
+    const std::string upper = UpperCase(name);
     for (const char* known : {kStartupLogoName, kWaitScreenName, kShutdownScreenName})
         if (upper == known)
             return upper;

@@ -3,8 +3,6 @@
 // started without a shell, with names given as "::/NAME".
 #include "diskimage/mtools.h"
 
-#include <algorithm>
-#include <cctype>
 
 #include "diskimage/disk_image_error.h"
 #include "platform/io_error.h"
@@ -12,12 +10,6 @@
 
 namespace glimmerly {
 namespace {
-
-std::string Upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
 
 // The last non-empty line mtools wrote, which says what went wrong.
 std::string LastLine(const std::string& text)
@@ -85,14 +77,6 @@ std::vector<std::string> FatRootFolder::names() const
     return result;
 }
 
-bool FatRootFolder::contains(const std::string& name) const
-{
-    const std::string wanted = Upper(name);
-    for (const std::string& n : names())
-        if (Upper(n) == wanted)
-            return true;
-    return false;
-}
 
 void FatRootFolder::copyIn(const std::string& localFile, const std::string& name) const
 {

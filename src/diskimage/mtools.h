@@ -16,8 +16,6 @@ public:
 
     // The names in the root folder (long names where there are any), folders included.
     std::vector<std::string> names() const;
-    // True when `name` (an 8.3 name in upper case) is in the root folder, in any case.
-    bool contains(const std::string& name) const;
 
     void copyIn(const std::string& localFile, const std::string& name) const;
     void rename(const std::string& from, const std::string& to) const;

@@ -34,8 +34,6 @@ bool FileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
-bool FolderWritable(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
-
 bool FileWritable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
 
 bool SameFileIdentity(const std::string& a, const std::string& b)

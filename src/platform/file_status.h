@@ -10,8 +10,6 @@ namespace glimmerly {
 
 // True when `path` names an existing file or folder.
 bool FileExists(const std::string& path);
-// True when a file could be created in `folder` by this process.
-bool FolderWritable(const std::string& folder);
 // True when `path` exists and this process may write it.
 bool FileWritable(const std::string& path);
 

@@ -10,6 +10,7 @@ namespace glimmerly {
 // `s` without the leading and trailing characters listed in `blanks`.
 std::string Trim(const std::string& s, const char* blanks = " \t\r");
 std::string LowerCase(std::string s);
+std::string UpperCase(std::string s);
 bool SameTextIgnoringCase(const std::string& a, const std::string& b);
 
 }  // namespace glimmerly
