@@ -8,7 +8,7 @@
 #include "cli/slot_args.h"
 #include "import/import_picture.h"
 #include "import/picture_decoder.h"
-#include "slots/same_file.h"
+#include "rules/import_rules.h"
 
 namespace glimmerly::cli {
 
@@ -35,8 +35,8 @@ int RunImport(const std::vector<std::string>& args)
     if (const std::string problem = ExtensionProblem(out, ".BMP"); !problem.empty())
         return Refuse(problem);
     // The picture itself is never changed, even when it is a bitmap already.
-    if (SameFile(in, out))
-        return Refuse(out + " is the picture being imported; write the bitmap to another file");
+    if (const auto problem = ImportTargetProblem(in, out, ""))
+        return Refuse(*problem);
 
     RgbaPicture picture;
     try {

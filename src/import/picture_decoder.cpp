@@ -112,10 +112,7 @@ RgbaPicture DecodePicture(const std::string& path)
     }
     // stb's info gives a bitmap stored top row first its negative height.
     height = height < 0 ? -height : height;
-    if (width > kMaxPictureSide || height > kMaxPictureSide)
-        throw ImportRefused(path + " is " + std::to_string(width) + "x" + std::to_string(height) +
-                            " pixels; pictures of more than " + std::to_string(kMaxPictureSide) +
-                            " pixels a side cannot be imported.");
+    RefuseOversizedPicture(path, width, height);
     if (width < 1 || height < 1)
         throw ImportRefused(path + " has no pixels (" + std::to_string(width) + "x" + std::to_string(height) + ").");
 

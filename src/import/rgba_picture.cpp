@@ -4,6 +4,14 @@
 
 namespace glimmerly {
 
+void RefuseOversizedPicture(const std::string& path, std::int64_t width, std::int64_t height)
+{
+    if (width > kMaxPictureSide || height > kMaxPictureSide)
+        throw ImportRefused(path + " is " + std::to_string(width) + "x" + std::to_string(height) +
+                            " pixels; pictures of more than " + std::to_string(kMaxPictureSide) +
+                            " pixels a side cannot be imported.");
+}
+
 void CheckRgbaView(const RgbaView& picture)
 {
     if (picture.width < 1 || picture.height < 1 || picture.width > kMaxPictureSide ||

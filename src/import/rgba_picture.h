@@ -47,6 +47,10 @@ struct RgbaPicture {
     RgbaView view() const { return RgbaView{width, height, rgba, 0}; }
 };
 
+// Throws ImportRefused, naming `path`, when a picture file says it is
+// larger than kMaxPictureSide a side; decoders ask before decoding pixels.
+void RefuseOversizedPicture(const std::string& path, std::int64_t width, std::int64_t height);
+
 // Throws ImportRefused unless the view has a size of 1 to kMaxPictureSide a
 // side and holds all the bytes its size and stride promise.
 void CheckRgbaView(const RgbaView& picture);

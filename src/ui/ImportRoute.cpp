@@ -60,18 +60,14 @@ QImage ReadPictureForImport(const std::string& path)
         throw ImportRefused(path + " is not a picture that can be imported (" + reader.errorString().toStdString() +
                             ").");
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide))
-        throw ImportRefused(path + " is " + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
-                            " pixels; pictures of more than " + std::to_string(kMaxPictureSide) +
-                            " pixels a side cannot be imported.");
+    if (size.isValid())
+        RefuseOversizedPicture(path, size.width(), size.height());
     QImage image;
     if (!reader.read(&image) || image.isNull())
         throw ImportRefused(path + " is truncated or damaged: its pixels cannot be decoded (" +
                             reader.errorString().toStdString() + ").");
-    if (image.width() > kMaxPictureSide || image.height() > kMaxPictureSide)
-        throw ImportRefused(path + " is " + std::to_string(image.width()) + "x" + std::to_string(image.height()) +
-                            " pixels; pictures of more than " + std::to_string(kMaxPictureSide) +
-                            " pixels a side cannot be imported.");
+    // A reader that could not tell the size before decoding is checked after.
+    RefuseOversizedPicture(path, image.width(), image.height());
     return image.convertToFormat(QImage::Format_RGBA8888);
 }
 
