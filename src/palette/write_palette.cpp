@@ -9,15 +9,6 @@
 
 namespace glimmerly {
 
-std::size_t ColorTableEntries(const BitmapInfoHeader& infoHeader)
-{
-    if (infoHeader.biClrUsed > 0)
-        return std::min<std::size_t>(static_cast<std::size_t>(infoHeader.biClrUsed), 256);
-    if (infoHeader.biBitCount < 8)
-        return std::size_t{1} << infoHeader.biBitCount;
-    return 256;
-}
-
 void WritePaletteBack(TBitmapStuff& slot, const ColorTable& confirmed)
 {
     const std::size_t entries = ColorTableEntries(slot.InfoHeader);

@@ -11,10 +11,6 @@
 
 namespace glimmerly {
 
-// Entries in the file's colour table, as the reader takes them: biClrUsed,
-// or 2 to the bit count when that is 0 or less; never more than 256.
-std::size_t ColorTableEntries(const BitmapInfoHeader& infoHeader);
-
 // Writes the red, green and blue of `confirmed` over the colour table of the
 // slot's file at its ColorTableOffset, only as many entries as the table
 // holds, the reserved bytes as the file has them; no other byte changes.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "slots/bitmap_file.h"
 
+#include <algorithm>
+
 #include "slots/le_fields.h"
 
 namespace glimmerly {
@@ -89,6 +91,15 @@ std::array<std::uint8_t, kColorTableSize> EncodePalette(const ColorTable& palett
         w.u8(q.rgbReserved);
     }
     return bytes;
+}
+
+std::size_t ColorTableEntries(const BitmapInfoHeader& infoHeader)
+{
+    if (infoHeader.biClrUsed > 0)
+        return std::min<std::size_t>(static_cast<std::size_t>(infoHeader.biClrUsed), 256);
+    if (infoHeader.biBitCount < 8)
+        return std::size_t{1} << infoHeader.biBitCount;
+    return 256;
 }
 
 FinishedHeaders FinishedHeadersFrom(const BitmapFileHeader& fileHeader, const BitmapInfoHeader& infoHeader)

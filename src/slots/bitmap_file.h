@@ -86,6 +86,10 @@ struct FinishedHeaders {
 // writer puts them; the other fields are taken over.
 FinishedHeaders FinishedHeadersFrom(const BitmapFileHeader& fileHeader, const BitmapInfoHeader& infoHeader);
 
+// Entries in the file's colour table, as the reader takes them: biClrUsed,
+// or 2 to the bit count when that is 0 or less; never more than 256.
+std::size_t ColorTableEntries(const BitmapInfoHeader& infoHeader);
+
 // Palette entries as they stand in a file: blue, green, red, reserved.
 ColorTable DecodePalette(std::span<const std::uint8_t> bytes);
 std::array<std::uint8_t, kColorTableSize> EncodePalette(const ColorTable& palette);

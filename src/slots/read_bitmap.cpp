@@ -122,7 +122,7 @@ std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff&
         slot.ColorTableOffset = static_cast<std::int64_t>(BitmapFileHeader::kSize + storedHeaderSize);
 
         // A table longer than 256 entries is read as its first 256.
-        const std::size_t entries = ih.biClrUsed > 0 ? std::min<std::size_t>(static_cast<std::size_t>(ih.biClrUsed), 256) : 256;
+        const std::size_t entries = ColorTableEntries(ih);
         std::vector<std::uint8_t> table(entries * 4);
         file.readAt(slot.ColorTableOffset, table);
         slot.Palette = DecodePalette(table);
