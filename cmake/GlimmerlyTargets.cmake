@@ -11,14 +11,72 @@ function(glimmerly_warnings target)
     $<$<BOOL:${GLIMMERLY_WERROR}>:-Werror>)
 endfunction()
 
+# The include folder of one target under src/: a folder in the build tree
+# holding a link to the target's own folder and to each folder of the
+# glimmerly_* libraries in `uses`, so that #include "slots/bitmap_file.h"
+# is found only where slots is used, and the compiler refuses every other
+# folder's headers. Targets that are no glimmerly_<folder> library (the
+# tools) pass their folder's name as `own`.
+function(glimmerly_layer_includes target own)
+  set(staging ${PROJECT_BINARY_DIR}/layers/${target})
+  file(REMOVE_RECURSE ${staging})
+  file(MAKE_DIRECTORY ${staging})
+  foreach(folder ${own} ${ARGN})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${staging}/${folder} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} PRIVATE ${staging})
+endfunction()
+
+# The folders of the glimmerly_* libraries in a USES list.
+function(glimmerly_used_folders out)
+  set(folders)
+  foreach(lib ${ARGN})
+    if(lib MATCHES "^glimmerly_([a-z]+)$")
+      list(APPEND folders ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+# Links the libraries of a USES list: the glimmerly_* ones for linking only,
+# so that their include folders do not reach the user (each names what it
+# uses itself); the others (Qt, X11, threads) with their usage requirements.
+function(glimmerly_link_uses target scope)
+  foreach(lib ${ARGN})
+    if(lib MATCHES "^glimmerly_[a-z]+$")
+      target_link_libraries(${target} ${scope} $<LINK_ONLY:${lib}>)
+      add_dependencies(${target} ${lib})
+    else()
+      target_link_libraries(${target} ${scope} ${lib})
+    endif()
+  endforeach()
+endfunction()
+
 # A library of one folder under src/: its sources, and the folders it may use.
 #   glimmerly_library(glimmerly_logo SOURCES a.cpp b.cpp USES glimmerly_slots)
+# scripts/check-layers.sh reads the USES list too.
 function(glimmerly_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;USES" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  string(REGEX REPLACE "^glimmerly_" "" own ${name})
+  glimmerly_used_folders(folders ${ARG_USES})
   # Headers are found by subsystem: #include "slots/bitmap_file.h".
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_USES})
+  glimmerly_layer_includes(${name} ${own} ${folders})
+  # What links this library (tests, benchmarks, other programs) sees its
+  # folder and the folders it uses, as its headers need.
+  target_include_directories(${name} INTERFACE ${PROJECT_BINARY_DIR}/layers/${name})
+  glimmerly_link_uses(${name} PUBLIC ${ARG_USES})
+  glimmerly_warnings(${name})
+endfunction()
+
+# A program of one folder under src/, built like a library of it.
+#   glimmerly_program(glimmerly-cli FOLDER cli SOURCES main.cpp USES glimmerly_logo)
+function(glimmerly_program name)
+  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;USES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  glimmerly_used_folders(folders ${ARG_USES})
+  glimmerly_layer_includes(${name} ${ARG_FOLDER} ${folders})
+  glimmerly_link_uses(${name} PRIVATE ${ARG_USES})
   glimmerly_warnings(${name})
 endfunction()
 
@@ -28,6 +86,9 @@ function(glimmerly_test name)
   cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;USES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_USES} glimmerly_test_fixtures GTest::gtest GTest::gtest_main)
+  # Tests reach below the library they test (a bitmap of slots to build a
+  # logo's input, a platform helper): they see the whole source tree.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   glimmerly_warnings(${name})
   if(NOT ARG_PREFIX)
     string(REGEX REPLACE "_tests$" "" ARG_PREFIX ${name})

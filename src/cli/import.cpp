@@ -8,7 +8,7 @@
 #include "cli/slot_args.h"
 #include "import/import_picture.h"
 #include "import/picture_decoder.h"
-#include "rules/import_rules.h"
+#include "import/import_rules.h"
 
 namespace glimmerly::cli {
 

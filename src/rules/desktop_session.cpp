@@ -2,18 +2,12 @@
 // The desktop session check of the window program (see desktop_session.h).
 #include "rules/desktop_session.h"
 
-#include <cstdlib>
+#include "platform/environment.h"
 
 namespace glimmerly {
 namespace {
 
 bool setAndNotEmpty(const std::optional<std::string>& v) { return v && !v->empty(); }
-
-std::optional<std::string> environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-}
 
 const char* const kHowToGoOn =
     "Start it from a desktop session, or do the file work without one with glimmerly-cli "
@@ -38,9 +32,9 @@ std::optional<std::string> NoDesktopSessionMessage(const SessionFacts& facts)
 SessionFacts CurrentSessionFacts(bool (*canOpenXDisplay)())
 {
     SessionFacts facts;
-    facts.qpaPlatform = environment("QT_QPA_PLATFORM");
-    facts.display = environment("DISPLAY");
-    facts.waylandDisplay = environment("WAYLAND_DISPLAY");
+    facts.qpaPlatform = EnvironmentValue("QT_QPA_PLATFORM");
+    facts.display = EnvironmentValue("DISPLAY");
+    facts.waylandDisplay = EnvironmentValue("WAYLAND_DISPLAY");
     facts.canOpenXDisplay = canOpenXDisplay;
     return facts;
 }

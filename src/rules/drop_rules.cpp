@@ -2,7 +2,7 @@
 #include "rules/drop_rules.h"
 
 #include "platform/paths.h"
-#include "rules/import_rules.h"
+#include "import/import_rules.h"
 
 namespace glimmerly {
 

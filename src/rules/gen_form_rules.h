@@ -8,7 +8,7 @@
 
 #include "generator/gen_settings.h"
 #include "generator/render_picture.h"
-#include "rules/ini_file.h"
+#include "settings/ini_file.h"
 
 namespace glimmerly {
 

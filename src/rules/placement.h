@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "rules/ini_file.h"
+#include "settings/ini_file.h"
 
 namespace glimmerly {
 

@@ -13,7 +13,7 @@
 #include "ui/form_layout.h"
 #include "ui/HelpViewer.h"
 #include "ui/MainForm.h"
-#include "rules/ini_file.h"
+#include "settings/ini_file.h"
 #include "rules/placement.h"
 #include "rules/bitmap_info_text.h"
 #include "ui/window_placement.h"

@@ -12,8 +12,8 @@
 #include <QStringList>
 
 #include "rules/file_dialog_rules.h"
-#include "rules/import_rules.h"
-#include "rules/ini_file.h"
+#include "import/import_rules.h"
+#include "settings/ini_file.h"
 #include "ui/window_modality.h"
 
 namespace glimmerly {

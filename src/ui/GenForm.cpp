@@ -15,7 +15,7 @@
 #include "generator/generate_file.h"
 #include "generator/random_below.h"
 #include "preview/palette_cycle.h"
-#include "rules/ini_file.h"
+#include "settings/ini_file.h"
 #include "rules/placement.h"
 #include "ui/window_placement.h"
 #include "ui/BusyCursor.h"

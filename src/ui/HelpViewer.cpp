@@ -22,7 +22,7 @@
 #include <QWhatsThis>
 #include <QWidget>
 
-#include "rules/ini_file.h"
+#include "settings/ini_file.h"
 #include "rules/placement.h"
 #include "ui/ErrorBox.h"
 #include "ui/window_placement.h"

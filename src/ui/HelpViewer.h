@@ -14,7 +14,7 @@
 #include <QTextBrowser>
 #include <QWidget>
 
-#include "rules/help_file.h"
+#include "helpfile/help_file.h"
 
 namespace glimmerly {
 

@@ -8,7 +8,7 @@
 #include <QImageReader>
 
 #include "import/import_picture.h"
-#include "rules/import_rules.h"
+#include "import/import_rules.h"
 #include "ui/BusyCursor.h"
 #include "ui/DM1.h"
 #include "ui/ImportForm.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "rules/ini_file.h"
+#include "settings/ini_file.h"
 #include "rules/placement.h"
 #include "ui/window_placement.h"
 #include "ui/DrawGrid.h"

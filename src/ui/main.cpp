@@ -19,8 +19,8 @@
 #include "ui/MainForm.h"
 #include "ui/artwork.h"
 #include "rules/desktop_session.h"
-#include "rules/help_file.h"
-#include "rules/settings.h"
+#include "helpfile/help_file.h"
+#include "settings/settings.h"
 
 int main(int argc, char** argv)
 {

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "rules/ini_file.h"
+#include "settings/ini_file.h"
 
 namespace glimmerly {
 namespace {

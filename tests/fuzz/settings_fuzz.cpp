@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "fuzz_folder.h"
-#include "rules/ini_file.h"
+#include "settings/ini_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The rules behind the window as a Linux desktop shows it: help text in
-// paragraphs and an index whose entries can be told apart, the help window
+// The rules behind the window as a Linux desktop shows it: the help window
 // beside the main window, open names on a file system that tells case
 // apart, the file dialogs' size, and the start without a desktop session.
 #include <filesystem>
@@ -12,79 +11,13 @@
 #include "fixtures/bmp_builder.h"
 #include "rules/desktop_session.h"
 #include "rules/file_dialog_rules.h"
-#include "rules/help_file.h"
-#include "rules/ini_file.h"
 #include "rules/placement.h"
+#include "settings/ini_file.h"
 
 namespace glimmerly {
 namespace {
 
 using test::TempDir;
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-TEST(HelpFileText, BlankLinesEndParagraphsAndListItemsEndWithTheirLine)
-{
-    const HelpFile file = HelpFile::parse("== 33 | Main\n"
-                                          "First paragraph,\n"
-                                          "one sentence.\n"
-                                          "\n"
-                                          "Second.\n"
-                                          "* item one\n"
-                                          "* item two\n"
-                                          "  goes on here\n"
-                                          "After the list.\n");
-    const HelpTopic* t = file.find(33);
-    ASSERT_NE(t, nullptr);
-    const std::vector<std::pair<HelpBlock::Kind, std::string>> expected = {
-        {HelpBlock::Paragraph, "First paragraph, one sentence."},
-        {HelpBlock::Paragraph, "Second."},
-        {HelpBlock::Item, "item one"},
-        {HelpBlock::Item, "item two goes on here"},
-        {HelpBlock::Paragraph, "After the list."},
-    };
-    ASSERT_EQ(t->blocks.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(t->blocks[i].kind, expected[i].first) << i;
-        EXPECT_EQ(t->blocks[i].text, expected[i].second) << i;
-    }
-}
-
-TEST(HelpFileText, OurMainTopicHasItsParagraphsAndList)
-{
-    const HelpFile file = HelpFile::parse(ReadText(GLIMMERLY_HELP_SOURCE));
-    const HelpTopic* t = file.find(33);
-    ASSERT_NE(t, nullptr);
-    std::string kinds;
-    for (const HelpBlock& b : t->blocks)
-        kinds += b.kind == HelpBlock::Item ? 'i' : 'p';
-    EXPECT_EQ(kinds, "pppiiip");
-    EXPECT_EQ(t->blocks.back().text.rfind("Press F1 on any page", 0), 0u);
-}
-
-TEST(HelpFileText, SharedKeywordsNameTheirTopics)
-{
-    const HelpFile file = HelpFile::parse("== 33 | Main\nkeywords: 320x400; pages\nText.\n"
-                                          "== 3 | Tile/Chop\nkeywords: 320x400; tile\nText.\n"
-                                          "== 47 | Center\nkeywords: 320X400\nText.\n");
-    std::vector<std::string> labels;
-    for (const HelpFile::IndexEntry& e : file.index())
-        labels.push_back(e.label);
-    EXPECT_EQ(labels, (std::vector<std::string>{"320x400 (Main)", "320x400 (Tile/Chop)", "320X400 (Center)", "Center",
-                                                "Main", "pages", "tile", "Tile/Chop"}));
-
-    // In our own help file no two index entries read alike.
-    const HelpFile ours = HelpFile::parse(ReadText(GLIMMERLY_HELP_SOURCE));
-    std::set<std::string> seen;
-    for (const HelpFile::IndexEntry& e : ours.index())
-        EXPECT_TRUE(seen.insert(e.label).second) << e.label;
-}
 
 TEST(HelpWindowPlacement, BesideTheOwnerThenWhereTheUserLeftIt)
 {

@@ -18,7 +18,7 @@
 #include <QWindow>
 
 #include "gui_fixture.h"
-#include "rules/ini_file.h"
+#include "settings/ini_file.h"
 #include "ui/BitmapInfoForm.h"
 #include "ui/window_modality.h"
 #include "ui/window_placement.h"

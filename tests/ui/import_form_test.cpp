@@ -22,7 +22,7 @@
 
 #include "gui_fixture.h"
 #include "import/import_picture.h"
-#include "rules/import_rules.h"
+#include "import/import_rules.h"
 #include "ui/HelpViewer.h"
 #include "ui/ImportForm.h"
 #include "ui/ImportRoute.h"

@@ -14,7 +14,7 @@
 #include <QTest>
 
 #include "gui_fixture.h"
-#include "rules/ini_file.h"
+#include "settings/ini_file.h"
 #include "ui/BitmapInfoForm.h"
 
 namespace glimmerly {

@@ -17,7 +17,7 @@
 #include "gui_fixture.h"
 #include "platform/io_error.h"
 #include "ui/UpDown.h"
-#include "rules/ini_file.h"
+#include "settings/ini_file.h"
 
 namespace glimmerly {
 namespace {

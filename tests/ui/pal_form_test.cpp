@@ -20,7 +20,7 @@
 #include <QTest>
 
 #include "gui_fixture.h"
-#include "rules/ini_file.h"
+#include "settings/ini_file.h"
 #include "ui/DrawGrid.h"
 #include "ui/PalForm.h"
 #include "ui/UpDown.h"

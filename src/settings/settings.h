@@ -14,13 +14,18 @@ namespace glimmerly {
 // installed program keeps them in the XDG folders instead.
 bool KeepsFilesBesideProgram(const std::string& executablePath);
 
-// The file `fileName` beside the executable when KeepsFilesBesideProgram;
-// otherwise in $XDG_CONFIG_HOME/glimmerly/ (default ~/.config/glimmerly/),
-// whose folder is created when needed.
+// Where the program keeps its file `fileName`: beside the executable when
+// KeepsFilesBesideProgram, otherwise in $XDG_CONFIG_HOME/glimmerly/
+// (default ~/.config/glimmerly/). A look-up: nothing is created.
+std::string ProgramFileLocation(const std::string& executablePath, const std::string& fileName);
+
+// ProgramFileLocation for a file about to be written there (the generated
+// background): its folder is created when it is missing.
 std::string ProgramFilePath(const std::string& executablePath, const std::string& fileName);
 
 // The executable's path with its extension replaced by ".INI" (appended when
-// it has none), placed by ProgramFilePath's rule.
+// it has none), placed by ProgramFileLocation's rule; the folder is created
+// by the first save of the settings file.
 std::string IniFileName(const std::string& executablePath);
 
 struct DisplayTestOutcome {

@@ -1,23 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "rules/settings.h"
+#include "settings/settings.h"
 
-#include <cstdlib>
-#include <filesystem>
-
+#include "platform/environment.h"
 #include "platform/file_status.h"
+#include "platform/make_folders.h"
 #include "platform/paths.h"
-#include "rules/ini_file.h"
+#include "settings/ini_file.h"
 
 namespace glimmerly {
 namespace {
 
-std::string configFolder()
-{
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
-        return std::string(xdg) + "/glimmerly";
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : ".") + "/.config/glimmerly";
-}
+std::string configFolder() { return ConfigHome() + "/glimmerly"; }
 
 std::string settingsBaseName(const std::string& executablePath)
 {
@@ -33,19 +26,23 @@ bool KeepsFilesBesideProgram(const std::string& executablePath)
            FileExists(folder + "/" + settingsBaseName(executablePath));
 }
 
-std::string ProgramFilePath(const std::string& executablePath, const std::string& fileName)
+std::string ProgramFileLocation(const std::string& executablePath, const std::string& fileName)
 {
     if (KeepsFilesBesideProgram(executablePath))
         return FolderOf(executablePath) + "/" + fileName;
-    const std::string fallback = configFolder();
-    std::error_code ec;
-    std::filesystem::create_directories(fallback, ec);  // a failure shows up when the file is written
-    return fallback + "/" + fileName;
+    return configFolder() + "/" + fileName;
+}
+
+std::string ProgramFilePath(const std::string& executablePath, const std::string& fileName)
+{
+    const std::string path = ProgramFileLocation(executablePath, fileName);
+    MakeFolders(FolderOf(path));  // a failure shows up when the file is written
+    return path;
 }
 
 std::string IniFileName(const std::string& executablePath)
 {
-    return ProgramFilePath(executablePath, settingsBaseName(executablePath));
+    return ProgramFileLocation(executablePath, settingsBaseName(executablePath));
 }
 
 DisplayTestOutcome ResolveCanDo640x400(const std::string& iniFileName, const std::function<bool()>& canSwitchTo640x400)

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: a small INI reader and writer. Sections and keys match
 // without regard to case; lines it does not change (comments, other
-// sections, their order) are kept; every write replaces the file atomically.
+// sections, their order) are kept. A write goes through ReplaceFile, so a
+// failure or a kill leaves the old file whole; only a file in a folder we
+// may not write is rewritten in place, which a failure can leave half done.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace glimmerly {
 
@@ -61,18 +62,17 @@ public:
     const std::string& path() const { return path_; }
     std::string text() const;
 
-    // One line of the file: its text and the line ending that followed it
-    // ("" for a last line without one).
-    struct Line {
-        std::string text;
-        std::string end;
-    };
-
 private:
-    void insertLine(std::size_t at, std::string text);
+    void insertLine(std::size_t at, const std::string& text);
+    std::string lastLine() const;
 
     std::string path_;
-    std::vector<Line> lines_;
+    // The file's text after any byte-order mark, as read and then changed;
+    // its lines are found by scanning it, never held apart.
+    std::string body_;
+    // The last line has no line ending (it may be a new, empty one, which
+    // the text alone cannot show): a line added after it goes without one.
+    bool lastLineOpen_ = false;
     bool byteOrderMark_ = false;
     std::string newLineEnd_ = "\n";
     std::optional<std::string> problem_;

@@ -10,8 +10,8 @@
 
 #include "fixtures/bmp_builder.h"
 #include "rules/drop_rules.h"
-#include "rules/help_file.h"
-#include "rules/import_rules.h"
+#include "helpfile/help_file.h"
+#include "import/import_rules.h"
 
 namespace glimmerly {
 namespace {
@@ -34,21 +34,6 @@ TEST(ImportRules, ChosenNamesGoByFilterAndExtension)
     };
     for (const auto& c : cases)
         EXPECT_EQ(RouteChosenFile(c.filter, c.path), c.route) << c.filter << " " << c.path;
-}
-
-TEST(ImportRules, PicturesDroppedOnABitmapPageAreImported)
-{
-    for (const char* name : {"a.png", "b.JPG", "c.jpeg", "d.Gif", "e.webp"}) {
-        EXPECT_TRUE(IsImportPictureName(std::string("/d/") + name)) << name;
-        const DropDecision d = DecideDrop(DropPage::Static, {std::string("/d/") + name}, 0);
-        EXPECT_EQ(d.kind, DropDecision::Import) << name;
-        EXPECT_EQ(d.path, std::string("/d/") + name);
-    }
-    for (const char* name : {"a.bmp", "a.sys", "a.txt", "png", "a.png.txt"})
-        EXPECT_FALSE(IsImportPictureName(std::string("/d/") + name)) << name;
-    EXPECT_EQ(DecideDrop(DropPage::Animation, {"/d/a.bmp"}, 0).kind, DropDecision::Choose);
-    EXPECT_EQ(DecideDrop(DropPage::Animation, {"/d/a.txt"}, 0).message, "Extension must be .BMP");
-    EXPECT_EQ(DecideDrop(DropPage::Logo, {"/d/a.png"}, 0).message, "Extension must be .SYS");
 }
 
 TBitmapStuff Slot(TBitmapStatus status, int colors)
@@ -107,26 +92,6 @@ TEST(ImportRules, ProposedNameSitsBesideThePicture)
     EXPECT_EQ(ProposedImportName("/d/photo.jpeg"), "/d/photo.BMP");
     EXPECT_EQ(ProposedImportName("/d/deep.bmp"), "/d/deep-8bit.BMP");
     EXPECT_EQ(ProposedImportName("/d/noext"), "/d/noext.BMP");
-}
-
-TEST(ImportRules, ImportDialogHasItsHelpTopics)
-{
-    std::ifstream in(GLIMMERLY_HELP_SOURCE);
-    std::stringstream text;
-    text << in.rdbuf();
-    const HelpFile file = HelpFile::parse(text.str());
-    for (const auto& entry : file.contents()) {
-        if (entry.topic->context != 60)
-            continue;
-        std::vector<std::uint32_t> children;
-        for (const HelpTopic* t : entry.children)
-            children.push_back(t->context);
-        EXPECT_EQ(children, (std::vector<std::uint32_t>{53, 54, 55, 56, 57}));
-        for (const std::uint32_t link : entry.topic->seeAlso)
-            EXPECT_NE(file.find(link), nullptr) << link;
-        return;
-    }
-    FAIL() << "no topic 60 heading the contents";
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the help file and its contents, index and search (see help_file.h).
-#include "rules/help_file.h"
+#include "helpfile/help_file.h"
 
 #include <algorithm>
 #include <cctype>
 #include <sstream>
 
+#include "helpfile/help_routing.h"
 #include "platform/file_status.h"
 #include "platform/paths.h"
-#include "rules/help_routing.h"
 #include "platform/text.h"
 
 namespace glimmerly {

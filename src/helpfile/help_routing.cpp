@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The help hook's routing (see help_routing.h).
-#include "rules/help_routing.h"
+#include "helpfile/help_routing.h"
 
 namespace glimmerly {
 

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "rules/ini_file.h"
+#include "settings/ini_file.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <limits>
 #include <vector>
 
 #include "platform/binary_file.h"
 #include "platform/file_status.h"
 #include "platform/io_error.h"
+#include "platform/make_folders.h"
+#include "platform/paths.h"
 #include "platform/replace_file.h"
 #include "platform/text.h"
 
@@ -48,37 +51,65 @@ std::optional<KeyLine> keyLine(const std::string& line)
     return KeyLine{Trim(t.substr(0, eq)), value};
 }
 
-struct Location {
-    std::optional<std::size_t> sectionLine;  // the "[section]" line
-    std::optional<std::size_t> keyLineIndex;
-    std::size_t insertAt = 0;  // after the section's last non-blank line
+// One line of the text: where it starts, its length without its line
+// ending, and where the next line starts.
+struct LineSpan {
+    std::size_t begin = 0;
+    std::size_t length = 0;
+    std::size_t next = 0;
 };
 
-Location locate(const std::vector<IniFile::Line>& fileLines, const std::string& section, const std::string& key)
+// Calls `visit` for each line of `text`, split at LF, CR-LF and a lone CR
+// alike; a last line without an ending counts too. `visit` returns false
+// to stop. The lines are never held all at once: a file of millions of
+// empty lines costs no more memory than its bytes.
+template <typename Visit>
+void forEachLine(std::string_view text, Visit visit)
+{
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t stop = text.find_first_of("\r\n", start);
+        if (stop == std::string_view::npos) {
+            visit(LineSpan{start, text.size() - start, text.size()});
+            return;
+        }
+        const std::size_t endLength = text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n' ? 2 : 1;
+        if (!visit(LineSpan{start, stop - start, stop + endLength}))
+            return;
+        start = stop + endLength;
+    }
+}
+
+struct Location {
+    std::optional<LineSpan> sectionLine;  // the "[section]" line
+    std::optional<LineSpan> keyLineSpan;
+    std::size_t insertAt = 0;  // where the line after the section's last non-blank line starts
+};
+
+Location locate(std::string_view text, const std::string& section, const std::string& key)
 {
     Location loc;
     bool inSection = false;
-    std::vector<std::string> lines;
-    for (const auto& line : fileLines)
-        lines.push_back(line.text);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (const auto name = sectionName(lines[i])) {
+    forEachLine(text, [&](const LineSpan& span) {
+        const std::string line(text.substr(span.begin, span.length));
+        if (const auto name = sectionName(line)) {
             if (inSection)
-                break;  // the first section of that name is the one read and written
+                return false;  // the first section of that name is the one read and written
             inSection = SameTextIgnoringCase(*name, section);
             if (inSection) {
-                loc.sectionLine = i;
-                loc.insertAt = i + 1;
+                loc.sectionLine = span;
+                loc.insertAt = span.next;
             }
-            continue;
+            return true;
         }
         if (!inSection)
-            continue;
-        if (!Trim(lines[i]).empty())
-            loc.insertAt = i + 1;
-        if (const auto kv = keyLine(lines[i]); kv && !loc.keyLineIndex && SameTextIgnoringCase(kv->key, key))
-            loc.keyLineIndex = i;
-    }
+            return true;
+        if (!Trim(line).empty())
+            loc.insertAt = span.next;
+        if (const auto kv = keyLine(line); kv && !loc.keyLineSpan && SameTextIgnoringCase(kv->key, key))
+            loc.keyLineSpan = span;
+        return true;
+    });
     return loc;
 }
 
@@ -111,22 +142,11 @@ std::string readBounded(const std::string& path, std::optional<std::string>& pro
     }
 }
 
-// Splits at LF, CR-LF and a lone CR alike, keeping each line's own ending.
-std::vector<IniFile::Line> splitLines(std::string_view text)
+// True when the safe write failed at its first step, creating its new file,
+// because this folder may not be written here (no rights, a read-only mount).
+bool couldNotCreateForLackOfRights(const IoError& e)
 {
-    std::vector<IniFile::Line> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n' && text[i] != '\r')
-            continue;
-        const std::size_t endLength = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
-        lines.push_back({std::string(text.substr(start, i - start)), std::string(text.substr(i, endLength))});
-        i += endLength - 1;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.push_back({std::string(text.substr(start)), ""});
-    return lines;
+    return e.kind() == IoError::Kind::OpenFailed && (e.code() == EACCES || e.code() == EPERM || e.code() == EROFS);
 }
 
 }  // namespace
@@ -176,37 +196,32 @@ std::optional<std::int32_t> ParseIniInteger(const std::string& text)
 
 IniFile::IniFile(std::string path) : path_(std::move(path))
 {
-    const std::string bytes = readBounded(path_, problem_);
-    std::string_view text = bytes;
-    byteOrderMark_ = text.starts_with(kByteOrderMark);
+    body_ = readBounded(path_, problem_);
+    byteOrderMark_ = std::string_view(body_).starts_with(kByteOrderMark);
     if (byteOrderMark_)
-        text.remove_prefix(kByteOrderMark.size());
-    lines_ = splitLines(text);
-    for (const Line& line : lines_)
-        if (!line.end.empty()) {
-            newLineEnd_ = line.end;
-            break;
-        }
+        body_.erase(0, kByteOrderMark.size());
+    lastLineOpen_ = !body_.empty() && body_.back() != '\n' && body_.back() != '\r';
+    const std::string_view text = body_;
+    if (const std::size_t stop = text.find_first_of("\r\n"); stop != std::string_view::npos)
+        newLineEnd_ = text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n' ? "\r\n" : std::string(1, text[stop]);
 }
 
 // A line put after a last line that had no line ending: that line gets
 // one, and the new last line goes without, as the file did.
-void IniFile::insertLine(std::size_t at, std::string text)
+void IniFile::insertLine(std::size_t at, const std::string& text)
 {
-    Line line{std::move(text), newLineEnd_};
-    if (at == lines_.size() && !lines_.empty() && lines_.back().end.empty()) {
-        lines_.back().end = newLineEnd_;
-        line.end.clear();
-    }
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    if (at == body_.size() && lastLineOpen_)
+        body_ += newLineEnd_ + text;
+    else
+        body_.insert(at, text + newLineEnd_);
 }
 
 std::optional<std::string> IniFile::readString(const std::string& section, const std::string& key) const
 {
-    const Location loc = locate(lines_, section, key);
-    if (!loc.keyLineIndex)
+    const Location loc = locate(body_, section, key);
+    if (!loc.keyLineSpan)
         return std::nullopt;
-    return keyLine(lines_[*loc.keyLineIndex].text)->value;
+    return keyLine(body_.substr(loc.keyLineSpan->begin, loc.keyLineSpan->length))->value;
 }
 
 std::string IniFile::readString(const std::string& section, const std::string& key, const std::string& fallback) const
@@ -235,20 +250,33 @@ void IniFile::setInteger(const std::string& section, const std::string& key, std
 
 void IniFile::setString(const std::string& section, const std::string& key, const std::string& value)
 {
-    const Location loc = locate(lines_, section, key);
+    const Location loc = locate(body_, section, key);
     const std::string line = key + "=" + value;
-    if (loc.keyLineIndex) {
+    if (loc.keyLineSpan) {
         // Keep the spelling the file already uses for the key.
-        std::string& text = lines_[*loc.keyLineIndex].text;
-        text = keyLine(text)->key + "=" + value;
+        const std::string old = body_.substr(loc.keyLineSpan->begin, loc.keyLineSpan->length);
+        body_.replace(loc.keyLineSpan->begin, loc.keyLineSpan->length, keyLine(old)->key + "=" + value);
     } else if (loc.sectionLine) {
         insertLine(loc.insertAt, line);
     } else {
-        if (!lines_.empty() && !Trim(lines_.back().text).empty())
-            insertLine(lines_.size(), "");
-        insertLine(lines_.size(), "[" + section + "]");
-        insertLine(lines_.size(), line);
+        if (!body_.empty() && !Trim(lastLine()).empty())
+            insertLine(body_.size(), "");
+        insertLine(body_.size(), "[" + section + "]");
+        insertLine(body_.size(), line);
     }
+}
+
+// The text of the file's last line, without its line ending.
+std::string IniFile::lastLine() const
+{
+    std::string_view text = body_;
+    if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        // One line ending only: CR-LF, LF or CR.
+        const bool crlf = text.size() >= 2 && text.back() == '\n' && text[text.size() - 2] == '\r';
+        text.remove_suffix(crlf ? 2 : 1);
+    }
+    const std::size_t stop = text.find_last_of("\r\n");
+    return std::string(stop == std::string_view::npos ? text : text.substr(stop + 1));
 }
 
 void IniFile::writeInteger(const std::string& section, const std::string& key, std::int32_t value)
@@ -258,10 +286,7 @@ void IniFile::writeInteger(const std::string& section, const std::string& key, s
 
 std::string IniFile::text() const
 {
-    std::string out = byteOrderMark_ ? std::string(kByteOrderMark) : std::string();
-    for (const Line& line : lines_)
-        out += line.text + line.end;
-    return out;
+    return byteOrderMark_ ? std::string(kByteOrderMark) + body_ : body_;
 }
 
 void IniFile::save() const
@@ -270,12 +295,16 @@ void IniFile::save() const
         throw IniWriteError::leftAlone(*problem_);
     const std::string content = text();
     const auto bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+    // An installed program's settings folder is made by its first save.
+    MakeFolders(FolderOf(path_));
     try {
         ReplaceFile(path_ + ".tmp", path_, [&](OutputFile& out) { out.write(bytes); });
-    } catch (const IoError&) {
+    } catch (const IoError& e) {
         // A folder we may not write can still hold a settings file we may:
-        // then the file is rewritten in place.
-        if (!FileWritable(path_))
+        // then, and only then, the file is rewritten in place. Any other
+        // failure (a full disk, a file size limit, a failed rename) has left
+        // the old file as it was, and so must we.
+        if (!couldNotCreateForLackOfRights(e) || !FileWritable(path_))
             throw IniWriteError(path_);
         try {
             OutputFile out(path_, false);

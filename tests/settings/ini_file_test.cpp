@@ -6,9 +6,9 @@
 #include "fixtures/bmp_builder.h"
 #include "fixtures/child_process.h"
 #include "platform/paths.h"
-#include "rules/ini_file.h"
+#include "settings/ini_file.h"
 #include "rules/placement.h"
-#include "rules/settings.h"
+#include "settings/settings.h"
 
 namespace glimmerly {
 namespace {
@@ -209,10 +209,13 @@ TEST(IniFileName, BesideTheProgramOnlyInItsBuildFolderOrAPortableCopy)
         const std::string result = test::RunInChild(
             [&]() -> std::string {
                 ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+                std::filesystem::remove_all(config);
                 const std::string folder = c.beside ? besideFolder : config + "/glimmerly";
                 const std::string ini = IniFileName(exe);
                 if (ini != folder + "/glimmerly.INI")
                     return "settings at " + ini;
+                if (!c.beside && std::filesystem::exists(folder))
+                    return "looking the settings file up made its folder";
                 // The generator's picture follows the settings file.
                 const std::string gen = ProgramFilePath(exe, "Glimmerly_gen.bmp");
                 if (gen != folder + "/Glimmerly_gen.bmp")
@@ -239,42 +242,6 @@ TEST(IniFile, SetValuesReachTheFileOnlyWithSave)
     const IniFile again(path);
     EXPECT_EQ(again.readInteger("MainForm", "Left", 0), 10);
     EXPECT_EQ(again.readInteger("MainForm", "Top", 0), 20);
-}
-
-TEST(Placement, CentresPullsBackAndKeepsNegatives)
-{
-    const struct {
-        const char* what;
-        const char* stored;  // INI text of [MainForm]
-        int screenW, screenH, winW, winH;
-        WindowPos expected;
-    } cases[] = {
-        {"first start", "", 640, 480, 400, 200, {120, 140}},
-        {"odd remainder truncates", "", 641, 481, 400, 200, {120, 140}},
-        {"too far right and down", "Left=900\nTop=700\n", 800, 600, 420, 200, {379, 399}},
-        {"touching the edge", "Left=380\nTop=400\n", 800, 600, 420, 200, {380, 400}},
-        {"negative stays", "Left=-50\nTop=-20\n", 800, 600, 420, 200, {-50, -20}},
-        {"junk counts as missing", "Left=abc\nTop=\n", 800, 600, 400, 200, {200, 200}},
-        {"window larger than screen", "", 300, 200, 400, 300, {-101, -101}},
-        {"huge stored value", "Left=2147483647\n", 800, 600, 400, 200, {399, 200}},
-    };
-    for (const auto& c : cases) {
-        TempDir dir;
-        writeText(dir.file("g.INI"), std::string("[MainForm]\n") + c.stored);
-        const IniFile ini(dir.file("g.INI"));
-        EXPECT_EQ(RestorePlacement(ini, PlacementSection("TMainForm"), c.screenW, c.screenH, c.winW, c.winH), c.expected)
-            << c.what;
-    }
-}
-
-TEST(Placement, SavedPositionComesBack)
-{
-    TempDir dir;
-    IniFile ini(dir.file("g.INI"));
-    SavePlacement(ini, "BitmapInfoForm", {33, 44});
-    const IniFile reread(dir.file("g.INI"));
-    EXPECT_EQ(RestorePlacement(reread, "BitmapInfoForm", 1024, 768, 456, 220), (WindowPos{33, 44}));
-    EXPECT_EQ(PlacementSection("TBitmapInfoForm"), "BitmapInfoForm");
 }
 
 }  // namespace

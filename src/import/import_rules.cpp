@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's import route, without Qt (see import_rules.h).
-#include "rules/import_rules.h"
+#include "import/import_rules.h"
 
 #include <algorithm>
 #include <array>

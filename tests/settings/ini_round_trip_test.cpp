@@ -11,8 +11,8 @@
 
 #include "fixtures/bmp_builder.h"
 #include "fixtures/child_process.h"
-#include "rules/ini_file.h"
-#include "rules/settings.h"
+#include "settings/ini_file.h"
+#include "settings/settings.h"
 
 namespace glimmerly {
 namespace {
