@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Fails when the code leaves its layer: an include of a folder that the
-# including folder's CMakeLists.txt does not link, a cycle among the folders,
+# Fails when the code leaves its layer: an include of a folder that is not
+# in the USES list of the including folder's CMakeLists.txt (the build
+# refuses those too), a cycle among the folders,
 # a Qt header outside src/ui, a system header outside src/platform (X11
 # outside src/display). dunrik (src/termclient) is its own program and keeps
 # its system calls.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$top/src"
+# Another tree (a copy with a planted include, in the tests) as the argument.
+cd "${1:-$top}/src"
 status=0
 complain() { echo "check-layers: $*" >&2; status=1; }
 
@@ -16,13 +18,24 @@ for f in */; do folders+=("${f%/}"); done
 edges=$(mktemp)
 trap 'rm -f "$edges"' EXIT
 
+# The glimmerly_* libraries in the USES lists of a folder's CMakeLists.txt
+# (its glimmerly_library or glimmerly_program call), comments left out: a
+# library named anywhere else allows nothing, as the build's include
+# folders allow nothing else either.
+uses_of() {
+  sed 's/#.*//' "$1" | tr '\n' ' ' | grep -o -E '(^|[[:space:](])USES[[:space:]][^)]*' |
+    grep -o -E '\bglimmerly_[a-z]+\b' | sort -u || true
+}
+
 for f in "${folders[@]}"; do
   [[ -f $f/CMakeLists.txt ]] || { complain "src/$f has no CMakeLists.txt"; continue; }
-  # The folders a folder may use: the glimmerly_<folder> libraries its CMakeLists.txt names.
+  # The folders a folder may use: the glimmerly_<folder> libraries of its USES list.
   allowed=" $f "
-  for lib in $(grep -o -E 'glimmerly_[a-z]+' "$f/CMakeLists.txt" | sort -u); do
+  for lib in $(uses_of "$f/CMakeLists.txt"); do
     used=${lib#glimmerly_}
-    if [[ -d $used && $used != "$f" ]]; then
+    if [[ ! -d $used ]]; then
+      complain "src/$f/CMakeLists.txt uses $lib, but there is no src/$used"
+    elif [[ $used != "$f" ]]; then
       allowed+="$used "
       echo "$f $used" >>"$edges"
     fi
@@ -33,7 +46,7 @@ for f in "${folders[@]}"; do
     case $header in
       */*.h) dir=${header%%/*}
              if [[ -d $dir && $allowed != *" $dir "* ]]; then
-               complain "src/$file includes $header, but src/$f/CMakeLists.txt does not link glimmerly_$dir"
+               complain "src/$file includes $header, but glimmerly_$dir is not in the USES list of src/$f/CMakeLists.txt"
              fi ;;
     esac
     if [[ $header == Q* || $header == qt* ]] && [[ $f != ui ]]; then
