@@ -42,7 +42,8 @@ for f in "${folders[@]}"; do
   done
   while IFS= read -r line; do
     file=${line%%:*}
-    header=$(sed -E 's/.*#include [<"]([^>"]*)[>"].*/\1/' <<<"$line")
+    [[ $line =~ \#[[:space:]]*include[[:space:]]*[\<\"]([^\>\"]*)[\>\"] ]] || continue
+    header=${BASH_REMATCH[1]}
     case $header in
       */*.h) dir=${header%%/*}
              if [[ -d $dir && $allowed != *" $dir "* ]]; then
