@@ -4,6 +4,8 @@
 #   install-deps.sh build          what building and running the programs needs
 #   install-deps.sh build test     and what the tests and benchmarks need
 # Safe to run again: when everything is present it changes nothing and needs no root.
+# With GLIMMERLY_SKIP_DEPS=1 it installs nothing, on any system: it names
+# what is missing and leaves the build to what is installed.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 [[ $# -gt 0 ]] || { echo "usage: install-deps.sh build|test ..." >&2; exit 2; }
@@ -19,7 +21,7 @@ if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
   echo "This machine has no apt (it is not Debian or Ubuntu). Install the equivalents of these Debian packages" >&2
   echo "with your system's package manager, then run this command again:" >&2
   printf '  %s\n' "${wanted[@]}" >&2
-  [[ -n ${GLIMMERLY_SKIP_DEPS:-} ]] && exit 0
+  [[ ${GLIMMERLY_SKIP_DEPS:-0} != 0 ]] && exit 0
   echo "(Set GLIMMERLY_SKIP_DEPS=1 to build with what is installed.)" >&2
   exit 1
 fi
@@ -31,6 +33,10 @@ for pkg in "${wanted[@]}"; do
   fi
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
+if [[ ${GLIMMERLY_SKIP_DEPS:-0} != 0 ]]; then
+  echo "GLIMMERLY_SKIP_DEPS is set, so these missing Debian packages are not installed: ${missing[*]}" >&2
+  exit 0
+fi
 
 echo "Installing these missing Debian packages: ${missing[*]}"
 sudo=()
