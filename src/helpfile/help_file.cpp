@@ -6,7 +6,6 @@
 #include <cctype>
 #include <sstream>
 
-#include "helpfile/help_routing.h"
 #include "platform/file_status.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -163,6 +162,14 @@ std::vector<const HelpTopic*> HelpFile::search(const std::string& words) const
 }  // namespace glimmerly
 
 namespace glimmerly {
+
+bool IsPopupContext(std::uint32_t context)
+{
+    // 51 to 59: the pop-ups of the controls this program added to the
+    // original set (the logo page's export and install, the import dialog);
+    // 60 and above are the topics of its added windows.
+    return (context >= 1 && context <= 32) || (context >= 40 && context <= 59);
+}
 
 std::string HelpFileName(const std::string& executablePath)
 {

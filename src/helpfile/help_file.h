@@ -73,6 +73,10 @@ private:
 
 namespace glimmerly {
 
+// True for the context numbers of single controls (shown as pop-ups);
+// 33 to 39 are windows and pages (shown as full topics).
+bool IsPopupContext(std::uint32_t context);
+
 // Where the help file is: the executable's path with its extension
 // replaced by ".HLP" (appended when it has none). An installed program
 // whose folder holds no such file finds it in ../share/glimmerly/.

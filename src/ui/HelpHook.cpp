@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "ui/HelpViewer.h"
-#include "helpfile/help_routing.h"
+#include "rules/help_routing.h"
 
 namespace glimmerly {
 

@@ -36,7 +36,7 @@
 #include "preview/logo_picture.h"
 #include "reduce/reduce_colors.h"
 #include "rules/drop_rules.h"
-#include "helpfile/help_routing.h"
+#include "rules/help_routing.h"
 #include "import/import_rules.h"
 #include "settings/ini_file.h"
 #include "rules/placement.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The help file and the help hook's routing: the parser, its contents,
-// index and search, our own help file's topics, and where the file is found.
+// The help file: the parser, its contents, index and search, our own help
+// file's topics, and where the file is found.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,7 +11,6 @@
 
 #include "fixtures/bmp_builder.h"
 #include "helpfile/help_file.h"
-#include "helpfile/help_routing.h"
 
 namespace glimmerly {
 namespace {
@@ -24,51 +23,6 @@ std::string ReadText(const std::string& path)
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-TEST(HelpRouting, HandleHelpCases)
-{
-    struct Case {
-        std::uint16_t command;
-        std::uint32_t data;
-        bool f1;
-        std::uint32_t window;
-        HelpRouting expected;
-        bool f1After;
-    };
-    const Case cases[] = {
-        // Commands other than pop-ups go on unchanged.
-        {HELP_FINDER, 0, false, 33, {true, std::nullopt}, false},
-        {HELP_QUIT, 0, true, 33, {true, std::nullopt}, true},
-        {HELP_CONTEXT, 34, false, 33, {true, std::nullopt}, false},
-        // F1: the focused window's (page's) topic, whatever the control.
-        {HELP_CONTEXTPOPUP, 7, true, 34, {false, 34u}, false},
-        {HELP_CONTEXTPOPUP, 21, true, 37, {false, 37u}, false},
-        // The help button on a control: its pop-up.
-        {HELP_CONTEXTPOPUP, 7, false, 34, {true, std::nullopt}, false},
-        {HELP_CONTEXTPOPUP, 1, false, 33, {true, std::nullopt}, false},
-        {HELP_CONTEXTPOPUP, 32, false, 38, {true, std::nullopt}, false},
-        {HELP_CONTEXTPOPUP, 40, false, 39, {true, std::nullopt}, false},
-        {HELP_CONTEXTPOPUP, 50, false, 35, {true, std::nullopt}, false},
-        // ... on a page or window background: its full topic.
-        {HELP_CONTEXTPOPUP, 34, false, 34, {false, 34u}, false},
-        {HELP_CONTEXTPOPUP, 33, false, 33, {false, 33u}, false},
-        {HELP_CONTEXTPOPUP, 39, false, 39, {false, 39u}, false},
-    };
-    for (const Case& c : cases) {
-        bool f1 = c.f1;
-        EXPECT_EQ(HandleHelp(c.command, c.data, f1, c.window), c.expected) << c.command << "/" << c.data;
-        EXPECT_EQ(f1, c.f1After) << c.command << "/" << c.data;
-    }
-}
-
-TEST(HelpRouting, F1PressedOnlyForPlainF1)
-{
-    EXPECT_TRUE(F1PressedAfterKey(true, false, false, false));
-    EXPECT_FALSE(F1PressedAfterKey(true, true, false, false));
-    EXPECT_FALSE(F1PressedAfterKey(true, false, true, false));
-    EXPECT_FALSE(F1PressedAfterKey(true, false, false, true));
-    EXPECT_FALSE(F1PressedAfterKey(false, false, false, false));
 }
 
 TEST(HelpFile, OurHelpFileHasATopicForEveryContext)

@@ -1,16 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The help hook's routing (see help_routing.h).
-#include "helpfile/help_routing.h"
+#include "rules/help_routing.h"
 
 namespace glimmerly {
-
-bool IsPopupContext(std::uint32_t context)
-{
-    // 51 to 59: the pop-ups of the controls this program added to the
-    // original set (the logo page's export and install, the import dialog);
-    // 60 and above are the topics of its added windows.
-    return (context >= 1 && context <= 32) || (context >= 40 && context <= 59);
-}
 
 bool F1PressedAfterKey(bool keyIsF1, bool shift, bool ctrl, bool alt)
 {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "helpfile/help_file.h"
+
 namespace glimmerly {
 
 // The help commands the program issues, with their traditional numbers.
@@ -16,10 +18,6 @@ enum THelpCommand : std::uint16_t {
     HELP_CONTEXTPOPUP = 8,
     HELP_FINDER = 11,
 };
-
-// True for the context numbers of single controls (shown as pop-ups);
-// 33 to 39 are windows and pages (shown as full topics).
-bool IsPopupContext(std::uint32_t context);
 
 // What F1Pressed becomes after a key press in a window that previews keys:
 // true for F1 with no Shift, Ctrl or Alt held, false for any other key.
