@@ -59,12 +59,24 @@ struct LineSpan {
     std::size_t next = 0;
 };
 
+bool listed(const std::vector<std::size_t>& offsets, std::size_t offset)
+{
+    return std::find(offsets.begin(), offsets.end(), offset) != offsets.end();
+}
+
+// The length of the line ending at `at`: CR-LF is one ending, unless its CR
+// is one of `loneCrs`.
+std::size_t endingLength(std::string_view text, std::size_t at, const std::vector<std::size_t>& loneCrs)
+{
+    return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' && !listed(loneCrs, at) ? 2 : 1;
+}
+
 // Calls `visit` for each line of `text`, split at LF, CR-LF and a lone CR
 // alike; a last line without an ending counts too. `visit` returns false
 // to stop. The lines are never held all at once: a file of millions of
 // empty lines costs no more memory than its bytes.
 template <typename Visit>
-void forEachLine(std::string_view text, Visit visit)
+void forEachLine(std::string_view text, const std::vector<std::size_t>& loneCrs, Visit visit)
 {
     std::size_t start = 0;
     while (start < text.size()) {
@@ -73,7 +85,7 @@ void forEachLine(std::string_view text, Visit visit)
             visit(LineSpan{start, text.size() - start, text.size()});
             return;
         }
-        const std::size_t endLength = text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n' ? 2 : 1;
+        const std::size_t endLength = endingLength(text, stop, loneCrs);
         if (!visit(LineSpan{start, stop - start, stop + endLength}))
             return;
         start = stop + endLength;
@@ -86,11 +98,12 @@ struct Location {
     std::size_t insertAt = 0;  // where the line after the section's last non-blank line starts
 };
 
-Location locate(std::string_view text, const std::string& section, const std::string& key)
+Location locate(std::string_view text, const std::vector<std::size_t>& loneCrs, const std::string& section,
+                const std::string& key)
 {
     Location loc;
     bool inSection = false;
-    forEachLine(text, [&](const LineSpan& span) {
+    forEachLine(text, loneCrs, [&](const LineSpan& span) {
         const std::string line(text.substr(span.begin, span.length));
         if (const auto name = sectionName(line)) {
             if (inSection)
@@ -211,14 +224,31 @@ IniFile::IniFile(std::string path) : path_(std::move(path))
 void IniFile::insertLine(std::size_t at, const std::string& text)
 {
     if (at == body_.size() && lastLineOpen_)
-        body_ += newLineEnd_ + text;
+        splice(at, 0, newLineEnd_ + text);
     else
-        body_.insert(at, text + newLineEnd_);
+        splice(at, 0, text + newLineEnd_);
+}
+
+// Replaces `removed` bytes at `at` with `text`. Where a line ending CR now
+// meets an LF, the two still end two lines, as they did before they met.
+void IniFile::splice(std::size_t at, std::size_t removed, const std::string& text)
+{
+    body_.replace(at, removed, text);
+    for (std::size_t& cr : loneCrs_)
+        if (cr >= at + removed)
+            cr = cr + text.size() - removed;
+    if (text.empty())
+        return;
+    if (at > 0 && body_[at - 1] == '\r' && text.front() == '\n')
+        loneCrs_.push_back(at - 1);
+    const std::size_t after = at + text.size();
+    if (after < body_.size() && text.back() == '\r' && body_[after] == '\n')
+        loneCrs_.push_back(after - 1);
 }
 
 std::optional<std::string> IniFile::readString(const std::string& section, const std::string& key) const
 {
-    const Location loc = locate(body_, section, key);
+    const Location loc = locate(body_, loneCrs_, section, key);
     if (!loc.keyLineSpan)
         return std::nullopt;
     return keyLine(body_.substr(loc.keyLineSpan->begin, loc.keyLineSpan->length))->value;
@@ -250,12 +280,12 @@ void IniFile::setInteger(const std::string& section, const std::string& key, std
 
 void IniFile::setString(const std::string& section, const std::string& key, const std::string& value)
 {
-    const Location loc = locate(body_, section, key);
+    const Location loc = locate(body_, loneCrs_, section, key);
     const std::string line = key + "=" + value;
     if (loc.keyLineSpan) {
         // Keep the spelling the file already uses for the key.
         const std::string old = body_.substr(loc.keyLineSpan->begin, loc.keyLineSpan->length);
-        body_.replace(loc.keyLineSpan->begin, loc.keyLineSpan->length, keyLine(old)->key + "=" + value);
+        splice(loc.keyLineSpan->begin, loc.keyLineSpan->length, keyLine(old)->key + "=" + value);
     } else if (loc.sectionLine) {
         insertLine(loc.insertAt, line);
     } else {
@@ -272,7 +302,8 @@ std::string IniFile::lastLine() const
     std::string_view text = body_;
     if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
         // One line ending only: CR-LF, LF or CR.
-        const bool crlf = text.size() >= 2 && text.back() == '\n' && text[text.size() - 2] == '\r';
+        const bool crlf = text.size() >= 2 && text.back() == '\n' && text[text.size() - 2] == '\r' &&
+                          !listed(loneCrs_, text.size() - 2);
         text.remove_suffix(crlf ? 2 : 1);
     }
     const std::size_t stop = text.find_last_of("\r\n");

@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace glimmerly {
 
@@ -64,6 +65,7 @@ public:
 
 private:
     void insertLine(std::size_t at, const std::string& text);
+    void splice(std::size_t at, std::size_t removed, const std::string& text);
     std::string lastLine() const;
 
     std::string path_;
@@ -73,6 +75,10 @@ private:
     // The last line has no line ending (it may be a new, empty one, which
     // the text alone cannot show): a line added after it goes without one.
     bool lastLineOpen_ = false;
+    // CRs that end a line on their own although an LF follows, which then
+    // ends an empty line: only lines put in can make them, so this stays
+    // short.
+    std::vector<std::size_t> loneCrs_;
     bool byteOrderMark_ = false;
     std::string newLineEnd_ = "\n";
     std::optional<std::string> problem_;

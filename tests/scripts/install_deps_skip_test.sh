@@ -26,6 +26,6 @@ out=$(PATH="$work/bin:$PATH" GLIMMERLY_SKIP_DEPS=1 "$work/scripts/install-deps.s
 grep -q 'glimmerly-no-such-package-for-tests' <<<"$out" || fail "the missing package is not named: $out"
 
 # Without it the same copy goes on to apt, so the probe above meant something.
-PATH="$work/bin:$PATH" "$work/scripts/install-deps.sh" probe >/dev/null 2>&1
+env -u GLIMMERLY_SKIP_DEPS PATH="$work/bin:$PATH" "$work/scripts/install-deps.sh" probe >/dev/null 2>&1
 grep -q 'apt-get install' "$work/called" 2>/dev/null || fail "without GLIMMERLY_SKIP_DEPS apt-get was not reached"
 exit $failed

@@ -5,7 +5,9 @@
 // is no regular file, or far too large, is left alone without a hang.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +60,35 @@ TEST(IniFile, WritesBackTheBytesItReadExceptTheSettingItChanged)
         ini.writeString(c.section, c.key, c.value);
         EXPECT_EQ(ReadText(path), c.after);
         EXPECT_EQ(IniFile(path).readString(c.section, c.key, "?"), c.value);
+    }
+}
+
+// Where a line added with one file's line ending meets another line's
+// ending, a CR and an LF come to stand side by side: they still end two
+// lines, so that later changes in the same session land where they did.
+TEST(IniFile, SeveralChangesInOneSessionKeepTheLinesTheyMade)
+{
+    const struct {
+        std::string before;
+        std::vector<std::array<const char*, 3>> changes;  // section, key, value
+        std::string after;
+    } cases[] = {
+        {"\n[A]\r", {{"N", "K", "2"}, {"A", "K", "2"}}, "\n[A]\rK=2\n\n[N]\nK=2\n"},
+        {"\r[A]\n\n", {{"A", "K", "2"}, {"A", "L", "2"}}, "\r[A]\nK=2\rL=2\r\n"},
+        {"\r[A]\r\n\n", {{"A", "L", "2"}, {"A", "K", "2"}}, "\r[A]\r\nL=2\rK=2\r\n"},
+        {"x\r[A]\n\n", {{"A", "K", "2"}, {"N", "K", "2"}}, "x\r[A]\nK=2\r\n[N]\rK=2\r"},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        const std::string path = dir.file("g.INI");
+        WriteText(path, c.before);
+        IniFile ini(path);
+        for (const auto& [section, key, value] : c.changes)
+            ini.setString(section, key, value);
+        EXPECT_EQ(ini.text(), c.after);
+        for (const auto& [section, key, value] : c.changes)
+            EXPECT_EQ(ini.readString(section, key, "?"), value) << section << "/" << key;
     }
 }
 
