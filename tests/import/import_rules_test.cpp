@@ -1,16 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window's import route without Qt: which chosen or dropped names are
-// imported, what the import dialog proposes, which targets are refused,
-// and the import dialog's help topics.
+// The import route without Qt: which chosen names are imported, what the
+// import dialog proposes, which targets are refused.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 #include "fixtures/bmp_builder.h"
-#include "rules/drop_rules.h"
-#include "helpfile/help_file.h"
 #include "import/import_rules.h"
 
 namespace glimmerly {

@@ -7,7 +7,6 @@
 #include "fixtures/child_process.h"
 #include "platform/paths.h"
 #include "settings/ini_file.h"
-#include "rules/placement.h"
 #include "settings/settings.h"
 
 namespace glimmerly {
