@@ -10,6 +10,7 @@
 #include <QDialog>
 
 #include "slots/bitmap_file.h"
+#include "ui/dialog_placement.h"
 
 class QGroupBox;
 class QLabel;
@@ -17,12 +18,12 @@ class QPushButton;
 
 namespace glimmerly {
 
-class TMainForm;
+class TFormServices;
 
 class TBitmapInfoForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TBitmapInfoForm(TMainForm& owner);
+    TBitmapInfoForm(QWidget* owner, TFormServices& services);
     ~TBitmapInfoForm() override;
 
     void ShowBitmapInfo(const std::string& fileName, const BitmapFileHeader& fileHeader,
@@ -46,11 +47,7 @@ public:
     void done(int result) override;
 
 private:
-    void FormCreate();
-    void FormClose();
-
-    TMainForm& owner_;
-    bool closed_ = false;
+    TDialogPlacement placement_;
 };
 
 }  // namespace glimmerly

@@ -13,6 +13,7 @@
 
 #include "palette/palette_edit.h"
 #include "slots/bitmap_file.h"
+#include "ui/dialog_placement.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,13 +23,13 @@ class QPushButton;
 namespace glimmerly {
 
 class TDrawGrid;
-class TMainForm;
+class TFormServices;
 class TUpDown;
 
 class TPalForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TPalForm(TMainForm& owner);
+    TPalForm(QWidget* owner, TFormServices& services);
     ~TPalForm() override;
 
     // Called once before the dialog is shown: the slot's palette (read, to
@@ -62,15 +63,12 @@ private:
     void edRedChange(QLineEdit* sender);
     void btnCopyAboveClick();
     void btnChangeBmpClick();
-    void FormCreate();
-    void FormClose();
     // Fills the index label, the edits and Copy from above for the selected row.
     void ShowDetails();
 
-    TMainForm& owner_;
+    TDialogPlacement placement_;
     std::optional<PaletteEdit> FEdit;
     std::optional<ColorTable> FConfirmed;
-    bool closed_ = false;
 };
 
 }  // namespace glimmerly

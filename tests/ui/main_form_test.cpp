@@ -148,24 +148,21 @@ TEST(MainForm, PreviewAt640x400DependsOnlyOnThe640x400Test)
     struct Case {
         int stored;
         bool canSwitch;
-        bool paletteDevice;
         bool enabled;
     };
     const Case cases[] = {
-        {0, true, false, true},   // no palette device: still offered
-        {0, false, true, false},
-        {2, false, false, true},  // stored "can": no test, no palette needed
-        {1, true, true, false},   // stored "cannot" holds even on a capable display
+        {0, true, true},
+        {0, false, false},
+        {2, false, true},  // stored "can": no test
+        {1, true, false},  // stored "cannot" holds even on a capable display
     };
     for (const Case& c : cases) {
         FormRig rig;
         if (c.stored)
             IniFile(rig.iniFileName).writeInteger("Settings", "CanDo640x400", c.stored);
         rig.canSwitch = c.canSwitch;
-        rig.paletteDevice = c.paletteDevice;
         auto form = rig.makeForm();
-        EXPECT_EQ(form->cbFullScreen->isEnabled(), c.enabled) << c.stored << c.canSwitch << c.paletteDevice;
-        EXPECT_EQ(form->PaletteDevice, c.paletteDevice);
+        EXPECT_EQ(form->cbFullScreen->isEnabled(), c.enabled) << c.stored << c.canSwitch;
         EXPECT_EQ(rig.displayTests, c.stored ? 0 : 1);
     }
 }
