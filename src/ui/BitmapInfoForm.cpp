@@ -39,7 +39,7 @@ void showValue(QLabel* l, const std::string& text, bool bold)
 }  // namespace
 
 TBitmapInfoForm::TBitmapInfoForm(QWidget* owner, TFormServices& services)
-    : QDialog(owner), placement_(*this, services, "TBitmapInfoForm")
+    : TPlacedDialog(owner, services, "TBitmapInfoForm")
 {
     MakeFixedDialog(*this, "BitmapInfoForm", "Glimmerly Bitmap Technical Information", 448, 193, 37);
 
@@ -92,18 +92,10 @@ TBitmapInfoForm::TBitmapInfoForm(QWidget* owner, TFormServices& services)
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 
-    services.watch(this);
-    placement_.place();
+    ready();
 }
 
 TBitmapInfoForm::~TBitmapInfoForm() = default;
-
-void TBitmapInfoForm::done(int result)
-{
-    // Every way out (OK, the close box, Escape) passes here.
-    placement_.saveOnce();
-    QDialog::done(result);
-}
 
 void TBitmapInfoForm::ShowBitmapInfo(const std::string& fileName, const BitmapFileHeader& fileHeader,
                                      const BitmapInfoHeader& infoHeader, std::int32_t colorsPresent)

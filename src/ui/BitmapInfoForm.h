@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include <QDialog>
-
 #include "slots/bitmap_file.h"
 #include "ui/dialog_placement.h"
 
@@ -20,7 +18,7 @@ namespace glimmerly {
 
 class TFormServices;
 
-class TBitmapInfoForm : public QDialog {
+class TBitmapInfoForm : public TPlacedDialog {
     Q_OBJECT
 public:
     TBitmapInfoForm(QWidget* owner, TFormServices& services);
@@ -43,11 +41,6 @@ public:
     QLabel* lblBfOffBits = nullptr;
     QLabel* lblStatus = nullptr;
     QPushButton* BitBtn1 = nullptr;
-
-    void done(int result) override;
-
-private:
-    TDialogPlacement placement_;
 };
 
 }  // namespace glimmerly

@@ -66,14 +66,18 @@ const HelpFile* TQtHelpViewer::helpFile()
     return &*file_;
 }
 
-bool TQtHelpViewer::showTopic(std::uint32_t context)
+const HelpTopic* TQtHelpViewer::findTopic(std::uint32_t context)
 {
     const HelpFile* file = helpFile();
-    if (!file)
-        return false;
-    const HelpTopic* topic = file->find(context);
+    return file ? file->find(context) : nullptr;
+}
+
+bool TQtHelpViewer::showTopic(std::uint32_t context)
+{
+    const HelpTopic* topic = findTopic(context);
     if (!topic)
         return false;
+    const HelpFile* file = helpFile();
     if (!topicWindow_) {
         topicWindow_ = new TopicWindow([this] { saveTopicWindowPlacement(); });
         topicWindow_->setObjectName(QStringLiteral("HelpWindow"));
@@ -106,13 +110,10 @@ bool TQtHelpViewer::showTopic(std::uint32_t context)
 
 bool TQtHelpViewer::showPopup(std::uint32_t context, QPoint globalPos, QWidget* over)
 {
-    const HelpFile* file = helpFile();
-    if (!file)
-        return false;
-    const HelpTopic* topic = file->find(context);
+    const HelpTopic* topic = findTopic(context);
     if (!topic)
         return false;
-    QWhatsThis::showText(globalPos, QString::fromStdString(TopicHtml(*file, *topic, false)), over);
+    QWhatsThis::showText(globalPos, QString::fromStdString(TopicHtml(*helpFile(), *topic, false)), over);
     return true;
 }
 

@@ -50,7 +50,10 @@ public:
     QTextBrowser* topicBrowser() const { return browser_; }
 
 private:
+    // The help file, read on first use; null (and reported) when it cannot be.
     const HelpFile* helpFile();
+    // The topic of `context` in it, or null.
+    const HelpTopic* findTopic(std::uint32_t context);
     void placeTopicWindow();
     void saveTopicWindowPlacement();
 

@@ -25,7 +25,7 @@ ColorComponent componentOfColumn(int col) { return static_cast<ColorComponent>(c
 }  // namespace
 
 TPalForm::TPalForm(QWidget* owner, TFormServices& services)
-    : QDialog(owner), placement_(*this, services, "TPalForm")
+    : TPlacedDialog(owner, services, "TPalForm")
 {
     MakeFixedDialog(*this, "PalForm", "Glimmerly Animation Palette Adjustment", 385, 257, 38);
 
@@ -86,18 +86,10 @@ TPalForm::TPalForm(QWidget* owner, TFormServices& services)
     btnCopyAbove = button(Panel1, "btnCopyAbove", "&Copy from above", 120, 49);
     connect(btnCopyAbove, &QPushButton::clicked, this, [this] { btnCopyAboveClick(); });
 
-    services.watch(this);
-    placement_.place();
+    ready();
 }
 
 TPalForm::~TPalForm() = default;
-
-void TPalForm::done(int result)
-{
-    // Every way out ("Change bitmap file", Cancel, Escape, the close box) passes here.
-    placement_.saveOnce();
-    QDialog::done(result);
-}
 
 void TPalForm::LoadPalette(const ColorTable& slotPalette, const std::array<std::int32_t, 256>& counts,
                            std::int32_t colorCount)

@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <optional>
 
-#include <QDialog>
-
 #include "palette/palette_edit.h"
 #include "slots/bitmap_file.h"
 #include "ui/dialog_placement.h"
@@ -26,7 +24,7 @@ class TDrawGrid;
 class TFormServices;
 class TUpDown;
 
-class TPalForm : public QDialog {
+class TPalForm : public TPlacedDialog {
     Q_OBJECT
 public:
     TPalForm(QWidget* owner, TFormServices& services);
@@ -55,8 +53,6 @@ public:
     QPushButton* btnCancel = nullptr;
     QPushButton* btnCopyAbove = nullptr;
 
-    void done(int result) override;
-
 private:
     void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
     void dgPaletteSelectCell(int col, int row, bool& canSelect);
@@ -66,7 +62,6 @@ private:
     // Fills the index label, the edits and Copy from above for the selected row.
     void ShowDetails();
 
-    TDialogPlacement placement_;
     std::optional<PaletteEdit> FEdit;
     std::optional<ColorTable> FConfirmed;
 };

@@ -39,4 +39,22 @@ void TDialogPlacement::saveOnce()
     save();
 }
 
+TPlacedDialog::TPlacedDialog(QWidget* owner, TFormServices& services, const char* formName)
+    : QDialog(owner), services_(services), placement_(*this, services, formName)
+{
+}
+
+void TPlacedDialog::ready()
+{
+    services_.watch(this);
+    placement_.place();
+}
+
+void TPlacedDialog::done(int result)
+{
+    // Every way out (OK, Cancel, Escape, the close box) passes here.
+    placement_.saveOnce();
+    QDialog::done(result);
+}
+
 }  // namespace glimmerly

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include <QDialog>
+
 class QWidget;
 
 namespace glimmerly {
@@ -33,6 +35,23 @@ private:
     TFormServices& services_;
     std::string section_;
     bool saved_ = false;
+};
+
+// A dialog that is made for one showing and saves its place on its first
+// way out.
+class TPlacedDialog : public QDialog {
+public:
+    TPlacedDialog(QWidget* owner, TFormServices& services, const char* formName);
+
+    void done(int result) override;
+
+protected:
+    // Once the dialog has its size: help for its keys, and its place.
+    void ready();
+
+private:
+    TFormServices& services_;
+    TDialogPlacement placement_;
 };
 
 }  // namespace glimmerly
