@@ -133,23 +133,21 @@ TBitmapPage::TBitmapPage(TMainForm& window, QWidget* p, SlotRole role)
     w.*r.image.field = thumbnail_;
 }
 
-// The handlers are connected once both pages stand: each page's Foreground
-// box answers the other's.
 void TBitmapPage::Wire()
 {
-    TMainForm& w = window_;
-    auto onClick = [this, &w](QPushButton* b, void (TBitmapPage::*handler)()) {
-        QObject::connect(b, &QPushButton::clicked, &w, [this, &w, handler] { w.guarded([&] { (this->*handler)(); }); });
+    TFormServices& services = window_.services();
+    auto onClick = [this, &services](QPushButton* b, void (TBitmapPage::*handler)()) {
+        OnGuarded(b, &QPushButton::clicked, services, [this, handler] { (this->*handler)(); });
     };
-    onClick(w.*row_.choose.field, &TBitmapPage::btnChooseClick);
-    QObject::connect(detailsButton_, &QPushButton::clicked, &w, [this, &w] { w.guarded([&] { w.btnAnimClick(slot()); }); });
+    onClick(window_.*row_.choose.field, &TBitmapPage::btnChooseClick);
+    OnGuarded(detailsButton_, &QPushButton::clicked, services, [this] { window_.btnAnimClick(slot()); });
     onClick(resizeButton_, &TBitmapPage::btnResizeClick);
     onClick(centerButton_, &TBitmapPage::btnAnimCenterClick);
     for (const TPageTool& tool : row_.tools)
         if (tool.button.field)
-            onClick(w.*tool.button.field, tool.click);
+            onClick(window_.*tool.button.field, tool.click);
     // A box changed in code raises the same event, as a click does.
-    QObject::connect(foregroundBox_, &QCheckBox::toggled, &w, [this, &w] { w.guarded([this] { cbStatForegroundClick(); }); });
+    OnGuarded(foregroundBox_, &QCheckBox::toggled, services, [this] { cbStatForegroundClick(); });
 }
 
 SlotRole TBitmapPage::role() const { return row_.role; }

@@ -27,7 +27,8 @@ class TBitmapPage {
 public:
     // Builds the page of `role` on `sheet`, whose controls become `window`'s.
     TBitmapPage(TMainForm& window, QWidget* sheet, SlotRole role);
-    // Connects the page's controls to their handlers, once both pages stand.
+    // Connects the page's controls to their handlers, each inside the
+    // window's error guard.
     void Wire();
 
     SlotRole role() const;

@@ -60,19 +60,16 @@ TLogoPage::TLogoPage(TMainForm& window, QWidget* p) : window_(window)
 void TLogoPage::Wire()
 {
     TMainForm& w = window_;
-    auto on = [this, &w](auto* sender, auto signal, void (TLogoPage::*handler)()) {
-        QObject::connect(sender, signal, &w, [this, &w, handler] { w.guarded([&] { (this->*handler)(); }); });
-    };
-    on(w.btnCreate, &QPushButton::clicked, &TLogoPage::btnCreateClick);
-    QObject::connect(w.btnLogoDetails, &QPushButton::clicked, &w,
-                     [&w] { w.guarded([&w] { w.btnAnimClick(w.LogoStuff); }); });
-    on(w.btnLoad, &QPushButton::clicked, &TLogoPage::btnLoadClick);
-    on(w.btnInstall, &QPushButton::clicked, &TLogoPage::btnInstallClick);
-    on(w.actInstall, &QAction::triggered, &TLogoPage::btnInstallClick);
+    TFormServices& services = w.services();
+    OnGuarded(w.btnCreate, &QPushButton::clicked, services, [this] { btnCreateClick(); });
+    OnGuarded(w.btnLogoDetails, &QPushButton::clicked, services, [&w] { w.btnAnimClick(w.LogoStuff); });
+    OnGuarded(w.btnLoad, &QPushButton::clicked, services, [this] { btnLoadClick(); });
+    OnGuarded(w.btnInstall, &QPushButton::clicked, services, [this] { btnInstallClick(); });
+    OnGuarded(w.actInstall, &QAction::triggered, services, [this] { btnInstallClick(); });
     w.LogoMotion = new TLogoThumbnail(w.imgLogo);
-    on(w.btnPreview, &QPushButton::clicked, &TLogoPage::PreviewClick);
-    on(w.btnExport, &QPushButton::clicked, &TLogoPage::btnExportClick);
-    on(w.actExportAnimation, &QAction::triggered, &TLogoPage::btnExportClick);
+    OnGuarded(w.btnPreview, &QPushButton::clicked, services, [this] { PreviewClick(); });
+    OnGuarded(w.btnExport, &QPushButton::clicked, services, [this] { btnExportClick(); });
+    OnGuarded(w.actExportAnimation, &QAction::triggered, services, [this] { btnExportClick(); });
 }
 
 void TLogoPage::btnCreateClick()

@@ -21,7 +21,8 @@ class TMainForm;
 class TLogoPage {
 public:
     TLogoPage(TMainForm& window, QWidget* sheet);
-    // Connects the page's controls and menu to their handlers.
+    // Connects the page's controls and menu to their handlers, each inside
+    // the window's error guard.
     void Wire();
 
     void btnCreateClick();

@@ -100,12 +100,12 @@ void TMainForm::FormCreate()
 
     PageControl1->setCurrentWidget(tsAnimation);
     PageControl1Change();
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { guarded([this] { PageControl1Change(); }); });
+    OnGuarded(PageControl1, &QTabWidget::currentChanged, services_, [this] { PageControl1Change(); });
 
     AnimPage->Wire();
     StatPage->Wire();
     LogoPage->Wire();
-    connect(btnHelp, &QPushButton::clicked, this, [this] { guarded([this] { btnHelpClick(); }); });
+    OnGuarded(btnHelp, &QPushButton::clicked, services_, [this] { btnHelpClick(); });
     setAcceptDrops(true);
 
     PlaceWindow(*this, deps_.iniFileName, PlacementSection("TMainForm"));

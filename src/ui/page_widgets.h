@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include <QObject>
+
+#include "ui/FormServices.h"
+
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -26,6 +30,14 @@ QLabel* PageLabel(QWidget* page, const char* name, const char* text, int x, int 
 // A 162x102 panel at 240,4 with a lowered bevel and its 160x100 picture at 1,1.
 QFrame* ThumbnailPanel(QWidget* page, const char* name, std::uint32_t context, QLabel*& image,
                        const char* imageName);
+
+// Connects `signal` of `sender` to `handler`, which runs inside the
+// window's error guard.
+template <class Sender, class Signal, class Handler>
+void OnGuarded(Sender* sender, Signal signal, TFormServices& services, Handler handler)
+{
+    QObject::connect(sender, signal, services.owner(), [&services, handler] { services.guarded(handler); });
+}
 
 // Sets a page label's text, elided where it would run under the thumbnail
 // panel; the whole text is then its tooltip. A null label is left alone.
