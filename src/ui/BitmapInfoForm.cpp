@@ -92,7 +92,7 @@ TBitmapInfoForm::TBitmapInfoForm(QWidget* owner, TFormServices& services)
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 
-    ready();
+    FormCreate();
 }
 
 TBitmapInfoForm::~TBitmapInfoForm() = default;

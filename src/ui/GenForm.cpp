@@ -155,11 +155,16 @@ void TGenForm::FormCreate()
     setChoices(ReadGenFormChoices(IniFile(services_.iniFileName())));
 }
 
+void TGenForm::FormClose()
+{
+    // The choices and the position reach the file in one save.
+    placement_.save([this](IniFile& ini) { SetGenFormChoices(ini, choices()); });
+}
+
 void TGenForm::done(int result)
 {
-    // Every way out (OK, Cancel, Escape, the close box) passes here; the
-    // choices and the position reach the file in one save.
-    placement_.save([this](IniFile& ini) { SetGenFormChoices(ini, choices()); });
+    // Every way out (OK, Cancel, Escape, the close box) passes here.
+    FormClose();
     QDialog::done(result);
 }
 

@@ -87,6 +87,7 @@ protected:
 private:
     void CreateControls();
     void FormCreate();
+    void FormClose();
     TColorBox* boxOf(const QAction* item) const;
     void redrawSample();
     void showSampleColors();

@@ -86,7 +86,7 @@ TPalForm::TPalForm(QWidget* owner, TFormServices& services)
     btnCopyAbove = button(Panel1, "btnCopyAbove", "&Copy from above", 120, 49);
     connect(btnCopyAbove, &QPushButton::clicked, this, [this] { btnCopyAboveClick(); });
 
-    ready();
+    FormCreate();
 }
 
 TPalForm::~TPalForm() = default;

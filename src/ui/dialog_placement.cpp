@@ -44,16 +44,18 @@ TPlacedDialog::TPlacedDialog(QWidget* owner, TFormServices& services, const char
 {
 }
 
-void TPlacedDialog::ready()
+void TPlacedDialog::FormCreate()
 {
     services_.watch(this);
     placement_.place();
 }
 
+void TPlacedDialog::FormClose() { placement_.saveOnce(); }
+
 void TPlacedDialog::done(int result)
 {
     // Every way out (OK, Cancel, Escape, the close box) passes here.
-    placement_.saveOnce();
+    FormClose();
     QDialog::done(result);
 }
 

@@ -47,7 +47,9 @@ public:
 
 protected:
     // Once the dialog has its size: help for its keys, and its place.
-    void ready();
+    void FormCreate();
+    // On the first way out: its place written back.
+    void FormClose();
 
 private:
     TFormServices& services_;
