@@ -3,11 +3,9 @@
 
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QScreen>
 
 #include "ui/FormServices.h"
 #include "ui/form_layout.h"
