@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
 namespace glimmerly {
@@ -87,25 +86,6 @@ bool DisplayCanSwitchTo640x400()
         return false;
     OutputInfo info{XRRGetOutputInfo(dpy.get(), res.res, output)};
     return info.info && find640x400(res.res, info.info) != 0;
-}
-
-bool DisplayIsPaletteDevice()
-{
-    DisplayPtr dpy(XOpenDisplay(nullptr));
-    if (!dpy)
-        return false;
-    const int screen = DefaultScreen(dpy.get());
-    Visual* visual = DefaultVisual(dpy.get(), screen);
-    XVisualInfo wanted{};
-    wanted.visualid = XVisualIDFromVisual(visual);
-    int count = 0;
-    XVisualInfo* found = XGetVisualInfo(dpy.get(), VisualIDMask, &wanted, &count);
-    if (!found)
-        return false;
-    const bool palette = count > 0 && found[0].depth == 8 && found[0].c_class == PseudoColor &&
-                         found[0].colormap_size == 256;
-    XFree(found);
-    return palette;
 }
 
 struct DisplayModeChange::State {

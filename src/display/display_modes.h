@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The display questions and changes of the window program: can the screen
-// show 640x400, is it a 256-entry palette device, and switching to 640x400
-// and back for the preview. X11 (RandR) where built with it; "cannot"
+// show 640x400, and switching to 640x400 and back for the preview. X11 (RandR) where built with it; "cannot"
 // everywhere else. Never part of glimmerly_core.
 #pragma once
 
@@ -16,9 +15,6 @@ bool DisplayCanBeOpened();
 // True when the X server's primary output (or, without one, its first
 // connected output) lists a 640x400 mode. False without an X display.
 bool DisplayCanSwitchTo640x400();
-
-// True only on an 8-bit PseudoColor default visual with 256 colormap entries.
-bool DisplayIsPaletteDevice();
 
 // Switches the primary output to 640x400 for as long as the object lives,
 // and the screen's size with it when that output is the only one lit, so

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Display modes where the program is built without X11: it cannot switch
-// and has no palette device (see display_modes.h).
+// (see display_modes.h).
 #include "display/display_modes.h"
 
 namespace glimmerly {
 
 bool DisplayCanBeOpened() { return true; }
 bool DisplayCanSwitchTo640x400() { return false; }
-bool DisplayIsPaletteDevice() { return false; }
 
 struct DisplayModeChange::State {};
 DisplayModeChange::DisplayModeChange() = default;

@@ -3,20 +3,14 @@
 
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QScreen>
 
-#include "ui/HelpHook.h"
+#include "ui/FormServices.h"
 #include "ui/form_layout.h"
-#include "ui/HelpViewer.h"
-#include "ui/MainForm.h"
-#include "settings/ini_file.h"
-#include "rules/placement.h"
+#include "ui/help_context.h"
 #include "rules/bitmap_info_text.h"
-#include "ui/window_placement.h"
 
 namespace glimmerly {
 namespace {
@@ -42,7 +36,8 @@ void showValue(QLabel* l, const std::string& text, bool bold)
 
 }  // namespace
 
-TBitmapInfoForm::TBitmapInfoForm(TMainForm& owner) : QDialog(&owner), owner_(owner)
+TBitmapInfoForm::TBitmapInfoForm(QWidget* owner, TFormServices& services)
+    : TPlacedDialog(owner, services, "TBitmapInfoForm")
 {
     MakeFixedDialog(*this, "BitmapInfoForm", "Glimmerly Bitmap Technical Information", 448, 193, 37);
 
@@ -95,36 +90,10 @@ TBitmapInfoForm::TBitmapInfoForm(TMainForm& owner) : QDialog(&owner), owner_(own
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 
-    if (owner_.deps().help)
-        owner_.deps().help->watch(this);
     FormCreate();
 }
 
 TBitmapInfoForm::~TBitmapInfoForm() = default;
-
-void TBitmapInfoForm::FormCreate()
-{
-    PlaceWindow(*this, owner_.iniFileName(), PlacementSection("TBitmapInfoForm"));
-}
-
-void TBitmapInfoForm::FormClose()
-{
-    try {
-        SaveWindowPlacement(*this, owner_.iniFileName(), PlacementSection("TBitmapInfoForm"));
-    } catch (const IniWriteError& e) {
-        owner_.reportSettingsWriteError(e.what());
-    }
-}
-
-void TBitmapInfoForm::done(int result)
-{
-    // Every way out (OK, the close box, Escape) passes here once.
-    if (!closed_) {
-        closed_ = true;
-        FormClose();
-    }
-    QDialog::done(result);
-}
 
 void TBitmapInfoForm::ShowBitmapInfo(const std::string& fileName, const BitmapFileHeader& fileHeader,
                                      const BitmapInfoHeader& infoHeader, std::int32_t colorsPresent)

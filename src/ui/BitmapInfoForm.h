@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include <QDialog>
-
 #include "slots/bitmap_file.h"
+#include "ui/dialog_placement.h"
 
 class QGroupBox;
 class QLabel;
@@ -17,12 +16,12 @@ class QPushButton;
 
 namespace glimmerly {
 
-class TMainForm;
+class TFormServices;
 
-class TBitmapInfoForm : public QDialog {
+class TBitmapInfoForm : public TPlacedDialog {
     Q_OBJECT
 public:
-    explicit TBitmapInfoForm(TMainForm& owner);
+    TBitmapInfoForm(QWidget* owner, TFormServices& services);
     ~TBitmapInfoForm() override;
 
     void ShowBitmapInfo(const std::string& fileName, const BitmapFileHeader& fileHeader,
@@ -42,15 +41,6 @@ public:
     QLabel* lblBfOffBits = nullptr;
     QLabel* lblStatus = nullptr;
     QPushButton* BitBtn1 = nullptr;
-
-    void done(int result) override;
-
-private:
-    void FormCreate();
-    void FormClose();
-
-    TMainForm& owner_;
-    bool closed_ = false;
 };
 
 }  // namespace glimmerly

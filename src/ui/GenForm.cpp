@@ -4,27 +4,21 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 #include "generator/generate_file.h"
 #include "generator/random_below.h"
 #include "preview/palette_cycle.h"
 #include "settings/ini_file.h"
-#include "rules/placement.h"
-#include "ui/window_placement.h"
 #include "ui/BusyCursor.h"
 #include "ui/ColorBox.h"
-#include "ui/HelpHook.h"
+#include "ui/FormServices.h"
 #include "ui/form_layout.h"
 #include "ui/qt_colors.h"
-#include "ui/HelpViewer.h"
-#include "ui/MainForm.h"
 #include "ui/RadioGroup.h"
 
 namespace glimmerly {
@@ -75,11 +69,11 @@ std::optional<std::uint32_t> AskColor(std::uint32_t initial, QWidget* parent)
 
 }  // namespace
 
-TGenForm::TGenForm(TMainForm& owner) : QDialog(&owner), chooseColor(AskColor), owner_(owner)
+TGenForm::TGenForm(QWidget* owner, TFormServices& services)
+    : QDialog(owner), chooseColor(AskColor), services_(services), placement_(*this, services, "TGenForm")
 {
     CreateControls();
-    if (owner_.deps().help)
-        owner_.deps().help->watch(this);
+    services_.watch(this);
     FormCreate();
 }
 
@@ -106,7 +100,7 @@ void TGenForm::CreateControls()
     btnOK = place(new QPushButton(QStringLiteral("OK"), p), "btnOK", 412, 168, 69, 25, 46);
     btnOK->setDefault(true);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnOK, &QPushButton::clicked, this, [this] { owner_.guarded([this] { btnOKClick(); }); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { services_.guarded([this] { btnOKClick(); }); });
 
     // The menu never pops up; it is there for its short cuts.
     PopupMenu1 = new QMenu(this);
@@ -116,14 +110,14 @@ void TGenForm::CreateControls()
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(QKeySequence(Qt::ALT | key));
         addAction(a);
-        connect(a, &QAction::triggered, this, [this, a] { owner_.guarded([this, a] { A1Click(a); }); });
+        connect(a, &QAction::triggered, this, [this, a] { services_.guarded([this, a] { A1Click(a); }); });
     };
     item(A1, "A1", "A", Qt::Key_1);
     item(B1, "B1", "B", Qt::Key_2);
     item(C1, "C1", "C", Qt::Key_3);
     for (TColorBox* box : {pb1, pb2, pb3})
         connect(box, &TColorBox::doubleClicked, this,
-                [this](TColorBox* b) { owner_.guarded([this, b] { pb1DblClick(b); }); });
+                [this](TColorBox* b) { services_.guarded([this, b] { pb1DblClick(b); }); });
 
     // The sample has no room among the groups: it lives in a strip to their
     // right that the dialog widens to show, from the panel's context menu or Alt+M.
@@ -156,27 +150,15 @@ void TGenForm::FormCreate()
     for (QAction* a : {A1, B1, C1})
         a->setData(a == A1 ? pb1->tag() : a == B1 ? pb2->tag() : pb3->tag());
     SeedRandomState();
-    const IniFile ini(owner_.iniFileName());
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer = frameGeometry().size();
-    const WindowPos pos = RestorePlacement(ini, PlacementSection("TGenForm"), screen.width(), screen.height(),
-                                           outer.width(), outer.height());
-    move(pos.left, pos.top);
-    setChoices(ReadGenFormChoices(ini));
+    // Placed once, before its first showing: it is kept for the whole run.
+    placement_.place(false);
+    setChoices(ReadGenFormChoices(IniFile(services_.iniFileName())));
 }
 
 void TGenForm::FormClose()
 {
-    try {
-        // The choices and the position reach the file in one save.
-        IniFile ini(owner_.iniFileName());
-        SetGenFormChoices(ini, choices());
-        const WindowRect frame = OuterFrame(*this);
-        SavePlacement(ini, PlacementSection("TGenForm"), {frame.left, frame.top});
-    } catch (const IniWriteError& e) {
-        // The dialog closes all the same.
-        owner_.reportSettingsWriteError(e.what());
-    }
+    // The choices and the position reach the file in one save.
+    placement_.save([this](IniFile& ini) { SetGenFormChoices(ini, choices()); });
 }
 
 void TGenForm::done(int result)

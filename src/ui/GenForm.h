@@ -15,6 +15,7 @@
 
 #include "rules/gen_form_rules.h"
 #include "slots/bitmap_file.h"
+#include "ui/dialog_placement.h"
 
 class QAction;
 class QGroupBox;
@@ -26,13 +27,13 @@ class QTimer;
 namespace glimmerly {
 
 class TColorBox;
-class TMainForm;
+class TFormServices;
 class TRadioGroup;
 
 class TGenForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TGenForm(TMainForm& owner);
+    TGenForm(QWidget* owner, TFormServices& services);
     ~TGenForm() override;
 
     // The file OK writes; the main window sets it before each showing.
@@ -91,7 +92,8 @@ private:
     void redrawSample();
     void showSampleColors();
 
-    TMainForm& owner_;
+    TFormServices& services_;
+    TDialogPlacement placement_;
     int firstCycled_ = 0;
     std::uint64_t tick_ = 0;
     ColorTable samplePalette_{};

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "ui/HelpViewer.h"
+#include "ui/help_context.h"
 #include "rules/help_routing.h"
 
 namespace glimmerly {

@@ -4,18 +4,12 @@
 #include <functional>
 
 #include <QCloseEvent>
-#include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
-#include <QTabWidget>
 #include <QTextBrowser>
-#include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -25,51 +19,11 @@
 #include "settings/ini_file.h"
 #include "rules/placement.h"
 #include "ui/ErrorBox.h"
+#include "ui/HelpFinder.h"
+#include "ui/help_topic_html.h"
 #include "ui/window_placement.h"
 
 namespace glimmerly {
-namespace {
-
-constexpr const char* kHelpContextProperty = "helpContext";
-
-QString html(const std::string& text) { return QString::fromStdString(text).toHtmlEscaped(); }
-
-QString topicTitle(const HelpTopic* topic) { return QString::fromStdString(topic->title); }
-
-// One list item per topic that opens it when activated.
-void addTopicItem(QListWidget* list, const QString& text, const HelpTopic* topic)
-{
-    auto* item = new QListWidgetItem(text, list);
-    item->setData(Qt::UserRole, topic->context);
-}
-
-// A page of the finder with a prompt, an edit box and the list of topics it
-// finds; activating an entry opens its topic.
-struct SearchPage {
-    QWidget* page;
-    QLineEdit* edit;
-    QListWidget* list;
-};
-
-SearchPage makeSearchPage(const QString& prompt, const char* editName, const char* listName, QWidget* window,
-                          const std::function<void(std::uint32_t)>& open)
-{
-    SearchPage p{new QWidget, new QLineEdit, new QListWidget};
-    auto* layout = new QVBoxLayout(p.page);
-    // The prompt's "&" letter is the edit box's shortcut, not text to show.
-    auto* label = new QLabel(prompt);
-    label->setBuddy(p.edit);
-    layout->addWidget(label);
-    p.edit->setObjectName(QString::fromLatin1(editName));
-    p.list->setObjectName(QString::fromLatin1(listName));
-    layout->addWidget(p.edit);
-    layout->addWidget(p.list);
-    QObject::connect(p.list, &QListWidget::itemActivated, window,
-                     [open](QListWidgetItem* item) { open(item->data(Qt::UserRole).toUInt()); });
-    return p;
-}
-
-}  // namespace
 
 // The topic window, which tells its viewer when the user closes it.
 class TQtHelpViewer::TopicWindow : public QWidget {
@@ -86,54 +40,6 @@ protected:
 private:
     std::function<void()> onClose_;
 };
-
-void SetHelpContext(QWidget* widget, std::uint32_t context)
-{
-    widget->setProperty(kHelpContextProperty, QVariant::fromValue(context));
-}
-
-std::uint32_t HelpContextOf(const QWidget* widget)
-{
-    const QVariant v = widget->property(kHelpContextProperty);
-    return v.isValid() ? v.value<std::uint32_t>() : 0;
-}
-
-std::uint32_t NearestHelpContext(const QWidget* widget)
-{
-    for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
-        if (const std::uint32_t context = HelpContextOf(w))
-            return context;
-    return 0;
-}
-
-std::string TopicHtml(const HelpFile& file, const HelpTopic& topic, bool withLinks)
-{
-    QString out = QStringLiteral("<h3>%1</h3>").arg(html(topic.title));
-    bool inList = false;
-    for (const HelpBlock& b : topic.blocks) {
-        if (b.kind == HelpBlock::Item && !inList)
-            out += QStringLiteral("<ul>");
-        if (b.kind != HelpBlock::Item && inList)
-            out += QStringLiteral("</ul>");
-        inList = b.kind == HelpBlock::Item;
-        out += inList ? QStringLiteral("<li>%1</li>").arg(html(b.text)) : QStringLiteral("<p>%1</p>").arg(html(b.text));
-    }
-    if (inList)
-        out += QStringLiteral("</ul>");
-    if (withLinks && !topic.seeAlso.empty()) {
-        out += QStringLiteral("<p><b>See also:</b> ");
-        bool first = true;
-        for (const std::uint32_t context : topic.seeAlso) {
-            if (const HelpTopic* other = file.find(context)) {
-                out += (first ? QString() : QStringLiteral(", ")) +
-                       QStringLiteral("<a href=\"topic:%1\">%2</a>").arg(context).arg(html(other->title));
-                first = false;
-            }
-        }
-        out += QStringLiteral("</p>");
-    }
-    return out.toStdString();
-}
 
 TQtHelpViewer::TQtHelpViewer(std::string helpFileName, TMessageSink& messages)
     : helpFileName_(std::move(helpFileName)), messages_(messages)
@@ -160,14 +66,18 @@ const HelpFile* TQtHelpViewer::helpFile()
     return &*file_;
 }
 
-bool TQtHelpViewer::showTopic(std::uint32_t context)
+const HelpTopic* TQtHelpViewer::findTopic(std::uint32_t context)
 {
     const HelpFile* file = helpFile();
-    if (!file)
-        return false;
-    const HelpTopic* topic = file->find(context);
+    return file ? file->find(context) : nullptr;
+}
+
+bool TQtHelpViewer::showTopic(std::uint32_t context)
+{
+    const HelpTopic* topic = findTopic(context);
     if (!topic)
         return false;
+    const HelpFile* file = helpFile();
     if (!topicWindow_) {
         topicWindow_ = new TopicWindow([this] { saveTopicWindowPlacement(); });
         topicWindow_->setObjectName(QStringLiteral("HelpWindow"));
@@ -200,13 +110,10 @@ bool TQtHelpViewer::showTopic(std::uint32_t context)
 
 bool TQtHelpViewer::showPopup(std::uint32_t context, QPoint globalPos, QWidget* over)
 {
-    const HelpFile* file = helpFile();
-    if (!file)
-        return false;
-    const HelpTopic* topic = file->find(context);
+    const HelpTopic* topic = findTopic(context);
     if (!topic)
         return false;
-    QWhatsThis::showText(globalPos, QString::fromStdString(TopicHtml(*file, *topic, false)), over);
+    QWhatsThis::showText(globalPos, QString::fromStdString(TopicHtml(*helpFile(), *topic, false)), over);
     return true;
 }
 
@@ -221,87 +128,8 @@ bool TQtHelpViewer::showFinder()
         finderWindow_->activateWindow();
         return true;
     }
-    auto* window = new QDialog(nullptr, Qt::Window);
-    finderWindow_ = window;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QStringLiteral("Glimmerly Help Topics"));
-    window->resize(360, 400);
-    auto* layout = new QVBoxLayout(window);
-    auto* tabs = new QTabWidget(window);
-    tabs->setObjectName(QStringLiteral("tabs"));
-    layout->addWidget(tabs);
-    const std::function<void(std::uint32_t)> open = [this](std::uint32_t context) { showTopic(context); };
-
-    // Contents: each window's and page's topic with its controls' topics under it.
-    auto* tree = new QTreeWidget;
-    tree->setObjectName(QStringLiteral("contents"));
-    tree->setHeaderHidden(true);
-    for (const HelpFile::ContentsEntry& entry : file->contents()) {
-        auto* top = new QTreeWidgetItem(tree, {topicTitle(entry.topic)});
-        top->setData(0, Qt::UserRole, entry.topic->context);
-        for (const HelpTopic* child : entry.children)
-            (new QTreeWidgetItem(top, {topicTitle(child)}))->setData(0, Qt::UserRole, child->context);
-    }
-    QObject::connect(tree, &QTreeWidget::itemActivated, window,
-                     [open](QTreeWidgetItem* item) { open(item->data(0, Qt::UserRole).toUInt()); });
-    tabs->addTab(tree, QStringLiteral("Contents"));
-
-    // Index: keywords, the list following the first letters typed.
-    const SearchPage index =
-        makeSearchPage(QStringLiteral("&Type the first few letters of the word you're looking for:"), "indexEdit",
-                       "indexList", window, open);
-    QLineEdit* indexEdit = index.edit;
-    QListWidget* indexList = index.list;
-    for (const HelpFile::IndexEntry& entry : file->index())
-        addTopicItem(indexList, QString::fromStdString(entry.label), entry.topic);
-    QObject::connect(indexEdit, &QLineEdit::textChanged, indexList, [indexList](const QString& text) {
-        for (int i = 0; i < indexList->count(); ++i) {
-            if (indexList->item(i)->text().startsWith(text, Qt::CaseInsensitive)) {
-                indexList->setCurrentRow(i);
-                indexList->scrollToItem(indexList->item(i), QAbstractItemView::PositionAtTop);
-                return;
-            }
-        }
-    });
-    QObject::connect(indexEdit, &QLineEdit::returnPressed, window, [open, indexList] {
-        if (QListWidgetItem* item = indexList->currentItem())
-            open(item->data(Qt::UserRole).toUInt());
-    });
-    tabs->addTab(index.page, QStringLiteral("Index"));
-
-    // Find: every topic that holds all the words typed.
-    const SearchPage find =
-        makeSearchPage(QStringLiteral("Type the &words to find:"), "findEdit", "findList", window, open);
-    QLineEdit* findEdit = find.edit;
-    QListWidget* findList = find.list;
-    QObject::connect(findEdit, &QLineEdit::textChanged, findList, [this, findList](const QString& text) {
-        findList->clear();
-        if (const HelpFile* f = helpFile())
-            for (const HelpTopic* topic : f->search(text.toStdString()))
-                addTopicItem(findList, topicTitle(topic), topic);
-    });
-    tabs->addTab(find.page, QStringLiteral("Find"));
-
-    auto* buttons = new QHBoxLayout;
-    auto* display = new QPushButton(QStringLiteral("&Display"));
-    auto* close = new QPushButton(QStringLiteral("Close"));
-    buttons->addStretch();
-    buttons->addWidget(display);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
-    QObject::connect(display, &QPushButton::clicked, window, [open, tabs, tree, indexList, findList] {
-        QVariant context;
-        if (tabs->currentIndex() == 0 && tree->currentItem())
-            context = tree->currentItem()->data(0, Qt::UserRole);
-        else if (tabs->currentIndex() == 1 && indexList->currentItem())
-            context = indexList->currentItem()->data(Qt::UserRole);
-        else if (tabs->currentIndex() == 2 && findList->currentItem())
-            context = findList->currentItem()->data(Qt::UserRole);
-        if (context.isValid())
-            open(context.toUInt());
-    });
-    QObject::connect(close, &QPushButton::clicked, window, &QWidget::close);
-    window->show();
+    finderWindow_ = MakeHelpFinder(*file, [this](std::uint32_t context) { showTopic(context); });
+    finderWindow_->show();
     return true;
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer: full topics in a topic window, the contents, index and
-// search window, and pop-ups for single controls. THelpViewer is what the
-// help hook talks to; tests put a recording one in its place.
+// search window (HelpFinder.h), and pop-ups for single controls.
+// THelpViewer is what the help hook talks to; tests put a recording one in
+// its place.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +50,10 @@ public:
     QTextBrowser* topicBrowser() const { return browser_; }
 
 private:
+    // The help file, read on first use; null (and reported) when it cannot be.
     const HelpFile* helpFile();
+    // The topic of `context` in it, or null.
+    const HelpTopic* findTopic(std::uint32_t context);
     void placeTopicWindow();
     void saveTopicWindowPlacement();
 
@@ -64,14 +68,5 @@ private:
     std::string iniFileName_;
     QPointer<QWidget> owner_;
 };
-
-// A topic as the topic window shows it; a pop-up leaves out the links.
-std::string TopicHtml(const HelpFile& file, const HelpTopic& topic, bool withLinks);
-
-// Help contexts carried by widgets, as every window and most controls have one.
-void SetHelpContext(QWidget* widget, std::uint32_t context);
-std::uint32_t HelpContextOf(const QWidget* widget);  // 0: none of its own
-// The context of the widget or of its nearest enclosing widget that has one.
-std::uint32_t NearestHelpContext(const QWidget* widget);
 
 }  // namespace glimmerly

@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TMainForm: the tabbed main window "Glimmerly - Windows 95 Animated Logo
 // Maker" with its four pages, the three bitmap slots, start-up (FormCreate)
-// and close (FormClose). What the pages show comes from the core's page
-// decisions; the form only applies them to its widgets.
+// and close (FormClose). The two bitmap pages are TBitmapPage, the logo page
+// TLogoPage; the window holds the slots and the controls by their names,
+// and brings the pages up to date together when a slot changes. What the
+// pages show comes from the core's page decisions.
 #pragma once
 
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include <QDialog>
 
 #include "slots/bitmap_stuff.h"
-#include "rules/page_decisions.h"
+#include "ui/FormServices.h"
 #include "ui/window_modality.h"
 
 class QAction;
@@ -26,10 +28,11 @@ class QTabWidget;
 
 namespace glimmerly {
 
+class TBitmapPage;
 class TDM1;
 class TGenForm;
+class TLogoPage;
 class TLogoThumbnail;
-struct TFileDialog;
 class THelpHook;
 class TImportDialogRunner;
 class TMessageSink;
@@ -39,7 +42,6 @@ class TUpDown;
 struct TMainFormDeps {
     std::string iniFileName;
     std::function<bool()> canSwitchTo640x400;  // the display test made once and stored
-    std::function<bool()> isPaletteDevice;
     TMessageSink* messages = nullptr;
     THelpHook* help = nullptr;
     // Shows a dialog modally (ExecWindowModal); tests record it instead.
@@ -50,19 +52,6 @@ struct TMainFormDeps {
     std::function<std::string()> genFileName;
     // The import dialog; null: the real TImportForm.
     TImportDialogRunner* importDialog = nullptr;
-};
-
-// The controls that show one slot on its page; absent ones stay null.
-struct TSlotControls {
-    QLabel* NameLabel = nullptr;
-    QLabel* SizeLabel = nullptr;
-    QLabel* ColorsLabel = nullptr;
-    QPushButton* DetailsButton = nullptr;
-    QPushButton* ResizeButton = nullptr;
-    QPushButton* CenterButton = nullptr;
-    QCheckBox* ForegroundBox = nullptr;
-    QCheckBox* OtherForegroundBox = nullptr;
-    QLabel* Thumbnail = nullptr;
 };
 
 class TMainForm : public QDialog {
@@ -78,54 +67,36 @@ public:
 
     // The slots and what start-up found.
     TBitmapStuff AnimStuff, StatStuff, LogoStuff;
-    bool PaletteDevice = false;
     bool CanDo640x400 = false;
 
     // Refused input: "Glimmerly Error", stop icon, OK.
-    void ErrorBox(const std::string& text);
+    void ErrorBox(const std::string& text) { services_.ErrorBox(text); }
     // Runs a handler inside the general error report.
-    void guarded(const std::function<void()>& handler);
+    void guarded(const std::function<void()>& handler) { services_.guarded(handler); }
     // Reports a settings file that cannot be written, once per run.
-    void reportSettingsWriteError(const std::string& text);
+    void reportSettingsWriteError(const std::string& text) { services_.reportSettingsWriteError(text); }
 
     // Brings a slot's page and the colour controls up to date.
     void ShowStuff(TBitmapStuff& slot);
-    void CheckColors();
-
-    void btnChooseClick(TBitmapStuff& slot);
-    // What Choose does with the chosen name: the same-file test, reading,
-    // the page's refresh; true when the slot now holds the file. Dropping a
-    // bitmap on a page goes through it too.
+    // Choose's work on the slot's page (see TBitmapPage::ChooseFile).
     bool ChooseFile(TBitmapStuff& slot, const std::string& name);
-    void btnResizeClick(TBitmapStuff& slot);
-    void btnAnimCenterClick(TBitmapStuff& slot);
-    void btnFewerColorsClick();
-    void btnCreateClick();
-    void btnLoadClick();
-    // The logo full-screen with its colours cycling (TPreviewForm).
-    void PreviewClick();
-    // The logo's animation as an animated GIF, through SaveDialogGif.
-    void btnExportClick();
-    // Load's checks and the logo page's refresh; a refused file leaves the
-    // loaded logo and its page as they were.
+    // Load's work on the logo page (see TLogoPage::LoadLogoFile).
     void LoadLogoFile(const std::string& name);
-    // The logo as C:\LOGO.SYS in an emulator's disk image: the image chosen,
-    // the file system found, the user asked, then written, keeping the old
-    // LOGO.SYS as a backup.
-    void btnInstallClick();
-    void cbStatForegroundClick(TBitmapStuff& slot);
+    // Details on any page: the slot's technical information.
     void btnAnimClick(TBitmapStuff& slot);
-    void btnPaletteClick();
     void btnHelpClick();
-    void btnGenerateClick();
     void PageControl1Change();
 
-    TSlotControls& controlsOf(TBitmapStuff& slot);
-    const std::string& iniFileName() const { return deps_.iniFileName; }
+    const std::string& iniFileName() const { return services_.iniFileName(); }
     TMainFormDeps& deps() { return deps_; }
+    // What the dialogs get from the window.
+    TFormServices& services() { return services_; }
 
     TDM1* DM1 = nullptr;
     TGenForm* GenForm = nullptr;
+
+    std::unique_ptr<TBitmapPage> AnimPage, StatPage;
+    std::unique_ptr<TLogoPage> LogoPage;
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* tsAnimation = nullptr;
@@ -185,8 +156,6 @@ public:
     QLabel* lblVersion = nullptr;
     QPushButton* btnHelp = nullptr;
 
-    TSlotControls AnimControls, StatControls, LogoControls;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -197,20 +166,10 @@ private:
     void CreateControls();
     void FormCreate();
     void FormClose();
-    void WireSlots();
-    void ApplyPage(TSlotControls& controls, const SlotPageView& page, bool animation);
-    void ApplyThumbnail(TSlotControls& controls, const SlotPageView& page, const TBitmapStuff& slot);
-    void ApplyColors(const ColorCheckView& colors);
-    void LoadThumbnail(QLabel* thumbnail, const TBitmapStuff& slot, int width, int height);
-    void ShowLogo(const LogoPageView& view);
-    void ShowMovingLogo(const LogoPageView& view);
-    void WirePreview();
-    // Runs a save dialog with its name cleared and `title`; the chosen name,
-    // or nothing when cancelled or refused for its extension.
-    std::optional<std::string> AskSaveName(TFileDialog& dialog, const std::string& title);
+    TBitmapPage& pageOf(const TBitmapStuff& slot);
 
     TMainFormDeps deps_;
-    bool settingsErrorShown_ = false;
+    TFormServices services_;
 };
 
 }  // namespace glimmerly

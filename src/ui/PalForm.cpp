@@ -7,14 +7,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "settings/ini_file.h"
-#include "rules/placement.h"
-#include "ui/window_placement.h"
 #include "ui/DrawGrid.h"
-#include "ui/HelpHook.h"
+#include "ui/FormServices.h"
 #include "ui/form_layout.h"
-#include "ui/HelpViewer.h"
-#include "ui/MainForm.h"
 #include "ui/UpDown.h"
 
 namespace glimmerly {
@@ -29,7 +24,8 @@ ColorComponent componentOfColumn(int col) { return static_cast<ColorComponent>(c
 
 }  // namespace
 
-TPalForm::TPalForm(TMainForm& owner) : QDialog(&owner), owner_(owner)
+TPalForm::TPalForm(QWidget* owner, TFormServices& services)
+    : TPlacedDialog(owner, services, "TPalForm")
 {
     MakeFixedDialog(*this, "PalForm", "Glimmerly Animation Palette Adjustment", 385, 257, 38);
 
@@ -90,36 +86,10 @@ TPalForm::TPalForm(TMainForm& owner) : QDialog(&owner), owner_(owner)
     btnCopyAbove = button(Panel1, "btnCopyAbove", "&Copy from above", 120, 49);
     connect(btnCopyAbove, &QPushButton::clicked, this, [this] { btnCopyAboveClick(); });
 
-    if (owner_.deps().help)
-        owner_.deps().help->watch(this);
     FormCreate();
 }
 
 TPalForm::~TPalForm() = default;
-
-void TPalForm::FormCreate()
-{
-    PlaceWindow(*this, owner_.iniFileName(), PlacementSection("TPalForm"));
-}
-
-void TPalForm::FormClose()
-{
-    try {
-        SaveWindowPlacement(*this, owner_.iniFileName(), PlacementSection("TPalForm"));
-    } catch (const IniWriteError& e) {
-        owner_.reportSettingsWriteError(e.what());
-    }
-}
-
-void TPalForm::done(int result)
-{
-    // Every way out ("Change bitmap file", Cancel, Escape, the close box) passes here.
-    if (!closed_) {
-        closed_ = true;
-        FormClose();
-    }
-    QDialog::done(result);
-}
 
 void TPalForm::LoadPalette(const ColorTable& slotPalette, const std::array<std::int32_t, 256>& counts,
                            std::int32_t colorCount)

@@ -9,10 +9,9 @@
 #include <cstdint>
 #include <optional>
 
-#include <QDialog>
-
 #include "palette/palette_edit.h"
 #include "slots/bitmap_file.h"
+#include "ui/dialog_placement.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,13 +21,13 @@ class QPushButton;
 namespace glimmerly {
 
 class TDrawGrid;
-class TMainForm;
+class TFormServices;
 class TUpDown;
 
-class TPalForm : public QDialog {
+class TPalForm : public TPlacedDialog {
     Q_OBJECT
 public:
-    explicit TPalForm(TMainForm& owner);
+    TPalForm(QWidget* owner, TFormServices& services);
     ~TPalForm() override;
 
     // Called once before the dialog is shown: the slot's palette (read, to
@@ -54,23 +53,17 @@ public:
     QPushButton* btnCancel = nullptr;
     QPushButton* btnCopyAbove = nullptr;
 
-    void done(int result) override;
-
 private:
     void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
     void dgPaletteSelectCell(int col, int row, bool& canSelect);
     void edRedChange(QLineEdit* sender);
     void btnCopyAboveClick();
     void btnChangeBmpClick();
-    void FormCreate();
-    void FormClose();
     // Fills the index label, the edits and Copy from above for the selected row.
     void ShowDetails();
 
-    TMainForm& owner_;
     std::optional<PaletteEdit> FEdit;
     std::optional<ColorTable> FConfirmed;
-    bool closed_ = false;
 };
 
 }  // namespace glimmerly

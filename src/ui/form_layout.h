@@ -10,7 +10,7 @@
 #include <QFont>
 #include <QString>
 
-#include "ui/HelpViewer.h"
+#include "ui/help_context.h"
 
 namespace glimmerly {
 

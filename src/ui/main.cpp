@@ -50,7 +50,6 @@ int main(int argc, char** argv)
     TMainFormDeps deps;
     deps.iniFileName = iniFileName;
     deps.canSwitchTo640x400 = [x11] { return x11 && DisplayCanSwitchTo640x400(); };
-    deps.isPaletteDevice = [x11] { return x11 && DisplayIsPaletteDevice(); };
     deps.messages = &messages;
     deps.help = &help;
     deps.genFileName = [exe] { return ProgramFilePath(exe, "Glimmerly_gen.bmp"); };
@@ -62,7 +61,7 @@ int main(int argc, char** argv)
     mainForm.setDialogs(&dm1);
 
     // Hidden until Generate; it keeps its choices for the whole run.
-    TGenForm genForm(mainForm);
+    TGenForm genForm(&mainForm, mainForm.services());
     mainForm.setGenForm(&genForm);
 
     mainForm.show();

@@ -78,10 +78,10 @@ private:
 
 }  // namespace
 
-void PlaceWindow(QWidget& window, const std::string& iniFileName, const std::string& section)
+void PlaceWindow(QWidget& window, const std::string& iniFileName, const std::string& section, bool againWhenFramed)
 {
     placeBy(window, iniFileName, section, window.size().grownBy(frameMargins(window)));
-    if (frameMargins(window).isNull())
+    if (againWhenFramed && frameMargins(window).isNull())
         new FrameWatcher(window, iniFileName, section);
 }
 

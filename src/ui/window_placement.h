@@ -14,8 +14,10 @@ namespace glimmerly {
 
 // Moves `window` where RestorePlacement puts it from `section` of the
 // settings file, by its outer size; when the window manager frames it
-// after it is shown, the placement is made again with the frame's size.
-void PlaceWindow(QWidget& window, const std::string& iniFileName, const std::string& section);
+// after it is shown, the placement is made again with the frame's size
+// (unless `againWhenFramed` is false).
+void PlaceWindow(QWidget& window, const std::string& iniFileName, const std::string& section,
+                 bool againWhenFramed = true);
 
 // The window's outer frame on the screen (its client area where it has no frame).
 WindowRect OuterFrame(const QWidget& window);

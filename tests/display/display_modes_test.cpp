@@ -18,7 +18,6 @@ TEST(DisplayModes, NoDisplayMeansCannot)
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
     setenv("DISPLAY", ":4711", 1);  // no server answers there
     EXPECT_FALSE(DisplayCanSwitchTo640x400());
-    EXPECT_FALSE(DisplayIsPaletteDevice());
     {
         DisplayModeChange change;
         EXPECT_FALSE(change.active());

@@ -68,7 +68,7 @@ TEST(HelpBesideDialogs, HelpWindowTakesInputWhileADialogIsOpen)
     TQtHelpViewer viewer(GLIMMERLY_HELP_SOURCE, rig.messages);
 
     for (const Qt::WindowModality modality : {Qt::WindowModal, Qt::ApplicationModal}) {
-        TBitmapInfoForm dialog(*form);
+        TBitmapInfoForm dialog(form.get(), form->services());
         if (modality == Qt::WindowModal)
             MakeWindowModal(dialog);  // as ExecWindowModal, the dialogs' way, makes it
         else
@@ -202,7 +202,7 @@ TEST(WindowKinds, MainWindowIsNormalAndFixedDialogsOfferNoMaximising)
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
     EXPECT_FALSE(form->windowIcon().isNull());
 
-    TBitmapInfoForm info(*form);
+    TBitmapInfoForm info(form.get(), form->services());
     EXPECT_EQ(info.windowType(), Qt::Dialog);
     EXPECT_FALSE(info.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(info.windowFlags() & Qt::WindowMaximizeButtonHint);

@@ -57,7 +57,7 @@ struct GenRig {
         if (!iniText.empty())
             writeText(rig.iniFileName, iniText);
         form = rig.makeForm();
-        gen = std::make_unique<TGenForm>(*form);
+        gen = std::make_unique<TGenForm>(form.get(), form->services());
         form->setGenForm(gen.get());
         form->deps().genFileName = [this] { return genFile; };
         form->deps().showModal = [this](QDialog& d) {
@@ -172,7 +172,7 @@ TEST(GenForm, CancelStoresTheChangedChoicesAndGeneratesNothing)
     GenRig again;
     std::filesystem::copy_file(r.rig.iniFileName, again.rig.iniFileName,
                                std::filesystem::copy_options::overwrite_existing);
-    TGenForm restarted(*again.form);
+    TGenForm restarted(again.form.get(), again.form->services());
     EXPECT_EQ(Chosen(restarted.rgShape), "Spiral");
     EXPECT_EQ(restarted.pb2->color(), ColorWord(1, 2, 3));
 }

@@ -18,6 +18,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/HelpHook.h"
 #include "ui/HelpViewer.h"
+#include "ui/help_context.h"
 #include "ui/MainForm.h"
 
 namespace glimmerly::test {
@@ -80,7 +81,6 @@ struct FormRig {
     TDM1 dm{dialogs};
     int displayTests = 0;
     bool canSwitch = true;
-    bool paletteDevice = false;
     std::vector<std::string> modalShown;  // object names of the dialogs shown modally
     std::function<void(QDialog&)> onModal;
     std::string iniFileName = dir.file("glimmerly.INI");
@@ -93,7 +93,6 @@ struct FormRig {
             ++displayTests;
             return canSwitch;
         };
-        deps.isPaletteDevice = [this] { return paletteDevice; };
         deps.messages = &messages;
         deps.help = &hook;
         deps.showModal = [this](QDialog& d) {

@@ -107,7 +107,7 @@ TEST(BitmapInfoForm, LayoutAndLongPath)
 {
     FormRig rig;
     auto form = rig.makeForm();
-    TBitmapInfoForm dialog(*form);
+    TBitmapInfoForm dialog(form.get(), form->services());
     EXPECT_EQ(dialog.windowTitle(), "Glimmerly Bitmap Technical Information");
     EXPECT_EQ(dialog.size(), QSize(448, 193));
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowContextHelpButtonHint);
@@ -143,7 +143,7 @@ TEST(BitmapInfoForm, RemembersWhereItWasClosed)
     auto form = rig.makeForm();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     {
-        TBitmapInfoForm first(*form);
+        TBitmapInfoForm first(form.get(), form->services());
         const QSize outer = first.frameGeometry().size();
         EXPECT_EQ(first.frameGeometry().topLeft(),
                   QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
@@ -153,7 +153,7 @@ TEST(BitmapInfoForm, RemembersWhereItWasClosed)
     const IniFile ini(rig.iniFileName);
     EXPECT_EQ(ini.readInteger("BitmapInfoForm", "Left", 0), 12);
     EXPECT_EQ(ini.readInteger("BitmapInfoForm", "Top", 0), 34);
-    TBitmapInfoForm second(*form);
+    TBitmapInfoForm second(form.get(), form->services());
     EXPECT_EQ(second.frameGeometry().topLeft(), QPoint(12, 34));
 }
 
@@ -161,7 +161,7 @@ TEST(BitmapInfoForm, F1OpensItsOwnTopic)
 {
     FormRig rig;
     auto form = rig.makeForm();
-    TBitmapInfoForm dialog(*form);
+    TBitmapInfoForm dialog(form.get(), form->services());
     dialog.show();
     QTest::keyClick(dialog.BitBtn1, Qt::Key_F1);
     ASSERT_FALSE(rig.viewer.calls.empty());

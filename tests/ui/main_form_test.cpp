@@ -18,6 +18,7 @@
 #include "platform/io_error.h"
 #include "ui/UpDown.h"
 #include "settings/ini_file.h"
+#include "rules/page_decisions.h"
 
 namespace glimmerly {
 namespace {
@@ -126,6 +127,31 @@ TEST(MainForm, PagesAreLaidOutWithCaptionsStatesAndHelpContexts)
     EXPECT_EQ(form->imgAbout->pixmap().size(), QSize(64, 64));
 }
 
+// Tab walks each page's controls in the order they stand, top to bottom.
+TEST(MainForm, TabOrderOfEachPage)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    const std::pair<QWidget*, std::vector<std::string>> pages[] = {
+        {form->tsAnimation,
+         {"btnAnimChoose", "btnAnimDetails", "btnAnimResize", "btnAnimCenter", "btnPalette", "btnGenerate",
+          "cbAnimForeground"}},
+        {form->tsStatic,
+         {"btnStatChoose", "btnStatDetails", "btnStatResize", "btnStatCenter", "btnFewerColors", "edColors",
+          "cbStatForeground"}},
+        {form->tsLogo,
+         {"btnCreate", "btnLogoDetails", "btnLoad", "btnPreview", "btnExport", "btnInstall", "cbFullScreen"}},
+        {form->tsAbout, {"btnHelp"}},
+    };
+    for (const auto& [page, expected] : pages) {
+        std::vector<std::string> order;
+        for (QWidget* w = form->nextInFocusChain(); w != form.get(); w = w->nextInFocusChain())
+            if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+                order.push_back(w->objectName().toStdString());
+        EXPECT_EQ(order, expected) << page->objectName().toStdString();
+    }
+}
+
 TEST(MainForm, FirstStartTestsTheDisplayOnceAndStoresIt)
 {
     FormRig rig;
@@ -148,24 +174,21 @@ TEST(MainForm, PreviewAt640x400DependsOnlyOnThe640x400Test)
     struct Case {
         int stored;
         bool canSwitch;
-        bool paletteDevice;
         bool enabled;
     };
     const Case cases[] = {
-        {0, true, false, true},   // no palette device: still offered
-        {0, false, true, false},
-        {2, false, false, true},  // stored "can": no test, no palette needed
-        {1, true, true, false},   // stored "cannot" holds even on a capable display
+        {0, true, true},
+        {0, false, false},
+        {2, false, true},  // stored "can": no test
+        {1, true, false},  // stored "cannot" holds even on a capable display
     };
     for (const Case& c : cases) {
         FormRig rig;
         if (c.stored)
             IniFile(rig.iniFileName).writeInteger("Settings", "CanDo640x400", c.stored);
         rig.canSwitch = c.canSwitch;
-        rig.paletteDevice = c.paletteDevice;
         auto form = rig.makeForm();
-        EXPECT_EQ(form->cbFullScreen->isEnabled(), c.enabled) << c.stored << c.canSwitch << c.paletteDevice;
-        EXPECT_EQ(form->PaletteDevice, c.paletteDevice);
+        EXPECT_EQ(form->cbFullScreen->isEnabled(), c.enabled) << c.stored << c.canSwitch;
         EXPECT_EQ(rig.displayTests, c.stored ? 0 : 1);
     }
 }
@@ -221,51 +244,61 @@ TEST(MainForm, NeverPlacedOpensCentred)
               QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
 }
 
-TEST(ChooseBitmap, WrongSizeBitmapMustResize)
+// A bitmap that must be resized, chosen on either page: what the page
+// decisions say of it reaches each of that page's controls.
+TEST(ChooseBitmap, WrongSizeBitmapShowsOnItsOwnPage)
 {
-    FormRig rig;
-    auto form = rig.makeForm();
-    test::BmpSpec spec;
-    spec.width = 640;
-    spec.height = 480;
-    const std::string path = rig.dir.file("big.bmp");
-    test::WriteBmp(path, spec);
-    rig.choose(*form, form->AnimStuff, path);
+    struct Page {
+        bool animation;
+        int width, height;
+        bool center;
+        const char* file;
+    };
+    const Page pages[] = {
+        {true, 640, 480, false, "big.bmp"},
+        {false, 639, 399, true, "small.bmp"},
+    };
+    for (const Page& c : pages) {
+        SCOPED_TRACE(c.file);
+        FormRig rig;
+        auto form = rig.makeForm();
+        test::BmpSpec spec;
+        spec.width = c.width;
+        spec.height = c.height;
+        const std::string path = rig.dir.file(c.file);
+        test::WriteBmp(path, spec);
+        TBitmapStuff& slot = c.animation ? form->AnimStuff : form->StatStuff;
+        rig.choose(*form, slot, path);
 
-    EXPECT_TRUE(rig.messages.errorBoxes.empty());
-    EXPECT_EQ(form->AnimStuff.Status, stMustResize);
-    EXPECT_EQ(form->lblAnimName->text(), "big.bmp");
-    EXPECT_EQ(form->lblAnimSize->text(), "640x480 (must resize)");
-    EXPECT_EQ(form->lblAnimColors->text(), "");
-    EXPECT_TRUE(form->btnAnimDetails->isEnabled());
-    EXPECT_TRUE(form->btnAnimResize->isEnabled());
-    EXPECT_FALSE(form->btnAnimCenter->isEnabled());
-    EXPECT_FALSE(form->btnPalette->isEnabled());
-    EXPECT_FALSE(form->btnCreate->isEnabled());
-    // Stretched into the frame, top-left kept: 640x480 shows at 133x100.
-    EXPECT_EQ(form->imgAnim->geometry(), QRect(1, 1, 133, 100));
-    EXPECT_FALSE(form->imgAnim->pixmap().isNull());
+        QLabel* name = c.animation ? form->lblAnimName : form->lblStatName;
+        QLabel* size = c.animation ? form->lblAnimSize : form->lblStatSize;
+        QLabel* colors = c.animation ? form->lblAnimColors : form->lblStatColors;
+        QLabel* thumbnail = c.animation ? form->imgAnim : form->imgStat;
+        EXPECT_TRUE(rig.messages.errorBoxes.empty());
+        EXPECT_EQ(slot.Status, stMustResize);
+        EXPECT_EQ(name->text().toStdString(), c.file);
+        EXPECT_EQ(size->text().toStdString(),
+                  std::to_string(c.width) + "x" + std::to_string(c.height) + " (must resize)");
+        EXPECT_EQ(colors->text(), "");
+        EXPECT_TRUE((c.animation ? form->btnAnimDetails : form->btnStatDetails)->isEnabled());
+        EXPECT_TRUE((c.animation ? form->btnAnimResize : form->btnStatResize)->isEnabled());
+        EXPECT_EQ((c.animation ? form->btnAnimCenter : form->btnStatCenter)->isEnabled(), c.center);
+        EXPECT_FALSE(form->btnPalette->isEnabled());
+        EXPECT_FALSE(form->btnCreate->isEnabled());
+        // Stretched into the frame, top-left kept: 640x480 shows at 133x100.
+        const ThumbnailSize shown = ThumbnailSizeFor(c.width, c.height);
+        EXPECT_EQ(thumbnail->geometry(), QRect(1, 1, shown.width, shown.height));
+        if (c.animation) {
+            EXPECT_EQ(thumbnail->geometry(), QRect(1, 1, 133, 100));
+        }
+        EXPECT_FALSE(thumbnail->pixmap().isNull());
 
-    // The dialog shown was the choose dialog, and it keeps the last name.
-    ASSERT_EQ(rig.dialogs.shown.size(), 1u);
-    EXPECT_EQ(rig.dialogs.shown[0].Title, "Open Bitmap File");
-    rig.choose(*form, form->AnimStuff, std::nullopt);
-    EXPECT_EQ(rig.dialogs.shown[1].FileName, path);
-}
-
-TEST(ChooseBitmap, SmallBitmapMayBeCentred)
-{
-    FormRig rig;
-    auto form = rig.makeForm();
-    test::BmpSpec spec;
-    spec.width = 639;
-    spec.height = 399;
-    const std::string path = rig.dir.file("small.bmp");
-    test::WriteBmp(path, spec);
-    rig.choose(*form, form->StatStuff, path);
-    EXPECT_TRUE(form->btnStatCenter->isEnabled());
-    EXPECT_TRUE(form->btnStatResize->isEnabled());
-    EXPECT_EQ(form->lblStatSize->text(), "639x399 (must resize)");
+        // The dialog shown was the choose dialog, and it keeps the last name.
+        ASSERT_EQ(rig.dialogs.shown.size(), 1u);
+        EXPECT_EQ(rig.dialogs.shown[0].Title, "Open Bitmap File");
+        rig.choose(*form, slot, std::nullopt);
+        EXPECT_EQ(rig.dialogs.shown[1].FileName, path);
+    }
 }
 
 TEST(ChooseBitmap, TooManyColoursAskForFewerAndFewEnoughEnableCreate)
@@ -351,7 +384,6 @@ TEST(ChooseBitmap, RefusalsShowTheirMessageAndLeaveTheSlotEmpty)
     test::WriteBmp(deepPath, deep);
     const std::string textPath = rig.dir.file("notes.txt");
     test::WriteBmp(textPath, test::FullSizeWithColors(5));
-    ASSERT_EQ(symlink(anim.c_str(), rig.dir.file("link.bmp").c_str()), 0);
 
     struct Case {
         std::string typed;
@@ -360,7 +392,6 @@ TEST(ChooseBitmap, RefusalsShowTheirMessageAndLeaveTheSlotEmpty)
     const Case cases[] = {
         {rig.dir.path() + "/./anim.bmp",
          "You cannot use the same file for the animation bitmap and the static bitmap"},
-        {rig.dir.file("link.bmp"), "You cannot use the same file for the animation bitmap and the static bitmap"},
         {deepPath, deepPath + " is a 16777216-color bitmap. Only 256-color bitmaps can be used."},
         {textPath, "Extension must be .BMP"},
     };

@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/LogoPage.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include "diskimage/disk_image_error.h"
+#include "diskimage/fat_volume.h"
+#include "diskimage/held_image.h"
+#include "diskimage/install_logo.h"
+#include "diskimage/install_question.h"
+#include "logo/logo_format.h"
+#include "logo/merge.h"
+#include "preview/gif_export.h"
+#include "preview/logo_picture.h"
+#include "ui/BusyCursor.h"
+#include "ui/DM1.h"
+#include "ui/ErrorBox.h"
+#include "ui/LogoThumbnail.h"
+#include "ui/MainForm.h"
+#include "ui/PreviewForm.h"
+#include "ui/SaveOperation.h"
+#include "ui/page_widgets.h"
+
+namespace glimmerly {
+
+TLogoPage::TLogoPage(TMainForm& window, QWidget* p) : window_(window)
+{
+    TMainForm& w = window_;
+    w.btnCreate = PageButton(p, "btnCreate", "&Create...", 4, 4, 97, 23, 15, false);
+    w.btnLogoDetails = PageButton(p, "btnLogoDetails", "&Details...", 4, 28, 97, 23, 50, false);
+    w.btnLoad = PageButton(p, "btnLoad", "&Load...", 4, 52, 97, 23, 16, true);
+    w.btnPreview = PageButton(p, "btnPreview", "&Preview", 4, 76, 97, 23, 17, false);
+    w.btnExport = PageButton(p, "btnExport", "E&xport GIF...", 4, 100, 97, 23, 51, false);
+    w.btnInstall = PageButton(p, "btnInstall", "&Install...", 108, 100, 97, 23, 52, false);
+    w.cbFullScreen = PageCheckBox(p, "cbFullScreen", "Preview at 640x400", 4, 128, 133, 17, 18, false);
+    w.lblLogoName = PageLabel(p, "lblLogoName", "(none)", 108, 8);
+    w.lblLogoColors = PageLabel(p, "lblLogoColors", "", 108, 32);
+    w.pnlLogo = ThumbnailPanel(p, "pnlLogo", 19, w.imgLogo, "imgLogo");
+    w.mnuLogo = new QMenu(w.pnlLogo);
+    w.mnuLogo->setObjectName(QStringLiteral("mnuLogo"));
+    w.actExportAnimation = w.mnuLogo->addAction(QStringLiteral("Export animation..."));
+    w.actExportAnimation->setObjectName(QStringLiteral("actExportAnimation"));
+    w.actExportAnimation->setEnabled(false);
+    w.actInstall = w.mnuLogo->addAction(QStringLiteral("Install into disk image..."));
+    w.actInstall->setObjectName(QStringLiteral("actInstall"));
+    w.actInstall->setEnabled(false);
+    w.pnlLogo->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(w.pnlLogo, &QWidget::customContextMenuRequested, &w, [&w](const QPoint& at) {
+        if (!w.mnuLogo->actions().isEmpty())
+            w.mnuLogo->popup(w.pnlLogo->mapToGlobal(at));
+    });
+}
+
+void TLogoPage::Wire()
+{
+    TMainForm& w = window_;
+    TFormServices& services = w.services();
+    OnGuarded(w.btnCreate, &QPushButton::clicked, services, [this] { btnCreateClick(); });
+    OnGuarded(w.btnLogoDetails, &QPushButton::clicked, services, [&w] { w.btnAnimClick(w.LogoStuff); });
+    OnGuarded(w.btnLoad, &QPushButton::clicked, services, [this] { btnLoadClick(); });
+    OnGuarded(w.btnInstall, &QPushButton::clicked, services, [this] { btnInstallClick(); });
+    OnGuarded(w.actInstall, &QAction::triggered, services, [this] { btnInstallClick(); });
+    w.LogoMotion = new TLogoThumbnail(w.imgLogo);
+    OnGuarded(w.btnPreview, &QPushButton::clicked, services, [this] { PreviewClick(); });
+    OnGuarded(w.btnExport, &QPushButton::clicked, services, [this] { btnExportClick(); });
+    OnGuarded(w.actExportAnimation, &QAction::triggered, services, [this] { btnExportClick(); });
+}
+
+void TLogoPage::btnCreateClick()
+{
+    TMainForm& w = window_;
+    MakeLogoResult made;
+    RunSaveOperation(w.DM1, w.services(),
+                     {&TDM1::SaveDialog2, "Save Merged Files as Logo Bitmap",
+                      [&](const std::string& target) {
+                          made = MakeLogo(w.AnimStuff, w.StatStuff, w.cbAnimForeground->isChecked(), target,
+                                          w.LogoStuff);
+                      },
+                      [&] {
+                          ShowLogo(LogoPage(w.LogoStuff, made.colorsPresent));
+                          if (made.notice)
+                              w.services().information(*made.notice);
+                      }});
+}
+
+void TLogoPage::btnLoadClick()
+{
+    // The open dialog keeps its own title.
+    RunSaveOperation(window_.DM1, window_.services(),
+                     {&TDM1::OpenDialog2, "", [this](const std::string& name) { LoadLogoFile(name); }, {}});
+}
+
+void TLogoPage::LoadLogoFile(const std::string& name)
+{
+    const TBusyCursor busy;
+    const LogoCheck check = CheckLogo(name, LogoCheckLevel::Load);
+    if (!check.accepted()) {
+        for (const std::string& message : check.messages)
+            window_.ErrorBox(message);
+        return;
+    }
+    TBitmapStuff logo = *check.slot;
+    CountColors(logo);  // a file too short for its pixels stops here, the old logo kept
+    window_.LogoStuff = logo;
+    ShowLogo(LogoPage(window_.LogoStuff, window_.LogoStuff.ColorsPresent));
+}
+
+void TLogoPage::btnInstallClick()
+{
+    TMainForm& w = window_;
+    TMessageSink* messages = w.services().messages();
+    if (w.DM1 == nullptr || messages == nullptr)
+        return;
+    // The last image stays in the dialog: a new logo usually goes where the last one went.
+    TFileDialog& dialog = w.DM1->OpenDiskImageDialog;
+    if (!w.DM1->Execute(dialog, &w))
+        return;
+    try {
+        // An image we cannot write into (another format, no FAT, a running
+        // emulator's) is refused before the user is asked anything.
+        const FatVolume volume = FindFatVolume(dialog.FileName, 0);
+        {
+            const HeldImage probe(dialog.FileName);  // let go at once: InstallLogo takes it again to write
+        }
+        if (!messages->confirm(&w, InstallQuestion(volume, kStartupLogoName)))
+            return;
+        LogoInstallResult installed;
+        {
+            const TBusyCursor busy;
+            installed = InstallLogo(w.LogoStuff.FileName, dialog.FileName, {volume.partition, kStartupLogoName});
+        }
+        messages->information(&w, installed.message());
+    } catch (const DiskImageError& refused) {
+        w.ErrorBox(refused.what());
+    }
+}
+
+void TLogoPage::ShowLogo(const LogoPageView& view)
+{
+    TMainForm& w = window_;
+    SetPageLabel(w.lblLogoName, view.nameLabel);
+    SetPageLabel(w.lblLogoColors, view.colorsLabel);
+    ShowMovingLogo(view);
+    w.btnLogoDetails->setEnabled(view.detailsEnabled);
+    w.btnPreview->setEnabled(view.previewEnabled);
+    w.btnExport->setEnabled(view.exportEnabled);
+    w.actExportAnimation->setEnabled(view.exportEnabled);
+    w.btnInstall->setEnabled(view.installEnabled);
+    w.actInstall->setEnabled(view.installEnabled);
+}
+
+// The thumbnail moves as the preview does. A logo the preview would refuse
+// still has its still thumbnail: Load accepts what the preview may not.
+void TLogoPage::ShowMovingLogo(const LogoPageView& view)
+{
+    TMainForm& w = window_;
+    LogoPictureLoad load = LoadLogoPicture(w.LogoStuff.FileName);
+    if (load.accepted()) {
+        w.LogoMotion->show(std::move(*load.picture), view.thumbnail.width, view.thumbnail.height);
+    } else {
+        w.LogoMotion->clear();
+        LoadThumbnail(w.imgLogo, w.LogoStuff, view.thumbnail.width, view.thumbnail.height);
+    }
+}
+
+void TLogoPage::PreviewClick()
+{
+    TMainForm& w = window_;
+    TPreviewForm form(&w);
+    form.FullScreen = w.cbFullScreen->isChecked();
+    const std::vector<std::string> refused = form.LoadLogo(w.LogoStuff.FileName);
+    if (refused.empty()) {
+        // The thumbnail rests while the preview has the screen.
+        w.LogoMotion->timer()->stop();
+        w.deps().showModal(form);
+        w.LogoMotion->updateRunning();
+    }
+    for (const std::string& message : refused)
+        w.ErrorBox(message);
+    w.update();
+}
+
+void TLogoPage::btnExportClick()
+{
+    TMainForm& w = window_;
+    RunSaveOperation(w.DM1, w.services(),
+                     {&TDM1::SaveDialogGif, "Export Animation as GIF",
+                      [&w](const std::string& target) {
+                          const LogoPictureLoad load = LoadLogoPicture(w.LogoStuff.FileName);
+                          for (const std::string& message : load.messages)
+                              w.ErrorBox(message);
+                          if (load.accepted())
+                              WriteAnimationGif(*load.picture, target);
+                      },
+                      {}});
+}
+
+void TLogoPage::Drop(const DropDecision& decision)
+{
+    if (decision.kind == DropDecision::Load)
+        LoadLogoFile(decision.path);
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/SaveOperation.h"
+
+#include "ui/BusyCursor.h"
+#include "ui/FormServices.h"
+
+namespace glimmerly {
+
+bool RunSaveOperation(TDM1* dialogs, const TFormServices& services, const TSaveOperation& operation)
+{
+    if (dialogs == nullptr)
+        return false;
+    TFileDialog& dialog = dialogs->*operation.dialog;
+    dialog.FileName.clear();
+    if (!operation.title.empty())
+        dialog.Title = operation.title;
+    if (!dialogs->Execute(dialog, services.owner()))
+        return false;
+    if (dialog.ExtensionDifferent) {
+        services.ErrorBox("Extension must be ." + dialog.DefaultExt);
+        return false;
+    }
+    {
+        const TBusyCursor busy;
+        const std::string name = dialog.FileName;
+        operation.run(name);
+    }
+    if (operation.refresh)
+        operation.refresh();
+    return true;
+}
+
+}  // namespace glimmerly

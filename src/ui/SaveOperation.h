@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The shape the pages' file operations share: a name asked in one of the
+// dialogs module's dialogs, a name with another extension refused, the
+// operation run under the busy cursor, then the page brought up to date.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "ui/DM1.h"
+
+namespace glimmerly {
+
+class TFormServices;
+
+struct TSaveOperation {
+    TFileDialog TDM1::*dialog = nullptr;
+    // The dialog's title for this operation; empty: the dialog's own.
+    std::string title;
+    // Runs under the busy cursor with the chosen name.
+    std::function<void(const std::string& name)> run;
+    // Runs afterwards, the cursor restored; none: nothing to refresh.
+    std::function<void()> refresh;
+};
+
+// Runs `operation`: the dialog opens with its name cleared, over the
+// services' owner; a name whose extension is not the dialog's is refused
+// with "Extension must be .<ext>". False when there are no dialogs, or the
+// user cancelled, or the name was refused. An error the operation raises
+// reaches the caller, and the refresh is then left out.
+bool RunSaveOperation(TDM1* dialogs, const TFormServices& services, const TSaveOperation& operation);
+
+}  // namespace glimmerly

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/page_widgets.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "slots/bitmap_stuff.h"
+#include "slots/thumbnail_pixels.h"
+#include "ui/form_layout.h"
+#include "ui/qt_colors.h"
+
+namespace glimmerly {
+namespace {
+
+// The left edge of the thumbnail panel, which the labels beside it must not reach.
+constexpr int kPanelLeft = 240;
+constexpr int kLabelGap = 4;
+
+}  // namespace
+
+QPushButton* PageButton(QWidget* page, const char* name, const char* caption, int x, int y, int w, int h,
+                        std::uint32_t context, bool enabled)
+{
+    auto* b = place(new QPushButton(QString::fromUtf8(caption), page), name, x, y, w, h, context);
+    b->setEnabled(enabled);
+    return b;
+}
+
+QCheckBox* PageCheckBox(QWidget* page, const char* name, const char* caption, int x, int y, int w, int h,
+                        std::uint32_t context, bool checked)
+{
+    auto* c = place(new QCheckBox(QString::fromUtf8(caption), page), name, x, y, w, h, context);
+    c->setChecked(checked);
+    return c;
+}
+
+QLabel* PageLabel(QWidget* page, const char* name, const char* text, int x, int y)
+{
+    auto* l = new QLabel(QString::fromUtf8(text), page);
+    l->setObjectName(QString::fromLatin1(name));
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+QFrame* ThumbnailPanel(QWidget* page, const char* name, std::uint32_t context, QLabel*& image, const char* imageName)
+{
+    auto* frame = place(new QFrame(page), name, kPanelLeft, 4, 162, 102, context);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    frame->setLineWidth(1);
+    image = place(new QLabel(frame), imageName, 1, 1, 160, 100, 0);
+    image->setScaledContents(true);
+    return frame;
+}
+
+void SetPageLabel(QLabel* l, const std::string& text)
+{
+    if (!l)
+        return;
+    const QString full = QString::fromStdString(text);
+    const int room = kPanelLeft - kLabelGap - l->x();
+    const QFontMetrics metrics(l->font());
+    const bool elided = metrics.horizontalAdvance(full) > room;
+    // A file name keeps its end (the extension) in view; other texts their start.
+    const Qt::TextElideMode mode = l->objectName().endsWith(QStringLiteral("Name")) ? Qt::ElideMiddle : Qt::ElideRight;
+    l->setText(elided ? metrics.elidedText(full, mode, room) : full);
+    l->setToolTip(elided ? full : QString());
+    l->adjustSize();
+    if (l->width() > room)
+        l->resize(room, l->height());
+}
+
+void LoadThumbnail(QLabel* thumbnail, const TBitmapStuff& slot, int width, int height)
+{
+    thumbnail->setGeometry(1, 1, width, height);
+    const std::vector<std::uint8_t> pixels =
+        ThumbnailPixels(slot.FileName, slot.FileHeader, slot.InfoHeader, width, height);
+    QImage image(width, height, QImage::Format_Indexed8);
+    image.setColorTable(QtColorTable(slot.Palette));
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * width, width, image.scanLine(y));
+    thumbnail->setPixmap(QPixmap::fromImage(image));
+}
+
+}  // namespace glimmerly

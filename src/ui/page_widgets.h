@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The controls the main window's pages are made of, at their pixel
+// positions with their help contexts, and what the pages do to them: the
+// labels that must not run under the thumbnail panel, the thumbnails.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <QObject>
+
+#include "ui/FormServices.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace glimmerly {
+
+struct TBitmapStuff;
+
+QPushButton* PageButton(QWidget* page, const char* name, const char* caption, int x, int y, int w, int h,
+                        std::uint32_t context, bool enabled);
+QCheckBox* PageCheckBox(QWidget* page, const char* name, const char* caption, int x, int y, int w, int h,
+                        std::uint32_t context, bool checked);
+// A label that sizes itself to its text, as the page's name and size labels do.
+QLabel* PageLabel(QWidget* page, const char* name, const char* text, int x, int y);
+// A 162x102 panel at 240,4 with a lowered bevel and its 160x100 picture at 1,1.
+QFrame* ThumbnailPanel(QWidget* page, const char* name, std::uint32_t context, QLabel*& image,
+                       const char* imageName);
+
+// Connects `signal` of `sender` to `handler`, which runs inside the
+// window's error guard.
+template <class Sender, class Signal, class Handler>
+void OnGuarded(Sender* sender, Signal signal, TFormServices& services, Handler handler)
+{
+    QObject::connect(sender, signal, services.owner(), [&services, handler] { services.guarded(handler); });
+}
+
+// Sets a page label's text, elided where it would run under the thumbnail
+// panel; the whole text is then its tooltip. A null label is left alone.
+void SetPageLabel(QLabel* label, const std::string& text);
+// The slot's picture, `width` x `height` at the top left of its panel.
+void LoadThumbnail(QLabel* thumbnail, const TBitmapStuff& slot, int width, int height);
+
+}  // namespace glimmerly
