@@ -14,13 +14,8 @@ int RunCenter(const std::vector<std::string>& args)
     TBitmapStuff slot;
     if (const auto stop = ReadSourceForOutput(parsed, ".BMP", slot))
         return *stop;
-    const std::string& source = parsed.positional[0];
-    if (slot.Status >= stFullSize)
-        return Refuse(source + " is 320x400 already; only smaller bitmaps can be centered");
-    if (!CanCenter(slot))
-        return Refuse(source + " is " + SizeText(slot) +
-                      "; only bitmaps narrower than 640 and lower than 400 pixels can be centered "
-                      "(tile or chop it instead)");
+    if (const auto refused = CenterRefusal(slot))
+        return Refuse(*refused);
     CenterBitmap(slot, parsed.positional[1]);
     return kExitOk;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the file-writing subcommands share: the output extension rule of
-// the program's save dialogs and reading an input into a slot.
+// What the file-writing subcommands share: the output's extension rule and
+// reading an input into a slot.
 #pragma once
 
 #include <optional>
@@ -9,12 +9,9 @@
 #include "cli/cli_common.h"
 
 #include "slots/bitmap_stuff.h"
+#include "slots/extension_rule.h"
 
 namespace glimmerly::cli {
-
-// "Extension must be .BMP" (or .SYS) unless `path` ends in `extension`,
-// without regard to case. Empty when the name is fine.
-std::string ExtensionProblem(const std::string& path, const std::string& extension);
 
 // Reads `path` into `slot`; false (after printing the reader's message)
 // when the file is refused.
@@ -24,8 +21,5 @@ bool ReadInput(const std::string& path, TBitmapStuff& slot);
 // in `extension`, SRC read into `slot`. Returns the exit code to end with
 // when one of them is refused, or nothing to go on.
 std::optional<int> ReadSourceForOutput(const ParsedArgs& parsed, const std::string& extension, TBitmapStuff& slot);
-
-// "320x400", "640x480" and so on; "320x400 with 2 planes" for an odd plane count.
-std::string SizeText(const TBitmapStuff& slot);
 
 }  // namespace glimmerly::cli

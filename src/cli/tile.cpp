@@ -13,10 +13,8 @@ int RunTile(const std::vector<std::string>& args)
     TBitmapStuff slot;
     if (const auto stop = ReadSourceForOutput(parsed, ".BMP", slot))
         return *stop;
-    // The window's Tile/Chop is offered only while a bitmap must be resized;
-    // a 320x400 one would be squeezed to half its width.
-    if (slot.Status >= stFullSize)
-        return Refuse(parsed.positional[0] + " is 320x400 already; only bitmaps of other sizes can be tiled or chopped");
+    if (const auto refused = TileChopRefusal(slot))
+        return Refuse(*refused);
     ResizeBitmap(slot, parsed.positional[1]);
     return kExitOk;
 }

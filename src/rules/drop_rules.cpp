@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rules/drop_rules.h"
 
-#include "platform/paths.h"
 #include "rules/import_rules.h"
+#include "slots/extension_rule.h"
 
 namespace glimmerly {
 
@@ -23,14 +23,14 @@ DropDecision DecideDrop(DropPage page, const std::vector<std::string>& localFile
     case DropPage::Static:
         if (IsImportPictureName(path))
             return {DropDecision::Import, path, {}};
-        if (UpperExtension(path) != ".BMP") {
-            d.message = "Extension must be .BMP";
+        if (const auto refused = ExtensionRefusal(path, ".BMP")) {
+            d.message = *refused;
             return d;
         }
         return {DropDecision::Choose, path, {}};
     case DropPage::Logo:
-        if (UpperExtension(path) != ".SYS") {
-            d.message = "Extension must be .SYS";
+        if (const auto refused = ExtensionRefusal(path, ".SYS")) {
+            d.message = *refused;
             return d;
         }
         return {DropDecision::Load, path, {}};

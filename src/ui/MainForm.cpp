@@ -41,6 +41,7 @@
 #include "rules/ini_file.h"
 #include "rules/placement.h"
 #include "rules/settings.h"
+#include "slots/extension_rule.h"
 #include "slots/same_file.h"
 #include "slots/thumbnail_pixels.h"
 #include "ui/BitmapInfoForm.h"
@@ -410,7 +411,7 @@ void TMainForm::btnChooseClick(TBitmapStuff& slot)
         const std::string& name = DM1->OpenDialog1.FileName;
         switch (RouteChosenFile(DM1->OpenDialog1.FilterIndex, name)) {
         case ChooseRoute::RefuseExtension:
-            ErrorBox("Extension must be .BMP");
+            ErrorBox(ExtensionRefusal(name, "BMP").value_or(""));
             break;
         case ChooseRoute::Choose:
             chosen = ChooseFile(slot, name);
@@ -437,8 +438,8 @@ void TMainForm::btnChooseClick(TBitmapStuff& slot)
 bool TMainForm::ChooseFile(TBitmapStuff& slot, const std::string& name)
 {
     const std::string& otherName = &slot == &AnimStuff ? StatStuff.FileName : AnimStuff.FileName;
-    if (SameFile(name, otherName)) {
-        ErrorBox("You cannot use the same file for the animation bitmap and the static bitmap");
+    if (const auto refused = SameFileRefusal(name, otherName)) {
+        ErrorBox(*refused);
         return false;
     }
     const TBusyCursor busy;
@@ -454,8 +455,8 @@ std::optional<std::string> TMainForm::AskSaveName(TFileDialog& dialog, const std
     dialog.Title = title;
     if (DM1 == nullptr || !DM1->Execute(dialog, this))
         return std::nullopt;
-    if (dialog.ExtensionDifferent) {
-        ErrorBox("Extension must be ." + dialog.DefaultExt);
+    if (const auto refused = ExtensionRefusal(dialog.FileName, dialog.DefaultExt)) {
+        ErrorBox(*refused);
         return std::nullopt;
     }
     return dialog.FileName;
@@ -469,6 +470,8 @@ void TMainForm::btnResizeClick(TBitmapStuff& slot)
     const auto target = DM1 ? AskSaveName(DM1->SaveDialog1, "Save tiled/chopped to 320x400") : std::nullopt;
     if (!target)
         return;
+    if (const auto refused = TileChopRefusal(slot))
+        return ErrorBox(*refused);
     {
         const TBusyCursor busy;
         ResizeBitmap(slot, *target);
@@ -481,6 +484,8 @@ void TMainForm::btnAnimCenterClick(TBitmapStuff& slot)
     const auto target = DM1 ? AskSaveName(DM1->SaveDialog1, "Save centered in 320x400") : std::nullopt;
     if (!target)
         return;
+    if (const auto refused = CenterRefusal(slot))
+        return ErrorBox(*refused);
     {
         const TBusyCursor busy;
         CenterBitmap(slot, *target);
@@ -495,6 +500,8 @@ void TMainForm::btnFewerColorsClick()
         DM1 ? AskSaveName(DM1->SaveDialog1, "Save using " + std::to_string(colors) + " colors") : std::nullopt;
     if (!target)
         return;
+    if (const auto refused = FewerColorsRefusal(StatStuff))
+        return ErrorBox(*refused);
     {
         const TBusyCursor busy;
         ReduceColors(StatStuff, *target, colors, cbStatForeground->isChecked());
@@ -507,6 +514,8 @@ void TMainForm::btnCreateClick()
     const auto target = DM1 ? AskSaveName(DM1->SaveDialog2, "Save Merged Files as Logo Bitmap") : std::nullopt;
     if (!target)
         return;
+    if (const auto refused = CreateRefusal(AnimStuff, StatStuff))
+        return ErrorBox(*refused);
     MakeLogoResult made;
     {
         const TBusyCursor busy;
@@ -524,8 +533,8 @@ void TMainForm::btnLoadClick()
     DM1->OpenDialog2.FileName.clear();
     if (!DM1->Execute(DM1->OpenDialog2, this))
         return;
-    if (DM1->OpenDialog2.ExtensionDifferent) {
-        ErrorBox("Extension must be .SYS");
+    if (const auto refused = ExtensionRefusal(DM1->OpenDialog2.FileName, DM1->OpenDialog2.DefaultExt)) {
+        ErrorBox(*refused);
         return;
     }
     LoadLogoFile(DM1->OpenDialog2.FileName);
