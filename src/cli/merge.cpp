@@ -52,7 +52,7 @@ int RunMerge(const std::vector<std::string>& args)
     const MakeLogoResult result = MakeLogo(anim, stat, animFront, out, logo);
     if (result.notice)
         std::cerr << "glimmerly-cli: " << *result.notice << "\n";
-    std::cout << "Uses " << result.colorsPresent << " colors\n";
+    std::cout << UsesColorsText(result.colorsPresent) << "\n";
     return kExitOk;
 }
 

@@ -32,7 +32,7 @@ ColorCheckView CheckColors(const TBitmapStuff& animStuff, const TBitmapStuff& st
 {
     ColorCheckView view;
     if (statStuff.Status >= stFullSize)
-        view.statColorsLabel = "Uses " + std::to_string(statStuff.ColorsPresent) + " colors";
+        view.statColorsLabel = UsesColorsText(statStuff.ColorsPresent);
     view.createEnabled = !CreateRefusal(animStuff, statStuff);
     // Only the colours can stop Create once both sizes are right: the
     // static bitmap is then offered its reduction when one can help.
@@ -96,7 +96,7 @@ PageUpdate ShowStuff(SlotRole role, TBitmapStuff& animStuff, TBitmapStuff& statS
     }
     const std::string colors = std::to_string(slot.ColorsPresent);
     page.sizeLabel = std::to_string(ih.biWidth) + "x" + std::to_string(ih.biHeight) + " (" + colors + " colors)";
-    page.colorsLabel = "Uses " + colors + " colors";
+    page.colorsLabel = UsesColorsText(slot.ColorsPresent);
     page.paletteEnabled = role == SlotRole::Animation;
     page.thumbnailShown = true;
     page.thumbnailWidth = 160;
@@ -109,7 +109,7 @@ LogoPageView LogoPage(const TBitmapStuff& logo, int colorsShown)
 {
     LogoPageView view;
     view.nameLabel = BaseNameOf(logo.FileName);
-    view.colorsLabel = "Uses " + std::to_string(colorsShown) + " colors";
+    view.colorsLabel = UsesColorsText(colorsShown);
     return view;
 }
 

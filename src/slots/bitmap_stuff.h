@@ -42,6 +42,9 @@ struct TBitmapStuff {
 // the wrong size; "320x400 with 2 planes" for an odd plane count.
 std::string SizeText(const TBitmapStuff& slot);
 
+// "Uses %d colors": what the pages and the command line say of a bitmap's colours.
+std::string UsesColorsText(std::int32_t colors);
+
 // Reads and checks `fileName` into `slot`. Returns the message to show when
 // the file is refused (the slot's Status is then stEmpty and its FileName
 // unchanged), or nothing when it was read.

@@ -81,6 +81,8 @@ const char* StatusName(TBitmapStatus status)
     return "?";
 }
 
+std::string UsesColorsText(std::int32_t colors) { return "Uses " + std::to_string(colors) + " colors"; }
+
 std::string SizeText(const TBitmapStuff& slot)
 {
     std::string text = std::to_string(slot.InfoHeader.biWidth) + "x" + std::to_string(slot.InfoHeader.biHeight);
