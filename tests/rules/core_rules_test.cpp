@@ -14,6 +14,7 @@
 #include "rules/help_file.h"
 #include "rules/help_routing.h"
 #include "slots/bitmap_stuff.h"
+#include "slots/extension_rule.h"
 #include "slots/thumbnail_pixels.h"
 
 namespace glimmerly {
@@ -39,6 +40,9 @@ TEST(FileDialogRules, DefaultExtensionAndExtensionDiffers)
         const std::string chosen = WithDefaultExtension(c.typed, "BMP");
         EXPECT_EQ(chosen, c.chosen) << c.typed;
         EXPECT_EQ(ExtensionDiffers(chosen, "BMP"), c.differs) << c.typed;
+        // The window refuses the chosen name by the core's extension rule:
+        // for every name the dialog hands back it agrees with the dialog.
+        EXPECT_EQ(ExtensionRefusal(chosen, "BMP").has_value(), c.differs) << c.typed;
     }
 }
 
