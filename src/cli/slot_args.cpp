@@ -25,4 +25,16 @@ std::optional<int> ReadSourceForOutput(const ParsedArgs& parsed, const std::stri
     return std::nullopt;
 }
 
+int RunSlotCommand(const std::vector<std::string>& args, SlotRefusal refusal, SlotWriter write)
+{
+    const ParsedArgs parsed = ParseArgs(args, {}, {});
+    TBitmapStuff slot;
+    if (const auto stop = ReadSourceForOutput(parsed, ".BMP", slot))
+        return *stop;
+    if (const auto refused = refusal(slot))
+        return Refuse(*refused);
+    write(slot, parsed.positional[1]);
+    return kExitOk;
+}
+
 }  // namespace glimmerly::cli
