@@ -8,6 +8,7 @@
 #include "cli/preview_args.h"
 #include "cli/slot_args.h"
 #include "preview/gif_export.h"
+#include "slots/extension_rule.h"
 
 namespace glimmerly::cli {
 
@@ -17,8 +18,8 @@ int RunAnimate(const std::vector<std::string>& args)
     if (parsed.positional.size() != 2)
         throw UsageError("expects LOGO and OUT");
     const std::string& out = parsed.positional[1];
-    if (const std::string problem = ExtensionProblem(out, ".GIF"); !problem.empty())
-        return Refuse(problem);
+    if (const auto refused = ExtensionRefusal(out, ".GIF"))
+        return Refuse(*refused);
     const auto picture = ReadLogoPicture(parsed.positional[0]);
     if (!picture)
         return kExitRefused;

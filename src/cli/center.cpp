@@ -1,28 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // glimmerly-cli center SRC OUT: the Center button without its dialog; it
 // refuses the bitmaps for which the button is disabled.
-#include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "cli/slot_args.h"
 #include "logo/center.h"
 
 namespace glimmerly::cli {
 
-int RunCenter(const std::vector<std::string>& args)
-{
-    const ParsedArgs parsed = ParseArgs(args, {}, {});
-    TBitmapStuff slot;
-    if (const auto stop = ReadSourceForOutput(parsed, ".BMP", slot))
-        return *stop;
-    const std::string& source = parsed.positional[0];
-    if (slot.Status >= stFullSize)
-        return Refuse(source + " is 320x400 already; only smaller bitmaps can be centered");
-    if (!CanCenter(slot))
-        return Refuse(source + " is " + SizeText(slot) +
-                      "; only bitmaps narrower than 640 and lower than 400 pixels can be centered "
-                      "(tile or chop it instead)");
-    CenterBitmap(slot, parsed.positional[1]);
-    return kExitOk;
-}
+int RunCenter(const std::vector<std::string>& args) { return RunSlotCommand(args, CenterRefusal, CenterBitmap); }
 
 }  // namespace glimmerly::cli

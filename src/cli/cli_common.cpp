@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 
 namespace glimmerly::cli {
 
@@ -65,14 +66,32 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<std
     return parsed;
 }
 
-long long ParseInteger(const std::string& text, const std::string& what)
+std::optional<long long> ParseWholeNumber(const std::string& text, const std::string& what)
 {
     errno = 0;
     char* end = nullptr;
     const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || end != text.c_str() + text.size() || errno == ERANGE)
+    if (text.empty() || end != text.c_str() + text.size())
         throw UsageError(what + " must be a whole number, not \"" + text + "\"");
+    if (errno == ERANGE)
+        return std::nullopt;
     return v;
+}
+
+long long ParseInteger(const std::string& text, const std::string& what)
+{
+    if (const auto v = ParseWholeNumber(text, what))
+        return *v;
+    return text.starts_with('-') ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+}
+
+long long IntegerIn(const std::string& text, const std::string& what, long long min, long long max,
+                    const std::string& outside)
+{
+    const auto v = ParseWholeNumber(text, what);
+    if (!v || *v < min || *v > max)
+        throw UsageError(outside);
+    return *v;
 }
 
 }  // namespace glimmerly::cli

@@ -3,6 +3,7 @@
 // errors and the exit codes.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ public:
 struct Subcommand {
     const char* name;
     const char* synopsis;  // "info FILE"
-    const char* help;      // what it does, a few lines
+    std::string help;      // what it does, a few lines
     int (*run)(const std::vector<std::string>& args);
 };
 
@@ -43,7 +44,18 @@ struct ParsedArgs {
 ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions,
                      const std::vector<std::string>& flags);
 
-// Parses a whole decimal integer or throws UsageError naming `what`.
+// Parses a whole decimal number or throws UsageError naming `what`
+// ("--colors must be a whole number, not "many""). A whole number beyond
+// what 64 bits hold comes back as nothing: it lies outside every range.
+std::optional<long long> ParseWholeNumber(const std::string& text, const std::string& what);
+
+// The same for callers that check the range themselves: a number beyond
+// 64 bits comes back as the nearest one they hold, outside that range.
 long long ParseInteger(const std::string& text, const std::string& what);
+
+// A whole number in min..max; any other whole number is a UsageError
+// with the text `outside`, which says the range.
+long long IntegerIn(const std::string& text, const std::string& what, long long min, long long max,
+                    const std::string& outside);
 
 }  // namespace glimmerly::cli

@@ -13,6 +13,8 @@ int RunCenter(const std::vector<std::string>& args);
 int RunReduce(const std::vector<std::string>& args);
 int RunMerge(const std::vector<std::string>& args);
 int RunGenerate(const std::vector<std::string>& args);
+// generate's help, from the generator's own defaults, ranges and names.
+std::string GenerateHelp();
 int RunInstall(const std::vector<std::string>& args);
 int RunUninstall(const std::vector<std::string>& args);
 int RunAnimate(const std::vector<std::string>& args);

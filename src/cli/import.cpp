@@ -9,6 +9,7 @@
 #include "import/import_picture.h"
 #include "import/picture_decoder.h"
 #include "import/import_rules.h"
+#include "slots/extension_rule.h"
 
 namespace glimmerly::cli {
 
@@ -32,8 +33,8 @@ int RunImport(const std::vector<std::string>& args)
 
     const std::string& in = parsed.positional[0];
     const std::string& out = parsed.positional[1];
-    if (const std::string problem = ExtensionProblem(out, ".BMP"); !problem.empty())
-        return Refuse(problem);
+    if (const auto refused = ExtensionRefusal(out, ".BMP"))
+        return Refuse(*refused);
     // The picture itself is never changed, even when it is a bitmap already.
     if (const auto problem = ImportTargetProblem(in, out, ""))
         return Refuse(*problem);

@@ -4,7 +4,8 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
-#include "rules/bitmap_info_text.h"
+#include "logo/resize.h"
+#include "platform/text.h"
 #include "slots/bitmap_stuff.h"
 
 namespace glimmerly::cli {
@@ -27,7 +28,7 @@ int RunInfo(const std::vector<std::string>& args)
 
     const BitmapFileHeader& fh = slot.FileHeader;
     const BitmapInfoHeader& ih = slot.InfoHeader;
-    std::cout << "file: " << slot.FileName << "\n"
+    std::cout << "file: " << ShownName(slot.FileName) << "\n"
               << "status: " << StatusName(slot.Status) << "\n"
               << "width: " << ih.biWidth << "\n"
               << "height: " << ih.biHeight << "\n"

@@ -51,23 +51,7 @@ const std::vector<Subcommand>& Subcommands()
         {"generate",
          "generate OUT [--shape NAME|INDEX] [--direction out|in] [--gradient 0..3] [--colors N]\n"
          "         [--width W] [--color1 RRGGBB] [--color2 RRGGBB] [--color3 RRGGBB] [--seed S]",
-         "Writes an animated background to OUT, as the Generate dialog does: a\n"
-         "320x400 8-bit bitmap whose pixels use palette entries 10 to N+9.\n"
-         "  --shape      a shape's name (any case) or number (default Brocade):\n"
-         "                 0 Brocade         1 Circle          2 Diag Stripes    3 Diamond\n"
-         "                 4 Ellipse         5 Fuzzy Circle    6 Half-Circle     7 Horz Stripes\n"
-         "                 8 Horz Waves      9 Mandelbrot     10 Mandel II      11 Moire\n"
-         "                12 Random         13 Rectangle      14 Sine           15 Spinner\n"
-         "                16 Spiral         17 Square         18 Vert. Stripes  19 Vert Waves\n"
-         "  --direction  out (\"Out / Right / Up\", default) or in (\"In / Left / Down\")\n"
-         "  --gradient   0 \"1 -> 2\", 1 \"1 -> 2 -> 1\", 2 \"1 -> 2 -> 3\" (default),\n"
-         "               3 \"1 -> 2 -> 3 -> 1\"\n"
-         "  --colors     N, the number of colours: 4 to 64 in steps of 4 (default 36)\n"
-         "  --width      W, the band width: 1 to 8 (default 2)\n"
-         "  --color1, --color2, --color3\n"
-         "               the gradient's colours as hex RRGGBB (default FF0000, 0000FF, 00FF00)\n"
-         "  --seed       0 to 4294967295: the same seed gives the same \"Random\" and\n"
-         "               \"Fuzzy Circle\" (default: milliseconds since midnight, UTC)",
+         GenerateHelp(),
          RunGenerate},
         {"install", "install LOGO IMAGE [--partition N] [--name LOGO.SYS|LOGOW.SYS|LOGOS.SYS]",
          "Copies the logo LOGO into the root folder of the FAT file system in an\n"
@@ -162,8 +146,7 @@ int main(int argc, char** argv)
                       << "Usage: glimmerly-cli " << c.synopsis << "\n";
             return kExitUsage;
         } catch (const glimmerly::IoError& e) {
-            const std::string where = e.path().empty() ? "" : e.path() + ": ";
-            return Refuse(where + e.what());
+            return Refuse(glimmerly::IoErrorMessage(e));
         }
     }
     std::cerr << "glimmerly-cli: unknown command \"" << args[0] << "\"\n\n";

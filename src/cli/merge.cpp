@@ -7,18 +7,9 @@
 #include "cli/commands.h"
 #include "cli/slot_args.h"
 #include "logo/merge.h"
-#include "rules/page_decisions.h"
 #include "slots/same_file.h"
 
 namespace glimmerly::cli {
-namespace {
-
-std::string mustResize(const std::string& path, const TBitmapStuff& slot)
-{
-    return path + " is " + SizeText(slot) + "; tile, chop or center it to 320x400 first";
-}
-
-}  // namespace
 
 int RunMerge(const std::vector<std::string>& args)
 {
@@ -33,43 +24,35 @@ int RunMerge(const std::vector<std::string>& args)
             throw UsageError("--front must be anim or static, not \"" + *front + "\"");
         animFront = *front == "anim";
     }
-    if (const std::string problem = ExtensionProblem(out, ".SYS"); !problem.empty())
-        return Refuse(problem);
+    if (const auto refused = ExtensionRefusal(out, ".SYS"))
+        return Refuse(*refused);
 
+    // Each bitmap is judged as soon as it is read, its size before its
+    // colours are counted, as the pages judge them when they are chosen.
     TBitmapStuff anim;
     TBitmapStuff stat;
     if (!ReadInput(animPath, anim))
         return kExitRefused;
-    if (anim.Status < stFullSize)
-        return Refuse(mustResize(animPath, anim));
-    const std::string* statPath = parsed.value("static");
-    if (statPath != nullptr) {
-        if (SameFile(*statPath, animPath))
-            return Refuse("You cannot use the same file for the animation bitmap and the static bitmap");
+    if (const auto refused = CreateSizeRefusal(anim, stat))
+        return Refuse(*refused);
+    if (const std::string* statPath = parsed.value("static")) {
+        if (const auto refused = SameFileRefusal(*statPath, animPath))
+            return Refuse(*refused);
         if (!ReadInput(*statPath, stat))
             return kExitRefused;
-        if (stat.Status < stFullSize)
-            return Refuse(mustResize(*statPath, stat));
+        if (const auto refused = CreateSizeRefusal(anim, stat))
+            return Refuse(*refused);
         CountColors(stat);
     }
     CountColors(anim);
-
-    const ColorCheckView check = CheckColors(anim, stat);
-    if (!check.createEnabled) {
-        const int total = anim.ColorsPresent + stat.ColorsPresent;
-        if (check.fewerColorsEnabled)
-            return Refuse("The two bitmaps use " + std::to_string(total) +
-                          " colors together; reduce the static bitmap to " + std::to_string(check.udMax) +
-                          " colors first");
-        return Refuse("The animation bitmap uses " + std::to_string(anim.ColorsPresent) +
-                      " colors; that leaves no room for a static bitmap");
-    }
+    if (const auto refused = CreateRefusal(anim, stat))
+        return Refuse(*refused);
 
     TBitmapStuff logo;
     const MakeLogoResult result = MakeLogo(anim, stat, animFront, out, logo);
     if (result.notice)
         std::cerr << "glimmerly-cli: " << *result.notice << "\n";
-    std::cout << "Uses " << result.colorsPresent << " colors\n";
+    std::cout << UsesColorsText(result.colorsPresent) << "\n";
     return kExitOk;
 }
 

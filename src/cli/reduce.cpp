@@ -16,16 +16,13 @@ int RunReduce(const std::vector<std::string>& args)
     const std::string* colorsText = parsed.value("colors");
     if (colorsText == nullptr)
         throw UsageError("needs --colors N");
-    const long long colors = ParseInteger(*colorsText, "--colors");
-    if (colors < 2 || colors > 256)
-        throw UsageError("the number of colors must be 2 to 256, not " + *colorsText);
+    const long long colors =
+        IntegerIn(*colorsText, "--colors", 2, 256, "the number of colors must be 2 to 256, not " + *colorsText);
     TBitmapStuff slot;
     if (const auto stop = ReadSourceForOutput(parsed, ".BMP", slot))
         return *stop;
-    const std::string& source = parsed.positional[0];
-    if (slot.Status < stFullSize)
-        return Refuse(source + " is " + SizeText(slot) +
-                      "; only 320x400 256-color bitmaps can be reduced (tile, chop or center it first)");
+    if (const auto refused = FewerColorsRefusal(slot))
+        return Refuse(*refused);
     CountColors(slot);
     ReduceColors(slot, parsed.positional[1], static_cast<int>(colors), parsed.has("foreground"));
     return kExitOk;

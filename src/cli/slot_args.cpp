@@ -2,16 +2,8 @@
 #include "cli/slot_args.h"
 
 #include "cli/cli_common.h"
-#include "platform/paths.h"
 
 namespace glimmerly::cli {
-
-std::string ExtensionProblem(const std::string& path, const std::string& extension)
-{
-    if (UpperExtension(path) == extension)
-        return {};
-    return "Extension must be " + extension;
-}
 
 bool ReadInput(const std::string& path, TBitmapStuff& slot)
 {
@@ -26,20 +18,23 @@ std::optional<int> ReadSourceForOutput(const ParsedArgs& parsed, const std::stri
 {
     if (parsed.positional.size() != 2)
         throw UsageError("expects SRC and OUT");
-    if (const std::string problem = ExtensionProblem(parsed.positional[1], extension); !problem.empty())
-        return Refuse(problem);
+    if (const auto refused = ExtensionRefusal(parsed.positional[1], extension))
+        return Refuse(*refused);
     if (!ReadInput(parsed.positional[0], slot))
         return kExitRefused;
     return std::nullopt;
 }
 
-std::string SizeText(const TBitmapStuff& slot)
+int RunSlotCommand(const std::vector<std::string>& args, SlotRefusal refusal, SlotWriter write)
 {
-    std::string text = std::to_string(slot.InfoHeader.biWidth) + "x" + std::to_string(slot.InfoHeader.biHeight);
-    // A 320x400 bitmap can still need resizing: say why.
-    if (slot.InfoHeader.biPlanes != 1)
-        text += " with " + std::to_string(slot.InfoHeader.biPlanes) + " planes";
-    return text;
+    const ParsedArgs parsed = ParseArgs(args, {}, {});
+    TBitmapStuff slot;
+    if (const auto stop = ReadSourceForOutput(parsed, ".BMP", slot))
+        return *stop;
+    if (const auto refused = refusal(slot))
+        return Refuse(*refused);
+    write(slot, parsed.positional[1]);
+    return kExitOk;
 }
 
 }  // namespace glimmerly::cli

@@ -1,20 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the file-writing subcommands share: the output extension rule of
-// the program's save dialogs and reading an input into a slot.
+// What the file-writing subcommands share: the output's extension rule and
+// reading an input into a slot.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/cli_common.h"
 
 #include "slots/bitmap_stuff.h"
+#include "slots/extension_rule.h"
 
 namespace glimmerly::cli {
-
-// "Extension must be .BMP" (or .SYS) unless `path` ends in `extension`,
-// without regard to case. Empty when the name is fine.
-std::string ExtensionProblem(const std::string& path, const std::string& extension);
 
 // Reads `path` into `slot`; false (after printing the reader's message)
 // when the file is refused.
@@ -25,7 +23,10 @@ bool ReadInput(const std::string& path, TBitmapStuff& slot);
 // when one of them is refused, or nothing to go on.
 std::optional<int> ReadSourceForOutput(const ParsedArgs& parsed, const std::string& extension, TBitmapStuff& slot);
 
-// "320x400", "640x480" and so on; "320x400 with 2 planes" for an odd plane count.
-std::string SizeText(const TBitmapStuff& slot);
+// A command SRC OUT that writes a bitmap as a page's button does: SRC
+// read, refused with the button's refusal, else `write` into OUT (.BMP).
+using SlotRefusal = std::optional<std::string> (*)(const TBitmapStuff& slot);
+using SlotWriter = void (*)(TBitmapStuff& slot, const std::string& target);
+int RunSlotCommand(const std::vector<std::string>& args, SlotRefusal refusal, SlotWriter write);
 
 }  // namespace glimmerly::cli

@@ -4,6 +4,7 @@
 #include "generator/gen_settings.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "platform/text.h"
 
@@ -20,9 +21,17 @@ std::optional<int> ShapeByName(std::string_view name)
 void RequireRenderable(const GenSettings& settings)
 {
     if (!ColorsInRange(settings.colors))
-        throw std::invalid_argument("the number of colours must be 4 to 64 in steps of 4");
+        throw std::invalid_argument("the number of colours must be " + ColorsRangeText());
     if (!WidthInRange(settings.width))
-        throw std::invalid_argument("the band width must be 1 to 8");
+        throw std::invalid_argument("the band width must be " + WidthRangeText());
 }
+
+std::string ColorsRangeText()
+{
+    return std::to_string(kMinColors) + " to " + std::to_string(kMaxColors) + " in steps of " +
+           std::to_string(kColorsStep);
+}
+
+std::string WidthRangeText() { return std::to_string(kMinWidth) + " to " + std::to_string(kMaxWidth); }
 
 }  // namespace glimmerly

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The generator's settings as the dialog hands them to GenerateFile, with the
-// dialog's defaults, and the item texts of its shape, direction and gradient
-// groups (the command line matches shape names against the same texts).
+// The generator's settings as the dialog hands them to GenerateFile: their
+// defaults, their ranges and the item texts of the shape, direction and
+// gradient groups, in the one place the dialog, its settings section and the
+// command line (its options and its help) all read.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace glimmerly {
@@ -40,23 +42,7 @@ constexpr std::uint8_t RedOf(std::uint32_t color) { return static_cast<std::uint
 constexpr std::uint8_t GreenOf(std::uint32_t color) { return static_cast<std::uint8_t>(color >> 8); }
 constexpr std::uint8_t BlueOf(std::uint32_t color) { return static_cast<std::uint8_t>(color >> 16); }
 
-// What the generator dialog fills in. shape, direction and gradient are the
-// groups' item numbers; a value outside the items (the dialog's -1 for "none
-// chosen") is legal: an unknown shape gives one band everywhere, any
-// direction but 0 runs inward, an unknown gradient sets only entry 10.
-// colors is the number of colours N (4..64 in steps of 4), width the band
-// width W (1..8), not the item numbers the settings file keeps.
-struct GenSettings {
-    int shape = 0;      // "Brocade"
-    int direction = 0;  // "Out / Right / Up"
-    int gradient = 2;   // "1 -> 2 -> 3"
-    int colors = 36;
-    int width = 2;
-    std::uint32_t color1 = ColorWord(255, 0, 0);
-    std::uint32_t color2 = ColorWord(0, 0, 255);
-    std::uint32_t color3 = ColorWord(0, 255, 0);
-};
-
+// The ranges: N colours from 4 to 64 in steps of 4, a band width W of 1 to 8.
 constexpr int kMinColors = 4;
 constexpr int kMaxColors = 64;
 constexpr int kColorsStep = 4;
@@ -66,9 +52,53 @@ constexpr int kMaxWidth = 8;
 constexpr bool ColorsInRange(int n) { return n >= kMinColors && n <= kMaxColors && n % kColorsStep == 0; }
 constexpr bool WidthInRange(int w) { return w >= kMinWidth && w <= kMaxWidth; }
 
+// The dialog lists the colour counts and widths as groups of items; the
+// settings file keeps the item numbers, 0 for the first.
+constexpr int kColorsItemCount = (kMaxColors - kMinColors) / kColorsStep + 1;  // "4" .. "64"
+constexpr int kWidthItemCount = kMaxWidth - kMinWidth + 1;                      // "1" .. "8"
+constexpr int ColorsOfItem(int item) { return kMinColors + item * kColorsStep; }
+constexpr int ColorsItemOf(int colors) { return (colors - kMinColors) / kColorsStep; }
+constexpr int WidthOfItem(int item) { return kMinWidth + item; }
+constexpr int WidthItemOf(int width) { return width - kMinWidth; }
+
+// The palette entry of the gradient's first colour: the pixels of a
+// generated picture use entries kFirstGradientEntry..N+9.
+constexpr int kFirstGradientEntry = 10;
+
+// The dialog's defaults.
+constexpr int kDefaultShape = shBrocade;
+constexpr int kDefaultDirection = 0;  // "Out / Right / Up"
+constexpr int kDefaultGradient = 2;   // "1 -> 2 -> 3"
+constexpr int kDefaultColors = 36;
+constexpr int kDefaultWidth = 2;
+constexpr std::uint32_t kDefaultColor1 = ColorWord(255, 0, 0);
+constexpr std::uint32_t kDefaultColor2 = ColorWord(0, 0, 255);
+constexpr std::uint32_t kDefaultColor3 = ColorWord(0, 255, 0);
+
+// What the generator dialog fills in. shape, direction and gradient are the
+// groups' item numbers; a value outside the items (the dialog's -1 for "none
+// chosen") is legal: an unknown shape gives one band everywhere, any
+// direction but 0 runs inward, an unknown gradient sets only entry 10.
+// colors is the number of colours N, width the band width W, not the item
+// numbers the settings file keeps.
+struct GenSettings {
+    int shape = kDefaultShape;
+    int direction = kDefaultDirection;
+    int gradient = kDefaultGradient;
+    int colors = kDefaultColors;
+    int width = kDefaultWidth;
+    std::uint32_t color1 = kDefaultColor1;
+    std::uint32_t color2 = kDefaultColor2;
+    std::uint32_t color3 = kDefaultColor3;
+};
+
 // Throws std::invalid_argument unless colors and width are ones the
 // renderers can take.
 void RequireRenderable(const GenSettings& settings);
+
+// "4 to 64 in steps of 4" and "1 to 8": the ranges as messages and help say them.
+std::string ColorsRangeText();
+std::string WidthRangeText();
 
 // The shape whose item text is `name`, compared without regard to case.
 std::optional<int> ShapeByName(std::string_view name);

@@ -48,9 +48,7 @@ std::optional<std::string> ImportTargetProblem(const std::string& source, const 
 {
     if (SameFile(source, target))
         return target + " is the picture being imported; write the bitmap to another file";
-    if (SameFile(otherSlotFile, target))
-        return "You cannot use the same file for the animation bitmap and the static bitmap";
-    return std::nullopt;
+    return SameFileRefusal(target, otherSlotFile);
 }
 
 std::string ProposedImportName(const std::string& source)

@@ -8,6 +8,7 @@
 
 #include "platform/binary_file.h"
 #include "platform/replace_file.h"
+#include "platform/text.h"
 
 namespace glimmerly {
 
@@ -21,11 +22,20 @@ CenterPlacement CenterPlacementFor(std::int32_t width, std::int32_t height)
     return {SizeMode::HalveWidth, top, top + h, 160 - w / 4};
 }
 
-bool CanCenter(const TBitmapStuff& slot)
+std::optional<std::string> CenterRefusal(const TBitmapStuff& slot)
 {
-    return slot.Status == stMustResize && slot.InfoHeader.biWidth < 2 * kFullWidth &&
-           slot.InfoHeader.biHeight < kFullHeight;
+    if (slot.Status == stEmpty)
+        return "There is no bitmap to center";
+    const std::string name = ShownName(slot.FileName);
+    if (slot.Status >= stFullSize)
+        return name + " is 320x400 already; only smaller bitmaps can be centered";
+    if (slot.InfoHeader.biWidth >= 2 * kFullWidth || slot.InfoHeader.biHeight >= kFullHeight)
+        return name + " is " + SizeText(slot) +
+               "; only bitmaps narrower than 640 and lower than 400 pixels can be centered (tile or chop it instead)";
+    return std::nullopt;
 }
+
+bool CanCenter(const TBitmapStuff& slot) { return !CenterRefusal(slot); }
 
 void CenterBitmap(TBitmapStuff& slot, const std::string& target)
 {

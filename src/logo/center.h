@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "logo/full_size_output.h"
@@ -24,8 +25,10 @@ CenterPlacement CenterPlacementFor(std::int32_t width, std::int32_t height);
 // The border colour around a centred picture.
 constexpr std::uint8_t kCenterBorderIndex = 4;
 
-// Whether the Center button offers this slot: a bitmap that must be resized
-// and is narrower than 640 and lower than 400 pixels.
+// Why Center does not take the slot's bitmap, or nothing: it centres a
+// bitmap that must be resized and is narrower than 640 and lower than 400
+// pixels. The page offers the button when this is nothing (CanCenter).
+std::optional<std::string> CenterRefusal(const TBitmapStuff& slot);
 bool CanCenter(const TBitmapStuff& slot);
 
 // Writes the centred 320x400 version of the slot's bitmap to `target`,

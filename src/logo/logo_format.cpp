@@ -3,6 +3,8 @@
 // animated logo. Reading goes through ReadBitmap into a scratch slot.
 #include "logo/logo_format.h"
 
+#include "platform/text.h"
+
 namespace glimmerly {
 namespace {
 
@@ -33,7 +35,7 @@ std::optional<std::string> PreviewHeaderProblem(const BitmapFileHeader& fh, cons
 LogoCheck CheckLogo(const std::string& path, LogoCheckLevel level)
 {
     LogoCheck check;
-    const std::string notLogo = "Sorry, " + path + " is not a Win95 animated logo bitmap";
+    const std::string notLogo = "Sorry, " + ShownName(path) + " is not a Win95 animated logo bitmap";
     TBitmapStuff slot;
     if (const auto refused = ReadBitmap(path, slot)) {
         check.messages = {*refused, notLogo};
@@ -45,7 +47,7 @@ LogoCheck CheckLogo(const std::string& path, LogoCheckLevel level)
     }
     if (level == LogoCheckLevel::Preview) {
         if (const auto problem = PreviewHeaderProblem(slot.FileHeader, slot.InfoHeader)) {
-            check.messages = {"Sorry, " + path + " cannot be previewed: " + *problem};
+            check.messages = {"Sorry, " + ShownName(path) + " cannot be previewed: " + *problem};
             return check;
         }
     }

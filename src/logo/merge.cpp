@@ -9,6 +9,7 @@
 #include "logo/logo_format.h"
 #include "platform/binary_file.h"
 #include "platform/replace_file.h"
+#include "platform/text.h"
 #include "slots/color_distance.h"
 
 namespace glimmerly {
@@ -16,14 +17,9 @@ namespace {
 
 using IndexMap = std::array<std::uint8_t, 256>;
 
-void requireMergeable(const TBitmapStuff& anim, const TBitmapStuff& stat)
+std::string mustResize(const TBitmapStuff& slot)
 {
-    if (anim.Status < stFullSize)
-        throw std::invalid_argument("the animation bitmap is not a 320x400 256-color bitmap");
-    if (stat.Status != stEmpty && stat.Status < stFullSize)
-        throw std::invalid_argument("the static bitmap is not a 320x400 256-color bitmap");
-    if (stat.Status != stEmpty && anim.ColorsPresent + stat.ColorsPresent > 256)
-        throw std::invalid_argument("the two bitmaps use more than 256 colors together");
+    return ShownName(slot.FileName) + " is " + SizeText(slot) + "; tile, chop or center it to 320x400 first";
 }
 
 RgbQuad colorOnly(const RgbQuad& q) { return RgbQuad{q.rgbBlue, q.rgbGreen, q.rgbRed, 0}; }
@@ -71,10 +67,53 @@ std::string hexColor(const RgbQuad& q)
 
 }  // namespace
 
+int StaticColorRoom(const TBitmapStuff& animStuff) { return 256 - animStuff.ColorsPresent; }
+
+std::optional<std::string> CreateSizeRefusal(const TBitmapStuff& anim, const TBitmapStuff& stat)
+{
+    if (anim.Status == stEmpty)
+        return "There is no animation bitmap to merge";
+    if (anim.Status < stFullSize)
+        return mustResize(anim);
+    if (stat.Status != stEmpty && stat.Status < stFullSize)
+        return mustResize(stat);
+    return std::nullopt;
+}
+
+std::optional<std::string> CreateRefusal(const TBitmapStuff& anim, const TBitmapStuff& stat)
+{
+    if (auto refused = CreateSizeRefusal(anim, stat))
+        return refused;
+    if (stat.Status == stEmpty || anim.ColorsPresent + stat.ColorsPresent <= 256)
+        return std::nullopt;
+    const int room = StaticColorRoom(anim);
+    if (room >= kFewestReducedColors)
+        return "The two bitmaps use " + std::to_string(anim.ColorsPresent + stat.ColorsPresent) +
+               " colors together; reduce the static bitmap to " + std::to_string(room) + " colors first";
+    return "The animation bitmap uses " + std::to_string(anim.ColorsPresent) +
+           " colors; that leaves no room for a static bitmap";
+}
+
+AnimationBand PlaceAnimationBand(const std::array<std::int32_t, 256>& pixelCounts, int transparent, int givenUp)
+{
+    AnimationBand band;
+    int next = 255;
+    for (int i = 255; i >= 0; --i) {
+        if (pixelCounts[static_cast<std::size_t>(i)] >= 1 && i != transparent && i != givenUp) {
+            band.map[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(next);
+            band.placed[static_cast<std::size_t>(i)] = true;
+            --next;
+        }
+    }
+    band.firstCycled = next + 1;
+    return band;
+}
+
 MakeLogoResult MakeLogo(const TBitmapStuff& animStuff, const TBitmapStuff& statStuff, bool animFront,
                         const std::string& target, TBitmapStuff& logoStuff)
 {
-    requireMergeable(animStuff, statStuff);
+    if (const auto refused = CreateRefusal(animStuff, statStuff))
+        throw std::invalid_argument(*refused);
     const bool staticPresent = statStuff.Status != stEmpty;
 
     TBitmapStuff logo;
@@ -100,17 +139,12 @@ MakeLogoResult MakeLogo(const TBitmapStuff& animStuff, const TBitmapStuff& statS
         givenTo = nearestCycled(animStuff, givenUp, animFront ? transparent : -1);
     }
 
-    IndexMap mapA{};
+    const AnimationBand band = PlaceAnimationBand(animStuff.PixelCounts, animFront ? transparent : -1, givenUp);
+    IndexMap mapA = band.map;
     IndexMap mapS{};
-    int next = 255;
-    for (int i = 255; i >= 0; --i) {
-        const auto u = static_cast<std::size_t>(i);
-        if (animStuff.PixelCounts[u] >= 1 && !(animFront && i == transparent) && i != givenUp) {
-            logo.Palette[static_cast<std::size_t>(next)] = colorOnly(animStuff.Palette[u]);
-            mapA[u] = static_cast<std::uint8_t>(next);
-            --next;
-        }
-    }
+    for (std::size_t u = 0; u < 256; ++u)
+        if (band.placed[u])
+            logo.Palette[mapA[u]] = colorOnly(animStuff.Palette[u]);
     if (givenUp >= 0) {
         mapA[static_cast<std::size_t>(givenUp)] = mapA[static_cast<std::size_t>(givenTo)];
         --logo.ColorsPresent;
@@ -126,7 +160,7 @@ MakeLogoResult MakeLogo(const TBitmapStuff& animStuff, const TBitmapStuff& statS
     }
 
     BitmapInfoHeader& ih = logo.InfoHeader;
-    ih.biClrImportant = (next == 255 && animFront) ? 255 : next + 1;
+    ih.biClrImportant = (band.firstCycled == 256 && animFront) ? 255 : band.firstCycled;
     ih.biSizeImage = kFinishedImageSize;
 
     int k = 0;

@@ -4,6 +4,8 @@
 // the static bitmap's in the bottom band.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,11 +20,37 @@ struct MakeLogoResult {
     std::optional<std::string> notice;
 };
 
+// The fewest colours a colour reduction makes: the static bitmap must be
+// left room for at least this many beside the animation.
+constexpr int kFewestReducedColors = 2;
+
+// The entries the static bitmap may fill beside this animation's colours.
+int StaticColorRoom(const TBitmapStuff& animStuff);
+
+// Why Create cannot merge these slots, or nothing: the animation must be a
+// 320x400 256-colour bitmap, the static one empty or one too, and the two
+// together (counted) use at most 256 colours. The page offers the button
+// when this is nothing; MakeLogo refuses what it refuses.
+std::optional<std::string> CreateRefusal(const TBitmapStuff& animStuff, const TBitmapStuff& statStuff);
+// Its first half, which needs no colour counts: the two bitmaps' sizes.
+std::optional<std::string> CreateSizeRefusal(const TBitmapStuff& animStuff, const TBitmapStuff& statStuff);
+
+// Where the merge puts the animation's colours: every entry with pixels,
+// but `transparent` and `givenUp` (-1 for none), takes the next entry from
+// 255 down, so the band keeps their order and ends at 255. What cycles in
+// the logo starts at `firstCycled` (256 when nothing was placed).
+struct AnimationBand {
+    std::array<std::uint8_t, 256> map{};  // animation index -> logo entry
+    std::array<bool, 256> placed{};       // which animation indices are in the band
+    int firstCycled = 256;
+};
+AnimationBand PlaceAnimationBand(const std::array<std::int32_t, 256>& pixelCounts, int transparent, int givenUp);
+
 // Writes the logo of `animStuff` (and `statStuff`, when it is not empty) to
 // `target`, `animFront` telling which lies in front, and only then rebuilds
 // `logoStuff` for it (status stAnimatedLogo, pixel counts zero). Both
 // bitmaps must be 320x400 8-bit with current counts, together using at most
-// 256 colours (std::invalid_argument otherwise). Throws IoError on a file
+// 256 colours (std::invalid_argument with CreateRefusal's text otherwise). Throws IoError on a file
 // failure; the target and logoStuff are then unchanged.
 //
 // An animation of 256 colours alone cannot be an animated logo with all of

@@ -9,6 +9,7 @@
 #include "logo/full_size_output.h"
 #include "platform/binary_file.h"
 #include "platform/replace_file.h"
+#include "platform/text.h"
 
 namespace glimmerly {
 
@@ -50,6 +51,28 @@ void ResizeBitmap(TBitmapStuff& slot, const std::string& target)
     });
 
     AdoptFullSizeFile(slot, target, headers);
+}
+
+std::optional<std::string> TileChopRefusal(const TBitmapStuff& slot)
+{
+    if (slot.Status == stEmpty)
+        return "There is no bitmap to tile or chop";
+    if (slot.Status >= stFullSize)
+        return ShownName(slot.FileName) + " is 320x400 already; only bitmaps of other sizes can be tiled or chopped";
+    return std::nullopt;
+}
+
+std::string SizeAdjustmentText(std::int32_t width, std::int32_t height)
+{
+    if (width == 320 && height == 400)
+        return "Size is perfect and will not be changed by Glimmerly.";
+    if (DoublesHeight(width, height))
+        return "Glimmerly will double the image height and tile as necessary to make a 320x400 image.";
+    std::string text = "Glimmerly will halve the image width";
+    text += width < 640 ? ", tile horizontally" : width == 640 ? ", do nothing horizontally" : ", chop horizontally";
+    text += height < 400 ? ", and tile vertically" : height == 400 ? ", and do nothing vertically" : ", and chop vertically";
+    text += " as necessary to make a 320x400 image.";
+    return text;
 }
 
 }  // namespace glimmerly

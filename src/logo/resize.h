@@ -3,6 +3,8 @@
 // or halving its width, then repeating or cutting it along each axis.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "slots/bitmap_stuff.h"
@@ -14,5 +16,13 @@ namespace glimmerly {
 // status stFullSize. On failure (IoError) the target and the slot are as
 // they were. The caller refreshes the slot's page, which counts its colours.
 void ResizeBitmap(TBitmapStuff& slot, const std::string& target);
+
+// Why Tile/Chop does not take the slot's bitmap, or nothing: only a bitmap
+// that must be resized is tiled or chopped; a 320x400 one would be
+// squeezed to half its width. The page offers the button when this is nothing.
+std::optional<std::string> TileChopRefusal(const TBitmapStuff& slot);
+
+// What tiling and chopping would do to a bitmap of this size.
+std::string SizeAdjustmentText(std::int32_t width, std::int32_t height);
 
 }  // namespace glimmerly

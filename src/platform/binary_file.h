@@ -33,7 +33,6 @@ public:
     void close();
 
     const std::string& path() const { return path_; }
-    int fd() const { return fd_; }
 
 private:
     // Copies from the cached block what it holds of [offset, offset + buf.size()).
@@ -67,7 +66,6 @@ public:
     // Writes are buffered: only syncAndClose or close make sure they reached the file.
     void write(std::span<const std::uint8_t> bytes);
     void writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes);
-    std::int64_t position() const { return position_; }
     // Writes out what is buffered, flushes it to the disk (fsync) and closes.
     void syncAndClose();
     // Writes out what is buffered and flushes it to the disk; stays open.

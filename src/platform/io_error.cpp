@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/text.h"
+
 namespace glimmerly {
 
 std::string IoErrorText(int err)
@@ -44,6 +46,13 @@ IoError IoError::readBeyondEnd(const std::string& path)
 IoError IoError::notRegular(const std::string& what, const std::string& path)
 {
     return IoError("is " + what + ", not a regular file", path, Kind::NotRegular);
+}
+
+std::string IoErrorMessage(const IoError& error)
+{
+    if (error.path().empty())
+        return error.what();
+    return ShownName(error.path()) + ": " + error.what();
 }
 
 }  // namespace glimmerly

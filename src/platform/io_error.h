@@ -48,6 +48,10 @@ private:
     int code_;
 };
 
+// What the command line prints for the error: "<file>: <text>", the file
+// shown as messages show names, or the text alone when no file is named.
+std::string IoErrorMessage(const IoError& error);
+
 // The text for an errno value: "File not found", "File access denied",
 // "Disk full", "Read-only file system", otherwise the system's own text.
 std::string IoErrorText(int err);

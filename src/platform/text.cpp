@@ -35,4 +35,35 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b)
            });
 }
 
+std::string ShownName(const std::string& name)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(name.size());
+    auto hex = [&](unsigned char c) {
+        shown += "\\x";
+        shown += kDigits[c >> 4];
+        shown += kDigits[c & 15];
+    };
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c == '\n')
+            shown += "\\n";
+        else if (c == '\r')
+            shown += "\\r";
+        else if (c == '\t')
+            shown += "\\t";
+        else if (c < 0x20 || c == 0x7F)
+            hex(c);
+        else if (c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+                 static_cast<unsigned char>(name[i + 1]) <= 0x9F) {
+            // U+0080..U+009F in UTF-8: terminals take some of them (CSI) for commands.
+            hex(c);
+            hex(static_cast<unsigned char>(name[++i]));
+        } else
+            shown += name[i];
+    }
+    return shown;
+}
+
 }  // namespace glimmerly

@@ -10,6 +10,7 @@
 
 #include "platform/binary_file.h"
 #include "platform/replace_file.h"
+#include "platform/text.h"
 #include "slots/color_distance.h"
 
 namespace glimmerly {
@@ -160,6 +161,16 @@ int ReduceColors(TBitmapStuff& slot, const std::string& newFileName, int target,
     slot.FileName = newFileName;
     slot.ColorTableOffset = BitmapFileHeader::kSize + BitmapInfoHeader::kSize;
     return plan.colors;
+}
+
+std::optional<std::string> FewerColorsRefusal(const TBitmapStuff& slot)
+{
+    if (slot.Status == stEmpty)
+        return "There is no bitmap to reduce";
+    if (slot.Status < stFullSize)
+        return ShownName(slot.FileName) + " is " + SizeText(slot) +
+               "; only 320x400 256-color bitmaps can be reduced (tile, chop or center it first)";
+    return std::nullopt;
 }
 
 }  // namespace glimmerly

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "slots/bitmap_stuff.h"
@@ -33,5 +34,10 @@ ColorReduction PlanReduction(const ColorTable& palette, const std::array<std::in
 // the number of colours kept. Throws IoError on a file failure (target and
 // slot unchanged) and std::invalid_argument for a target outside 2 to 256.
 int ReduceColors(TBitmapStuff& slot, const std::string& newFileName, int target, bool foreground);
+
+// Why Fewer Colors does not take the slot's bitmap, or nothing: only a
+// 320x400 256-colour bitmap is reduced. The static page offers the button
+// when this is nothing and the two bitmaps need the reduction.
+std::optional<std::string> FewerColorsRefusal(const TBitmapStuff& slot);
 
 }  // namespace glimmerly

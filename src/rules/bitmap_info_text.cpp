@@ -5,19 +5,6 @@
 
 namespace glimmerly {
 
-std::string SizeAdjustmentText(std::int32_t width, std::int32_t height)
-{
-    if (width == 320 && height == 400)
-        return "Size is perfect and will not be changed by Glimmerly.";
-    if (DoublesHeight(width, height))
-        return "Glimmerly will double the image height and tile as necessary to make a 320x400 image.";
-    std::string text = "Glimmerly will halve the image width";
-    text += width < 640 ? ", tile horizontally" : width == 640 ? ", do nothing horizontally" : ", chop horizontally";
-    text += height < 400 ? ", and tile vertically" : height == 400 ? ", and do nothing vertically" : ", and chop vertically";
-    text += " as necessary to make a 320x400 image.";
-    return text;
-}
-
 std::string FormatThousands(std::int64_t value, const std::string& separator)
 {
     const bool negative = value < 0;

@@ -8,12 +8,10 @@
 #include <functional>
 #include <string>
 
+#include "logo/resize.h"
 #include "slots/bitmap_file.h"
 
 namespace glimmerly {
-
-// What tiling and chopping would do to a bitmap of this size.
-std::string SizeAdjustmentText(std::int32_t width, std::int32_t height);
 
 // A whole number with `separator` between groups of three digits.
 std::string FormatThousands(std::int64_t value, const std::string& separator);

@@ -3,6 +3,7 @@
 
 #include "platform/paths.h"
 #include "import/import_rules.h"
+#include "slots/extension_rule.h"
 
 namespace glimmerly {
 
@@ -23,14 +24,14 @@ DropDecision DecideDrop(DropPage page, const std::vector<std::string>& localFile
     case DropPage::Static:
         if (IsImportPictureName(path))
             return {DropDecision::Import, path, {}};
-        if (UpperExtension(path) != ".BMP") {
-            d.message = "Extension must be .BMP";
+        if (const auto refused = ExtensionRefusal(path, ".BMP")) {
+            d.message = *refused;
             return d;
         }
         return {DropDecision::Choose, path, {}};
     case DropPage::Logo:
-        if (UpperExtension(path) != ".SYS") {
-            d.message = "Extension must be .SYS";
+        if (const auto refused = ExtensionRefusal(path, ".SYS")) {
+            d.message = *refused;
             return d;
         }
         return {DropDecision::Load, path, {}};

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "logo/merge.h"
+
 namespace glimmerly {
 namespace {
 
@@ -66,8 +68,8 @@ GenSettings SettingsOf(const GenFormChoices& c)
     s.shape = c.shape;
     s.direction = c.direction;
     s.gradient = c.gradient;
-    s.colors = (c.colors + 1) * kColorsStep;
-    s.width = c.width + 1;
+    s.colors = ColorsOfItem(c.colors);
+    s.width = WidthOfItem(c.width);
     s.color1 = c.color1;
     s.color2 = c.color2;
     s.color3 = c.color3;
@@ -81,16 +83,21 @@ bool BlackTextOn(std::uint32_t color)
 
 LogoBandSample SampleAsLogo(const GenSample& sample, int colors)
 {
-    constexpr int kFirstGradientEntry = 10;
-    LogoBandSample logo;
-    logo.firstCycled = 256 - colors;
-    logo.palette = sample.palette;
+    // The generated picture uses each of its N gradient entries; the
+    // animation lies behind the static bitmap, so none is transparent.
+    std::array<std::int32_t, 256> used{};
     for (int i = 0; i < colors; ++i)
-        logo.palette[static_cast<std::size_t>(logo.firstCycled + i)] =
-            sample.palette[static_cast<std::size_t>(kFirstGradientEntry + i)];
+        used[static_cast<std::size_t>(kFirstGradientEntry + i)] = 1;
+    const AnimationBand band = PlaceAnimationBand(used, -1, -1);
+    LogoBandSample logo;
+    logo.firstCycled = band.firstCycled;
+    logo.palette = sample.palette;
+    for (std::size_t e = 0; e < used.size(); ++e)
+        if (band.placed[e])
+            logo.palette[band.map[e]] = sample.palette[e];
     logo.pixels.reserve(sample.pixels.size());
     for (const std::uint8_t p : sample.pixels)
-        logo.pixels.push_back(static_cast<std::uint8_t>(p - kFirstGradientEntry + logo.firstCycled));
+        logo.pixels.push_back(band.map[p]);
     return logo;
 }
 

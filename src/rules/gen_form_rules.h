@@ -12,20 +12,17 @@
 
 namespace glimmerly {
 
-constexpr int kColorsItemCount = 16;  // "4" .. "64"
-constexpr int kWidthItemCount = 8;    // "1" .. "8"
-
 // The groups' item numbers (not the numbers they show) and the boxes' colour
 // words, as the settings file keeps them.
 struct GenFormChoices {
-    int shape = 0;      // "Brocade"
-    int direction = 0;  // "Out / Right / Up"
-    int gradient = 2;   // "1 -> 2 -> 3"
-    int colors = 8;     // 36 colours
-    int width = 1;      // width 2
-    std::uint32_t color1 = ColorWord(255, 0, 0);
-    std::uint32_t color2 = ColorWord(0, 0, 255);
-    std::uint32_t color3 = ColorWord(0, 255, 0);
+    int shape = kDefaultShape;
+    int direction = kDefaultDirection;
+    int gradient = kDefaultGradient;
+    int colors = ColorsItemOf(kDefaultColors);
+    int width = WidthItemOf(kDefaultWidth);
+    std::uint32_t color1 = kDefaultColor1;
+    std::uint32_t color2 = kDefaultColor2;
+    std::uint32_t color3 = kDefaultColor3;
     bool operator==(const GenFormChoices&) const = default;
 };
 
@@ -44,7 +41,7 @@ void SetGenFormChoices(IniFile& ini, const GenFormChoices& choices);
 // cannot be written.
 void WriteGenFormChoices(IniFile& ini, const GenFormChoices& choices);
 
-// What OK hands to GenerateFile: colours (item + 1) * 4, width item + 1.
+// What OK hands to GenerateFile: the colour count and the width of the chosen items.
 GenSettings SettingsOf(const GenFormChoices& choices);
 
 // The access-key digit of a colour box is black on a light colour, white on
@@ -53,7 +50,7 @@ bool BlackTextOn(std::uint32_t color);
 
 // The sample as the logo made from this background will cycle it: merging
 // moves the background's N colours, in their order, into the palette's top
-// band 256-N..255, and that band is what turns. `pixels` are remapped into
+// band 256-N..255 (the merge's own band placement), and that band is what turns. `pixels` are remapped into
 // the band; `firstCycled` is 256 - N, for PaletteAtTick.
 struct LogoBandSample {
     std::vector<std::uint8_t> pixels;  // kSampleWidth per row, bottom row first

@@ -2,8 +2,11 @@
 #include "rules/page_decisions.h"
 
 #include "logo/center.h"
+#include "logo/merge.h"
+#include "logo/resize.h"
 #include "platform/io_error.h"
 #include "platform/paths.h"
+#include "reduce/reduce_colors.h"
 
 namespace glimmerly {
 namespace {
@@ -29,30 +32,23 @@ ColorCheckView CheckColors(const TBitmapStuff& animStuff, const TBitmapStuff& st
 {
     ColorCheckView view;
     if (statStuff.Status >= stFullSize)
-        view.statColorsLabel = "Uses " + std::to_string(statStuff.ColorsPresent) + " colors";
-    if (animStuff.Status < stFullSize)
+        view.statColorsLabel = UsesColorsText(statStuff.ColorsPresent);
+    view.createEnabled = !CreateRefusal(animStuff, statStuff);
+    // Only the colours can stop Create once both sizes are right: the
+    // static bitmap is then offered its reduction when one can help.
+    if (view.createEnabled || CreateSizeRefusal(animStuff, statStuff) || statStuff.Status == stEmpty)
         return view;
-
-    if (statStuff.Status == stEmpty) {
-        view.createEnabled = true;
-    } else if (statStuff.Status >= stFullSize) {
-        const int total = animStuff.ColorsPresent + statStuff.ColorsPresent;
-        if (total <= 256) {
-            view.createEnabled = true;
-        } else {
-            const int room = 256 - animStuff.ColorsPresent;
-            if (room >= view.udMin) {
-                view.fewerColorsEnabled = true;
-                view.udMax = room;
-                view.udPosition = room;
-                view.edColorsText = std::to_string(room);
-                view.statColorsLabel = "Must reduce colors";
-            } else {
-                // The animation leaves fewer than the two colours a reduction
-                // can make: reducing the static bitmap cannot help.
-                view.statColorsLabel = "Too many animation colors";
-            }
-        }
+    const int room = StaticColorRoom(animStuff);
+    if (room >= kFewestReducedColors && !FewerColorsRefusal(statStuff)) {
+        view.fewerColorsEnabled = true;
+        view.udMax = room;
+        view.udPosition = room;
+        view.edColorsText = std::to_string(room);
+        view.statColorsLabel = "Must reduce colors";
+    } else {
+        // The animation leaves fewer than the two colours a reduction
+        // can make: reducing the static bitmap cannot help.
+        view.statColorsLabel = "Too many animation colors";
     }
     return view;
 }
@@ -75,8 +71,8 @@ PageUpdate ShowStuff(SlotRole role, TBitmapStuff& animStuff, TBitmapStuff& statS
     page.detailsEnabled = true;
 
     if (slot.Status == stMustResize) {
-        page.resizeEnabled = true;
-        page.centerEnabled = CanCenter(slot);
+        page.resizeEnabled = !TileChopRefusal(slot);
+        page.centerEnabled = !CenterRefusal(slot);
         page.sizeLabel = std::to_string(ih.biWidth) + "x" + std::to_string(ih.biHeight) + " (must resize)";
         slot.ColorsPresent = -1;
         const ThumbnailSize thumb = ThumbnailSizeFor(ih.biWidth, ih.biHeight);
@@ -100,7 +96,7 @@ PageUpdate ShowStuff(SlotRole role, TBitmapStuff& animStuff, TBitmapStuff& statS
     }
     const std::string colors = std::to_string(slot.ColorsPresent);
     page.sizeLabel = std::to_string(ih.biWidth) + "x" + std::to_string(ih.biHeight) + " (" + colors + " colors)";
-    page.colorsLabel = "Uses " + colors + " colors";
+    page.colorsLabel = UsesColorsText(slot.ColorsPresent);
     page.paletteEnabled = role == SlotRole::Animation;
     page.thumbnailShown = true;
     page.thumbnailWidth = 160;
@@ -113,7 +109,7 @@ LogoPageView LogoPage(const TBitmapStuff& logo, int colorsShown)
 {
     LogoPageView view;
     view.nameLabel = BaseNameOf(logo.FileName);
-    view.colorsLabel = "Uses " + std::to_string(colorsShown) + " colors";
+    view.colorsLabel = UsesColorsText(colorsShown);
     return view;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "logo/merge.h"
 #include "slots/bitmap_stuff.h"
 
 namespace glimmerly {
@@ -19,8 +20,8 @@ struct SlotPageView {
     std::string sizeLabel;
     std::string colorsLabel;
     bool detailsEnabled = false;
-    bool resizeEnabled = false;  // "&Tile/Chop..."
-    bool centerEnabled = false;  // "Ce&nter..."
+    bool resizeEnabled = false;  // "&Tile/Chop...": no TileChopRefusal
+    bool centerEnabled = false;  // "Ce&nter...": no CenterRefusal
     bool paletteEnabled = false; // btnPalette; the animation page only
     bool thumbnailShown = false; // load the slot's file into the thumbnail
     int thumbnailWidth = 0;      // size of the thumbnail, top-left kept in its frame
@@ -29,12 +30,12 @@ struct SlotPageView {
 
 // What CheckColors decides for the static and logo pages.
 struct ColorCheckView {
-    bool createEnabled = false;
+    bool createEnabled = false;       // no CreateRefusal
     bool fewerColorsEnabled = false;  // btnFewerColors, edColors and udColors together
     std::string edColorsText;         // edColors' text
-    int udMin = 2;                    // udColors' bounds and position
-    int udMax = 2;
-    int udPosition = 2;
+    int udMin = kFewestReducedColors;  // udColors' bounds and position
+    int udMax = kFewestReducedColors;
+    int udPosition = kFewestReducedColors;
     std::string statColorsLabel;      // what lblStatColors shows now
 };
 

@@ -63,7 +63,7 @@ constexpr std::uint32_t kFinishedImageSize = kFullWidth * kFullHeight;         /
 constexpr std::uint32_t kFinishedFileSize = kFinishedOffBits + kFinishedImageSize;  // 129078
 
 // Resolution fields of every 320x400 file made from another bitmap (the
-// vertical one differs on purpose: that is what start-up logos in the wild
+// horizontal one differs on purpose: that is what start-up logos in the wild
 // carry).
 constexpr std::int32_t kLogoXPelsPerMeter = 3790;
 constexpr std::int32_t kLogoYPelsPerMeter = 3780;

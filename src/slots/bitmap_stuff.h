@@ -38,6 +38,13 @@ struct TBitmapStuff {
     std::int64_t ColorTableOffset = 54;
 };
 
+// "320x400", "640x480" and so on, for the messages that refuse a bitmap of
+// the wrong size; "320x400 with 2 planes" for an odd plane count.
+std::string SizeText(const TBitmapStuff& slot);
+
+// "Uses %d colors": what the pages and the command line say of a bitmap's colours.
+std::string UsesColorsText(std::int32_t colors);
+
 // Reads and checks `fileName` into `slot`. Returns the message to show when
 // the file is refused (the slot's Status is then stEmpty and its FileName
 // unchanged), or nothing when it was read.

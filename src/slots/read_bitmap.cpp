@@ -10,6 +10,7 @@
 #include "platform/binary_file.h"
 #include "platform/io_error.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "slots/bitmap_stuff.h"
 
 namespace glimmerly {
@@ -43,8 +44,9 @@ std::string headerSizeMessage(std::uint32_t biSize)
 // What a failed open or read says. A missing or unopenable file and a
 // colour table cut short keep the words users have always seen; any other
 // failure says what happened.
-std::string unreadableMessage(const std::string& fileName, const IoError& e)
+std::string unreadableMessage(const std::string& path, const IoError& e)
 {
+    const std::string fileName = ShownName(path);
     switch (e.kind()) {
     case IoError::Kind::OpenFailed:
     case IoError::Kind::EndOfFile:
@@ -79,11 +81,21 @@ const char* StatusName(TBitmapStatus status)
     return "?";
 }
 
+std::string UsesColorsText(std::int32_t colors) { return "Uses " + std::to_string(colors) + " colors"; }
+
+std::string SizeText(const TBitmapStuff& slot)
+{
+    std::string text = std::to_string(slot.InfoHeader.biWidth) + "x" + std::to_string(slot.InfoHeader.biHeight);
+    // A 320x400 bitmap can still need resizing: say why.
+    if (slot.InfoHeader.biPlanes != 1)
+        text += " with " + std::to_string(slot.InfoHeader.biPlanes) + " planes";
+    return text;
+}
 
 std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff& slot)
 {
     slot.Status = stEmpty;
-    auto refuse = [&](const std::string& message) { return fileName + " " + message; };
+    auto refuse = [&](const std::string& message) { return ShownName(fileName) + " " + message; };
 
     try {
         InputFile file(fileName);

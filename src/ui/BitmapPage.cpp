@@ -14,6 +14,7 @@
 #include "reduce/reduce_colors.h"
 #include "import/import_rules.h"
 #include "settings/settings.h"
+#include "slots/extension_rule.h"
 #include "slots/same_file.h"
 #include "ui/BusyCursor.h"
 #include "ui/DM1.h"
@@ -194,7 +195,7 @@ void TBitmapPage::btnChooseClick()
         const std::string& name = dm->OpenDialog1.FileName;
         switch (RouteChosenFile(dm->OpenDialog1.FilterIndex, name)) {
         case ChooseRoute::RefuseExtension:
-            window_.ErrorBox("Extension must be .BMP");
+            window_.ErrorBox(ExtensionRefusal(name, "BMP").value_or(""));
             break;
         case ChooseRoute::Choose:
             chosen = ChooseFile(name);
@@ -220,8 +221,8 @@ void TBitmapPage::btnChooseClick()
 
 bool TBitmapPage::ChooseFile(const std::string& name)
 {
-    if (SameFile(name, (window_.*row_.other).FileName)) {
-        window_.ErrorBox("You cannot use the same file for the animation bitmap and the static bitmap");
+    if (const auto refused = SameFileRefusal(name, (window_.*row_.other).FileName)) {
+        window_.ErrorBox(*refused);
         return false;
     }
     const TBusyCursor busy;
@@ -239,7 +240,7 @@ void TBitmapPage::btnResizeClick()
     RunSaveOperation(window_.DM1, window_.services(),
                      {&TDM1::SaveDialog1, "Save tiled/chopped to 320x400",
                       [this](const std::string& target) { ResizeBitmap(slot(), target); },
-                      [this] { window_.ShowStuff(slot()); }});
+                      [this] { window_.ShowStuff(slot()); }, [this] { return TileChopRefusal(slot()); }});
 }
 
 void TBitmapPage::btnAnimCenterClick()
@@ -247,7 +248,7 @@ void TBitmapPage::btnAnimCenterClick()
     RunSaveOperation(window_.DM1, window_.services(),
                      {&TDM1::SaveDialog1, "Save centered in 320x400",
                       [this](const std::string& target) { CenterBitmap(slot(), target); },
-                      [this] { window_.ShowStuff(slot()); }});
+                      [this] { window_.ShowStuff(slot()); }, [this] { return CenterRefusal(slot()); }});
 }
 
 void TBitmapPage::btnFewerColorsClick()
@@ -258,7 +259,7 @@ void TBitmapPage::btnFewerColorsClick()
                       [this, colors](const std::string& target) {
                           ReduceColors(slot(), target, colors, foregroundBox_->isChecked());
                       },
-                      [this] { window_.ShowStuff(slot()); }});
+                      [this] { window_.ShowStuff(slot()); }, [this] { return FewerColorsRefusal(slot()); }});
 }
 
 void TBitmapPage::cbStatForegroundClick()

@@ -90,12 +90,12 @@ void TGenForm::CreateControls()
     pb1 = place(new TColorBox('1', p), "pb1", 209, 80, 33, 25, 0);
     pb2 = place(new TColorBox('2', p), "pb2", 252, 80, 33, 25, 0);
     pb3 = place(new TColorBox('3', p), "pb3", 295, 80, 33, 25, 0);
-    pb1->setColor(ColorWord(255, 0, 0));
-    pb2->setColor(ColorWord(0, 0, 255));
-    pb3->setColor(ColorWord(0, 255, 0));
+    pb1->setColor(kDefaultColor1);
+    pb2->setColor(kDefaultColor2);
+    pb3->setColor(kDefaultColor3);
     rgGradient = group(p, "rgGradient", "&Gradient", 208, 112, 121, 81, 42, Texts(kGradientNames), 1);
-    rgColors = group(p, "rgColors", "&Colors", 336, 8, 89, 153, 43, Numbers(4, 4, kColorsItemCount), 2);
-    rgWidth = group(p, "rgWidth", "&Width", 432, 8, 49, 153, 44, Numbers(1, 1, kWidthItemCount), 1);
+    rgColors = group(p, "rgColors", "&Colors", 336, 8, 89, 153, 43, Numbers(kMinColors, kColorsStep, kColorsItemCount), 2);
+    rgWidth = group(p, "rgWidth", "&Width", 432, 8, 49, 153, 44, Numbers(kMinWidth, 1, kWidthItemCount), 1);
     btnCancel = place(new QPushButton(QStringLiteral("Cancel"), p), "btnCancel", 336, 168, 73, 25, 45);
     btnOK = place(new QPushButton(QStringLiteral("OK"), p), "btnOK", 412, 168, 69, 25, 46);
     btnOK->setDefault(true);

@@ -9,6 +9,7 @@
 
 #include "import/import_picture.h"
 #include "import/import_rules.h"
+#include "slots/extension_rule.h"
 #include "ui/BusyCursor.h"
 #include "ui/DM1.h"
 #include "ui/ImportForm.h"
@@ -39,8 +40,8 @@ std::optional<std::string> AskTarget(TMainForm& form, const std::string& source)
     dialog.FileName = ProposedImportName(source);
     if (!form.DM1->Execute(dialog, &form))
         return std::nullopt;
-    if (dialog.ExtensionDifferent) {
-        form.ErrorBox("Extension must be .BMP");
+    if (const auto refused = ExtensionRefusal(dialog.FileName, dialog.DefaultExt)) {
+        form.ErrorBox(*refused);
         return std::nullopt;
     }
     return dialog.FileName;

@@ -86,14 +86,15 @@ void TLogoPage::btnCreateClick()
                           ShowLogo(LogoPage(w.LogoStuff, made.colorsPresent));
                           if (made.notice)
                               w.services().information(*made.notice);
-                      }});
+                      },
+                      [&w] { return CreateRefusal(w.AnimStuff, w.StatStuff); }});
 }
 
 void TLogoPage::btnLoadClick()
 {
     // The open dialog keeps its own title.
     RunSaveOperation(window_.DM1, window_.services(),
-                     {&TDM1::OpenDialog2, "", [this](const std::string& name) { LoadLogoFile(name); }, {}});
+                     {&TDM1::OpenDialog2, "", [this](const std::string& name) { LoadLogoFile(name); }, {}, {}});
 }
 
 void TLogoPage::LoadLogoFile(const std::string& name)
@@ -198,7 +199,7 @@ void TLogoPage::btnExportClick()
                           if (load.accepted())
                               WriteAnimationGif(*load.picture, target);
                       },
-                      {}});
+                      {}, {}});
 }
 
 void TLogoPage::Drop(const DropDecision& decision)

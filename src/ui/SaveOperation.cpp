@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/SaveOperation.h"
 
+#include "slots/extension_rule.h"
 #include "ui/BusyCursor.h"
 #include "ui/FormServices.h"
 
@@ -16,9 +17,15 @@ bool RunSaveOperation(TDM1* dialogs, const TFormServices& services, const TSaveO
         dialog.Title = operation.title;
     if (!dialogs->Execute(dialog, services.owner()))
         return false;
-    if (dialog.ExtensionDifferent) {
-        services.ErrorBox("Extension must be ." + dialog.DefaultExt);
+    if (const auto refused = ExtensionRefusal(dialog.FileName, dialog.DefaultExt)) {
+        services.ErrorBox(*refused);
         return false;
+    }
+    if (operation.refusal) {
+        if (const auto refused = operation.refusal()) {
+            services.ErrorBox(*refused);
+            return false;
+        }
     }
     {
         const TBusyCursor busy;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ui/DM1.h"
@@ -21,12 +22,16 @@ struct TSaveOperation {
     std::function<void(const std::string& name)> run;
     // Runs afterwards, the cursor restored; none: nothing to refresh.
     std::function<void()> refresh;
+    // Asked once the name is chosen: the operation's own refusal, shown
+    // instead of running; none: the operation never refuses.
+    std::function<std::optional<std::string>()> refusal;
 };
 
 // Runs `operation`: the dialog opens with its name cleared, over the
 // services' owner; a name whose extension is not the dialog's is refused
-// with "Extension must be .<ext>". False when there are no dialogs, or the
-// user cancelled, or the name was refused. An error the operation raises
+// with the extension rule's text, and then the operation's own refusal is
+// shown if it has one. False when there are no dialogs, or the user
+// cancelled, or the name or the operation was refused. An error the operation raises
 // reaches the caller, and the refresh is then left out.
 bool RunSaveOperation(TDM1* dialogs, const TFormServices& services, const TSaveOperation& operation);
 

@@ -6,27 +6,6 @@
 namespace glimmerly {
 namespace {
 
-TEST(SizeAdjustmentText, SaysWhatTilingWouldDo)
-{
-    const std::string halve = "Glimmerly will halve the image width";
-    const std::string end = " as necessary to make a 320x400 image.";
-    const struct {
-        int w, h;
-        std::string text;
-    } cases[] = {
-        {320, 400, "Size is perfect and will not be changed by Glimmerly."},
-        {320, 200, "Glimmerly will double the image height and tile as necessary to make a 320x400 image."},
-        {160, 100, "Glimmerly will double the image height and tile as necessary to make a 320x400 image."},
-        {321, 200, halve + ", tile horizontally, and tile vertically" + end},
-        {640, 400, halve + ", do nothing horizontally, and do nothing vertically" + end},
-        {800, 600, halve + ", chop horizontally, and chop vertically" + end},
-        {300, 300, halve + ", tile horizontally, and tile vertically" + end},
-        {320, 401, halve + ", tile horizontally, and chop vertically" + end},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(SizeAdjustmentText(c.w, c.h), c.text) << c.w << "x" << c.h;
-}
-
 TEST(FormatThousands, GroupsOfThree)
 {
     const struct {

@@ -11,6 +11,7 @@
 #include "fixtures/bmp_builder.h"
 #include "rules/file_dialog_rules.h"
 #include "slots/bitmap_stuff.h"
+#include "slots/extension_rule.h"
 #include "slots/thumbnail_pixels.h"
 
 namespace glimmerly {
@@ -36,6 +37,9 @@ TEST(FileDialogRules, DefaultExtensionAndExtensionDiffers)
         const std::string chosen = WithDefaultExtension(c.typed, "BMP");
         EXPECT_EQ(chosen, c.chosen) << c.typed;
         EXPECT_EQ(ExtensionDiffers(chosen, "BMP"), c.differs) << c.typed;
+        // The window refuses the chosen name by the core's extension rule:
+        // for every name the dialog hands back it agrees with the dialog.
+        EXPECT_EQ(ExtensionRefusal(chosen, "BMP").has_value(), c.differs) << c.typed;
     }
 }
 

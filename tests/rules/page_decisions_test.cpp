@@ -60,6 +60,8 @@ TEST(CheckColors, CreateOrReduceFromTheTwoColourCounts)
         SCOPED_TRACE(c.what);
         const ColorCheckView v = CheckColors(c.anim, c.stat);
         EXPECT_EQ(v.createEnabled, c.create);
+        // The button is offered exactly when the merge has no refusal to give.
+        EXPECT_EQ(v.createEnabled, !CreateRefusal(c.anim, c.stat));
         EXPECT_EQ(v.fewerColorsEnabled, c.fewer);
         EXPECT_EQ(v.udMax, c.bound);
         EXPECT_EQ(v.udPosition, c.bound);

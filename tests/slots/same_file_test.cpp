@@ -34,8 +34,14 @@ TEST(SameFile, RecognisesOneFileUnderEveryName)
         {dir.file("missing.bmp"), dir.file("missing.bmp"), false},
         {"", dir.file("a.bmp"), false},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(SameFile(c.first, c.second), c.same) << c.first << " vs " << c.second;
+        // The refusal is the test's own answer, with the one sentence that says it.
+        const std::optional<std::string> refused = SameFileRefusal(c.first, c.second);
+        EXPECT_EQ(refused.value_or(""),
+                  c.same ? "You cannot use the same file for the animation bitmap and the static bitmap" : "")
+            << c.first << " vs " << c.second;
+    }
     std::filesystem::current_path(cwd);
 }
 

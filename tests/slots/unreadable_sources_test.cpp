@@ -40,6 +40,7 @@ TEST(ReadBitmap, OddFilesAreRefusedAtOnceWithWhatTheyAre)
     const std::string fifo = dir.file("f.bmp");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     std::filesystem::create_directory(dir.file("folder.bmp"));
+    std::filesystem::create_directory(dir.file("red\x1b[31m.bmp"));
 
     const struct {
         const char* what;
@@ -50,6 +51,10 @@ TEST(ReadBitmap, OddFilesAreRefusedAtOnceWithWhatTheyAre)
         {"a device that never ends", "/dev/zero", "/dev/zero is a device, not a regular file."},
         {"a folder", dir.file("folder.bmp"), dir.file("folder.bmp") + " is a folder, not a regular file."},
         {"a missing file", dir.file("gone.bmp"), "Unable to open file " + dir.file("gone.bmp")},
+        // A name can neither break the message's line nor steer a terminal.
+        {"a missing file named with a line break", dir.file("two\nlines.bmp"),
+         "Unable to open file " + dir.file("two\\nlines.bmp")},
+        {"a folder named with Escape", dir.file("red\x1b[31m.bmp"), dir.file("red\\x1B[31m.bmp") + " is a folder, not a regular file."},
         // A regular file whose every read fails with EIO: not "Unable to open".
         {"a failing read", "/proc/self/mem", "Unable to read file /proc/self/mem: Input/output error"},
     };
