@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <thread>
 
@@ -114,6 +115,23 @@ bool DunrikProcess::WaitForRawMode(int timeoutMs)
         if (tcgetattr(terminal_, &settings) == 0 && (settings.c_lflag & ECHO) == 0)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+bool DunrikProcess::WaitForThreadCount(std::size_t count, int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+    while (Clock::now() < deadline) {
+        std::error_code error;
+        std::size_t running = 0;
+        for (auto entry = std::filesystem::directory_iterator(tasks, error);
+             !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+            ++running;
+        if (!error && running == count)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
 }

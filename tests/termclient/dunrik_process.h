@@ -26,6 +26,8 @@ public:
     int Terminal() const { return terminal_; }
     // Waits until dunrik has put its terminal into raw mode (echo off).
     bool WaitForRawMode(int timeoutMs);
+    // Waits until dunrik runs exactly count threads (a thread that ended is gone from the count).
+    bool WaitForThreadCount(std::size_t count, int timeoutMs);
     // Reads output until it contains text, or the time is up; returns whether it appeared.
     bool WaitForOutput(const std::string& text, int timeoutMs);
     // Reads whatever output comes within timeoutMs.
