@@ -56,7 +56,8 @@ std::size_t nameLimitOf(const std::string& folder)
 std::string fittedName(const std::string& path, const std::string& target)
 {
     const std::string folder = FolderOf(path);
-    return folder + "/" + TemporaryName(BaseNameOf(path), target, nameLimitOf(folder));
+    const std::string name = TemporaryName(BaseNameOf(path), target, nameLimitOf(folder));
+    return folder == "/" ? folder + name : folder + "/" + name;
 }
 
 bool isAccessError(int err) { return err == EACCES || err == EPERM || err == EROFS; }
