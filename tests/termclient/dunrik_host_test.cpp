@@ -161,6 +161,28 @@ INSTANTIATE_TEST_SUITE_P(
                              ""}),
     [](const testing::TestParamInfo<HostCase>& param) { return std::string(param.param.name); });
 
+// Through the real connection too, a subnegotiation cut between two receives at any offset
+// never reaches the screen and is never answered.
+TEST(DunrikSubnegotiation, CutAtEveryOffsetNeverShows)
+{
+    REQUIRE_PRIVATE_NETWORK();
+    const std::string stream = Bytes({'a', 255, 250, 24, 1}) + "secret" + Bytes({255, 240, 'b'});
+    for (std::size_t cut = 1; cut < stream.size(); ++cut) {
+        LoopbackHost host;
+        ASSERT_EQ(host.Failure(), "");
+        DunrikProcess dunrik({"127.0.0.1"}, TInput::inNull);
+        ASSERT_TRUE(host.Accept());
+        ASSERT_TRUE(host.Send(stream.substr(0, cut)));
+        ASSERT_TRUE(host.WaitUntilRead()) << "cut at " << cut;
+        ASSERT_TRUE(host.Send(stream.substr(cut)));
+        host.CloseWrite();
+        EXPECT_EQ(dunrik.WaitForExit(kWaitMilliseconds), 0) << "cut at " << cut;
+        bool closed = false;
+        EXPECT_EQ(host.ReceiveUntilClosed(closed), "") << "cut at " << cut;
+        EXPECT_EQ(dunrik.Output(), "ab") << "cut at " << cut;
+    }
+}
+
 // Piped input goes to the host byte for byte, Escape included; its end stops only the sending.
 TEST(DunrikPipedInput, IsSentAsItComesAndItsEndLeavesReceivingOn)
 {
