@@ -80,12 +80,14 @@ function(glimmerly_program name)
   glimmerly_warnings(${name})
 endfunction()
 
-# A test binary of one folder under tests/, registered with CTest.
+# A test binary of one folder under tests/, registered with CTest. It links
+# the file fixtures; a folder that needs the picture fixtures names
+# glimmerly_test_picture_fixtures among its USES.
 #   glimmerly_test(slots_tests SOURCES a_test.cpp USES glimmerly_slots)
 function(glimmerly_test name)
   cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;USES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_USES} glimmerly_test_fixtures GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_USES} glimmerly_test_file_fixtures GTest::gtest GTest::gtest_main)
   # Tests reach below the library they test (a bitmap of slots to build a
   # logo's input, a platform helper): they see the whole source tree.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)

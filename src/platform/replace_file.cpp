@@ -31,6 +31,11 @@ void runAfterWriteHook()
         hook();
 }
 
+// How many names are tried before giving up; a variant adds at most
+// kVariantBytes to a name.
+constexpr int kVariants = 1000;
+constexpr std::size_t kVariantBytes = 4;  // "-999"
+
 // `name` with "-n" put before its extension: "a_temp.BMP" -> "a_temp-2.BMP".
 std::string variantOf(const std::string& name, int n)
 {
@@ -39,13 +44,37 @@ std::string variantOf(const std::string& name, int n)
     return WithoutExtension(name) + "-" + std::to_string(n) + ExtensionOf(name);
 }
 
+// The longest name `folder`'s file system takes.
+std::size_t nameLimitOf(const std::string& folder)
+{
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
+// `path` with its name made by TemporaryName for `target`, to fit the
+// limit of the folder it lies in.
+std::string fittedName(const std::string& path, const std::string& target)
+{
+    const std::string folder = FolderOf(path);
+    const std::string name = TemporaryName(BaseNameOf(path), target, nameLimitOf(folder));
+    return folder == "/" ? folder + name : folder + "/" + name;
+}
+
 bool isAccessError(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
-// Creates a new file under `name` or its first free variant.
-std::optional<OutputFile> claimFreeName(const std::string& name, int& lastErrno)
+// Creates a new file under `name` or its first free variant, recorded in
+// `guard` before its name exists.
+std::optional<OutputFile> claimFreeName(TemporaryFileGuard& guard, const std::string& name, int& lastErrno)
 {
-    for (int n = 0; n < 1000; ++n) {
-        if (auto file = OutputFile::createNew(variantOf(name, n), lastErrno))
+    for (int n = 0; n < kVariants; ++n) {
+        std::optional<OutputFile> file;
+        const std::string candidate = variantOf(name, n);
+        lastErrno = EINTR;
+        if (guard.create(candidate, [&] {
+                if (auto made = OutputFile::createNew(candidate, lastErrno))
+                    file.emplace(std::move(*made));
+                return file.has_value();
+            }))
             return file;
         if (lastErrno != EEXIST)
             return std::nullopt;
@@ -55,20 +84,18 @@ std::optional<OutputFile> claimFreeName(const std::string& name, int& lastErrno)
 
 // Opens the named temporary file: beside `tempName` when that folder can
 // be written, else beside the target.
-OutputFile claimTemporary(const std::string& tempName, const std::string& target)
+OutputFile claimTemporary(TemporaryFileGuard& guard, const std::string& tempName, const std::string& target)
 {
     int err = 0;
-    if (auto file = claimFreeName(tempName, err))
+    if (auto file = claimFreeName(guard, fittedName(tempName, target), err))
         return std::move(*file);
     if (isAccessError(err) && FolderOf(tempName) != FolderOf(target)) {
         const std::string besideTarget = FolderOf(target) + "/" + BaseNameOf(tempName);
-        if (auto file = claimFreeName(besideTarget, err))
+        if (auto file = claimFreeName(guard, fittedName(besideTarget, target), err))
             return std::move(*file);
     }
     throw IoError::openFailed(err, target);
 }
-
-void removeQuietly(const std::string& path) { ::unlink(path.c_str()); }
 
 // The target keeps its permission bits when it is replaced.
 void takeOverMode(const std::string& target, const OutputFile& temp)
@@ -102,57 +129,82 @@ void copyFile(const std::string& from, OutputFile& to)
     in.close();
 }
 
-void renameOver(const std::string& from, const std::string& target)
+// Renames the guarded file `from` over the target within one file system.
+void renameOver(TemporaryFileGuard& guard, const std::string& from, const std::string& target)
 {
-    if (renameRetried(from, target) == 0)
+    int err = EINTR;
+    if (!guard.handOver([&] {
+            const bool moved = renameRetried(from, target) == 0;
+            err = errno;
+            return moved;
+        }))
+        throw IoError::fromErrno(err, target);
+}
+
+// Renames the guarded file `from` over the target, copying it beside the
+// target first when the target lies on another file system.
+void moveOver(TemporaryFileGuard& guard, const std::string& from, const std::string& target)
+{
+    int err = EINTR;
+    if (guard.handOver([&] {
+            const bool moved = renameRetried(from, target) == 0;
+            err = errno;
+            return moved;
+        }))
         return;
-    if (errno != EXDEV)
-        throw IoError::fromErrno(errno, target);
+    if (err != EXDEV)
+        throw IoError::fromErrno(err, target);
 
     // Another file system: copy beside the target, then rename there.
+    TemporaryFileGuard besideGuard;
     OutputFile beside = [&] {
-        int err = 0;
-        if (auto file = claimFreeName(FolderOf(target) + "/" + BaseNameOf(from), err))
+        int openErr = 0;
+        const std::string name = fittedName(FolderOf(target) + "/" + BaseNameOf(from), target);
+        if (auto file = claimFreeName(besideGuard, name, openErr))
             return std::move(*file);
-        throw IoError::openFailed(err, target);
+        throw IoError::openFailed(openErr, target);
     }();
-    const TemporaryFileGuard guard(beside.path());
     try {
         copyFile(from, beside);
         takeOverMode(target, beside);
         beside.syncAndClose();
-        if (renameRetried(beside.path(), target) != 0)
-            throw IoError::fromErrno(errno, target);
+        renameOver(besideGuard, beside.path(), target);
     } catch (const IoError& e) {
-        removeQuietly(beside.path());
+        besideGuard.remove();
         if (e.path() == beside.path())
             throw e.about(target);
         throw;
     } catch (...) {
-        removeQuietly(beside.path());
+        besideGuard.remove();
         throw;
     }
-    removeQuietly(from);
+    guard.remove();
 }
 
 // The unnamed file can be given a name through its entry in /proc (linkat
 // with AT_EMPTY_PATH would need a privilege ordinary users lack).
 std::string procEntryOf(const OutputFile& file) { return "/proc/self/fd/" + std::to_string(file.fd()); }
 
-// Gives the complete unnamed file the first free variant of `name`.
-std::string linkFreeName(const OutputFile& file, const std::string& name, const std::string& target)
+// Gives the complete unnamed file the first free variant of `name`,
+// recorded in `guard` before the name exists; returns that name.
+std::string linkFreeName(TemporaryFileGuard& guard, const OutputFile& file, const std::string& name,
+                  const std::string& target)
 {
     const std::string entry = procEntryOf(file);
-    for (int n = 0; n < 1000; ++n) {
+    for (int n = 0; n < kVariants; ++n) {
         const std::string candidate = variantOf(name, n);
-        int result;
-        do {
-            result = ::linkat(AT_FDCWD, entry.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
-        } while (result != 0 && errno == EINTR);
-        if (result == 0)
+        int err = EINTR;
+        if (guard.create(candidate, [&] {
+                int result;
+                do {
+                    result = ::linkat(AT_FDCWD, entry.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
+                } while (result != 0 && errno == EINTR);
+                err = errno;
+                return result == 0;
+            }))
             return candidate;
-        if (errno != EEXIST)
-            throw IoError::fromErrno(errno, target);
+        if (err != EEXIST)
+            throw IoError::fromErrno(err, target);
     }
     throw IoError::fromErrno(EEXIST, target);
 }
@@ -178,14 +230,14 @@ void replaceThroughUnnamed(OutputFile& out, const std::string& tempName, const s
     out.sync();
     // The rename must stay on one file system, so the name is given in the
     // target's folder; from here to the rename the file is complete.
-    const std::string linked = linkFreeName(out, FolderOf(target) + "/" + BaseNameOf(tempName), target);
-    const TemporaryFileGuard guard(linked);
+    TemporaryFileGuard guard;
+    const std::string linked =
+        linkFreeName(guard, out, fittedName(FolderOf(target) + "/" + BaseNameOf(tempName), target), target);
     try {
         out.close();
-        if (renameRetried(linked, target) != 0)
-            throw IoError::fromErrno(errno, target);
+        renameOver(guard, linked, target);
     } catch (const IoError&) {
-        removeQuietly(linked);
+        guard.remove();
         throw;
     }
 }
@@ -193,24 +245,24 @@ void replaceThroughUnnamed(OutputFile& out, const std::string& tempName, const s
 void replaceThroughNamed(const std::string& tempName, const std::string& target,
                          const std::function<void(OutputFile&)>& write)
 {
-    OutputFile temp = claimTemporary(tempName, target);
+    TemporaryFileGuard guard;
+    OutputFile temp = claimTemporary(guard, tempName, target);
     const std::string tempPath = temp.path();
-    const TemporaryFileGuard guard(tempPath);
     try {
         write(temp);
         runAfterWriteHook();
         takeOverMode(target, temp);
         temp.syncAndClose();
-        renameOver(tempPath, target);
+        moveOver(guard, tempPath, target);
     } catch (const IoError& e) {
-        removeQuietly(tempPath);
+        guard.remove();
         // A full disk or a failed sync concerns the file the user asked for,
         // not the temporary file they never named.
         if (e.path() == tempPath)
             throw e.about(target);
         throw;
     } catch (...) {
-        removeQuietly(tempPath);
+        guard.remove();
         throw;
     }
     // The folder itself is not synced: after a crash the name leads to the
@@ -222,6 +274,28 @@ void replaceThroughNamed(const std::string& tempName, const std::string& target,
 std::string TempFileName(const std::string& source)
 {
     return WithoutExtension(source) + "_temp.BMP";
+}
+
+std::string TemporaryName(const std::string& tempName, const std::string& target, std::size_t nameLimit)
+{
+    // An extension too long to leave room for a name is no help in telling
+    // what the file is.
+    const std::size_t longestExtension = nameLimit / 3;
+    std::string extension = UpperExtension(target);
+    if (extension.empty() || extension.size() > longestExtension)
+        extension = ExtensionOf(tempName);
+    if (extension.size() > longestExtension)
+        extension.clear();
+    std::string stem = WithoutExtension(tempName);
+    const std::size_t room = nameLimit - std::min(nameLimit, extension.size() + kVariantBytes);
+    if (stem.size() > room) {
+        // Cut between characters, never inside one of UTF-8's.
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+            --cut;
+        stem.resize(cut);
+    }
+    return stem + extension;
 }
 
 void AllowUnnamedTemporaryFiles(bool allowed) { unnamedAllowed.store(allowed); }

@@ -2,10 +2,15 @@
 // Name lookup and connection for dunrik; the socket-side form of SendAll.
 #include "termclient/connection.h"
 
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "termclient/send_queue.h"
 #include "termclient/telnet_receive.h"
@@ -26,13 +31,34 @@ int ConnectOne(const addrinfo& address)
 
 }  // namespace
 
-TConnection ConnectToHost(const char* hostName)
+unsigned PortNumber(const char* port)
+{
+    if (*port == '\0')
+        return 0;
+    if (std::all_of(port, port + std::strlen(port), [](char c) { return c >= '0' && c <= '9'; })) {
+        // Leading zeros are fine; a number past 65535 is no port, however long it is.
+        unsigned long value = 0;
+        for (const char* c = port; *c != '\0'; ++c) {
+            value = value * 10 + static_cast<unsigned long>(*c - '0');
+            if (value > 65535)
+                return 0;
+        }
+        return static_cast<unsigned>(value);
+    }
+    // Looked up before any thread starts, so the lookup's shared result is safe to read.
+    const servent* service = getservbyname(port, "tcp");
+    return service == nullptr ? 0 : ntohs(static_cast<std::uint16_t>(service->s_port));
+}
+
+TConnection ConnectToHost(const char* hostName, unsigned port)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
     addrinfo* found = nullptr;
-    if (getaddrinfo(hostName, kTelnetPort, &hints, &found) != 0 || found == nullptr) {
+    const std::string service = std::to_string(port);
+    if (getaddrinfo(hostName, service.c_str(), &hints, &found) != 0 || found == nullptr) {
         return {TConnectResult::crNoHost, -1};
     }
     TConnection connection;

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// dunrik's connection to the host: name lookup, connecting to the telnet port over IPv6 or
-// IPv4, and sending over the socket without ever raising SIGPIPE.
+// dunrik's connection to the host: the port, name lookup, connecting over IPv6 or IPv4, and sending over the socket without ever raising SIGPIPE.
 #pragma once
 
 #include <sys/types.h>
 #include <cstddef>
 
-inline constexpr const char* kTelnetPort = "23";
+inline constexpr unsigned kTelnetPort = 23;
 
 // Said on standard error when the host has left so much unread that dunrik gives up.
 inline constexpr const char* kGivenUpMessage =
@@ -19,9 +18,13 @@ struct TConnection {
     int Socket = -1;
 };
 
+// The port named on the command line, as a number from 1 to 65535: digits, or a TCP service
+// name from the system's services list ("telnet" is 23). 0 when it is neither.
+unsigned PortNumber(const char* port);
+
 // Resolves hostName and tries every address the resolver gives, in its order, until one
-// accepts a connection on the telnet port.
-TConnection ConnectToHost(const char* hostName);
+// accepts a connection on port (1 to 65535).
+TConnection ConnectToHost(const char* hostName, unsigned port);
 
 // One send call on the socket (a broken connection gives -1, not a signal).
 ssize_t SendSome(int socket, const unsigned char* bytes, std::size_t count);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// dunrik: a minimal telnet client. Connects to port 23 of the named host, shows the printable
-// part of what the host sends, refuses the host's option requests and sends what the user types.
+// dunrik: a minimal telnet client. Connects to port 23 (or the port given) of the named host,
+// shows the printable part of what the host sends, refuses the host's option requests and sends
+// what the user types.
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cerrno>
@@ -91,17 +92,22 @@ ssize_t QueueReply(TSendQueue& queue, const unsigned char* bytes, std::size_t co
 
 int main(int argc, char** argv)
 {
-    const char* usage = "Usage: dunrik <host name>";
+    const char* usage = "Usage: dunrik <host name> [<port>]";
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         Say(usage);
         return 0;
     }
-    if (argc != 2) {
+    if (argc != 2 && argc != 3) {
         Say(usage);
         return 1;
     }
+    const unsigned port = argc == 3 ? PortNumber(argv[2]) : kTelnetPort;
+    if (port == 0) {
+        Say(std::string("Bad port: ") + argv[2] + " (a number from 1 to 65535 or a service name)");
+        return 1;
+    }
     InstallSignalHandlers();
-    const TConnection connection = ConnectToHost(argv[1]);
+    const TConnection connection = ConnectToHost(argv[1], port);
     if (connection.Result == TConnectResult::crNoHost) {
         Say(std::string("Can't get host: ") + argv[1]);
         return 1;

@@ -25,14 +25,25 @@ TQueueResult TSendQueue::AddWhenRoom(const unsigned char* bytes, std::size_t cou
     std::unique_lock<std::mutex> hold(lock_);
     const std::size_t share = limit_ / 2;
     // A piece larger than the share goes in once the queue is empty, or it would never go.
-    changed_.wait(hold, [&] { return closed_ || WaitingLocked() == 0 || WaitingLocked() + count <= share; });
+    const auto room = [&] { return closed_ || WaitingLocked() == 0 || WaitingLocked() + count <= share; };
+    if (!room()) {
+        ++waiters_;
+        changed_.wait(hold, room);
+        --waiters_;
+    }
     return AppendLocked(bytes, count);
 }
 
 bool TSendQueue::WaitUntilSent(std::chrono::milliseconds timeout)
 {
     std::unique_lock<std::mutex> hold(lock_);
-    return changed_.wait_for(hold, timeout, [this] { return closed_ || WaitingLocked() == 0; });
+    const auto sent = [this] { return closed_ || WaitingLocked() == 0; };
+    if (sent())
+        return true;
+    ++waiters_;
+    const bool done = changed_.wait_for(hold, timeout, sent);
+    --waiters_;
+    return done;
 }
 
 void TSendQueue::SendUntilBroken(const SendFunction& sendSome)
@@ -59,6 +70,12 @@ void TSendQueue::SendUntilBroken(const SendFunction& sendSome)
         }
         changed_.notify_all();
     }
+}
+
+std::size_t TSendQueue::Waiters() const
+{
+    const std::lock_guard<std::mutex> hold(lock_);
+    return waiters_;
 }
 
 std::size_t TSendQueue::Waiting() const

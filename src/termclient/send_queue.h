@@ -44,6 +44,9 @@ public:
     // Bytes queued and not yet handed to the connection (the batch being sent included).
     std::size_t Waiting() const;
 
+    // How many callers of AddWhenRoom and WaitUntilSent are waiting right now.
+    std::size_t Waiters() const;
+
 private:
     std::size_t WaitingLocked() const { return queued_.size() + inFlight_; }
     // Queues the piece whole, or says why not; the lock is held.
@@ -55,4 +58,5 @@ private:
     std::vector<unsigned char> queued_;
     std::size_t inFlight_ = 0;
     bool closed_ = false;
+    std::size_t waiters_ = 0;
 };

@@ -59,7 +59,31 @@ void HandleReceived(TelnetReceiveState& state, const unsigned char* block, ssize
     // Kept in locals: the output writes could otherwise alias the state and slow every byte.
     unsigned char sawIAC = state.SawIAC;
     unsigned char pendingCommand = state.PendingCommand;
+    bool inSubnegotiation = state.InSubnegotiation != 0;
+    std::size_t subnegotiationBytes = state.SubnegotiationBytes;
     for (std::size_t i = 0; i < count; ++i) {
+        if (inSubnegotiation) {
+            if (subnegotiationBytes == kSubnegotiationLimit) {
+                // Never ended: what follows is the session again.
+                inSubnegotiation = false;
+            } else {
+                const unsigned char b = block[i];
+                ++subnegotiationBytes;
+                if (sawIAC == 0) {
+                    if (b == kIAC)
+                        sawIAC = kIAC;
+                    continue;
+                }
+                sawIAC = 0;
+                if (b == kIAC)
+                    continue;  // a data byte 255 of the subnegotiation
+                inSubnegotiation = false;
+                if (b == kSE)
+                    continue;
+                // Any other command ends it too, and is taken as the command it is.
+                sawIAC = kIAC;
+            }
+        }
         if (pendingCommand == 0 && sawIAC == 0) {
             // Plain text, the bulk of any stream, is copied a run at a time.
             std::size_t end = i;
@@ -83,8 +107,12 @@ void HandleReceived(TelnetReceiveState& state, const unsigned char* block, ssize
             }
             pendingCommand = 0;
         } else if (sawIAC != 0) {
-            if (b == kWILL || b == kWONT || b == kDO || b == kDONT)
+            if (b == kWILL || b == kWONT || b == kDO || b == kDONT) {
                 pendingCommand = b;
+            } else if (b == kSB) {
+                inSubnegotiation = true;
+                subnegotiationBytes = 0;
+            }
             sawIAC = 0;
         } else if (b == kIAC) {
             sawIAC = kIAC;
@@ -94,5 +122,7 @@ void HandleReceived(TelnetReceiveState& state, const unsigned char* block, ssize
     }
     state.SawIAC = sawIAC;
     state.PendingCommand = pendingCommand;
+    state.InSubnegotiation = inSubnegotiation ? 1 : 0;
+    state.SubnegotiationBytes = subnegotiationBytes;
     printed.resize(before + shown);
 }

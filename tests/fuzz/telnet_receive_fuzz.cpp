@@ -52,6 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         std::abort();
     if (whole.state.PendingCommand != split.state.PendingCommand)
         std::abort();
+    if (whole.state.InSubnegotiation != split.state.InSubnegotiation ||
+        whole.state.SubnegotiationBytes != split.state.SubnegotiationBytes)
+        std::abort();
+    if (whole.state.SubnegotiationBytes > kSubnegotiationLimit)
+        std::abort();
     if (whole.printed.size() > length || whole.replies.size() % 3 != 0)
         std::abort();
     for (const char c : whole.printed) {

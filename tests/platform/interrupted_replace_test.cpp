@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <pthread.h>
+#include <thread>
 #include <unistd.h>
 
 #include "fixtures/bmp_builder.h"
 #include "fixtures/child_process.h"
 #include "platform/io_error.h"
 #include "platform/replace_file.h"
+#include "platform/temporary_file_guard.h"
 
 namespace glimmerly {
 namespace {
@@ -106,6 +109,66 @@ TEST_P(Interrupted, ASignalFromOutsideWhileTheWriterWaitsLeavesNoFile)
             return "the signal did not come";
         },
         0, [&](int pid) { ::kill(pid, c.signal); });
+    EXPECT_EQ(end.signal, c.signal) << end.said;
+    ExpectNothingChanged(f);
+}
+
+int namingSignal = 0;
+void RaiseOnceNamed(bool made)
+{
+    if (made)
+        ::raise(namingSignal);
+}
+
+// The signal comes the moment the file has its name, before the program
+// could note it anywhere.
+TEST_P(Interrupted, ASignalWhileTheFileIsNamedLeavesNoFile)
+{
+    const SignalCase c = GetParam();
+    Folders f;
+    const test::ChildEnd end = test::RunChildToEnd([&]() -> std::string {
+        AllowUnnamedTemporaryFiles(c.unnamed);
+        namingSignal = c.signal;
+        SetNamingHookForTests(RaiseOnceNamed);
+        ReplaceFile(TempFileName(f.source), f.target,
+                    [&](OutputFile& out) { out.write(std::vector<std::uint8_t>(5000, 'n')); });
+        return "the signal did not end the program";
+    });
+    EXPECT_EQ(end.signal, c.signal) << end.said;
+    ExpectNothingChanged(f);
+}
+
+pthread_t otherThread;
+void SignalTheOtherThreadOnceNamed(bool made)
+{
+    if (!made)
+        return;
+    ::pthread_kill(otherThread, namingSignal);
+    // Long enough for the other thread's handler to be running before the
+    // name is noted.
+    ::usleep(100000);
+}
+
+// In a program with several threads a signal sent to it may be handled by
+// any of them, also while the writer's thread is naming the file.
+TEST_P(Interrupted, ASignalInAnotherThreadWhileTheFileIsNamedLeavesNoFile)
+{
+    const SignalCase c = GetParam();
+    Folders f;
+    const test::ChildEnd end = test::RunChildToEnd([&]() -> std::string {
+        AllowUnnamedTemporaryFiles(c.unnamed);
+        namingSignal = c.signal;
+        std::thread other([] {
+            for (int i = 0; i < 100; ++i)
+                ::usleep(50000);
+        });
+        otherThread = other.native_handle();
+        SetNamingHookForTests(SignalTheOtherThreadOnceNamed);
+        ReplaceFile(TempFileName(f.source), f.target,
+                    [&](OutputFile& out) { out.write(std::vector<std::uint8_t>(5000, 'n')); });
+        other.join();
+        return "the signal did not end the program";
+    });
     EXPECT_EQ(end.signal, c.signal) << end.said;
     ExpectNothingChanged(f);
 }

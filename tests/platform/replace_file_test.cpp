@@ -8,6 +8,7 @@
 #include "fixtures/child_process.h"
 #include "platform/binary_file.h"
 #include "platform/io_error.h"
+#include "platform/paths.h"
 #include "platform/replace_file.h"
 
 namespace glimmerly {
@@ -49,6 +50,90 @@ TEST(TempFileName, ReplacesTheExtensionOfTheLastNameOnly)
     };
     for (const auto& c : cases)
         EXPECT_EQ(TempFileName(c.source), c.temp) << c.source;
+}
+
+TEST(TemporaryName, TakesTheTargetsExtensionAndFitsTheNameLimit)
+{
+    const std::string longStem(300, 'a');
+    const struct {
+        std::string tempName;
+        std::string target;
+        std::size_t limit;
+        std::string name;
+    } cases[] = {
+        {"pic_temp.BMP", "/out/logo.bmp", 255, "pic_temp.BMP"},
+        {"pic_temp.BMP", "/out/anim.gif", 255, "pic_temp.GIF"},
+        {"pic_temp.BMP", "/out/frame.Png", 255, "pic_temp.PNG"},
+        {"pic_temp.BMP", "/out.d/noext", 255, "pic_temp.BMP"},
+        {"glimmerly.ini.tmp", "/cfg/glimmerly.ini", 255, "glimmerly.ini.INI"},
+        // A target's extension too long to leave room for the name is not taken.
+        {"pic_temp.BMP", "/out/x." + std::string(100, 'e'), 255, "pic_temp.BMP"},
+        // Cut so that the name and its variant "-999" fit the limit.
+        {longStem + "_temp.BMP", "/out/short.bmp", 255, std::string(247, 'a') + ".BMP"},
+        {"abcdefgh_temp.BMP", "/out/short.bmp", 14, "abcdef.BMP"},
+        // Never inside a character: "é" is two bytes in UTF-8.
+        {"a\xc3\xa9\xc3\xa9_temp.BMP", "/o.bmp", 12, "a\xc3\xa9.BMP"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = TemporaryName(c.tempName, c.target, c.limit);
+        EXPECT_EQ(name, c.name) << c.tempName.substr(0, 40) << " for " << c.target.substr(0, 40);
+        EXPECT_LE(name.size() + 4, c.limit) << "a variant must fit too";
+    }
+}
+
+// Whatever the source's name, the temporary file's name fits the file
+// system, and nothing stays behind, with and without unnamed files.
+TEST(ReplaceFile, ALongSourceNameWritesAShortTarget)
+{
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        TempDir dir;
+        const std::string source = dir.file(std::string(250, 's') + ".bmp");
+        WriteBytes(source, bytesOf("source"));
+        const std::string target = dir.file("short.bmp");
+        const std::string result = test::RunInChild(
+            [&]() -> std::string {
+                AllowUnnamedTemporaryFiles(unnamed);
+                try {
+                    ReplaceFile(TempFileName(source), target, writes("made"));
+                    return "";
+                } catch (const IoError& e) {
+                    return e.path() + ": " + e.what();
+                }
+            },
+            false);
+        EXPECT_EQ(result, "");
+        EXPECT_EQ(ReadBytes(target), bytesOf("made"));
+        EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"short.bmp", BaseNameOf(source)}));
+    }
+}
+
+// The named temporary file of a GIF or PNG says so while it is written.
+TEST(ReplaceFile, TheTemporaryFileCarriesTheTargetsExtension)
+{
+    for (const char* target : {"anim.gif", "frame.png", "logo.sys", "out.bmp"}) {
+        TempDir dir;
+        const std::string source = dir.file("pic.bmp");
+        WriteBytes(source, bytesOf("source"));
+        std::vector<std::string> seen;
+        const std::string said = test::RunInChild(
+            [&]() -> std::string {
+                AllowUnnamedTemporaryFiles(false);
+                std::string names;
+                ReplaceFile(TempFileName(source), dir.file(target), [&](OutputFile& out) {
+                    for (const std::string& name : namesIn(dir.path()))
+                        names += name + " ";
+                    out.write(bytesOf("x"));
+                });
+                return names;
+            },
+            false);
+        std::string upper = ExtensionOf(target);
+        for (char& ch : upper)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(said, "pic.bmp pic_temp" + upper + " ") << target;
+        EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{target, "pic.bmp"})) << target;
+    }
 }
 
 TEST(ReplaceFile, PutsNewContentInPlaceAndLeavesNoTemporaryFile)

@@ -3,9 +3,7 @@
 // ends the program, and the terminal settings put back on every way out.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
-#include <thread>
 
 #include "dunrik_process.h"
 #include "loopback_host.h"
@@ -90,9 +88,10 @@ TEST(DunrikEscape, LoneEscapeAtTheEndOfAFullReadStillEnds)
     Session session;
     ASSERT_TRUE(session.Ready());
     ASSERT_EQ(kill(session.dunrik.Pid(), SIGSTOP), 0);
+    ASSERT_TRUE(session.dunrik.WaitUntilStopped(kWaitMilliseconds));
     const std::string typed(255, 'k');
     ASSERT_TRUE(session.dunrik.WriteInput(typed + Bytes({27})));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(session.dunrik.WaitForUnreadKeys(typed.size() + 1, kWaitMilliseconds));
     ASSERT_EQ(kill(session.dunrik.Pid(), SIGCONT), 0);
     EXPECT_EQ(session.dunrik.WaitForExit(kWaitMilliseconds), 0);
     bool closed = false;

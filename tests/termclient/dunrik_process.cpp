@@ -6,11 +6,14 @@
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <csignal>
 #include <thread>
 
@@ -105,6 +108,49 @@ void DunrikProcess::CloseInput()
     input_ = -1;
 }
 
+bool DunrikProcess::WaitUntilStopped(int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+    while (Clock::now() < deadline) {
+        std::error_code error;
+        bool allStopped = true;
+        for (auto entry = std::filesystem::directory_iterator(tasks, error);
+             !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+            // The state follows the command name in parentheses: "tid (dunrik) T ...".
+            std::ifstream stat(entry->path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            const auto close = line.rfind(')');
+            if (close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'T')
+                allStopped = false;
+        }
+        if (!error && allStopped)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+bool DunrikProcess::WaitForUnreadKeys(std::size_t count, int timeoutMs)
+{
+    // The count is the slave side's input queue, read through a second opening of the slave.
+    const char* slaveName = terminal_ >= 0 ? ptsname(terminal_) : nullptr;
+    const int slave = slaveName == nullptr ? -1 : open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0)
+        return false;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool queued = false;
+    while (!queued && Clock::now() < deadline) {
+        int unread = 0;
+        queued = ioctl(slave, FIONREAD, &unread) == 0 && static_cast<std::size_t>(unread) >= count;
+        if (!queued)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    close(slave);
+    return queued;
+}
+
 bool DunrikProcess::WaitForRawMode(int timeoutMs)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -114,6 +160,23 @@ bool DunrikProcess::WaitForRawMode(int timeoutMs)
         if (tcgetattr(terminal_, &settings) == 0 && (settings.c_lflag & ECHO) == 0)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+bool DunrikProcess::WaitForThreadCount(std::size_t count, int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+    while (Clock::now() < deadline) {
+        std::error_code error;
+        std::size_t running = 0;
+        for (auto entry = std::filesystem::directory_iterator(tasks, error);
+             !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+            ++running;
+        if (!error && running == count)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
 }

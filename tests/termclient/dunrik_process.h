@@ -24,8 +24,14 @@ public:
     void CloseInput();
     // The pseudo-terminal's master side (inTerminal only).
     int Terminal() const { return terminal_; }
+    // Waits until every thread of dunrik is stopped (after SIGSTOP).
+    bool WaitUntilStopped(int timeoutMs);
+    // Waits until dunrik's terminal holds count typed bytes it has not read yet (inTerminal only).
+    bool WaitForUnreadKeys(std::size_t count, int timeoutMs);
     // Waits until dunrik has put its terminal into raw mode (echo off).
     bool WaitForRawMode(int timeoutMs);
+    // Waits until dunrik runs exactly count threads (a thread that ended is gone from the count).
+    bool WaitForThreadCount(std::size_t count, int timeoutMs);
     // Reads output until it contains text, or the time is up; returns whether it appeared.
     bool WaitForOutput(const std::string& text, int timeoutMs);
     // Reads whatever output comes within timeoutMs.

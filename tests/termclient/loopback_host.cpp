@@ -2,13 +2,18 @@
 // The scripted loopback host of the dunrik tests.
 #include "loopback_host.h"
 
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 namespace {
 
@@ -26,9 +31,32 @@ bool ReadableWithin(int fd, int timeoutMs)
     return poll(&ready, 1, timeoutMs) > 0;
 }
 
+// The bytes waiting unread in the receive queue of the connected socket on localPort that talks
+// to remotePort, as the kernel's TCP tables say; -1 when there is no such socket.
+long ReceiveQueueOf(int localPort, int remotePort)
+{
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream lines(table);
+        std::string line;
+        std::getline(lines, line);  // the column names
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues;
+            fields >> slot >> local >> remote >> state >> queues;
+            const auto portOf = [](const std::string& address) {
+                return std::stoi(address.substr(address.rfind(':') + 1), nullptr, 16);
+            };
+            if (local.empty() || remote.empty() || portOf(local) != localPort || portOf(remote) != remotePort)
+                continue;
+            return std::stol(queues.substr(queues.find(':') + 1), nullptr, 16);
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
-LoopbackHost::LoopbackHost(int family)
+LoopbackHost::LoopbackHost(int family, int port) : port_(port)
 {
     listener_ = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener_ < 0) {
@@ -42,18 +70,18 @@ LoopbackHost::LoopbackHost(int family)
         setsockopt(listener_, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
         sockaddr_in6 address{};
         address.sin6_family = AF_INET6;
-        address.sin6_port = htons(23);
+        address.sin6_port = htons(static_cast<std::uint16_t>(port));
         address.sin6_addr = in6addr_loopback;
         bound = bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     } else {
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_port = htons(23);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         bound = bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     }
     if (bound != 0 || listen(listener_, 4) != 0) {
-        failure_ = std::string("listening on loopback port 23: ") + std::strerror(errno);
+        failure_ = "listening on loopback port " + std::to_string(port) + ": " + std::strerror(errno);
     }
 }
 
@@ -89,6 +117,22 @@ std::size_t LoopbackHost::Unread() const
     if (connection_ < 0 || ioctl(connection_, FIONREAD, &unread) != 0)
         return 0;
     return static_cast<std::size_t>(unread);
+}
+
+bool LoopbackHost::WaitUntilRead(int timeoutMs) const
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const int clientPort = PeerPort();
+    for (;;) {
+        int unsent = 0;
+        // Nothing left on our side, and nothing unread on the client's.
+        if (connection_ >= 0 && ioctl(connection_, SIOCOUTQ, &unsent) == 0 && unsent == 0 &&
+            ReceiveQueueOf(clientPort, port_) == 0)
+            return true;
+        if (MillisecondsLeft(deadline) == 0)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 int LoopbackHost::TakeConnection()

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A scripted telnet host for the dunrik tests: listens on loopback port 23, accepts dunrik's
+// A scripted telnet host for the dunrik tests: listens on a loopback port, accepts dunrik's
 // connection, sends the test's bytes and records what dunrik sends back. Every wait is bounded.
 #pragma once
 
@@ -12,7 +12,7 @@ inline constexpr int kWaitMilliseconds = 5000;
 class LoopbackHost {
 public:
     // family AF_INET listens on 127.0.0.1, AF_INET6 on ::1 only.
-    explicit LoopbackHost(int family = AF_INET);
+    explicit LoopbackHost(int family = AF_INET, int port = 23);
     ~LoopbackHost();
     LoopbackHost(const LoopbackHost&) = delete;
     LoopbackHost& operator=(const LoopbackHost&) = delete;
@@ -28,6 +28,9 @@ public:
     int TakeConnection();
     // Sends all bytes; false when the connection fails or the client stops taking them in time.
     bool Send(const std::string& bytes, int timeoutMs = kWaitMilliseconds);
+    // Waits until the client has read everything sent so far, so that what is sent next comes
+    // to it in a receive of its own; false when that did not happen in time.
+    bool WaitUntilRead(int timeoutMs = kWaitMilliseconds) const;
     // Half-closes the connection: the client sees the host close it.
     void CloseWrite();
     void Close();
@@ -39,6 +42,7 @@ public:
     std::string ReceiveUntilClosed(bool& closedByClient, int timeoutMs = kWaitMilliseconds);
 
 private:
+    int port_ = 23;
     int listener_ = -1;
     int connection_ = -1;
     std::string failure_;

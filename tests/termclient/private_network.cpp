@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Private network namespace (and mount namespace for the hosts file) for the dunrik tests.
+// Private network namespace (and mount namespace for the hosts and services files) for the
+// dunrik tests.
 #include "private_network.h"
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@ namespace {
 
 std::string networkMissing = "not set up";
 std::string bothNameMissing = "not set up";
+std::string serviceMissing = "not set up";
 
 std::string Reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
@@ -69,27 +71,36 @@ std::string BringLoopbackUp()
     return failure;
 }
 
-std::string MountHostsFile()
+// Puts a file holding `text` over `target`, for this mount namespace only.
+std::string MountOver(const char* target, const std::string& text)
 {
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        return Reason("making mounts private");
-    }
-    char path[] = "/tmp/dunrik-hosts-XXXXXX";
+    char path[] = "/tmp/dunrik-etc-XXXXXX";
     const int fd = mkstemp(path);
     if (fd < 0)
         return Reason("mkstemp");
-    const std::string hosts =
-        std::string("127.0.0.1 localhost\n::1 ") + kBothFamiliesName + "\n127.0.0.1 " + kBothFamiliesName + "\n";
-    const bool written = write(fd, hosts.data(), hosts.size()) == static_cast<ssize_t>(hosts.size());
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     close(fd);
     std::string failure;
     if (!written) {
-        failure = Reason("writing the hosts file");
-    } else if (mount(path, "/etc/hosts", nullptr, MS_BIND, nullptr) != 0) {
-        failure = Reason("bind-mounting /etc/hosts");
+        failure = Reason("writing the file for ") + target;
+    } else if (mount(path, target, nullptr, MS_BIND, nullptr) != 0) {
+        failure = Reason((std::string("bind-mounting ") + target).c_str());
     }
     unlink(path);
     return failure;
+}
+
+std::string MountHostsAndServices()
+{
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        const std::string failure = Reason("making mounts private");
+        serviceMissing = failure;
+        return failure;
+    }
+    serviceMissing = MountOver("/etc/services", std::string("telnet 23/tcp\n") + kTestServiceName + " " +
+                                                    std::to_string(kTestServicePort) + "/tcp\n");
+    return MountOver("/etc/hosts", std::string("127.0.0.1 localhost\n::1 ") + kBothFamiliesName + "\n127.0.0.1 " +
+                                       kBothFamiliesName + "\n");
 }
 
 }  // namespace
@@ -100,9 +111,10 @@ std::string EnterPrivateNetwork()
     if (networkMissing.empty())
         networkMissing = BringLoopbackUp();
     if (networkMissing.empty()) {
-        bothNameMissing = MountHostsFile();
+        bothNameMissing = MountHostsAndServices();
     } else {
         bothNameMissing = networkMissing;
+        serviceMissing = networkMissing;
     }
     return networkMissing;
 }
@@ -110,3 +122,5 @@ std::string EnterPrivateNetwork()
 const std::string& PrivateNetworkMissing() { return networkMissing; }
 
 const std::string& BothFamiliesNameMissing() { return bothNameMissing; }
+
+const std::string& TestServiceMissing() { return serviceMissing; }

@@ -67,6 +67,18 @@ private:
     std::string received_;
 };
 
+// Waits until count callers wait inside the queue.
+bool WaitForWaiters(const TSendQueue& queue, std::size_t count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (queue.Waiters() != count) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 // A queue of limit 10 whose sender runs on a held connection.
 struct HeldQueue {
     TSendQueue queue{10};
@@ -117,7 +129,8 @@ TEST(SendQueue, AddWhenRoomWaitsUntilHalfTheLimitIsFree)
     held.AddInFlight("abcd");
     const std::string piece = "xy";
     auto added = std::async(std::launch::async, [&] { return held.queue.AddWhenRoom(Data(piece), piece.size()); });
-    EXPECT_EQ(added.wait_for(50ms), std::future_status::timeout) << "4 + 2 bytes are more than half of 10";
+    ASSERT_TRUE(WaitForWaiters(held.queue, 1)) << "4 + 2 bytes are more than half of 10: it must wait";
+    EXPECT_EQ(added.wait_for(0ms), std::future_status::timeout);
     // Room for the refusals is still there.
     EXPECT_EQ(Add(held.queue, "123"), TQueueResult::qrQueued);
     held.connection.Release();
@@ -135,13 +148,15 @@ TEST(SendQueue, FailedSendClosesTheQueueAndReleasesEveryWaiter)
     const std::string piece = "xy";
     auto added = std::async(std::launch::async, [&] { return held.queue.AddWhenRoom(Data(piece), piece.size()); });
     auto sent = std::async(std::launch::async, [&] { return held.queue.WaitUntilSent(10s); });
-    // Both are waiting by now (or, if not, see the closed queue at once: the same answers).
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(WaitForWaiters(held.queue, 2)) << "both wait for the held connection";
+    EXPECT_EQ(added.wait_for(0ms), std::future_status::timeout);
+    EXPECT_EQ(sent.wait_for(0ms), std::future_status::timeout);
     held.connection.Break();
     ASSERT_EQ(added.wait_for(5s), std::future_status::ready);
     EXPECT_EQ(added.get(), TQueueResult::qrClosed);
     ASSERT_EQ(sent.wait_for(5s), std::future_status::ready);
     EXPECT_TRUE(sent.get());
+    EXPECT_EQ(held.queue.Waiters(), 0u);
     EXPECT_EQ(Add(held.queue, "z"), TQueueResult::qrClosed);
     EXPECT_EQ(held.queue.Waiting(), 0u) << "what waited is dropped";
 }

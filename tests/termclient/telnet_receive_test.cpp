@@ -91,8 +91,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ReceiveCase{"DoubledIacThenData", Bytes({255, 255, 253, 1}), "", ""},
                     ReceiveCase{"ControlsKeptAndDropped", Bytes({0, 7, 8, 10, 11, 12, 13, 31, 127, 128, 200, 254}),
                                 Bytes({7, 8, 10, 13}), ""},
-                    ReceiveCase{"SubnegotiationBytesAreData", Bytes({255, 250, 24, 1, 'x', 'y', 255, 240, 'z'}), "xyz",
-                                ""},
+                    ReceiveCase{"SubnegotiationDroppedAndUnanswered",
+                                Bytes({255, 250, 24, 1, 'x', 'y', 255, 240, 'z'}), "z", ""},
+                    ReceiveCase{"DoubledIacInsideASubnegotiation",
+                                Bytes({255, 250, 24, 255, 255, 'x', 255, 240, 'z'}), "z", ""},
+                    ReceiveCase{"CommandEndsASubnegotiation", Bytes({255, 250, 24, 'x', 255, 253, 1, 'y'}), "y",
+                                Bytes({255, 252, 1})},
+                    ReceiveCase{"SubnegotiationRightAfterAnother",
+                                Bytes({255, 250, 24, 'x', 255, 250, 31, 'y', 255, 240, 'z'}), "z", ""},
                     ReceiveCase{"EveryRequestAnswered",
                                 Bytes({'a', 255, 253, 24, 'b', 255, 251, 31, 255, 253, 3, 255, 253, 255, 'c'}), "abc",
                                 Bytes({255, 252, 24, 255, 254, 31, 255, 252, 255})}),
@@ -117,6 +123,43 @@ TEST(HandleReceived, EverySplitOfTheStreamGivesTheSameResult)
     const Handled bytewise = HandleInBlocks(stream, everyByte);
     EXPECT_EQ(bytewise.printed, whole.printed);
     EXPECT_EQ(bytewise.replies, whole.replies);
+}
+
+// What a subnegotiation holds never reaches the screen, wherever the stream is cut.
+TEST(HandleReceived, SubnegotiationSplitAnywhereNeverShows)
+{
+    const std::string stream =
+        Bytes({'a', 255, 250, 39, 0}) + "secret" + Bytes({255, 255}) + "more" + Bytes({255, 240, 'b'});
+    std::vector<std::size_t> everyByte;
+    for (std::size_t cut = 1; cut < stream.size(); ++cut)
+        everyByte.push_back(cut);
+    EXPECT_EQ(HandleInBlocks(stream, everyByte).printed, "ab");
+    for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+        for (std::size_t second = cut; second <= stream.size(); ++second) {
+            const Handled split = HandleInBlocks(stream, {cut, second});
+            EXPECT_EQ(split.printed, "ab") << "split at " << cut << " and " << second;
+            EXPECT_EQ(split.replies, "") << "split at " << cut << " and " << second;
+        }
+    }
+}
+
+// A subnegotiation whose end never comes stops at the limit and holds nothing back after it; one
+// that ends just within the limit ends where it says.
+TEST(HandleReceived, UnterminatedSubnegotiationEndsAtTheLimit)
+{
+    const std::string open = Bytes({255, 250, 24});
+    const std::string unterminated = open + std::string(kSubnegotiationLimit - 1, 'x') + "later";
+    EXPECT_EQ(HandleInBlocks(unterminated, {}).printed, "later");
+    std::vector<std::size_t> everyByte;
+    for (std::size_t cut = 1; cut < unterminated.size(); ++cut)
+        everyByte.push_back(cut);
+    EXPECT_EQ(HandleInBlocks(unterminated, everyByte).printed, "later");
+
+    const std::string endsAtTheLimit = open + std::string(kSubnegotiationLimit - 3, 'x') + Bytes({255, 240}) + "t";
+    EXPECT_EQ(HandleInBlocks(endsAtTheLimit, {}).printed, "t");
+    // Commands after the limit are commands again.
+    const std::string requestAfter = unterminated + Bytes({255, 253, 1});
+    EXPECT_EQ(HandleInBlocks(requestAfter, {}).replies, Bytes({255, 252, 1}));
 }
 
 // Hostile streams, heavy in command bytes, cut at random places.
@@ -154,6 +197,7 @@ TEST(HandleReceived, ClosedOrFailedReceiveChangesNothing)
     HandleReceived(state, block, -1, reply.Function(), printed);
     EXPECT_EQ(state.SawIAC, 255);
     EXPECT_EQ(state.PendingCommand, 0);
+    EXPECT_EQ(state.InSubnegotiation, 0);
     EXPECT_EQ(printed, "");
     EXPECT_EQ(reply.sent, "");
 }

@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every writer stopped by SIGTERM, SIGINT or SIGHUP in the moment its new
+// file gets a name: glimmerly-cli run under strace, which delivers the
+// signal on the very call that names the file; the settings file through
+// the naming hook, in a child. Afterwards the folder holds what it held
+// before and the old target is byte for byte as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fixtures/bmp_builder.h"
+#include "fixtures/child_process.h"
+#include "fixtures/pictures.h"
+#include "fixtures/run_command.h"
+#include "platform/temporary_file_guard.h"
+#include "settings/ini_file.h"
+
+namespace glimmerly {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kStrace = "/usr/bin/strace";
+
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+test::BmpSpec Sized(std::int32_t w, std::int32_t h)
+{
+    test::BmpSpec spec;
+    spec.width = w;
+    spec.height = h;
+    spec.pixel = [](int x, int y) { return static_cast<std::uint8_t>((x / 3 + y) % 40); };
+    return spec;
+}
+
+// The sources every writer reads, made once per folder; the logo by the
+// tool itself.
+void MakeSources(const test::TempDir& dir)
+{
+    test::WriteBmp(dir.file("big.bmp"), Sized(640, 480));
+    test::WriteBmp(dir.file("small.bmp"), Sized(200, 150));
+    test::WriteBmp(dir.file("full.bmp"), Sized(320, 400));
+    test::WritePng(dir.file("photo.png"), test::GradientPicture(64, 48));
+    const test::CommandResult merge =
+        test::RunCommand({test::CliPath(), "merge", dir.file("full.bmp"), dir.file("logo.SYS")});
+    ASSERT_EQ(merge.exitCode, 0) << merge.err;
+}
+
+struct Writer {
+    const char* name;
+    std::vector<std::string> arguments;  // "@" stands for the folder
+    const char* target;
+    const char* temporaryName;  // what the naming call names
+};
+
+const Writer kWriters[] = {
+    {"Tile", {"tile", "@/big.bmp"}, "out.bmp", "big_temp.BMP"},
+    {"Center", {"center", "@/small.bmp"}, "out.bmp", "small_temp.BMP"},
+    {"Reduce", {"reduce", "@/full.bmp", "--colors", "16"}, "out.bmp", "full_temp.BMP"},
+    {"Merge", {"merge", "@/full.bmp"}, "out.SYS", "full_temp.SYS"},
+    {"Generate", {"generate"}, "out.bmp", "out_temp.BMP"},
+    {"Import", {"import", "@/photo.png"}, "out.bmp", "out_temp.BMP"},
+    {"Animate", {"animate", "@/logo.SYS"}, "out.gif", "logo_temp.GIF"},
+    {"Frame", {"frame", "@/logo.SYS", "3"}, "out.png", "logo_temp.PNG"},
+};
+
+void PrintTo(const Writer& w, std::ostream* os) { *os << w.name; }
+
+class InterruptedNaming : public ::testing::TestWithParam<Writer> {};
+
+TEST_P(InterruptedNaming, LeavesNothingButTheOldTarget)
+{
+    if (!test::HaveProgram(kStrace))
+        GTEST_SKIP() << "needs " << kStrace;
+    const Writer& w = GetParam();
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sigabbrev_np(sig));
+        test::TempDir dir;
+        MakeSources(dir);
+        const std::string target = dir.file(w.target);
+        test::WriteBytes(target, Bytes("the old target"));
+        const std::vector<std::string> before = NamesIn(dir.path());
+
+        const std::string trace = dir.path() + ".trace";
+        std::vector<std::string> argv = {kStrace, "-f", "-qq", "-o", trace, "-e", "trace=linkat",
+                                         "-e", std::string("inject=linkat:signal=") + sigabbrev_np(sig),
+                                         test::CliPath()};
+        for (const std::string& a : w.arguments)
+            argv.push_back(a[0] == '@' ? dir.path() + a.substr(1) : a);
+        argv.push_back(target);
+        test::RunCommand(argv);
+
+        const std::string traced = ReadText(trace);
+        fs::remove(trace);
+        // The naming call went through and the signal came on it.
+        EXPECT_NE(traced.find(std::string("\"") + dir.file(w.temporaryName) + "\", AT_SYMLINK_FOLLOW) = 0"),
+                  std::string::npos)
+            << traced;
+        EXPECT_NE(traced.find(std::string("killed by SIG") + sigabbrev_np(sig)), std::string::npos) << traced;
+        EXPECT_EQ(NamesIn(dir.path()), before);
+        EXPECT_EQ(test::ReadBytes(target), Bytes("the old target"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, InterruptedNaming, ::testing::ValuesIn(kWriters),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+int namingSignal = 0;
+void RaiseOnceNamed(bool made)
+{
+    if (made)
+        ::raise(namingSignal);
+}
+
+TEST(InterruptedNaming, TheSettingsFileLeavesNothingButTheOldFile)
+{
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sigabbrev_np(sig));
+        test::TempDir dir;
+        const std::string path = dir.file("glimmerly.ini");
+        const std::string old = "[MainForm]\nLeft=10\n";
+        test::WriteBytes(path, Bytes(old));
+        const test::ChildEnd end = test::RunChildToEnd([&]() -> std::string {
+            IniFile ini(path);
+            namingSignal = sig;
+            SetNamingHookForTests(RaiseOnceNamed);
+            ini.writeInteger("MainForm", "Left", 20);
+            return "the signal did not end the program";
+        });
+        EXPECT_EQ(end.signal, sig) << end.said;
+        EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"glimmerly.ini"});
+        EXPECT_EQ(test::ReadBytes(path), Bytes(old));
+    }
+}
+
+}  // namespace
+}  // namespace glimmerly
