@@ -71,15 +71,18 @@ const std::vector<Subcommand>& Subcommands()
          "as LOGO.SYS in IMAGE; without a backup, deletes LOGO.SYS. --partition\n"
          "and --name as for install.",
          RunUninstall},
-        {"animate", "animate LOGO OUT",
+        {"animate", "animate LOGO OUT [--shape 640x400|4:3]",
          "Writes the logo LOGO (.SYS) as the animated GIF OUT (.GIF): one whole\n"
          "cycle at 640x400, a frame per step of 100 ms, looping for ever. Refused\n"
-         "as the Preview button refuses it. Prints the number of frames.",
+         "as the Preview button refuses it. Prints the number of frames.\n"
+         "  --shape  640x400 (default: square pixels) or 4:3 (as on a 4:3 monitor:\n"
+         "           1600x1200, each logo pixel 5 wide and 3 tall)",
          RunAnimate},
-        {"frame", "frame LOGO T OUT",
+        {"frame", "frame LOGO T OUT [--shape 640x400|4:3]",
          "Writes the logo LOGO (.SYS) as Preview shows it T steps (of 100 ms)\n"
          "after it started, to OUT (.PNG): 640x400, an 8-bit palette image\n"
-         "holding the colours of that moment.",
+         "holding the colours of that moment.\n"
+         "  --shape  as for animate: 4:3 writes 1600x1200",
          RunFrame},
     };
     return table;

@@ -2,9 +2,11 @@
 // The GIF encoding itself is giflib's: we hand it the frames of
 // animation_frames.h, each with its graphic control block (100 ms, drawn
 // over the frames before, its transparent index), after a NETSCAPE2.0 block
-// that asks for endless looping. A frame whose pixels are the first
-// frame's gets the first frame's coded blocks again through giflib's
-// EGifPutCode, made for piping coded images through unchanged. giflib calls
+// that asks for endless looping. The first frame's table is the file's
+// global one; every later frame brings its own, which is smaller. Frames
+// whose pixels are the picture's in rank order get the coded blocks of the
+// first such frame again through giflib's EGifPutCode, made for piping coded
+// images through unchanged: giflib wrote the code size with the descriptor. giflib calls
 // back for every block of output; an error there is carried past giflib's C
 // code and raised again once giflib has returned.
 #include "preview/gif_export.h"
@@ -89,9 +91,9 @@ public:
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
 
-    void screen(const ColorMapObject* globalMap)
+    void screen(int width, int height, const ColorMapObject* globalMap)
     {
-        check(EGifPutScreenDesc(gif_, kShownWidth, kShownHeight, 8, 0, globalMap));
+        check(EGifPutScreenDesc(gif_, width, height, 8, 0, globalMap));
     }
 
     void loopForever()
@@ -117,18 +119,18 @@ public:
         EGifGCBToExtension(&control, block);
         check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof block, block));
         check(EGifPutImageDesc(gif_, f.left, f.top, f.width, f.height, false, localMap));
-        if (f.picturePixels && !pictureCode_.empty()) {
+        if (f.rankedPixels && !pictureCode_.empty()) {
             putPictureCode();
             return;
         }
         // The coded blocks of the picture's pixels are what EGifPutLine
         // writes of them: the minimum code size went out with the descriptor.
         std::vector<std::uint8_t> code;
-        output_.recording = f.picturePixels ? &code : nullptr;
+        output_.recording = f.rankedPixels ? &code : nullptr;
         const int result = EGifPutLine(gif_, f.pixels.data(), static_cast<int>(f.pixels.size()));
         output_.recording = nullptr;
         check(result);
-        if (f.picturePixels && wholeBlocks(code))
+        if (f.rankedPixels && wholeBlocks(code))
             pictureCode_ = std::move(code);
     }
 
@@ -177,7 +179,7 @@ private:
 
     Output output_;
     GifFileType* gif_ = nullptr;
-    std::vector<std::uint8_t> pictureCode_;  // the first frame's coded blocks, end block included
+    std::vector<std::uint8_t> pictureCode_;  // the ranked picture's coded blocks, end block included
     std::string target_;
 };
 
@@ -187,7 +189,7 @@ void encode(const LogoPicture& picture, const Sink& sink, const std::string& tar
     const AnimationFrames frames(picture);
     AnimationFrame first = frames.frame(0);
     const ColorMap global = makeMap(first.colors);
-    gif.screen(global.get());
+    gif.screen(picture.width, picture.height, global.get());
     gif.loopForever();
     gif.frame(first, nullptr);
     const auto count = static_cast<std::uint64_t>(frames.count());

@@ -44,7 +44,7 @@ void noFlush(png_structp) {}
 void onWarning(png_structp, png_const_charp) {}
 
 // Returns false with the message in out.error when libpng gave up.
-bool encode(PngOutput& out, const png_color* palette, png_bytep* rows)
+bool encode(PngOutput& out, const png_color* palette, png_bytep* rows, png_uint_32 width, png_uint_32 height)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, onError, onWarning);
     if (png == nullptr) {
@@ -59,7 +59,7 @@ bool encode(PngOutput& out, const png_color* palette, png_bytep* rows)
     if (info == nullptr)
         png_error(png, "out of memory");
     png_set_write_fn(png, &out, appendBytes, noFlush);
-    png_set_IHDR(png, info, kShownWidth, kShownHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette, 256);
     png_set_rows(png, info, rows);
@@ -79,11 +79,13 @@ std::vector<std::uint8_t> EncodeFramePng(const LogoPicture& picture, std::uint64
     // libpng wants row pointers to non-const bytes but only reads them.
     std::vector<png_bytep> rows;
     auto* pixels = const_cast<png_bytep>(picture.pixels.data());
-    for (std::size_t y = 0; y < kShownHeight; ++y)
-        rows.push_back(pixels + y * kShownWidth);
+    const auto width = static_cast<std::size_t>(picture.width);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y)
+        rows.push_back(pixels + y * width);
     std::vector<std::uint8_t> bytes;
     PngOutput out{&bytes, {}};
-    if (!encode(out, palette.data(), rows.data()))
+    if (!encode(out, palette.data(), rows.data(), static_cast<png_uint_32>(picture.width),
+                static_cast<png_uint_32>(picture.height)))
         throw IoError(std::string("PNG encoder: ") + out.error, target);
     return bytes;
 }
