@@ -74,6 +74,7 @@ AnimationFrame AnimationFrames::picture(const ColorTable& colors, const std::arr
     frame.width = picture_.width;
     frame.height = picture_.height;
     frame.colors.resize(tableSize(entries));
+    frame.entries = static_cast<int>(entries);
     for (std::size_t i = 0; i < 256; ++i)
         if (!where_[i].empty())
             frame.colors[entry[i]] = colors[i];
@@ -81,6 +82,31 @@ AnimationFrame AnimationFrames::picture(const ColorTable& colors, const std::arr
     std::transform(picture_.pixels.begin(), picture_.pixels.end(), frame.pixels.begin(),
                    [&](std::uint8_t index) { return entry[index]; });
     return frame;
+}
+
+AnimationFrames::Change AnimationFrames::changeAt(std::uint64_t tick, const ColorTable& after) const
+{
+    // Each changed index that occurs in the picture gets its new colour in
+    // the frame's table, each colour once.
+    const ColorTable before = picture_.paletteAt(tick - 1);
+    Change change;
+    for (std::size_t i = 0; i < 256; ++i) {
+        change.changed[i] = !sameColor(before[i], after[i]);
+        if (where_[i].empty())
+            continue;
+        if (!change.changed[i]) {
+            change.everyPixelChanges = false;
+            continue;
+        }
+        change.box.add(where_[i]);
+        change.local[i] = entryFor(change.colors, after[i]);
+    }
+    return change;
+}
+
+std::vector<RgbQuad> AnimationFrames::changedColors(std::uint64_t tick) const
+{
+    return changeAt(tick, picture_.paletteAt(tick)).colors;
 }
 
 AnimationFrame AnimationFrames::frame(std::uint64_t tick) const
@@ -104,38 +130,24 @@ AnimationFrame AnimationFrames::frame(std::uint64_t tick) const
         frame.rankedPixels = distinct.size() == used;
         return frame;
     }
-    const ColorTable before = picture_.paletteAt(tick - 1);
-
-    // Each changed index that occurs in the picture gets its new colour in
-    // the frame's table, each colour once; every other index is transparent.
-    Box box;
-    std::vector<RgbQuad> colors;
-    std::array<std::uint8_t, 256> local{};
-    std::array<bool, 256> changed{};
-    bool everyPixelChanges = true;
-    for (std::size_t i = 0; i < 256; ++i) {
-        changed[i] = !sameColor(before[i], after[i]);
-        if (where_[i].empty())
-            continue;
-        if (!changed[i]) {
-            everyPixelChanges = false;
-            continue;
-        }
-        box.add(where_[i]);
-        local[i] = entryFor(colors, after[i]);
-    }
+    Change change = changeAt(tick, after);
+    Box& box = change.box;
+    std::vector<RgbQuad>& colors = change.colors;
+    std::array<std::uint8_t, 256>& local = change.local;
+    const std::array<bool, 256>& changed = change.changed;
     AnimationFrame frame;
     if (box.empty()) {
         frame.width = 1;
         frame.height = 1;
         frame.colors.resize(2);
+        frame.entries = 1;
         frame.transparent = 0;
         frame.pixels = {0};
         return frame;
     }
     // Every pixel changing, each index to a colour of its own: the frame is
     // the picture in the order of its indices, the same pixels every time.
-    if (everyPixelChanges && colors.size() == used) {
+    if (change.everyPixelChanges && colors.size() == used) {
         frame = picture(after, rank, used);
         frame.rankedPixels = true;
         return frame;
@@ -168,6 +180,7 @@ AnimationFrame AnimationFrames::frame(std::uint64_t tick) const
         frame.transparent = clear;
         colors.resize(colors.size() + 1);
     }
+    frame.entries = static_cast<int>(colors.size());
     colors.resize(tableSize(colors.size()));
     frame.colors = std::move(colors);
     return frame;

@@ -25,6 +25,9 @@ struct AnimationFrame {
     // from 2 to 256 that holds the entries the pixels use (padded with
     // black), as the GIF format wants.
     std::vector<RgbQuad> colors;
+    // How many entries of `colors` the pixels use; the transparent one,
+    // when there is one, is the last of them.
+    int entries = 0;
     // The entry of `colors` that lets the frame below show through.
     std::optional<std::uint8_t> transparent;
     // width * height entries of `colors`, row by row from the top.
@@ -51,6 +54,10 @@ public:
     // takes its share of the time.
     AnimationFrame frame(std::uint64_t tick) const;
 
+    // The colours frame `tick` (0 < tick < count()) shows, without making
+    // it: those of the table of frame(tick) but the transparent entry.
+    std::vector<RgbQuad> changedColors(std::uint64_t tick) const;
+
 private:
     struct Box {
         int left = 1 << 30;
@@ -60,6 +67,15 @@ private:
         bool empty() const { return right < 0; }
         void add(const Box& other);
     };
+
+    struct Change {
+        Box box;                              // around the pixels whose colour changes
+        std::vector<RgbQuad> colors;          // their new colours, each once
+        std::array<std::uint8_t, 256> local{};  // each changed index's entry of `colors`
+        std::array<bool, 256> changed{};
+        bool everyPixelChanges = true;
+    };
+    Change changeAt(std::uint64_t tick, const ColorTable& after) const;
 
     AnimationFrame picture(const ColorTable& colors, const std::array<std::uint8_t, 256>& entry,
                            std::size_t entries) const;
