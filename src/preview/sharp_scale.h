@@ -3,8 +3,8 @@
 // 4:3 rectangle that fits, centred, and the 320x400 picture scaled into it
 // the way emulators' sharp-bilinear filters do. Each pixel is first repeated
 // a whole number of times across and down, as far as that fits, and only the
-// last step to the rectangle's size is smooth, so a pixel's edge blends
-// into its neighbour's over at most one screen pixel and no more.
+// last step to the rectangle's size is smooth, enlarging by less than 2, so
+// a pixel's edge blends into its neighbour's over at most two screen pixels.
 #pragma once
 
 #include <cstdint>

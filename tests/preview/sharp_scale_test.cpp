@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The 4:3 picture on a screen: the largest 4:3 rectangle, centred; whole
 // enlargements exact; the smooth last step mixing only across the edge of
-// two stored pixels, and never more than one screen pixel wide.
+// two stored pixels, and never more than two screen pixels wide.
 #include <gtest/gtest.h>
 
 #include "fixtures/logo_views.h"
@@ -44,8 +44,9 @@ TEST(SharpScaler, AtFiveByThreeEachPixelIsRepeatedExactly)
 
 // Left half of the logo in one colour, right half in another, an edge
 // across too: on the 1440x1080 rectangle of a 1920x1080 screen, a row
-// changes colour over at most one mixed pixel, and so does a column.
-TEST(SharpScaler, TheSmoothStepMixesOnlyAtAnEdgeAndAtMostOnePixelWide)
+// changes colour over at most two mixed pixels (the smooth step enlarges by
+// less than 2), and so does a column.
+TEST(SharpScaler, TheSmoothStepMixesOnlyAtAnEdgeAndAtMostTwoPixelsWide)
 {
     test::TempDir dir;
     test::BmpSpec spec = test::LogoSpec(255);
@@ -66,12 +67,12 @@ TEST(SharpScaler, TheSmoothStepMixesOnlyAtAnEdgeAndAtMostOnePixelWide)
                 ASSERT_EQ(c, light) << x << "," << y;
             }
         }
-        EXPECT_LE(mixed, 1) << "row " << y;
+        EXPECT_LE(mixed, 2) << "row " << y;
     }
     int mixed = 0;
     for (int y = 0; y < 1080; ++y)
         mixed += at(100, y) != dark && at(100, y) != light;
-    EXPECT_LE(mixed, 1);
+    EXPECT_LE(mixed, 2);
     EXPECT_EQ(at(100, 0), dark);
     EXPECT_EQ(at(100, 1079), light);
 }
