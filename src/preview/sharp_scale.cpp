@@ -7,6 +7,7 @@
 #include "preview/sharp_scale.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -71,13 +72,16 @@ void SharpScaler::paint(const LogoPicture& picture, const Rgb32Table& table, std
     const std::size_t w = across_.size();
     if (out.size() != w * down_.size())
         throw std::invalid_argument("the RGB32 buffer must hold the scaled picture");
+    std::array<std::uint32_t, kFullWidth> colors{};
     for (std::size_t y = 0; y < kFullHeight; ++y) {
         const std::uint8_t* row = picture.stored.data() + y * kFullWidth;
+        for (std::size_t x = 0; x < kFullWidth; ++x)
+            colors[x] = table[row[x]];
         std::uint32_t* scaled = rows_.data() + y * w;
         for (std::size_t x = 0; x < w; ++x) {
             const Tap& t = across_[x];
-            const std::uint32_t c = table[row[t.first]];
-            scaled[x] = t.weight == 0 ? c : mix(c, table[row[t.first + 1]], t.weight);
+            const auto first = static_cast<std::size_t>(t.first);
+            scaled[x] = t.weight == 0 ? colors[first] : mix(colors[first], colors[first + 1], t.weight);
         }
     }
     for (std::size_t y = 0; y < down_.size(); ++y) {
@@ -88,9 +92,15 @@ void SharpScaler::paint(const LogoPicture& picture, const Rgb32Table& table, std
             std::copy(upper, upper + w, line);
             continue;
         }
-        const std::uint32_t* lower = upper + w;
-        for (std::size_t x = 0; x < w; ++x)
-            line[x] = mix(upper[x], lower[x], t.weight);
+        // Channel by channel, as mix() does, in a loop the compiler turns
+        // into vector code: the alpha bytes, both 255, stay 255.
+        const auto* a = reinterpret_cast<const std::uint8_t*>(upper);
+        const auto* b = reinterpret_cast<const std::uint8_t*>(upper + w);
+        auto* o = reinterpret_cast<std::uint8_t*>(line);
+        const auto weight = static_cast<std::uint16_t>(t.weight);
+        const auto keep = static_cast<std::uint16_t>(256 - t.weight);
+        for (std::size_t i = 0; i < 4 * w; ++i)
+            o[i] = static_cast<std::uint8_t>((a[i] * keep + b[i] * weight) >> 8);
     }
 }
 
