@@ -158,7 +158,6 @@ bool Execute(TFileDialog& dialog, TFileDialogRunner& runner, QWidget* owner)
     if (dialog.kind == TFileDialog::Open)
         dialog.FileName = ResolveOpenName(dialog.FileName);
     dialog.FilterIndex = chosen->filterIndex;
-    dialog.ExtensionDifferent = ExtensionDiffers(dialog.FileName, dialog.DefaultExt);
     return true;
 }
 

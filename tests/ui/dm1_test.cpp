@@ -51,18 +51,17 @@ TEST(DM1, DialogsHaveTheirTitlesFiltersAndExtensions)
     }
 }
 
-TEST(DM1, ExecuteAppliesDefaultExtensionAndReportsADifferentOne)
+TEST(DM1, ExecuteAppliesTheDefaultExtensionOnlyToANameWithout)
 {
     test::ScriptedDialogs runner;
     TDM1 dm(runner);
     runner.answers = {"/d/logo", "/d/logo.sys", "/d/logo.bmp", std::nullopt};
     ASSERT_TRUE(dm.Execute(dm.SaveDialog2, nullptr));
     EXPECT_EQ(dm.SaveDialog2.FileName, "/d/logo.SYS");
-    EXPECT_FALSE(dm.SaveDialog2.ExtensionDifferent);
     ASSERT_TRUE(dm.Execute(dm.SaveDialog2, nullptr));
-    EXPECT_FALSE(dm.SaveDialog2.ExtensionDifferent);
+    EXPECT_EQ(dm.SaveDialog2.FileName, "/d/logo.sys");
     ASSERT_TRUE(dm.Execute(dm.SaveDialog2, nullptr));
-    EXPECT_TRUE(dm.SaveDialog2.ExtensionDifferent);
+    EXPECT_EQ(dm.SaveDialog2.FileName, "/d/logo.bmp");
     // Cancel changes nothing.
     EXPECT_FALSE(dm.Execute(dm.SaveDialog2, nullptr));
     EXPECT_EQ(dm.SaveDialog2.FileName, "/d/logo.bmp");
