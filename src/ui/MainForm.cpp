@@ -560,6 +560,8 @@ void TMainForm::btnInstallClick()
         const FatVolume volume = FindFatVolume(dialog.FileName, 0);
         {
             const HeldImage probe(dialog.FileName);  // let go at once: InstallLogo takes it again to write
+            if (!probe.undone().empty())
+                deps_.messages->information(this, probe.undone());
         }
         if (!deps_.messages->confirm(this, InstallQuestion(volume, kStartupLogoName)))
             return;
