@@ -140,7 +140,8 @@ std::optional<FatBootSector> ReadFatBootSector(std::span<const std::uint8_t> sec
                            (media >= 0xF8 || media == 0xF0) && fat.fatSectors != 0 && fat.totalSectors != 0;
     if (!named && !plausible)
         return std::nullopt;
-    fat.fatType = fat.fat32Layout ? "FAT32" : HasText(sector, 54, "FAT12") ? "FAT12" : "FAT16";
+    fat.namedFat12Or16 = HasText(sector, 54, "FAT12") || HasText(sector, 54, "FAT16");
+    fat.fatType = fat.fat32Layout && !fat.namedFat12Or16 ? "FAT32" : HasText(sector, 54, "FAT12") ? "FAT12" : "FAT16";
     FatGeometryProblem(fat, std::numeric_limits<std::int64_t>::max() / 2);  // the type and sizes, where sound
     return fat;
 }
@@ -165,7 +166,7 @@ std::string FatGeometryProblem(FatBootSector& fat, std::int64_t availableBytes)
     if (fat.totalSectors > availableSectors)
         return says("total sectors", fat.totalSectors,
                     "beyond the " + std::to_string(availableSectors) + " sectors the image holds for it");
-    if (fat.fatSectors == 0)
+    if (fat.fatSectors == 0 || (fat.fat32Layout && fat.namedFat12Or16))
         return says("sectors per FAT", 0, "so there would be no FAT");
     if (fat.reservedSectors >= fat.totalSectors)
         return says("number of reserved sectors", fat.reservedSectors,

@@ -27,6 +27,7 @@ struct FatBootSector {
     std::int64_t totalSectors = 0;
     std::int64_t fatSectors = 0;  // of one FAT
     bool fat32Layout = false;     // the 16-bit FAT size is 0: the FAT32 BPB
+    bool namedFat12Or16 = false;  // its file system type text says FAT12 or FAT16
     std::int64_t fsInfoSector = 0;
     std::int64_t backupBootSector = 0;
     std::int64_t rootCluster = 0;

@@ -203,7 +203,7 @@ LogoInstallResult InstallLogo(const std::string& logoPath, const std::string& im
         }
         const std::string temporary = TemporaryName(present, name);
         AllOrNothing(opened, "install of " + name, [&] {
-            folder.copyIn(logo, temporary);
+            folder.copyIn(logo, temporary, name);
             if (replacing)
                 folder.rename(name, result.backupName);
             folder.rename(temporary, name);

@@ -110,11 +110,12 @@ std::vector<std::string> FatRootFolder::names() const
     return result;
 }
 
-void FatRootFolder::copyIn(const std::vector<std::uint8_t>& bytes, const std::string& name) const
+void FatRootFolder::copyIn(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                           const std::string& shownName) const
 {
     const MemoryFile source(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    run("mcopy", {kCopiedName, OnDrive(name)}, "Cannot write " + name + " to " + volume_.where() + " of " + volume_.imagePath,
-        {source.fd()});
+    run("mcopy", {kCopiedName, OnDrive(name)},
+        "Cannot write " + shownName + " to " + volume_.where() + " of " + volume_.imagePath, {source.fd()});
 }
 
 void FatRootFolder::rename(const std::string& from, const std::string& to) const

@@ -22,7 +22,8 @@ public:
     // The names in the root folder (long names where there are any), folders included.
     std::vector<std::string> names() const;
 
-    void copyIn(const std::vector<std::uint8_t>& bytes, const std::string& name) const;
+    // Writes `bytes` as `name`; a failure is told about `shownName`, the name the file is meant to take.
+    void copyIn(const std::vector<std::uint8_t>& bytes, const std::string& name, const std::string& shownName) const;
     void rename(const std::string& from, const std::string& to) const;
     void remove(const std::string& name) const;
 
