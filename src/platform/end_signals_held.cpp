@@ -16,6 +16,7 @@ constexpr std::array<int, 3> kHeld{SIGTERM, SIGINT, SIGHUP};
 volatile std::sig_atomic_t noted[kHeld.size()];
 std::array<struct sigaction, kHeld.size()> previous{};
 sigset_t previousMask;
+int depth = 0;  // only the outermost of nested holds installs and puts back
 
 extern "C" void NoteSignal(int signal)
 {
@@ -28,6 +29,8 @@ extern "C" void NoteSignal(int signal)
 
 EndSignalsHeld::EndSignalsHeld()
 {
+    if (depth++ > 0)
+        return;
     sigset_t held;
     sigemptyset(&held);
     for (const int s : kHeld)
@@ -46,6 +49,8 @@ EndSignalsHeld::EndSignalsHeld()
 
 EndSignalsHeld::~EndSignalsHeld()
 {
+    if (--depth > 0)
+        return;
     for (std::size_t i = 0; i < kHeld.size(); ++i) {
         ::sigaction(kHeld[i], &previous[i], nullptr);
         if (noted[i] != 0)

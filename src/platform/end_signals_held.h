@@ -4,6 +4,7 @@
 // lives such a signal only is noted (and the programs we start inherit it
 // blocked, so they finish too); when it goes, the signal is delivered as
 // it would have been, and the program ends with the change finished or undone.
+// Holds may nest (the outermost one counts); one thread at a time.
 #pragma once
 
 namespace glimmerly {

@@ -58,10 +58,11 @@ bool ChangesAFile(std::uint64_t nr)
 // be made, `signal` goes to the whole group: SIGKILL stops everything
 // before that call; any other signal is delivered and the call goes ahead.
 // With `killAt` 0 it only counts.
-KilledRun RunCliKilledAt(const TempDir& dir, const std::vector<std::string>& args, std::uint64_t killAt, int signal)
+KilledRun RunCliKilledAt(const std::string& folder, const std::vector<std::string>& args, std::uint64_t killAt,
+                         int signal)
 {
-    const std::string outPath = dir.file("run.out");
-    const std::string errPath = dir.file("run.err");
+    const std::string outPath = folder + "/run.out";
+    const std::string errPath = folder + "/run.err";
     std::vector<std::string> env;
     std::string asan = "detect_leaks=0";  // LeakSanitizer's own tracing cannot work under ours
     for (char** e = environ; *e != nullptr; ++e) {
@@ -194,103 +195,159 @@ void PrintTo(const InterruptedCase& c, std::ostream* os) { *os << c.label; }
 
 class InterruptedChange : public ::testing::TestWithParam<InterruptedCase> {};
 
+struct Story {
+    InterruptedCase what;
+    TestVolume original;
+    std::vector<std::uint8_t> originalBytes;
+    std::ptrdiff_t bookkeepingEnd = 0;
+    std::string newLogo;
+    std::vector<std::uint8_t> newBytes, readme, inner;
+    Files before, after;
+};
+
+std::vector<std::string> ChangeArgs(const Story& story, const std::string& work)
+{
+    if (story.what.uninstall)
+        return {"uninstall", work};
+    return {"install", story.newLogo, work};
+}
+
+// One run killed at call `n` and what the image is afterwards: "" when all
+// is well, else the first thing that is not.
+std::string KilledAt(const Story& story, const std::string& folder, std::uint64_t n)
+{
+    const std::string at = "killed at call " + std::to_string(n) + ": ";
+    const std::string work = folder + "/work.img";
+    const std::string journal = JournalPathFor(work);
+    std::filesystem::remove(work);
+    const TestVolume volume = CopyImage(story.original, work);
+    const int signal = story.what.signal;
+    const KilledRun killed = RunCliKilledAt(folder, ChangeArgs(story, work), n, signal);
+    if (signal == SIGKILL && (killed.calls != n || killed.signal != SIGKILL))
+        return at + "the run was not killed there (" + std::to_string(killed.calls) + " calls)";
+    if (signal != SIGKILL) {
+        // Finished or undone, and only then ended as the signal asks.
+        if (killed.signal != signal)
+            return at + "the run did not end by the signal: " + killed.out + killed.err;
+        if (std::filesystem::exists(journal))
+            return at + "the program ended and left its journal";
+        const std::string asBefore = Holds(volume, story.before), asAfter = Holds(volume, story.after);
+        if (!asBefore.empty() && !asAfter.empty())
+            return at + "as the program ended, " + asBefore + " / " + asAfter;
+    }
+    const bool journalLeft = std::filesystem::exists(journal);
+
+    // The next run on the image (here one that then changes nothing) puts it back.
+    const CommandResult next = RunCommand({CliPath(), "uninstall", "--name", "LOGOS.SYS", work});
+    if (next.exitCode != 1 || next.err.find("There is no LOGOS.SYS") == std::string::npos)
+        return at + "the next run says: " + next.out + next.err;
+    const auto note = next.err.find("was undone");
+    if (note != std::string::npos && (!journalLeft || next.err.find("was undone", note + 1) != std::string::npos))
+        return at + "the next run's note is wrong: " + next.err;
+    if (std::filesystem::exists(journal))
+        return at + "the journal is still there after the next run";
+    if (const std::string fsck = FsckProblems(volume); !fsck.empty())
+        return at + fsck;
+    const std::string asBefore = Holds(volume, story.before), asAfter = Holds(volume, story.after);
+    if (!asBefore.empty() && !asAfter.empty())
+        return at + "neither as before nor as after: " + asBefore + " / " + asAfter;
+    if (asBefore.empty()) {
+        const auto now = ReadBytes(work);
+        if (!std::equal(story.originalBytes.begin(), story.originalBytes.begin() + story.bookkeepingEnd, now.begin()))
+            return at + "the FATs or the root folder are not as they were";
+    }
+    if (GetFile(volume, "README.TXT") != story.readme || GetFile(volume, "SUB/INNER.DAT") != story.inner)
+        return at + "another file changed";
+
+    // And the image takes the next install as any other.
+    const CommandResult install = RunCommand({CliPath(), "install", story.newLogo, work});
+    if (install.exitCode != 0)
+        return at + "the next install failed: " + install.err;
+    if (GetFile(volume, "LOGO.SYS") != story.newBytes)
+        return at + "the next install's LOGO.SYS holds other bytes";
+    if (const std::string fsck = FsckProblems(volume); !fsck.empty())
+        return at + "after the next install, " + fsck;
+    if (std::filesystem::exists(journal))
+        return at + "the next install left its journal";
+    return "";
+}
+
+// Every N from 1 to `total`, shared out among a few processes of their own
+// (each with its own copy of the image), since every N is a story of its own.
+std::string EveryKill(const Story& story, const TempDir& dir, std::uint64_t total)
+{
+    constexpr int kWorkers = 3;
+    std::vector<std::pair<pid_t, std::string>> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        const std::string folder = dir.file("worker" + std::to_string(w));
+        std::filesystem::create_directory(folder);
+        const std::string report = folder + "/report";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::string said;
+            for (std::uint64_t n = 1 + static_cast<std::uint64_t>(w); n <= total && said.empty(); n += kWorkers)
+                said = KilledAt(story, folder, n);
+            WriteBytes(report, std::vector<std::uint8_t>(said.begin(), said.end()));
+            ::_exit(0);
+        }
+        workers.emplace_back(pid, report);
+    }
+    std::string said;
+    for (const auto& [pid, report] : workers) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!std::filesystem::exists(report)) {
+            said += "a worker ended without a report; ";
+            continue;
+        }
+        const auto bytes = ReadBytes(report);
+        said += std::string(bytes.begin(), bytes.end());
+    }
+    return said;
+}
+
 TEST_P(InterruptedChange, EveryCallKilledLeavesTheImageBeforeOrAfterAndNothingElse)
 {
-    const InterruptedCase& c = GetParam();
+    Story story;
+    story.what = GetParam();
     TempDir dir;
-    const TestVolume original =
-        c.fatBits == 32 ? MakeBareFat(dir.file("original.img"), 34, 32) : MakeBareFat(dir.file("original.img"), 16, 16);
-    const auto readme = SomeBytes(5000, 1);
-    const auto inner = SomeBytes(70000, 2);
-    PutFile(original, "README.TXT", readme);
-    PutFile(original, "SUB/INNER.DAT", inner);
-    const std::string oldLogo = WriteLogo(dir, "old.sys", 3);
-    const std::string newLogo = WriteLogo(dir, "new.sys", 5);
-    const auto oldBytes = ReadBytes(oldLogo), newBytes = ReadBytes(newLogo);
-    Files before, after;
-    std::vector<std::string> change;
-    if (c.uninstall) {
-        PutFile(original, "LOGO.BAK", oldBytes);
-        PutFile(original, "LOGO.SYS", newBytes);
-        before = {{"LOGO.SYS", newBytes}, {"LOGO.BAK", oldBytes}};
-        after = {{"LOGO.SYS", oldBytes}};
+    story.original = story.what.fatBits == 32 ? MakeBareFat(dir.file("original.img"), 34, 32)
+                                              : MakeBareFat(dir.file("original.img"), 16, 16);
+    story.readme = SomeBytes(5000, 1);
+    story.inner = SomeBytes(70000, 2);
+    PutFile(story.original, "README.TXT", story.readme);
+    PutFile(story.original, "SUB/INNER.DAT", story.inner);
+    const auto oldBytes = ReadBytes(WriteLogo(dir, "old.sys", 3));
+    story.newLogo = WriteLogo(dir, "new.sys", 5);
+    story.newBytes = ReadBytes(story.newLogo);
+    if (story.what.uninstall) {
+        PutFile(story.original, "LOGO.BAK", oldBytes);
+        PutFile(story.original, "LOGO.SYS", story.newBytes);
+        story.before = {{"LOGO.SYS", story.newBytes}, {"LOGO.BAK", oldBytes}};
+        story.after = {{"LOGO.SYS", oldBytes}};
     } else {
-        PutFile(original, "LOGO.SYS", oldBytes);
-        before = {{"LOGO.SYS", oldBytes}};
-        after = {{"LOGO.SYS", newBytes}, {"LOGO.BAK", oldBytes}};
+        PutFile(story.original, "LOGO.SYS", oldBytes);
+        story.before = {{"LOGO.SYS", oldBytes}};
+        story.after = {{"LOGO.SYS", story.newBytes}, {"LOGO.BAK", oldBytes}};
     }
     // The bookkeeping (boot sector to the end of the FATs, and FAT16's root
     // folder) is put back byte for byte: the clusters the change took are free again.
-    const FatVolume geometry = FindFatVolume(original.image, 0);
-    const auto bookkeepingEnd = static_cast<std::ptrdiff_t>(geometry.fat.firstDataSector * 512);
-    const auto originalBytes = ReadBytes(original.image);
+    story.bookkeepingEnd = static_cast<std::ptrdiff_t>(FindFatVolume(story.original.image, 0).fat.firstDataSector * 512);
+    story.originalBytes = ReadBytes(story.original.image);
 
     const std::string work = dir.file("work.img");
-    const std::string journal = JournalPathFor(work);
-    const std::vector<std::string> args =
-        c.uninstall ? std::vector<std::string>{"uninstall", work} : std::vector<std::string>{"install", newLogo, work};
-
-    const TestVolume counted = CopyImage(original, work);
+    const TestVolume counted = CopyImage(story.original, work);
     const auto start = std::chrono::steady_clock::now();
-    const KilledRun whole = RunCliKilledAt(dir, args, 0, 0);
+    const KilledRun whole = RunCliKilledAt(dir.path(), ChangeArgs(story, work), 0, 0);
     ASSERT_EQ(whole.exitCode, 0) << whole.err;
-    ASSERT_EQ(Holds(counted, after), "");
+    ASSERT_EQ(Holds(counted, story.after), "");
     const std::uint64_t total = whole.calls;
     ASSERT_GT(total, 3u);
     RecordProperty("calls", static_cast<int>(total));
 
-    for (std::uint64_t n = 1; n <= total; ++n) {
-        SCOPED_TRACE("killed at call " + std::to_string(n) + " of " + std::to_string(total));
-        std::filesystem::remove(work);
-        const TestVolume volume = CopyImage(original, work);
-        const KilledRun killed = RunCliKilledAt(dir, args, n, c.signal);
-        if (c.signal == SIGKILL) {
-            ASSERT_EQ(killed.calls, n);
-            EXPECT_EQ(killed.signal, SIGKILL);
-        } else {
-            // Finished or undone, and only then ended as the signal asks.
-            EXPECT_EQ(killed.signal, c.signal) << killed.out << killed.err;
-            EXPECT_FALSE(std::filesystem::exists(journal));
-            const std::string asBefore = Holds(volume, before), asAfter = Holds(volume, after);
-            EXPECT_TRUE(asBefore.empty() || asAfter.empty()) << asBefore << "; " << asAfter;
-        }
-        const bool journalLeft = std::filesystem::exists(journal);
-
-        // The next run on the image (here one that then changes nothing) puts it back.
-        const CommandResult next = RunCommand({CliPath(), "uninstall", "--name", "LOGOS.SYS", work});
-        EXPECT_EQ(next.exitCode, 1) << next.err;
-        EXPECT_NE(next.err.find("There is no LOGOS.SYS"), std::string::npos) << next.err;
-        const auto notes = [&] {
-            std::size_t count = 0;
-            for (auto at = next.err.find("was undone"); at != std::string::npos; at = next.err.find("was undone", at + 1))
-                ++count;
-            return count;
-        }();
-        EXPECT_LE(notes, journalLeft ? 1u : 0u) << next.err;
-        EXPECT_FALSE(std::filesystem::exists(journal));
-
-        EXPECT_EQ(FsckProblems(volume), "");
-        const std::string asBefore = Holds(volume, before), asAfter = Holds(volume, after);
-        EXPECT_TRUE(asBefore.empty() || asAfter.empty()) << asBefore << "; " << asAfter;
-        if (asBefore.empty()) {
-            const auto now = ReadBytes(work);
-            EXPECT_TRUE(std::equal(originalBytes.begin(), originalBytes.begin() + bookkeepingEnd, now.begin()))
-                << "the FATs or the root folder are not as they were";
-        }
-        EXPECT_EQ(GetFile(volume, "README.TXT"), readme);
-        EXPECT_EQ(GetFile(volume, "SUB/INNER.DAT"), inner);
-
-        // And the image takes the next install as any other.
-        const CommandResult install = RunCommand({CliPath(), "install", newLogo, work});
-        EXPECT_EQ(install.exitCode, 0) << install.err;
-        EXPECT_EQ(GetFile(volume, "LOGO.SYS"), newBytes);
-        EXPECT_EQ(FsckProblems(volume), "");
-        EXPECT_FALSE(std::filesystem::exists(journal));
-        if (HasFatalFailure() || HasFailure())
-            break;  // one call's story is enough to read
-    }
+    EXPECT_EQ(EveryKill(story, dir, total), "");
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << c.label << ": " << total << " calls, each killed in turn, in " << seconds << " s\n";
+    std::cout << story.what.label << ": " << total << " calls, each killed in turn, in " << seconds << " s\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
