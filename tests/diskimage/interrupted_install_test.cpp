@@ -301,7 +301,8 @@ std::string EveryKill(const Story& story, const TempDir& dir, std::uint64_t tota
             continue;
         }
         const auto bytes = ReadBytes(report);
-        said += std::string(bytes.begin(), bytes.end());
+        if (!bytes.empty())
+            said += std::string(bytes.begin(), bytes.end()) + "\n";
     }
     return said;
 }
@@ -359,7 +360,9 @@ INSTANTIATE_TEST_SUITE_P(
                       InterruptedCase{"InstallFat16Sigterm", 16, false, SIGTERM},
                       InterruptedCase{"InstallFat32Sigterm", 32, false, SIGTERM},
                       InterruptedCase{"UninstallFat16Sigterm", 16, true, SIGTERM},
-                      InterruptedCase{"UninstallFat32Sigterm", 32, true, SIGTERM}),
+                      InterruptedCase{"UninstallFat32Sigterm", 32, true, SIGTERM},
+                      InterruptedCase{"InstallFat16Sigint", 16, false, SIGINT},
+                      InterruptedCase{"UninstallFat16Sighup", 16, true, SIGHUP}),
     [](const ::testing::TestParamInfo<InterruptedCase>& p) { return std::string(p.param.label); });
 
 }  // namespace
