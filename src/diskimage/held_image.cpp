@@ -4,6 +4,7 @@
 #include "diskimage/held_image.h"
 
 #include "diskimage/disk_image_error.h"
+#include "diskimage/install_journal.h"
 #include "platform/io_error.h"
 
 namespace glimmerly {
@@ -12,7 +13,10 @@ HeldImage::HeldImage(const std::string& imagePath) : lock_(imagePath)
 {
     switch (lock_.state()) {
     case ImageWriteLock::State::Held:
+        undone_ = PlayBackLeftJournal(lock_);
         return;
+    case ImageWriteLock::State::NotRegular:
+        throw DiskImageError(imagePath + " is not a disk image: it is no regular file");
     case ImageWriteLock::State::ReadOnly:
         throw DiskImageError("Cannot write to " + imagePath + " (" + IoErrorText(lock_.error()) +
                              "): the image is read-only. Make it writable, then try again.");

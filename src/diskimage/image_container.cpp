@@ -10,6 +10,7 @@
 
 #include "diskimage/disk_image_error.h"
 #include "diskimage/fat_volume.h"
+#include "platform/io_error.h"
 #include "slots/le_fields.h"
 
 namespace glimmerly {
@@ -77,7 +78,13 @@ std::optional<std::string> ForeignFormat(std::span<const std::uint8_t> head)
 
 }  // namespace
 
-ImageContainer IdentifyContainer(const InputFile& image)
+void ImageBytes::readAt(std::int64_t offset, std::span<std::uint8_t> buf) const
+{
+    if (readSomeAt(offset, buf) != buf.size())
+        throw IoError::readBeyondEnd(path());
+}
+
+ImageContainer IdentifyContainer(const ImageBytes& image)
 {
     const std::string& path = image.path();
     const std::int64_t size = image.size();
