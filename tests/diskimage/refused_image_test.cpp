@@ -322,6 +322,8 @@ TEST(RefusedInstall, ImageHeldWithFlockIsRefused)
     const std::string ready = dir.file("ready");
     const pid_t holder = ::fork();
     if (holder == 0) {
+        // A group of its own, so that the sleep under flock ends with it.
+        ::setpgid(0, 0);
         ::execl("/usr/bin/flock", "flock", "-x", volume.image.c_str(), "sh", "-c", "touch \"$0\"; sleep 30",
                 ready.c_str(), nullptr);
         ::_exit(127);
@@ -331,7 +333,7 @@ TEST(RefusedInstall, ImageHeldWithFlockIsRefused)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto before = ReadBytes(volume.image);
     const std::string message = RefusalOf(logo, volume.image);
-    ::kill(holder, SIGTERM);
+    ::kill(-holder, SIGTERM);
     ::waitpid(holder, nullptr, 0);
     EXPECT_NE(message.find(volume.image + " is locked by another program"), std::string::npos) << message;
     EXPECT_NE(message.find("Shut the emulator down first"), std::string::npos) << message;

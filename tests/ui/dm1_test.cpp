@@ -94,7 +94,7 @@ TEST(DM1, QtDialogIsSetUpAsTheDialogSays)
     auto* list = qt.findChild<QListView*>("listView");
     ASSERT_NE(list, nullptr);
     QAbstractItemModel* model = list->model();
-    QTRY_COMPARE(model->rowCount(list->rootIndex()), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(list->rootIndex()) == 3; }, 5000));
     QStringList shown;
     for (int r = 0; r < 3; ++r)
         shown << model->index(r, 0, list->rootIndex()).data().toString();
