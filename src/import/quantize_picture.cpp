@@ -49,10 +49,18 @@ void Check(liq_error err, const char* what)
 {
     if (err == LIQ_OK)
         return;
+    if (err == LIQ_ABORTED)
+        throw ImportCancelled();
     if (err == LIQ_OUT_OF_MEMORY)
         throw ImportRefused(std::string("the picture could not be reduced: out of memory (") + what + ")");
     throw ImportRefused(std::string("the picture could not be reduced (") + what + ", libimagequant error " +
                         std::to_string(static_cast<int>(err)) + ")");
+}
+
+// libimagequant's progress callback: 0 stops it.
+int GoOn(float, void* user)
+{
+    return static_cast<const std::atomic<bool>*>(user)->load(std::memory_order_relaxed) ? 0 : 1;
 }
 
 int Luma(const RgbQuad& q) { return 299 * q.rgbRed + 587 * q.rgbGreen + 114 * q.rgbBlue; }
@@ -88,7 +96,7 @@ int IndexedPicture::colorsUsed() const
     return n;
 }
 
-IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither)
+IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither, const std::atomic<bool>* cancel)
 {
     CheckRgbaView(picture);
     if (colors < kMinImportColors || colors > kMaxImportColors)
@@ -122,6 +130,8 @@ IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither)
     if (!attr)
         throw ImportRefused("the picture could not be reduced: libimagequant did not start");
     Check(liq_set_max_colors(attr.get(), colors), "colors");
+    if (cancel != nullptr)
+        liq_attr_set_progress_callback(attr.get(), &GoOn, const_cast<std::atomic<bool>*>(cancel));
     const int opaqueColors = anyTransparent ? colors - 1 : colors;
     Check(liq_set_speed(attr.get(), HasAtMost(work, opaqueColors) ? kFewColorsSpeed : kPhotoSpeed), "speed");
     const LiqPtr<liq_image> image(liq_image_create_rgba(attr.get(), work.data(), picture.width, picture.height, 0));
@@ -135,6 +145,8 @@ IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither)
     Check(liq_image_quantize(image.get(), attr.get(), &rawResult), "quantize");
     const LiqPtr<liq_result> result(rawResult);
     Check(liq_set_dithering_level(result.get(), dither ? 1.0f : 0.0f), "dithering");
+    if (cancel != nullptr)
+        liq_result_set_progress_callback(result.get(), &GoOn, const_cast<std::atomic<bool>*>(cancel));
 
     IndexedPicture out;
     out.width = picture.width;

@@ -3,6 +3,7 @@
 // libimagequant, dithered or not; transparent pixels share one entry.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct IndexedPicture {
     // The entry every transparent pixel has, or -1 when none is transparent.
     // Its colour is black, the start-up screen's own background.
     int transparentIndex = -1;
+    // The entry of a fitted picture's border, which no picture pixel has
+    // (the transparent entry when there is one), or -1 when not fitted.
+    int borderIndex = -1;
 
     std::uint8_t at(std::int32_t x, std::int32_t y) const
     {
@@ -41,7 +45,9 @@ constexpr int kMaxImportColors = 256;
 
 // Quantizes to at most `colors` (kMinImportColors to kMaxImportColors)
 // entries, transparent pixels included, with libimagequant's Floyd-Steinberg
-// dithering when `dither`. Throws ImportRefused for a bad picture or count.
-IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither);
+// dithering when `dither`. Throws ImportRefused for a bad picture or count,
+// ImportCancelled once `cancel` is true.
+IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither,
+                               const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace glimmerly

@@ -78,7 +78,7 @@ TEST(ImportRefusals, EachPictureIsRefusedWithItsMessageAndNothingIsWritten)
          },
          " is a run-length compressed bitmap, which cannot be imported. Save it uncompressed first."},
         {"text file", "notes.png", [] { return std::vector<std::uint8_t>(300, 'x'); },
-         " is not a picture that can be imported (PNG, JPEG, GIF, BMP, TGA, PSD, PNM)."},
+         " is not a picture that can be imported (PNG, JPEG, GIF, WebP, BMP, TGA, PSD, PNM)."},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);

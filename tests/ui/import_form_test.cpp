@@ -125,10 +125,7 @@ std::size_t FilesIn(const std::string& folder)
 std::vector<std::uint8_t> CoreImport(const std::string& picture, const std::string& target,
                                      const ImportOptions& options)
 {
-    const QImage image = ReadPictureForImport(picture);
-    const RgbaView view{image.width(), image.height(),
-                        {image.constBits(), static_cast<std::size_t>(image.sizeInBytes())}, image.bytesPerLine()};
-    ImportPicture(view, target, options);
+    WriteImportedPicture(ImportPictureFile(picture, options), target);
     return ReadBytes(target);
 }
 
@@ -351,26 +348,35 @@ TEST(ImportRoute, PicturesThatCannotBeDecodedAreRefusedNamingTheFile)
     test::WriteBmp(dir.file("wide.bmp"), wide);
     const std::size_t files = FilesIn(dir.path());
 
+    // A picture is sized from its header before any question; damage in its
+    // pixels shows once it is decoded, after the questions, and nothing is
+    // written then either.
     const struct {
         const char* name;
         const char* message;
+        bool asked;
     } cases[] = {
-        {"cut.png", "is truncated or damaged"},
-        {"fake.png", "is not a picture that can be imported"},
-        {"empty.jpg", "is empty."},
-        {"wide.bmp", "is 100000x1 pixels; pictures of more than 16384 pixels a side cannot be imported."},
+        {"cut.png", "is truncated or damaged", true},
+        {"fake.png", "is not a picture that can be imported", false},
+        {"empty.jpg", "is empty.", false},
+        {"wide.bmp", "is 100000x1 pixels; pictures of more than 16384 pixels a side cannot be imported.", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         rig.messages.errorBoxes.clear();
-        rig.choose(rig.form->AnimStuff, kOtherPicturesFilter, dir.file(c.name));
+        rig.import.shown.clear();
+        if (c.asked)
+            rig.import.answers.push_back({});
+        rig.choose(rig.form->AnimStuff, kOtherPicturesFilter, dir.file(c.name), dir.file("OUT.BMP"));
         ASSERT_EQ(rig.messages.errorBoxes.size(), 1u);
         const std::string& box = rig.messages.errorBoxes[0];
         EXPECT_EQ(box.rfind(dir.file(c.name), 0), 0u) << box;
         EXPECT_NE(box.find(c.message), std::string::npos) << box;
-        EXPECT_TRUE(rig.import.shown.empty());  // refused before any question
+        EXPECT_EQ(rig.import.shown.size(), c.asked ? 1u : 0u);
         EXPECT_EQ(FilesIn(dir.path()), files);
         EXPECT_TRUE(rig.messages.reports.empty());
+        EXPECT_TRUE(rig.form->AnimStuff.FileName.empty());
+        rig.files.answers.clear();
     }
 }
 
