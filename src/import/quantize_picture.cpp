@@ -63,8 +63,6 @@ int GoOn(float, void* user)
     return static_cast<const std::atomic<bool>*>(user)->load(std::memory_order_relaxed) ? 0 : 1;
 }
 
-int Luma(const RgbQuad& q) { return 299 * q.rgbRed + 587 * q.rgbGreen + 114 * q.rgbBlue; }
-
 int SquaredDistance(const RgbQuad& q, const std::uint8_t* rgba)
 {
     const int dr = q.rgbRed - rgba[0];
@@ -74,16 +72,6 @@ int SquaredDistance(const RgbQuad& q, const std::uint8_t* rgba)
 }
 
 }  // namespace
-
-std::uint8_t IndexedPicture::darkestIndex() const
-{
-    int best = -1;
-    for (int i = 0; i < paletteSize; ++i)
-        if (i != transparentIndex && (best < 0 || Luma(palette[static_cast<std::size_t>(i)]) <
-                                                     Luma(palette[static_cast<std::size_t>(best)])))
-            best = i;
-    return static_cast<std::uint8_t>(best < 0 ? 0 : best);
-}
 
 int IndexedPicture::colorsUsed() const
 {

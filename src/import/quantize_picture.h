@@ -34,8 +34,6 @@ struct IndexedPicture {
     {
         return indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
     }
-    // The darkest opaque entry, by luma (the border colour of a fitted picture).
-    std::uint8_t darkestIndex() const;
     // How many entries pixels use.
     int colorsUsed() const;
 };
