@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -679,6 +680,54 @@ TEST(ImportRoute, WindowAndCommandLineDecodeAlike)
                 EXPECT_GT(rgb[0], 200);
                 EXPECT_LT(rgb[1], 60);
             }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace glimmerly
+
+namespace glimmerly {
+namespace {
+
+// The work runs off the GUI thread behind a progress dialog: Cancel there
+// writes nothing and leaves the page with the bitmap it had; left alone, the
+// import finishes and the new bitmap is chosen.
+TEST(ImportRoute, ProgressDialogCancelLeavesThePageAsItWas)
+{
+    test::TempDir pictures;
+    const std::string photo = pictures.file("photo.png");
+    test::WritePng(photo, test::PhotoLikePicture(3000, 2000));
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "left to finish");
+        ImportRig rig;
+        const auto& dir = rig.dir;
+        test::WriteBmp(dir.file("anim.bmp"), test::BmpSpec{});
+        rig.choose(rig.form->AnimStuff, kBitmapFilter, dir.file("anim.bmp"));
+        ASSERT_EQ(rig.form->AnimStuff.FileName, dir.file("anim.bmp"));
+        const std::size_t files = FilesIn(dir.path());
+
+        int shown = 0;
+        ImportProgress().delayMs = 0;
+        ImportProgress().shown = [&](QProgressDialog& progress) {
+            ++shown;
+            EXPECT_TRUE(progress.isVisible());
+            EXPECT_EQ(progress.labelText().toStdString(), "Importing photo.png...");
+            if (cancel)
+                progress.findChild<QPushButton*>()->click();  // as the user does
+        };
+        rig.import.answers.push_back({true, ImportOptions{64, true, false}});
+        rig.choose(rig.form->AnimStuff, kOtherPicturesFilter, photo, dir.file("photo.BMP"));
+        ImportProgress() = TImportProgress{};
+
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(rig.messages.errorBoxes.empty());
+        if (cancel) {
+            EXPECT_EQ(rig.form->AnimStuff.FileName, dir.file("anim.bmp"));
+            EXPECT_EQ(FilesIn(dir.path()), files);
+        } else {
+            EXPECT_EQ(rig.form->AnimStuff.FileName, dir.file("photo.BMP"));
+            EXPECT_EQ(test::ReadIndexedFile(dir.file("photo.BMP")).width, 3000);
         }
     }
 }
