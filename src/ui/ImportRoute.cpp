@@ -85,12 +85,15 @@ std::optional<IndexedPicture> ImportOffThread(TMainForm& form, const std::string
         if (done.load())
             return;
         progress.show();
+        loop.quit();  // on with the user's input, which the modal dialog now takes
         if (ImportProgress().shown)
             ImportProgress().shown(progress);
     });
     show.start(ImportProgress().delayMs);
-    if (!done.load())
-        loop.exec();
+    // Until the dialog shows, the window repaints but keeps the user's
+    // clicks and keys for later, so nothing else starts meanwhile.
+    while (!done.load())
+        loop.exec(progress.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     worker.join();
     show.stop();
     progress.hide();
