@@ -254,7 +254,7 @@ TEST(ImportMemory, LargePicturesStayWithinTheirBudget)
         GTEST_SKIP() << "Pillow (/usr/bin/python3 with python3-pil) writes the large JPEGs";
     test::TempDir dir;
     ASSERT_EQ(test::RunCommand({"/usr/bin/python3", "-c", kMakeLargePictures, dir.path()}).exitCode, 0);
-    constexpr long kBudget = 256L << 20;
+    [[maybe_unused]] constexpr long kBudget = 256L << 20;
     const struct {
         const char* file;
         bool fit;
