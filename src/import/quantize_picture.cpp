@@ -183,6 +183,8 @@ IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither,
     out.height = picture.height;
     out.indices.resize(w * h);
     Check(liq_write_remapped_image(result.get(), image.get(), out.indices.data(), out.indices.size()), "remap");
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed))
+        throw ImportCancelled();
     // The palette is final only after remapping.
     const liq_palette* pal = liq_get_palette(result.get());
     out.paletteSize = static_cast<int>(pal->count);
