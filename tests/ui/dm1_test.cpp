@@ -29,8 +29,8 @@ TEST(DM1, DialogsHaveTheirTitlesFiltersAndExtensions)
     };
     const Case cases[] = {
         {dm.OpenDialog1, TFileDialog::Open, "Open Bitmap File",
-         "Bitmap (*.BMP)|*.BMP|Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP)|"
-         "*.PNG;*.JPG;*.JPEG;*.GIF;*.WEBP;*.BMP",
+         "Bitmap (*.BMP)|*.BMP|Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP *.TGA *.PSD *.PNM *.PPM *.PGM)|"
+         "*.PNG;*.JPG;*.JPEG;*.GIF;*.WEBP;*.BMP;*.TGA;*.PSD;*.PNM;*.PPM;*.PGM",
          "BMP", true, false},
         {dm.OpenDialog2, TFileDialog::Open, "Open Win95 Animated Logo", "Animated logo bitmap (*.SYS)|*.SYS", "SYS",
          true, false},
@@ -81,7 +81,7 @@ TEST(DM1, QtDialogIsSetUpAsTheDialogSays)
     ConfigureFileDialog(qt, dm.OpenDialog1);
     EXPECT_TRUE(qt.testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(qt.windowTitle(), "Open Bitmap File");
-    EXPECT_EQ(qt.nameFilters(), (QStringList{"Bitmap (*.BMP)", "Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP)",
+    EXPECT_EQ(qt.nameFilters(), (QStringList{"Bitmap (*.BMP)", "Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP *.TGA *.PSD *.PNM *.PPM *.PGM)",
                                              "All files (*)"}));
     EXPECT_EQ(qt.selectedNameFilter(), "Bitmap (*.BMP)");
     EXPECT_EQ(qt.defaultSuffix(), "BMP");

@@ -461,7 +461,7 @@ TEST(ImportForm, QtChooseDialogOpensWithItsFilterAndReportsTheOneShown)
     dm.OpenDialog1.FileName = dir.file("a.bmp");
     QFileDialog qt;
     ConfigureFileDialog(qt, dm.OpenDialog1);
-    EXPECT_EQ(qt.selectedNameFilter(), "Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP)");
+    EXPECT_EQ(qt.selectedNameFilter(), "Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP *.TGA *.PSD *.PNM *.PPM *.PGM)");
     EXPECT_EQ(ShownFilterIndex(qt), kOtherPicturesFilter);
     qt.selectNameFilter(qt.nameFilters().first());
     EXPECT_EQ(ShownFilterIndex(qt), kBitmapFilter);
