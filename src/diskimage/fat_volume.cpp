@@ -4,6 +4,7 @@
 // can tell (NTFS, exFAT, ext2/3/4, a GPT disk, empty), so the user knows
 // why the image was refused.
 #include "diskimage/fat_volume.h"
+#include "platform/text.h"
 
 #include <array>
 #include <cstring>
@@ -214,7 +215,7 @@ std::string FatGeometryProblem(FatBootSector& fat, std::int64_t availableBytes)
 
 std::string DamagedImageMessage(const std::string& imagePath, const std::string& problem)
 {
-    return imagePath + " is damaged: " + problem + ". Nothing was written. Check and repair it with fsck.fat first.";
+    return ShownName(imagePath) + " is damaged: " + problem + ". Nothing was written. Check and repair it with fsck.fat first.";
 }
 
 std::string FatVolume::where() const
@@ -248,14 +249,14 @@ FatVolume FindFatVolume(const ImageBytes& image, int partition)
 {
     const std::string& imagePath = image.path();
     const ImageContainer container = IdentifyContainer(image);
-    const std::string noFat = imagePath + " holds no FAT file system: ";
+    const std::string noFat = ShownName(imagePath) + " holds no FAT file system: ";
 
     const std::vector<std::uint8_t> first = ReadProbe(image, 0, container.dataSize);
     FatVolume volume;
     volume.imagePath = imagePath;
     if (const auto fat = ReadFatBootSector(first)) {
         if (partition != 0)
-            throw DiskImageError(imagePath + " has no partition table, so there is no partition " +
+            throw DiskImageError(ShownName(imagePath) + " has no partition table, so there is no partition " +
                                  std::to_string(partition) + "; leave out --partition");
         volume.container = container.fixedVhd ? "fixed VHD" : "raw floppy or partition image";
         volume.fat = *fat;
@@ -293,13 +294,13 @@ FatVolume FindFatVolume(const ImageBytes& image, int partition)
         const std::string name = "partition " + std::to_string(number);
         if (e.type == 0 || e.sectors == 0) {
             if (partition != 0)
-                throw DiskImageError(imagePath + " has no " + name + ": that entry of its partition table is empty");
+                throw DiskImageError(ShownName(imagePath) + " has no " + name + ": that entry of its partition table is empty");
             continue;
         }
         const std::int64_t offset = e.start * kMbrSector;
         if (offset + 512 > container.dataSize) {
             if (partition != 0 || IsFatType(e.type))
-                throw DiskImageError(imagePath + ": " + name + " starts beyond the end of the image");
+                throw DiskImageError(ShownName(imagePath) + ": " + name + " starts beyond the end of the image");
             continue;
         }
         const std::vector<std::uint8_t> probe = ReadProbe(image, offset, container.dataSize);

@@ -9,6 +9,7 @@
 
 #include "diskimage/disk_image_error.h"
 #include "platform/durable_file.h"
+#include "platform/text.h"
 #include "platform/end_signals_held.h"
 #include "platform/io_error.h"
 #include "platform/paths.h"
@@ -216,7 +217,7 @@ InstallJournal::InstallJournal(ImageWriteLock& image, const std::string& what, s
     try {
         WriteNewFileDurably(path_, bytes);
     } catch (const IoError& e) {
-        throw DiskImageError("Cannot keep the journal " + path_ + " beside " + image.path() + " (" + e.what() +
+        throw DiskImageError("Cannot keep the journal " + ShownName(path_) + " beside " + ShownName(image.path()) + " (" + e.what() +
                              "), which makes the change safe to interrupt; nothing was written. "
                              "The image's folder must be writable.");
     }
@@ -241,7 +242,7 @@ std::string PlayBackLeftJournal(ImageWriteLock& image)
     try {
         bytes = ReadFileIfPresent(path);
     } catch (const IoError& e) {
-        throw DiskImageError("Cannot read the journal " + path + " left beside " + image.path() + " (" + e.what() +
+        throw DiskImageError("Cannot read the journal " + ShownName(path) + " left beside " + ShownName(image.path()) + " (" + e.what() +
                              "); nothing was written.");
     }
     if (!bytes)
@@ -254,12 +255,12 @@ std::string PlayBackLeftJournal(ImageWriteLock& image)
         return "";
     }
     if (parsed->imageSize != static_cast<std::uint64_t>(image.size()))
-        throw DiskImageError("The journal " + path + " beside " + image.path() +
+        throw DiskImageError("The journal " + ShownName(path) + " beside " + ShownName(image.path()) +
                              " belongs to an image of another size, so it cannot be put back; nothing was written. "
                              "Remove it if that image is gone.");
     PutBack(image, parsed->regions);
     RemoveFileDurably(path);
-    return "An interrupted " + parsed->what + " on " + image.path() +
+    return "An interrupted " + parsed->what + " on " + ShownName(image.path()) +
            " was undone: the image is as it was before it.";
 }
 

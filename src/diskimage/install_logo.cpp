@@ -76,9 +76,9 @@ std::vector<std::string> CheckScreenFile(const std::string& logoPath, const std:
     }
     TBitmapStuff slot;
     if (const auto refused = ReadBitmap(logoPath, slot))
-        return {*refused, "Sorry, " + logoPath + " is not a 320x400 256-color bitmap for " + screenName};
+        return {*refused, "Sorry, " + ShownName(logoPath) + " is not a 320x400 256-color bitmap for " + screenName};
     if (slot.Status < stFullSize)
-        return {"Sorry, " + logoPath + " is not a 320x400 256-color bitmap for " + screenName};
+        return {"Sorry, " + ShownName(logoPath) + " is not a 320x400 256-color bitmap for " + screenName};
     CountColors(slot);
     return {};
 }
@@ -155,7 +155,7 @@ std::string TemporaryName(const std::vector<std::string>& present, const std::st
 
 std::string LogoInstallResult::message() const
 {
-    std::string text = fileName + " is written to " + volume.where() + " of " + volume.imagePath + ".";
+    std::string text = fileName + " is written to " + volume.where() + " of " + ShownName(volume.imagePath) + ".";
     if (!backupName.empty())
         text += " The " + fileName + " that was there is kept as " + backupName + ".";
     return WithNote(undone, text);
@@ -165,8 +165,8 @@ std::string LogoUninstallResult::message() const
 {
     if (!restoredFrom.empty())
         return WithNote(undone, restoredFrom + " is put back as " + fileName + " on " + volume.where() + " of " +
-                                    volume.imagePath + ".");
-    return WithNote(undone, fileName + " is removed from " + volume.where() + " of " + volume.imagePath +
+                                    ShownName(volume.imagePath) + ".");
+    return WithNote(undone, fileName + " is removed from " + volume.where() + " of " + ShownName(volume.imagePath) +
                                 "; there was no backup of it, so Windows shows its own screen again.");
 }
 
@@ -196,7 +196,7 @@ LogoInstallResult InstallLogo(const std::string& logoPath, const std::string& im
             const std::vector<std::string> backups = BackupNames(name);
             const int newest = NewestBackup(present, backups);
             if (newest + 1 >= static_cast<int>(backups.size()))
-                throw DiskImageError(imagePath + " already keeps " + backups.back() + ", the last backup of " + name +
+                throw DiskImageError(ShownName(imagePath) + " already keeps " + backups.back() + ", the last backup of " + name +
                                      " there can be, on " + result.volume.where() +
                                      "; delete or move some of the backups first. Nothing was written.");
             result.backupName = backups[static_cast<std::size_t>(newest + 1)];
@@ -233,7 +233,7 @@ LogoUninstallResult UninstallLogo(const std::string& imagePath, const LogoInstal
         const bool installed = Contains(present, result.fileName);
         if (!installed && result.restoredFrom.empty())
             throw DiskImageError("There is no " + result.fileName + " on " + result.volume.where() + " of " +
-                                 imagePath + ", and no backup of it to put back");
+                                 ShownName(imagePath) + ", and no backup of it to put back");
         AllOrNothing(opened, "uninstall of " + result.fileName, [&] {
             if (installed)
                 folder.remove(result.fileName);

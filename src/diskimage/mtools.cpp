@@ -8,6 +8,7 @@
 
 #include "diskimage/disk_image_error.h"
 #include "platform/durable_file.h"
+#include "platform/text.h"
 #include "platform/io_error.h"
 #include "platform/run_program.h"
 
@@ -51,13 +52,13 @@ std::string MtoolsFailureInOurWords(const std::string& said, const FatVolume& vo
 {
     const std::string& image = volume.imagePath;
     if (said.find("Disk full") != std::string::npos || said.find("disk full") != std::string::npos)
-        return "the FAT file system of " + image + " is full";
+        return "the FAT file system of " + ShownName(image) + " is full";
     if (said.find("No directory slots") != std::string::npos || said.find("directory slot") != std::string::npos)
-        return "the root folder of " + image + " has no free entry";
+        return "the root folder of " + ShownName(image) + " has no free entry";
     if (said.find("Cannot initialize") != std::string::npos || said.find("Streamcache") != std::string::npos ||
         said.find("init:") != std::string::npos || said.find("Syntax error") != std::string::npos ||
         said.find("Bad ") != std::string::npos || said.find("FAT") != std::string::npos)
-        return image + " is damaged: mtools cannot read " + volume.where() + " in it";
+        return ShownName(image) + " is damaged: mtools cannot read " + volume.where() + " in it";
     return "";
 }
 
@@ -115,18 +116,18 @@ void FatRootFolder::copyIn(const std::vector<std::uint8_t>& bytes, const std::st
 {
     const MemoryFile source(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     run("mcopy", {kCopiedName, OnDrive(name)},
-        "Cannot write " + shownName + " to " + volume_.where() + " of " + volume_.imagePath, {source.fd()});
+        "Cannot write " + shownName + " to " + volume_.where() + " of " + ShownName(volume_.imagePath), {source.fd()});
 }
 
 void FatRootFolder::rename(const std::string& from, const std::string& to) const
 {
     run("mren", {OnDrive(from), OnDrive(to)},
-        "Cannot rename " + from + " to " + to + " on " + volume_.where() + " of " + volume_.imagePath);
+        "Cannot rename " + from + " to " + to + " on " + volume_.where() + " of " + ShownName(volume_.imagePath));
 }
 
 void FatRootFolder::remove(const std::string& name) const
 {
-    run("mdel", {OnDrive(name)}, "Cannot delete " + name + " from " + volume_.where() + " of " + volume_.imagePath);
+    run("mdel", {OnDrive(name)}, "Cannot delete " + name + " from " + volume_.where() + " of " + ShownName(volume_.imagePath));
 }
 
 }  // namespace glimmerly

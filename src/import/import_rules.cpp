@@ -6,6 +6,7 @@
 
 #include "import/picture_decoder.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "slots/same_file.h"
 
 namespace glimmerly {
@@ -56,7 +57,7 @@ std::optional<std::string> ImportTargetProblem(const std::string& source, const 
                                                const std::string& otherSlotFile)
 {
     if (SameFile(source, target))
-        return target + " is the picture being imported; write the bitmap to another file";
+        return ShownName(target) + " is the picture being imported; write the bitmap to another file";
     return SameFileRefusal(target, otherSlotFile);
 }
 

@@ -30,6 +30,7 @@
 
 #include "import/fit_to_logo.h"
 #include "platform/binary_file.h"
+#include "platform/text.h"
 #include "slots/le_fields.h"
 
 namespace glimmerly {
@@ -55,13 +56,13 @@ enum class Kind { Png, Jpeg, Gif, Webp, Stb };
 
 [[noreturn]] void Damaged(const std::string& path, const std::string& reason)
 {
-    throw ImportRefused(path + " is truncated or damaged: its pixels cannot be decoded" +
+    throw ImportRefused(ShownName(path) + " is truncated or damaged: its pixels cannot be decoded" +
                         (reason.empty() ? std::string(".") : " (" + reason + ")."));
 }
 
 [[noreturn]] void Unreadable(const std::string& path)
 {
-    throw ImportRefused(path + " is not a picture that can be imported (" + kKinds + ").");
+    throw ImportRefused(ShownName(path) + " is not a picture that can be imported (" + kKinds + ").");
 }
 
 void CheckCancel(const std::atomic<bool>* cancel)
@@ -322,7 +323,7 @@ void RefuseUnfittedSize(const std::string& path, PictureSize shown, bool forFit)
     if (forFit)
         return;
     if (std::int64_t{shown.width} * shown.height > kMaxUnfittedPixels)
-        throw ImportRefused(path + " is " + std::to_string(shown.width) + "x" + std::to_string(shown.height) +
+        throw ImportRefused(ShownName(path) + " is " + std::to_string(shown.width) + "x" + std::to_string(shown.height) +
                             " pixels, more than the " + std::to_string(kMaxUnfittedPixels / 1'000'000) +
                             " million pixels a picture may have unfitted; \"Fit to the logo\" (--fit) brings it in.");
 }
@@ -330,7 +331,7 @@ void RefuseUnfittedSize(const std::string& path, PictureSize shown, bool forFit)
 void RefuseNoPixels(const std::string& path, std::int64_t w, std::int64_t h)
 {
     if (w < 1 || h < 1)
-        throw ImportRefused(path + " has no pixels (" + std::to_string(w) + "x" + std::to_string(h) + ").");
+        throw ImportRefused(ShownName(path) + " has no pixels (" + std::to_string(w) + "x" + std::to_string(h) + ").");
 }
 
 // A sink made once the decoder knows the size.
@@ -457,10 +458,10 @@ RgbaPicture DecodePng(const std::string& path, FileStream& in, std::int32_t fact
     ctx->factor = factor;
     ctx->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, ctx.get(), &PngError, &PngWarning);
     if (ctx->png == nullptr)
-        throw ImportRefused(path + " could not be decoded: libpng did not start.");
+        throw ImportRefused(ShownName(path) + " could not be decoded: libpng did not start.");
     ctx->info = png_create_info_struct(ctx->png);
     if (ctx->info == nullptr || !PngStart(*ctx))
-        throw ImportRefused(path + " could not be decoded: libpng did not start.");
+        throw ImportRefused(ShownName(path) + " could not be decoded: libpng did not start.");
     while (!ctx->ended) {
         CheckCancel(cancel);
         const std::size_t n = in.read(ctx->buffer.data(), ctx->buffer.size());
@@ -695,7 +696,7 @@ RgbaPicture DecodeJpeg(const std::string& path, FileStream& in, bool forFit, con
         throw ImportCancelled();
     if (!ok) {
         if (ctx.messageCode == JERR_NO_BACKING_STORE || ctx.messageCode == JERR_OUT_OF_MEMORY)
-            throw ImportRefused(path + " is a " + std::to_string(stored.width) + "x" + std::to_string(stored.height) +
+            throw ImportRefused(ShownName(path) + " is a " + std::to_string(stored.width) + "x" + std::to_string(stored.height) +
                                 " JPEG that needs more than " + std::to_string(limit >> 20) +
                                 " MB to decode (a progressive JPEG keeps all of its data at once).");
         Damaged(path, ctx.message);
@@ -829,7 +830,7 @@ RgbaPicture DecodeGif(const std::string& path, FileStream& in, bool forFit, cons
 std::vector<std::uint8_t> WholeFile(const std::string& path, FileStream& in)
 {
     if (in.size() > kMaxWebpFile)
-        throw ImportRefused(path + " is too large to import.");
+        throw ImportRefused(ShownName(path) + " is too large to import.");
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.size()));
     in.seek(0);
     if (in.read(bytes.data(), bytes.size()) != bytes.size())
@@ -851,11 +852,11 @@ RgbaPicture DecodeWebp(const std::string& path, FileStream& in, bool forFit)
     const std::vector<std::uint8_t> bytes = WholeFile(path, in);
     WebPDecoderConfig config;
     if (WebPInitDecoderConfig(&config) == 0)
-        throw ImportRefused(path + " could not be decoded: libwebp did not start.");
+        throw ImportRefused(ShownName(path) + " could not be decoded: libwebp did not start.");
     if (WebPGetFeatures(bytes.data(), bytes.size(), &config.input) != VP8_STATUS_OK)
         Damaged(path, "no WebP header");
     if (config.input.has_animation != 0)
-        throw ImportRefused(path + " is an animated WebP, which cannot be imported. Save one frame as a picture first.");
+        throw ImportRefused(ShownName(path) + " is an animated WebP, which cannot be imported. Save one frame as a picture first.");
     const PictureSize size{config.input.width, config.input.height};
     const std::int32_t factor = BoxFactor(size, forFit);
     if (factor > 1) {
@@ -1023,7 +1024,7 @@ std::string StbReason()
 PictureSize StbSize(const std::string& path, FileStream& in, const std::vector<std::uint8_t>& head)
 {
     if (IsRunLengthBitmap(head))
-        throw ImportRefused(path + " is a run-length compressed bitmap, which cannot be imported. "
+        throw ImportRefused(ShownName(path) + " is a run-length compressed bitmap, which cannot be imported. "
                                    "Save it uncompressed first.");
     if (!StbKindWanted(head))
         Unreadable(path);
@@ -1038,7 +1039,7 @@ PictureSize StbSize(const std::string& path, FileStream& in, const std::vector<s
         if (source.readError)
             std::rethrow_exception(source.readError);
         if (StbReason() == "too large")
-            throw ImportRefused(path + " is too large to import (more than " + std::to_string(kMaxPictureSide) +
+            throw ImportRefused(ShownName(path) + " is too large to import (more than " + std::to_string(kMaxPictureSide) +
                                 " pixels a side).");
         Unreadable(path);
     }
@@ -1062,7 +1063,7 @@ RgbaPicture DecodeStb(const std::string& path, FileStream& in)
     if (!pixels)
         Damaged(path, StbReason());
     if (source.wantedMore)
-        throw ImportRefused(path + " is truncated: the file ends before its pixels do.");
+        throw ImportRefused(ShownName(path) + " is truncated: the file ends before its pixels do.");
     if (channels < 1 || channels > 4)
         Damaged(path, std::to_string(channels) + " channels");
     RgbaPicture picture;
@@ -1098,7 +1099,7 @@ struct Probed {
 Probed Probe(const std::string& path, FileStream& in)
 {
     if (in.size() == 0)
-        throw ImportRefused(path + " is empty.");
+        throw ImportRefused(ShownName(path) + " is empty.");
     const std::vector<std::uint8_t> head = in.head(64);
     Probed p;
     p.kind = KindOf(head);
@@ -1170,7 +1171,7 @@ DecodedPicture DecodePicture(const std::string& path, bool forFit, const std::at
     case Kind::Stb:
         // stb decodes the whole picture at once, so the unfitted budget holds here too.
         if (std::int64_t{p.shown.width} * p.shown.height > kMaxUnfittedPixels)
-            throw ImportRefused(path + " is " + std::to_string(p.shown.width) + "x" + std::to_string(p.shown.height) +
+            throw ImportRefused(ShownName(path) + " is " + std::to_string(p.shown.width) + "x" + std::to_string(p.shown.height) +
                                 " pixels, more than the " + std::to_string(kMaxUnfittedPixels / 1'000'000) +
                                 " million pixels a picture of this kind may have; save it as PNG or JPEG first.");
         out.pixels = DecodeStb(path, in);

@@ -12,6 +12,7 @@
 #include "fixtures/bmp_builder.h"
 #include "fixtures/disk_images.h"
 #include "fixtures/run_command.h"
+#include "platform/text.h"
 
 namespace glimmerly::test {
 namespace {
@@ -65,7 +66,7 @@ TEST_P(OddImageName, WritesIntoThatImageOnlyAndRunsNothing)
 
     const CommandResult installed = RunCommand({CliPath(), "install", logo, image});
     EXPECT_EQ(installed.exitCode, 0) << installed.err;
-    EXPECT_EQ(installed.out, "LOGO.SYS is written to the FAT12 file system of " + image + ".\n");
+    EXPECT_EQ(installed.out, "LOGO.SYS is written to the FAT12 file system of " + ShownName(image) + ".\n");
     const TestVolume afterInstall = checkImage("install");
     EXPECT_EQ(GetFile(afterInstall, "LOGO.SYS"), ReadBytes(logo));
     EXPECT_EQ(FsckProblems(afterInstall), "");
