@@ -17,7 +17,7 @@ const std::vector<Subcommand>& Subcommands()
          "Reads FILE as the Choose and Load buttons do and prints its header\n"
          "fields, its status, the colours it uses and what tiling would do.",
          RunInfo},
-        {"import", "import IN OUT [--colors N] [--dither|--no-dither] [--fit]",
+        {"import", "import IN OUT [--colors N] [--dither|--no-dither] [--fit [--shape 640x400|4:3]]",
          "Brings any picture IN (PNG, JPEG, GIF, BMP of other depths or layouts,\n"
          "TGA, PSD, PNM) in as an uncompressed 8-bit bitmap OUT (.BMP) of at most\n"
          "N colours (2 to 256, default 256), dithered unless --no-dither. --fit\n"
@@ -25,7 +25,10 @@ const std::vector<Subcommand>& Subcommands()
          "to 320x400, with a border of its darkest colour), ready for merge.\n"
          "Transparent pixels (alpha below 128) all take one colour, so a picture\n"
          "whose lower-left corner is transparent is transparent in front.\n"
-         "Run-length compressed bitmaps cannot be read. IN is never changed.",
+         "Run-length compressed bitmaps cannot be read. IN is never changed.\n"
+         "  --shape  with --fit: 640x400 (default) or 4:3, to fit the picture to\n"
+         "           the logo as a 4:3 monitor shows it (each pixel 5/3 as wide as\n"
+         "           it is tall), so that it keeps its shape there",
          RunImport},
         {"tile", "tile SRC OUT",
          "Tile/Chop: brings SRC to 320x400 in OUT (.BMP) by doubling its height\n"

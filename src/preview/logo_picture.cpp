@@ -20,20 +20,6 @@ PixelRepeat RepeatFor(ScreenShape shape)
     return shape == ScreenShape::Monitor4x3 ? PixelRepeat{5, 3} : PixelRepeat{2, 1};
 }
 
-std::string_view ScreenShapeName(ScreenShape shape)
-{
-    return shape == ScreenShape::Monitor4x3 ? "4:3" : "640x400";
-}
-
-std::optional<ScreenShape> ScreenShapeNamed(std::string_view name)
-{
-    if (name == "640x400")
-        return ScreenShape::Wide640x400;
-    if (name == "4:3")
-        return ScreenShape::Monitor4x3;
-    return std::nullopt;
-}
-
 std::vector<std::uint8_t> RepeatPixels(const std::vector<std::uint8_t>& stored, PixelRepeat repeat)
 {
     constexpr std::size_t width = kFullWidth;

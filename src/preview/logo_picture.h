@@ -8,20 +8,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "slots/bitmap_file.h"
+#include "slots/screen_shape.h"
 
 namespace glimmerly {
 
 constexpr int kShownWidth = 640;
 constexpr int kShownHeight = 400;
-
-// The screen the logo is seen on. The machine showed its 320x400 start-up
-// screen on a 4:3 monitor, filling it, so each pixel there is 5/3 as wide as
-// it is tall; square pixels make the 640x400 picture instead.
-enum class ScreenShape { Wide640x400, Monitor4x3 };
 
 // How many times each stored pixel is repeated across and down.
 struct PixelRepeat {
@@ -29,10 +24,6 @@ struct PixelRepeat {
     int down = 1;
 };
 PixelRepeat RepeatFor(ScreenShape shape);
-
-// The names the command line and the settings file use: "640x400" and "4:3".
-std::string_view ScreenShapeName(ScreenShape shape);
-std::optional<ScreenShape> ScreenShapeNamed(std::string_view name);
 
 struct LogoPicture {
     std::string fileName;

@@ -25,6 +25,7 @@
 #include "preview/gif_export.h"
 #include "preview/rgb32.h"
 #include "preview/sharp_scale.h"
+#include "ui/ImportForm.h"
 #include "ui/LogoThumbnail.h"
 #include "ui/PreviewForm.h"
 
@@ -368,6 +369,21 @@ TEST(FourByThree, TheSettingSurvivesARestartAndShapesThumbnailPreviewAndExport)
     EXPECT_NE(TextOf(rig.iniFileName).find("ScreenShape=640x400"), std::string::npos);
     EXPECT_TRUE(rig.messages.errorBoxes.empty());
     EXPECT_TRUE(rig.messages.reports.empty());
+}
+
+TEST(FourByThree, TheImportDialogSaysWhichShapeFitIsFor)
+{
+    TImportForm dialog(nullptr, nullptr);
+    TImportRequest request{"/pictures/photo.png", 800, 600, {}};
+    request.proposed.fit = true;
+    dialog.ShowRequest(request);
+    EXPECT_EQ(dialog.lblFitShape->text().toStdString(), "(640x400)");
+    EXPECT_EQ(dialog.Options().shape, ScreenShape::Wide640x400);
+    request.proposed.shape = ScreenShape::Monitor4x3;
+    dialog.ShowRequest(request);
+    EXPECT_EQ(dialog.lblFitShape->text().toStdString(), "(4:3 monitor)");
+    EXPECT_EQ(dialog.Options().shape, ScreenShape::Monitor4x3);
+    EXPECT_TRUE(dialog.Options().fit);
 }
 
 TEST(ExportAnimation, TheButtonAndTheMenuWriteWhatTheCoreEncodes)
