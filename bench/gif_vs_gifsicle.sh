@@ -88,8 +88,8 @@ PY
     /usr/bin/python3 - "$tag" "$frames" "$ours_b" "$theirs_b" "$ours_ms" "$theirs_ms" "$ratios" <<'PY'
 import sys
 tag, frames, ob, tb, om, tm, ratios = sys.argv[1], int(sys.argv[2]), *map(float, sys.argv[3:7]), sys.argv[7]
-print("%-18s %3d frames  ours %9.1f KB %8.1f ms   gifsicle -O3 %9.1f KB %8.1f ms   size %.3f  time %.3f"
-      % (tag, frames, ob / 1000, om, tb / 1000, tm, ob / tb, om / tm))
+print("%-18s %3d frames  ours %10d B %8.1f ms   gifsicle -O3 %10d B %8.1f ms   size %.4f  time %.3f"
+      % (tag, frames, ob, om, tb, tm, ob / tb, om / tm))
 with open(ratios, "a") as f:
     f.write("%f %f\n" % (ob / tb, om / tm))
 PY
@@ -98,6 +98,6 @@ done
 /usr/bin/python3 - "$ratios" <<'PY'
 import statistics, sys
 rows = [tuple(map(float, line.split())) for line in open(sys.argv[1])]
-print("median size ratio %.3f (goal: at most 1.0), median time ratio %.3f (goal: at most 0.5)"
+print("median size ratio %.4f (goal: at most 1.0), median time ratio %.3f (goal: at most 0.5)"
       % (statistics.median(r[0] for r in rows), statistics.median(r[1] for r in rows)))
 PY
