@@ -292,13 +292,11 @@ GlobalTable orderGlobalTable(const AnimationFrames& frames, const AnimationFrame
     return table;
 }
 
-// Frame `tick` as the file will hold it, its pixels coded.
+// Frame `tick` as the file will hold it: on the global table or its own,
+// its pixels in that table's entries, ready to be coded.
 class FrameCoder {
 public:
-    FrameCoder(const AnimationFrames& frames, const GlobalTable& global, std::string target)
-        : frames_(frames), global_(global), target_(std::move(target))
-    {
-    }
+    FrameCoder(const AnimationFrames& frames, const GlobalTable& global) : frames_(frames), global_(global) {}
 
     CodedFrame code(std::uint64_t tick, std::vector<std::uint8_t>& pixels) const
     {
@@ -344,12 +342,9 @@ public:
         return out;
     }
 
-    std::string target() const { return target_; }
-
 private:
     const AnimationFrames& frames_;
     const GlobalTable& global_;
-    std::string target_;
 };
 
 void encode(const LogoPicture& picture, const Sink& sink, const std::string& target)
@@ -362,7 +357,7 @@ void encode(const LogoPicture& picture, const Sink& sink, const std::string& tar
     gif.screen(picture.width, picture.height, globalMap.get());
     gif.loopForever();
 
-    const FrameCoder coder(frames, global, target);
+    const FrameCoder coder(frames, global);
     const auto count = static_cast<std::uint64_t>(frames.count());
     const std::uint64_t workers = std::clamp<std::uint64_t>(std::thread::hardware_concurrency(), 1, 8);
     // A frame whose pixels a frame before it had at the same code size gets
