@@ -92,13 +92,14 @@ ScreenShape TLogoPage::shape() const
 void TLogoPage::cbFourByThreeClick()
 {
     TMainForm& w = window_;
-    ShowMovingLogo(shown_);
     try {
         IniFile settings(w.services().iniFileName());
         settings.writeString("Settings", kShapeKey, std::string(ScreenShapeName(shape())));
     } catch (const IniWriteError& e) {
         w.reportSettingsWriteError(e.what());
     }
+    if (!w.LogoStuff.FileName.empty())
+        ShowMovingLogo(shown_);
 }
 
 void TLogoPage::btnCreateClick()
@@ -193,8 +194,6 @@ void TLogoPage::ShowLogo(const LogoPageView& view)
 void TLogoPage::ShowMovingLogo(const LogoPageView& view)
 {
     TMainForm& w = window_;
-    if (w.LogoStuff.FileName.empty())
-        return;
     LogoPictureLoad load = LoadLogoPicture(w.LogoStuff.FileName, shape());
     if (load.accepted()) {
         // As on a 4:3 monitor the thumbnail keeps its height and narrows to
