@@ -382,6 +382,8 @@ TEST(FourByThree, TheImportDialogSaysWhichShapeFitIsFor)
     request.proposed.shape = ScreenShape::Monitor4x3;
     dialog.ShowRequest(request);
     EXPECT_EQ(dialog.lblFitShape->text().toStdString(), "(4:3 monitor)");
+    EXPECT_LE(dialog.lblFitShape->sizeHint().width(), dialog.lblFitShape->width()) << "the text is cut off";
+    EXPECT_LE(dialog.lblFitShape->geometry().right(), dialog.width() - 4);
     EXPECT_EQ(dialog.Options().shape, ScreenShape::Monitor4x3);
     EXPECT_TRUE(dialog.Options().fit);
 }
