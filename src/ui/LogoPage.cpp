@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -15,9 +16,11 @@
 #include "diskimage/install_logo.h"
 #include "diskimage/install_question.h"
 #include "logo/logo_format.h"
+#include "platform/io_error.h"
 #include "logo/merge.h"
 #include "preview/gif_export.h"
 #include "preview/logo_picture.h"
+#include "rules/file_step_text.h"
 #include "ui/BusyCursor.h"
 #include "ui/DM1.h"
 #include "ui/ErrorBox.h"
@@ -94,20 +97,37 @@ void TLogoPage::btnLoadClick()
 {
     // The open dialog keeps its own title.
     RunSaveOperation(window_.DM1, window_.services(),
-                     {&TDM1::OpenDialog2, "", [this](const std::string& name) { LoadLogoFile(name); }, {}, {}});
+                     {&TDM1::OpenDialog2, "", [this](const std::string& name) { LoadLogoFile(name); }, {}, {},
+                      FileStep::Read});
 }
 
 void TLogoPage::LoadLogoFile(const std::string& name)
 {
-    const TBusyCursor busy;
-    const LogoCheck check = CheckLogo(name, LogoCheckLevel::Load);
-    if (!check.accepted()) {
-        for (const std::string& message : check.messages)
+    std::optional<LogoCheck> check;
+    TBitmapStuff logo;
+    std::optional<std::string> failed;
+    {
+        // The busy cursor is gone before any message opens.
+        const TBusyCursor busy;
+        try {
+            check = CheckLogo(name, LogoCheckLevel::Load);
+            if (check->accepted()) {
+                logo = *check->slot;
+                CountColors(logo);  // a file too short for its pixels stops here, the old logo kept
+            }
+        } catch (const IoError& e) {
+            failed = FileStepFailure(FileStep::Read, name, e);
+        }
+    }
+    if (failed) {
+        window_.services().report(*failed);
+        return;
+    }
+    if (!check->accepted()) {
+        for (const std::string& message : check->messages)
             window_.ErrorBox(message);
         return;
     }
-    TBitmapStuff logo = *check.slot;
-    CountColors(logo);  // a file too short for its pixels stops here, the old logo kept
     window_.LogoStuff = logo;
     ShowLogo(LogoPage(window_.LogoStuff, window_.LogoStuff.ColorsPresent));
 }
@@ -190,16 +210,24 @@ void TLogoPage::PreviewClick()
 void TLogoPage::btnExportClick()
 {
     TMainForm& w = window_;
+    // What the export met is told once the busy cursor is gone.
+    std::vector<std::string> refused;
+    std::optional<std::string> written;
     RunSaveOperation(w.DM1, w.services(),
                      {&TDM1::SaveDialogGif, "Export Animation as GIF",
-                      [&w](const std::string& target) {
+                      [&](const std::string& target) {
                           const LogoPictureLoad load = LoadLogoPicture(w.LogoStuff.FileName);
-                          for (const std::string& message : load.messages)
-                              w.ErrorBox(message);
-                          if (load.accepted())
+                          refused = load.messages;
+                          if (load.accepted()) {
                               WriteAnimationGif(*load.picture, target);
+                              written = GifExportNotice(target, load.picture->cycleLength(), QFileInfo(QString::fromStdString(target)).size());
+                          }
                       },
                       {}, {}});
+    for (const std::string& message : refused)
+        w.ErrorBox(message);
+    if (written)
+        w.services().information(*written);
 }
 
 void TLogoPage::Drop(const DropDecision& decision)

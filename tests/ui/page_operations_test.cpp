@@ -253,7 +253,7 @@ TEST(PageOperations, LoadRefusesWithItsMessagesAndKeepsTheLogo)
             EXPECT_NE(rig.messages.errorBoxes[0].find("16777216-color bitmap"), std::string::npos) << rig.messages.errorBoxes[0];
         }
         if (c.reports > 0) {
-            EXPECT_EQ(rig.messages.reports[0], "Read beyond end of file");
+            EXPECT_EQ(rig.messages.reports[0], "Could not read short.sys: Read beyond end of file");
         }
         EXPECT_EQ(form->LogoStuff.FileName, dir.file("good.sys"));
         EXPECT_EQ(Text(form->lblLogoName), "good.sys");
@@ -346,7 +346,7 @@ TEST(PageOperations, ReadOnlyTargetFolderReportsTheErrorAndKeepsEverything)
     std::filesystem::permissions(dir.file("out"), std::filesystem::perms(0755));
 
     ASSERT_EQ(rig.messages.reports.size(), 1u);
-    EXPECT_EQ(rig.messages.reports[0], "File access denied");
+    EXPECT_EQ(rig.messages.reports[0], "Could not save anim.bmp: File access denied");
     EXPECT_EQ(ReadBytes(dir.file("out/anim.bmp")), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(FilesIn(dir.file("out")), 1u);
     EXPECT_EQ(FilesIn(dir.path()), filesBefore);
