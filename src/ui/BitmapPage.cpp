@@ -127,7 +127,7 @@ TBitmapPage::TBitmapPage(TMainForm& window, QWidget* p, SlotRole role)
         w.udColors->setPosition(2);
         w.udColors->setEnabled(false);
     }
-    foregroundBox_ = w.*r.foreground.field = PageCheckBox(p, r.foreground.name, "Fore&ground", 4, 128, 97, 17,
+    foregroundBox_ = w.*r.foreground.field = PageCheckBox(p, r.foreground.name, "F&oreground", 4, 128, 97, 17,
                                                           r.foreground.context, r.foregroundChecked);
     nameLabel_ = w.*r.name.field = PageLabel(p, r.name.name, "(none)", 108, 8);
     colorsLabel_ = w.*r.colors.field = PageLabel(p, r.colors.name, "", 108, 32);

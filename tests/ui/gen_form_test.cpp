@@ -84,6 +84,18 @@ struct GenRig {
     int stored(const char* key) const { return IniFile(rig.iniFileName).readInteger("GenForm", key, -99); }
 };
 
+TEST(GenForm, AltGOnTheAnimationPageOpensIt)
+{
+    GenRig r;
+    r.form->show();
+    r.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(r.form.get()));
+    r.form->btnAnimChoose->setFocus();
+    QTest::keyClick(r.form.get(), Qt::Key_G, Qt::AltModifier);
+    // A button's letter presses it after a moment, as a click shows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return r.shown == 1; }, 2000));
+}
+
 TEST(GenForm, WithoutSettingsShowsTheDefaultsInThePartsLayout)
 {
     GenRig r;

@@ -389,6 +389,9 @@ TEST(ImportRoute, DroppedPictureGoesTheSameWay)
     QApplication::sendEvent(rig.form.get(), &enter);
     QDropEvent drop(QPointF(200, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(rig.form.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(rig.import.shown.empty()) << "the dialog opens after the drop has returned";
+    QCoreApplication::sendPostedEvents();
 
     ASSERT_EQ(rig.import.shown.size(), 1u);
     EXPECT_EQ(rig.import.shown[0].source, dir.file("photo.png"));

@@ -5,6 +5,9 @@
 
 #include <unistd.h>
 
+#include <map>
+
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QImage>
@@ -63,7 +66,7 @@ TEST(MainForm, PagesAreLaidOutWithCaptionsStatesAndHelpContexts)
         {form->btnAnimCenter, "Ce&nter...", {4, 76, 97, 23}, false, 47},
         {form->btnPalette, "&Palette...", {4, 100, 97, 23}, false, 4},
         {form->btnGenerate, "&Generate....", {108, 100, 97, 23}, true, 48},
-        {form->cbAnimForeground, "Fore&ground", {4, 128, 97, 17}, true, 5},
+        {form->cbAnimForeground, "F&oreground", {4, 128, 97, 17}, true, 5},
         {form->Panel1, nullptr, {240, 4, 162, 102}, true, 6},
         {form->btnStatChoose, "&Choose...", {4, 4, 97, 23}, true, 7},
         {form->btnStatDetails, "&Details...", {4, 28, 97, 23}, false, 8},
@@ -72,7 +75,7 @@ TEST(MainForm, PagesAreLaidOutWithCaptionsStatesAndHelpContexts)
         {form->btnFewerColors, "&Fewer Colors...", {4, 100, 97, 23}, false, 10},
         {form->edColors, nullptr, {108, 100, 41, 23}, false, 12},
         {form->udColors, nullptr, {149, 100, 12, 23}, false, 13},
-        {form->cbStatForeground, "Fore&ground", {4, 128, 97, 17}, true, 11},
+        {form->cbStatForeground, "F&oreground", {4, 128, 97, 17}, true, 11},
         {form->pnlStat, nullptr, {240, 4, 162, 102}, true, 14},
         {form->btnCreate, "&Create...", {4, 4, 97, 23}, false, 15},
         {form->btnLogoDetails, "&Details...", {4, 28, 97, 23}, false, 50},
@@ -126,6 +129,29 @@ TEST(MainForm, PagesAreLaidOutWithCaptionsStatesAndHelpContexts)
     EXPECT_EQ(form->imgAnim->geometry(), QRect(1, 1, 160, 100));
     EXPECT_FALSE(form->imgAbout->pixmap().isNull());
     EXPECT_EQ(form->imgAbout->pixmap().size(), QSize(64, 64));
+}
+
+// Each control of a page has its own accelerator letter, so Alt and the
+// letter presses it rather than moving the focus between two of them.
+TEST(MainForm, EveryButtonOfAPageHasALetterOfItsOwn)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    for (QWidget* page : {form->tsAnimation, form->tsStatic, form->tsLogo, form->tsAbout}) {
+        std::map<QChar, QString> letters;
+        for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
+            const QString text = b->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (b->objectName().isEmpty() || b->objectName() == QStringLiteral("cbFullScreen"))
+                continue;  // parts of other controls, and the one box without a letter
+            ASSERT_GE(amp, 0) << b->objectName().toStdString() << " has no letter";
+            const QChar letter = text.at(amp + 1).toLower();
+            EXPECT_FALSE(letters.count(letter)) << page->objectName().toStdString() << ": "
+                                                << b->objectName().toStdString() << " and "
+                                                << letters[letter].toStdString() << " share " << letter.toLatin1();
+            letters[letter] = b->objectName();
+        }
+    }
 }
 
 // Tab walks each page's controls in the order they stand, top to bottom.

@@ -357,8 +357,9 @@ TEST(PageOperations, ReadOnlyTargetFolderReportsTheErrorAndKeepsEverything)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// Drops a list of files on the window with the given page in front.
-void Drop(TMainForm& form, QWidget* page, const QList<QUrl>& urls)
+// Drops a list of files on the window with the given page in front; true
+// when the window took the drop. Only the drop event itself is delivered.
+bool DropOnly(TMainForm& form, QWidget* page, const QList<QUrl>& urls)
 {
     form.PageControl1->setCurrentWidget(page);
     QMimeData data;
@@ -367,9 +368,40 @@ void Drop(TMainForm& form, QWidget* page, const QList<QUrl>& urls)
     QApplication::sendEvent(&form, &enter);
     QDropEvent drop(QPointF(200, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form, &drop);
+    return drop.isAccepted();
+}
+
+// The same, and what the drop leads to once the event has returned.
+void Drop(TMainForm& form, QWidget* page, const QList<QUrl>& urls)
+{
+    DropOnly(form, page, urls);
+    QCoreApplication::sendPostedEvents();
 }
 
 QUrl File(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
+
+TEST(PageOperations, ADropReturnsBeforeItsBoxOrDialogOpens)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    const auto& dir = rig.dir;
+    test::WriteBmp(dir.file("anim.bmp"), Sized(320, 400, 50));
+    test::WriteBytes(dir.file("notes.txt"), {'h', 'i'});
+
+    // Refused: not taken, and its box comes afterwards.
+    EXPECT_FALSE(DropOnly(*form, form->tsAnimation, {File(dir.file("notes.txt"))}));
+    EXPECT_TRUE(rig.messages.errorBoxes.empty());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(rig.messages.errorBoxes.size(), 1u);
+
+    // Taken: the file is read once the drop has ended, on the page it was dropped on.
+    EXPECT_TRUE(DropOnly(*form, form->tsAnimation, {File(dir.file("anim.bmp"))}));
+    EXPECT_EQ(form->AnimStuff.FileName, "");
+    form->PageControl1->setCurrentWidget(form->tsStatic);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(form->AnimStuff.FileName, dir.file("anim.bmp"));
+    EXPECT_EQ(form->StatStuff.FileName, "");
+}
 
 TEST(PageOperations, DroppedFilesAreChosenOrLoadedOrRefused)
 {
