@@ -47,7 +47,7 @@ TLogoPage::TLogoPage(TMainForm& window, QWidget* p) : window_(window)
     w.pnlLogo = ThumbnailPanel(p, "pnlLogo", 19, w.imgLogo, "imgLogo");
     w.mnuLogo = new QMenu(w.pnlLogo);
     w.mnuLogo->setObjectName(QStringLiteral("mnuLogo"));
-    w.actExportAnimation = w.mnuLogo->addAction(QStringLiteral("Export animation..."));
+    w.actExportAnimation = w.mnuLogo->addAction(QStringLiteral("Export GIF..."));
     w.actExportAnimation->setObjectName(QStringLiteral("actExportAnimation"));
     w.actExportAnimation->setEnabled(false);
     w.actInstall = w.mnuLogo->addAction(QStringLiteral("Install into disk image..."));
@@ -95,10 +95,13 @@ void TLogoPage::btnCreateClick()
 
 void TLogoPage::btnLoadClick()
 {
-    // The open dialog keeps its own title.
-    RunSaveOperation(window_.DM1, window_.services(),
-                     {&TDM1::OpenDialog2, "", [this](const std::string& name) { LoadLogoFile(name); }, {}, {},
-                      FileStep::Read});
+    // The open dialog keeps its own title. Reading has its own busy cursor,
+    // which ends before any of its messages.
+    std::string chosen;
+    if (RunSaveOperation(window_.DM1, window_.services(),
+                         {&TDM1::OpenDialog2, "", [&chosen](const std::string& name) { chosen = name; }, {}, {},
+                          FileStep::Read}))
+        LoadLogoFile(chosen);
 }
 
 void TLogoPage::LoadLogoFile(const std::string& name)

@@ -303,7 +303,7 @@ TEST(ExportAnimation, TheButtonAndTheMenuWriteWhatTheCoreEncodes)
     form->LoadLogoFile(logo);
     ASSERT_TRUE(form->btnExport->isEnabled());
     ASSERT_TRUE(form->actExportAnimation->isEnabled());
-    EXPECT_EQ(form->mnuLogo->actions().front()->text().toStdString(), "Export animation...");
+    EXPECT_EQ(form->mnuLogo->actions().front()->text().toStdString(), "Export GIF...") << "named as the button";
     WriteAnimationGif(picture, rig.dir.file("ref.gif"));
 
     rig.dialogs.answers.push_back(rig.dir.file("button.gif"));
@@ -315,6 +315,10 @@ TEST(ExportAnimation, TheButtonAndTheMenuWriteWhatTheCoreEncodes)
     EXPECT_EQ(shown.kind, TFileDialog::Save);
     EXPECT_TRUE(shown.overwritePrompt);
     EXPECT_EQ(ReadBytes(rig.dir.file("button.gif")), ReadBytes(rig.dir.file("ref.gif")));
+    const auto kib = (std::filesystem::file_size(rig.dir.file("ref.gif")) + 1023) / 1024;
+    EXPECT_EQ(rig.messages.notices, std::vector<std::string>{"button.gif written: " +
+                                                             std::to_string(picture.cycleLength()) +
+                                                             " frames of 640x400, " + std::to_string(kib) + " KB."});
 
     rig.dialogs.answers.push_back(rig.dir.file("menu"));  // the default extension is added
     form->actExportAnimation->trigger();
@@ -344,6 +348,7 @@ TEST(ExportAnimation, ALogoThePreviewRefusesIsNotExportedAndTheOldFileStays)
     EXPECT_EQ(rig.messages.errorBoxes,
               std::vector<std::string>{"Sorry, " + logo + " cannot be previewed: its file size field is 1, not 129078"});
     EXPECT_EQ(ReadBytes(rig.dir.file("old.gif")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_TRUE(rig.messages.notices.empty());
 }
 
 }  // namespace
