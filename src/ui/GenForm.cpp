@@ -254,7 +254,10 @@ void TGenForm::redrawSample()
         return;
     // The very pixels OK will write, without drawing from RandomState.
     const GenSettings settings = SettingsOf(choices());
-    const LogoBandSample sample = SampleAsLogo(RenderSample(settings, RandomState), settings.colors);
+    // The band the logo will cycle depends on the colours the whole picture
+    // uses, so the whole picture is rendered (on all cores) to count them.
+    std::uint32_t state = RandomState;
+    const LogoBandSample sample = SampleAsLogo(RenderSample(settings, RandomState), RenderPicture(settings, state));
     samplePalette_ = sample.palette;
     firstCycled_ = sample.firstCycled;
     sampleImage_ = QImage(kSampleWidth, kSampleHeight, QImage::Format_Indexed8);
