@@ -62,6 +62,10 @@ void WriteGenFormChoices(IniFile& ini, const GenFormChoices& c)
     ini.save();
 }
 
+bool ReadGenFormSample(const IniFile& ini) { return ini.readInteger(kSection, "Sample", 0) != 0; }
+
+void SetGenFormSample(IniFile& ini, bool shown) { ini.setInteger(kSection, "Sample", shown ? 1 : 0); }
+
 GenSettings SettingsOf(const GenFormChoices& c)
 {
     GenSettings s;

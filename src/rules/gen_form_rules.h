@@ -41,6 +41,11 @@ void SetGenFormChoices(IniFile& ini, const GenFormChoices& choices);
 // cannot be written.
 void WriteGenFormChoices(IniFile& ini, const GenFormChoices& choices);
 
+// Whether the dialog shows its sample ("Sample": 1 or 0; off when missing).
+// It is set with the choices, in the same save.
+bool ReadGenFormSample(const IniFile& ini);
+void SetGenFormSample(IniFile& ini, bool shown);
+
 // What OK hands to GenerateFile: the colour count and the width of the chosen items.
 GenSettings SettingsOf(const GenFormChoices& choices);
 

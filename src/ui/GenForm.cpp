@@ -152,13 +152,18 @@ void TGenForm::FormCreate()
     SeedRandomState();
     // Placed once, before its first showing: it is kept for the whole run.
     placement_.place(false);
-    setChoices(ReadGenFormChoices(IniFile(services_.iniFileName())));
+    const IniFile ini(services_.iniFileName());
+    setChoices(ReadGenFormChoices(ini));
+    setSampleShown(ReadGenFormSample(ini));
 }
 
 void TGenForm::FormClose()
 {
     // The choices and the position reach the file in one save.
-    placement_.save([this](IniFile& ini) { SetGenFormChoices(ini, choices()); });
+    placement_.save([this](IniFile& ini) {
+        SetGenFormChoices(ini, choices());
+        SetGenFormSample(ini, sampleShown());
+    });
 }
 
 void TGenForm::done(int result)

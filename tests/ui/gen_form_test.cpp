@@ -428,8 +428,18 @@ TEST(GenForm, TheSampleFollowsTheChoicesAndCyclesLikeTheLogo)
     EXPECT_EQ(g.SampleTimer->interval(), 100);
     g.reject();
     EXPECT_FALSE(g.SampleTimer->isActive());
+    EXPECT_EQ(r.stored("Sample"), 1) << "the view is remembered";
+    {
+        TGenForm again(r.form.get(), r.form->services());
+        EXPECT_TRUE(again.sampleShown());
+        EXPECT_EQ(again.size(), QSize(640, 199));
+    }
     g.actSample->trigger();
     EXPECT_EQ(g.size(), QSize(488, 199));
+    g.reject();
+    EXPECT_EQ(r.stored("Sample"), 0);
+    TGenForm hidden(r.form.get(), r.form->services());
+    EXPECT_FALSE(hidden.sampleShown());
 }
 
 }  // namespace
