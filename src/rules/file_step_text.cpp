@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rules/file_step_text.h"
 
+#include "platform/file_status.h"
 #include "platform/io_error.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -18,6 +19,16 @@ std::string FileStepFailure(FileStep step, const std::string& target, const IoEr
     if (!error.path().empty() && error.path() != target)
         return FileStepFailure(FileStep::Read, error.path(), error.what());
     return FileStepFailure(step, target, error.what());
+}
+
+std::optional<std::string> SaveTargetProblem(const std::string& target)
+{
+    const std::string folder = FolderOf(target);
+    if (!FileExists(folder))
+        return FileStepFailure(FileStep::Save, target, "its folder " + ShownName(folder) + " does not exist");
+    if (!FileWritable(folder))
+        return FileStepFailure(FileStep::Save, target, "its folder " + ShownName(folder) + " cannot be written");
+    return std::nullopt;
 }
 
 std::string GifExportNotice(const std::string& fileName, int frames, long long bytes)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "slots/bitmap_stuff.h"
@@ -26,6 +27,11 @@ std::string FileStepFailure(FileStep step, const std::string& fileName, const st
 // an error about another file (a source that vanished) says that file
 // could not be read, one about `target` or about no file names `target`.
 std::string FileStepFailure(FileStep step, const std::string& target, const IoError& error);
+
+// Why a new file cannot be saved as `target`, asked before long work that
+// ends in writing it: its folder is missing or cannot be written. Nothing
+// when it can (a full disk is only found by writing).
+std::optional<std::string> SaveTargetProblem(const std::string& target);
 
 // What Export says once the GIF is written: its name, frames and size.
 std::string GifExportNotice(const std::string& fileName, int frames, long long bytes);
