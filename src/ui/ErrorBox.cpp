@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QString>
 
@@ -51,13 +52,16 @@ void TQtMessageSink::information(QWidget* owner, const std::string& text)
     showBox(owner, QMessageBox::Information, "Glimmerly", text);
 }
 
-bool TQtMessageSink::confirm(QWidget* owner, const std::string& text)
+bool TQtMessageSink::confirm(QWidget* owner, const std::string& text, const std::string& action)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Glimmerly"), QString::fromStdString(text),
-                    QMessageBox::Ok | QMessageBox::Cancel, owner);
-    box.setDefaultButton(QMessageBox::Ok);
+                    QMessageBox::NoButton, owner);
+    QPushButton* go = box.addButton(QString::fromStdString(action), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(go);
     keepTitleRoom(box);
-    return ExecWindowModal(box) == QMessageBox::Ok;
+    ExecWindowModal(box);
+    return box.clickedButton() == go;
 }
 
 }  // namespace glimmerly

@@ -154,7 +154,9 @@ void TLogoPage::btnInstallClick()
             if (!probe.undone().empty())
                 messages->information(&w, probe.undone());
         }
-        if (!messages->confirm(&w, InstallQuestion(volume, kStartupLogoName)))
+        // A second install replaces the first one's file: the question says what is kept of it.
+        const std::string backup = PlannedBackupName(dialog.FileName, {volume.partition, kStartupLogoName});
+        if (!messages->confirm(&w, InstallQuestion(volume, kStartupLogoName, backup), "Install"))
             return;
         LogoInstallResult installed;
         {

@@ -30,6 +30,7 @@ struct RecordingMessages : TMessageSink {
     std::vector<std::string> reports;
     std::vector<std::string> notices;
     std::vector<std::string> questions;  // each confirmation asked
+    std::vector<std::string> actions;    // the button that answers yes to each
     std::deque<bool> confirmAnswers;     // answered in turn; nothing left is Cancel
     // The messages shown while the busy cursor was on, as seen from inside the box.
     std::vector<std::string> shownBusy;
@@ -41,10 +42,11 @@ struct RecordingMessages : TMessageSink {
     void errorBox(QWidget*, const std::string& text) override { seen(text), errorBoxes.push_back(text); }
     void errorReport(QWidget*, const std::string& text) override { seen(text), reports.push_back(text); }
     void information(QWidget*, const std::string& text) override { seen(text), notices.push_back(text); }
-    bool confirm(QWidget*, const std::string& text) override
+    bool confirm(QWidget*, const std::string& text, const std::string& action) override
     {
         seen(text);
         questions.push_back(text);
+        actions.push_back(action);
         if (confirmAnswers.empty())
             return false;
         const bool ok = confirmAnswers.front();
