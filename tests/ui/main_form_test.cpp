@@ -131,6 +131,26 @@ TEST(MainForm, PagesAreLaidOutWithCaptionsStatesAndHelpContexts)
     EXPECT_EQ(form->imgAbout->pixmap().size(), QSize(64, 64));
 }
 
+// A thumbnail's frame is drawn on all four edges, against the page.
+TEST(MainForm, ThumbnailFramesAreClosed)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    form->show();
+    for (QFrame* panel : {form->Panel1, form->pnlStat, form->pnlLogo}) {
+        const QImage frame = panel->grab().toImage();
+        const QColor page = panel->parentWidget()->palette().color(QPalette::Window);
+        const int w = frame.width(), h = frame.height();
+        SCOPED_TRACE(panel->objectName().toStdString());
+        // Seen, not just different: white on a light grey page is not.
+        const auto seen = [&](int x, int y) { return std::abs(frame.pixelColor(x, y).lightness() - page.lightness()) >= 32; };
+        EXPECT_TRUE(seen(w / 2, 0)) << "top";
+        EXPECT_TRUE(seen(0, h / 2)) << "left";
+        EXPECT_TRUE(seen(w / 2, h - 1)) << "bottom";
+        EXPECT_TRUE(seen(w - 1, h / 2)) << "right";
+    }
+}
+
 // Each control of a page has its own accelerator letter, so Alt and the
 // letter presses it rather than moving the focus between two of them.
 TEST(MainForm, EveryButtonOfAPageHasALetterOfItsOwn)
