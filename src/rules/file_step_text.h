@@ -18,6 +18,7 @@ enum class FileStep {
     Read,    // a bitmap or logo read in
     Save,    // a new file written (Tile/Chop, Center, Fewer Colors, Create, Export)
     Change,  // a file changed in place (the palette written back)
+    WriteInto,  // a file written into a disk image
 };
 
 // "Could not <step> <name>: <reason>", the name without its folder.

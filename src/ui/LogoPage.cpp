@@ -166,6 +166,9 @@ void TLogoPage::btnInstallClick()
         messages->information(&w, installed.message());
     } catch (const DiskImageError& refused) {
         w.ErrorBox(refused.what());
+    } catch (const IoError& e) {
+        // The logo is read, the image written into: the error says which.
+        w.services().report(FileStepFailure(FileStep::WriteInto, dialog.FileName, e));
     }
 }
 
@@ -202,7 +205,13 @@ void TLogoPage::PreviewClick()
     TMainForm& w = window_;
     TPreviewForm form(&w);
     form.FullScreen = w.cbFullScreen->isChecked();
-    const std::vector<std::string> refused = form.LoadLogo(w.LogoStuff.FileName);
+    std::vector<std::string> refused;
+    try {
+        refused = form.LoadLogo(w.LogoStuff.FileName);
+    } catch (const IoError& e) {
+        w.services().report(FileStepFailure(FileStep::Read, w.LogoStuff.FileName, e));
+        return;
+    }
     if (refused.empty()) {
         // The thumbnail rests while the preview has the screen.
         w.LogoMotion->timer()->stop();

@@ -203,6 +203,7 @@ TEST(FileStepFailure, NamesTheStepAndTheFileTheUserAskedFor)
         {FileStep::Save, IoError("File not found", "/home/u/photo.bmp"), "Could not read photo.bmp: File not found"},
         {FileStep::Change, IoError("Read-only file system", "/home/u/anim.BMP"),
          "Could not change anim.BMP: Read-only file system"},
+        {FileStep::WriteInto, IoError("Disk full", "/home/u/anim.BMP"), "Could not write into anim.BMP: Disk full"},
         {FileStep::Read, IoError("Read beyond end of file", "/home/u/a\nb.bmp"),
          "Could not read a\\nb.bmp: Read beyond end of file"},
     };

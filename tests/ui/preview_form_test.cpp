@@ -334,6 +334,23 @@ TEST(ExportAnimation, TheButtonAndTheMenuWriteWhatTheCoreEncodes)
     EXPECT_TRUE(rig.messages.reports.empty());
 }
 
+TEST(ExportAnimation, ALogoCutShortSinceItWasLoadedIsReportedNamingIt)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    const std::string logo = rig.dir.file("logo.SYS");
+    test::WriteBmp(logo, test::LogoSpec(200));
+    form->LoadLogoFile(logo);
+    std::filesystem::resize_file(logo, 1078 + 1000);
+    form->btnPreview->click();
+    rig.dialogs.answers.push_back(rig.dir.file("cut.gif"));
+    form->btnExport->click();
+    EXPECT_EQ(rig.messages.reports, (std::vector<std::string>{"Could not read logo.SYS: Read beyond end of file",
+                                                              "Could not read logo.SYS: Read beyond end of file"}));
+    EXPECT_FALSE(std::filesystem::exists(rig.dir.file("cut.gif")));
+    EXPECT_TRUE(rig.modalShown.empty()) << "no preview";
+}
+
 TEST(ExportAnimation, ALogoThePreviewRefusesIsNotExportedAndTheOldFileStays)
 {
     FormRig rig;
