@@ -227,9 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
                 " cannot be previewed: its pixel data offset is 1079, not 1078", ""},
         Refusal{"ColorsUsedField", [](const std::string& p) { Patch32(p, 46, 16); },
                 " is not a Win95 animated logo bitmap", ""},
-        Refusal{"Vanished", [](const std::string& p) { std::filesystem::remove(p); }, "", "File not found"},
+        Refusal{"Vanished", [](const std::string& p) { std::filesystem::remove(p); }, "", "Could not read logo.SYS: File not found"},
         Refusal{"Shrank", [](const std::string& p) { std::filesystem::resize_file(p, 129078 - 320); }, "",
-                "Read beyond end of file"}),
+                "Could not read logo.SYS: Read beyond end of file"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(PreviewClick, AnImageSizeFieldOfZeroIsPreviewed)
