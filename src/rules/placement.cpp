@@ -110,30 +110,34 @@ WindowPos BesideWindows(const std::vector<WindowRect>& avoid, int winWidth, int 
 
 WindowRect RestoreBesidePlacement(const IniFile& ini, const std::string& section,
                                   const std::vector<WindowRect>& avoid, int defaultWidth, int defaultHeight,
-                                  int screenWidth, int screenHeight)
+                                  int screenWidth, int screenHeight, int frameWidth, int frameHeight)
 {
     WindowRect r;
     // A size too small to read in is not one the user chose.
     r.width = std::clamp(ini.readInteger(section, "Width", defaultWidth), 200, std::max(200, screenWidth));
     r.height = std::clamp(ini.readInteger(section, "Height", defaultHeight), 150, std::max(150, screenHeight));
+    const int outerWidth = r.width + frameWidth;
+    const int outerHeight = r.height + frameHeight;
+    const std::vector<WindowRect> shown = shownOf(avoid);
     const auto left = ini.readString(section, "Left");
     const auto top = ini.readString(section, "Top");
     if (left && top && ParseIniInteger(*left) && ParseIniInteger(*top)) {
-        const WindowPos pos = RestorePlacement(ini, section, screenWidth, screenHeight, r.width, r.height);
+        const WindowPos pos = RestorePlacement(ini, section, screenWidth, screenHeight, outerWidth, outerHeight);
         r.left = pos.left;
         r.top = pos.top;
-        const std::vector<WindowRect> shown = shownOf(avoid);
-        if (std::none_of(shown.begin(), shown.end(), [&](const WindowRect& a) { return Overlaps(a, r); }))
+        const WindowRect outer{r.left, r.top, outerWidth, outerHeight};
+        if (std::none_of(shown.begin(), shown.end(), [&](const WindowRect& a) { return Overlaps(a, outer); }))
             return r;
         // Where the screen has no room beside them, the user's place stays.
-        const auto free = shown.empty() ? std::nullopt : freePlace(shown, r.width, r.height, screenWidth, screenHeight);
+        const auto free =
+            shown.empty() ? std::nullopt : freePlace(shown, outerWidth, outerHeight, screenWidth, screenHeight);
         if (!free)
             return r;
         r.left = free->left;
         r.top = free->top;
         return r;
     }
-    const WindowPos beside = BesideWindows(avoid, r.width, r.height, screenWidth, screenHeight);
+    const WindowPos beside = BesideWindows(avoid, outerWidth, outerHeight, screenWidth, screenHeight);
     r.left = beside.left;
     r.top = beside.top;
     return r;

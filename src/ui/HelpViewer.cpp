@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/HelpViewer.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <QCloseEvent>
@@ -171,12 +172,20 @@ void TQtHelpViewer::placeTopicWindow()
         avoid.push_back(OuterFrame(*owner_));
     if (QWidget* asking = QApplication::activeModalWidget())
         avoid.push_back(OuterFrame(*asking));
+    // The help window's frame is not there before it is shown: the main
+    // window's stands in for it.
+    int frameWidth = 0, frameHeight = 0;
+    if (owner_) {
+        frameWidth = std::max(0, OuterFrame(*owner_).width - owner_->width());
+        frameHeight = std::max(0, OuterFrame(*owner_).height - owner_->height());
+    }
     WindowRect r{0, 0, defaultWidth, defaultHeight};
     if (!iniFileName_.empty()) {
         r = RestoreBesidePlacement(IniFile(iniFileName_), "HelpWindow", avoid, defaultWidth, defaultHeight,
-                                   screen.width(), screen.height());
+                                   screen.width(), screen.height(), frameWidth, frameHeight);
     } else if (!avoid.empty()) {
-        const WindowPos at = BesideWindows(avoid, defaultWidth, defaultHeight, screen.width(), screen.height());
+        const WindowPos at = BesideWindows(avoid, defaultWidth + frameWidth, defaultHeight + frameHeight,
+                                           screen.width(), screen.height());
         r.left = at.left;
         r.top = at.top;
     }

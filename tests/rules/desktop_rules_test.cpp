@@ -53,6 +53,11 @@ TEST(HelpWindowPlacement, BesideTheOwnerThenWhereTheUserLeftIt)
     // with no room beside the main window it stays there.
     EXPECT_EQ(RestoreBesidePlacement(covering, "HelpWindow", owner, 460, 360, 400, 300),
               (WindowRect{-1, -1, 400, 300}));
+    // The frame counts: a window that fits below only without its frame goes elsewhere.
+    const std::vector<WindowRect> tall{{0, 0, 700, 400}};
+    EXPECT_EQ(RestoreBesidePlacement(ini, "Fresh", tall, 460, 360, 1160, 768), (WindowRect{0, 408, 460, 360}));
+    EXPECT_EQ(RestoreBesidePlacement(ini, "Fresh", tall, 460, 360, 1160, 768, 4, 24), (WindowRect{696, 0, 460, 360}))
+        << "no room below for 384: at the screen's right edge";
 }
 
 TEST(HelpWindowPlacement, BesideTheMainWindowAndTheDialogThatAsked)
