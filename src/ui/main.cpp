@@ -4,11 +4,11 @@
 // help, wires the slots and places the window), then the dialogs module and
 // the generator dialog, then the message loop until the main window closes.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QPixmap>
 #include <QStringList>
@@ -23,48 +23,24 @@
 #include "ui/HelpViewer.h"
 #include "ui/MainForm.h"
 #include "ui/artwork.h"
+#include "ui/command_line.h"
 #include "rules/desktop_session.h"
 #include "helpfile/help_file.h"
 #include "settings/settings.h"
 
 namespace {
 
-const char* const kUsage =
-    "Usage: glimmerly [OPTION]... [LOGO.SYS | ANIMATION [STATIC]]\n"
-    "Makes animated Windows 95 start-up logos.\n"
-    "\n"
-    "Files given open where they belong: a logo (.SYS) on the \"Logo bitmap\" page as\n"
-    "Load opens it, the first picture on the \"Animation bitmap\" page and a second on\n"
-    "the \"Static bitmap\" page, as Choose opens a 256-colour bitmap; any other picture\n"
-    "(PNG, JPEG, GIF, WebP, other bitmaps) goes through the import dialog.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help     print this help and exit\n"
-    "      --version  print the version and exit\n"
-    "  --             what follows are files, even when they start with \"-\"\n"
-    "The toolkit's own options (-platform NAME, -display DISPLAY, -style NAME) are taken too.\n"
-    "\n"
-    "The file work without a display: glimmerly-cli --help.\n";
-
 // --help and --version are answered before the toolkit starts, so they
 // need no display.
-bool AnswersAlone(int argc, char** argv, int& exitCode)
+bool AnswersAlone(const glimmerly::GlimmerlyCommandLine& line)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0)
-            return false;
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            exitCode = 0;
-            return true;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::fputs("glimmerly " GLIMMERLY_VERSION "\n", stdout);
-            exitCode = 0;
-            return true;
-        }
-    }
-    return false;
+    if (line.action == glimmerly::GlimmerlyCommandLine::Help)
+        std::fputs(glimmerly::kGlimmerlyUsage, stdout);
+    else if (line.action == glimmerly::GlimmerlyCommandLine::Version)
+        std::fputs("glimmerly " GLIMMERLY_VERSION "\n", stdout);
+    else
+        return false;
+    return true;
 }
 
 }  // namespace
@@ -72,8 +48,8 @@ bool AnswersAlone(int argc, char** argv, int& exitCode)
 int main(int argc, char** argv)
 {
     using namespace glimmerly;
-    if (int exitCode = 0; AnswersAlone(argc, argv, exitCode))
-        return exitCode;
+    if (AnswersAlone(ReadGlimmerlyCommandLine(std::vector<std::string>(argv + 1, argv + argc))))
+        return 0;
     // Without a session the toolkit would abort with a message about
     // reinstalling; say what is missing, and where the file work goes on.
     if (const auto missing = NoDesktopSessionMessage(CurrentSessionFacts(&DisplayCanBeOpened))) {
@@ -83,21 +59,18 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmerly"));
 
-    // What the toolkit left of the command line (it takes its own options).
-    std::vector<std::string> files;
-    bool optionsEnded = false;
+    // What the toolkit left of the command line (it takes its own options),
+    // in the bytes the system gave.
+    std::vector<std::string> args;
     const QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const std::string arg = arguments[i].toStdString();
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "glimmerly: unknown option \"%s\"\n\n%s", arg.c_str(), kUsage);
-            return 2;
-        } else {
-            files.push_back(arg);
-        }
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        args.push_back(QFile::encodeName(arguments[i]).toStdString());
+    const GlimmerlyCommandLine line = ReadGlimmerlyCommandLine(args);
+    if (line.action == GlimmerlyCommandLine::UnknownOption) {
+        std::fprintf(stderr, "glimmerly: unknown option \"%s\"\n\n%s", line.unknown.c_str(), kGlimmerlyUsage);
+        return 2;
     }
+    const std::vector<std::string>& files = line.files;
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(DrawGlimmerlyIcon(64))));
 
     std::string exe = ExecutablePath();
