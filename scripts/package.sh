@@ -10,8 +10,14 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$top/build-package}
 "$top/scripts/install-deps.sh" build
 # Debian's hardening flags (stack protector, fortified functions, read-only
-# relocations bound at start).
-flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+# relocations bound at start), without -g: the package is stripped anyway.
+flags() {
+  local word kept=()
+  for word in $(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); do
+    [[ $word == -g ]] || kept+=("$word")
+  done
+  echo "${kept[*]}"
+}
 BUILD_DIR="$build" BUILD_TYPE=Release "$top/scripts/build.sh" \
   -DCMAKE_C_FLAGS="$(flags CPPFLAGS) $(flags CFLAGS)" -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
