@@ -64,6 +64,10 @@ for command in $("$bin/glimmerly-cli" --help | awk '/^Commands:/ {on = 1; next} 
   expect_stdout "glimmerly-cli $command --help" "^Usage: glimmerly-cli $command" "$bin/glimmerly-cli" "$command" --help
 done
 
+# The help file's About topic names the version it was written for.
+grep -q "Glimmerly, version $version\." "$share/glimmerly/glimmerly.HLP" ||
+  fail "the help file does not say \"Glimmerly, version $version.\""
+
 # The MIME type: a logo by its contents, whatever its name; another .SYS
 # file is not claimed, and a bitmap named .bmp stays a bitmap.
 update-mime-database "$share/mime"
