@@ -83,9 +83,12 @@ endfunction()
 # A test binary of one folder under tests/, registered with CTest. It links
 # the file fixtures; a folder that needs the picture fixtures names
 # glimmerly_test_picture_fixtures among its USES.
-#   glimmerly_test(slots_tests SOURCES a_test.cpp USES glimmerly_slots)
+#   glimmerly_test(slots_tests SOURCES a_test.cpp USES glimmerly_slots [TIMEOUT seconds, 120 by default])
 function(glimmerly_test name)
-  cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;USES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "SOURCES;USES;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_USES} glimmerly_test_file_fixtures GTest::gtest GTest::gtest_main)
   # Tests reach below the library they test (a bitmap of slots to build a
@@ -95,10 +98,15 @@ function(glimmerly_test name)
   if(NOT ARG_PREFIX)
     string(REGEX REPLACE "_tests$" "" ARG_PREFIX ${name})
   endif()
+  # An empty ENVIRONMENT would swallow the next property's name.
+  set(properties TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${name}
     TEST_PREFIX "${ARG_PREFIX}."
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" TIMEOUT 120
+    PROPERTIES ${properties}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
