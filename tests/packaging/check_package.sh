@@ -159,10 +159,11 @@ complete_words() {
     _glimmerly_cli glimmerly-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
     printf "%s\n" "${COMPREPLY[@]}"' _ "$share/bash-completion/completions/glimmerly-cli" "$@"
 }
+before=$failures
 [[ $(complete_words glimmerly-cli th) == thumbnail ]] || fail "completion of \"th\": $(complete_words glimmerly-cli th)"
 [[ $(complete_words glimmerly-cli merge a.bmp --fr) == --front ]] || fail "completion of merge's --fr"
 [[ $(complete_words glimmerly-cli merge a.bmp --front s) == static ]] || fail "completion of --front's value"
-[[ $failures -eq 0 ]] && pass "bash completion"
+[[ $failures -eq $before ]] && pass "bash completion"
 
 if [[ $failures -ne 0 ]]; then
   echo "check_package: $failures failed" >&2
