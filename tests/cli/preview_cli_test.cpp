@@ -108,6 +108,20 @@ TEST(PreviewCli, AnimateOnAFourByThreeMonitorHasTheSameFramesEachEnlarged)
     }
 }
 
+TEST(PreviewCli, AThumbnailOnAFourByThreeMonitorHasThatShape)
+{
+    test::TempDir dir;
+    test::WriteBmp(dir.file("logo.SYS"), test::LogoSpec(200));
+    const test::CommandResult r =
+        Cli({"thumbnail", dir.file("logo.SYS"), dir.file("small.png"), "400", "--shape", "4:3"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const test::PillowView view = test::ViewWithPillow(dir.file("small.png"), {}, dir.file("dump"));
+    ASSERT_EQ(view.error, "");
+    EXPECT_EQ(view.width, 400);
+    EXPECT_EQ(view.height, 300);
+    EXPECT_EQ(Cli({"thumbnail", dir.file("logo.SYS"), dir.file("small.png"), "400", "--shape", "5:4"}).exitCode, 2);
+}
+
 struct Refusal {
     const char* name;
     std::function<std::vector<std::uint8_t>()> logo;
