@@ -163,6 +163,8 @@ before=$failures
 [[ $(complete_words glimmerly-cli th) == thumbnail ]] || fail "completion of \"th\": $(complete_words glimmerly-cli th)"
 [[ $(complete_words glimmerly-cli merge a.bmp --fr) == --front ]] || fail "completion of merge's --fr"
 [[ $(complete_words glimmerly-cli merge a.bmp --front s) == static ]] || fail "completion of --front's value"
+[[ $(complete_words glimmerly-cli frame l.SYS 3 o.png --shape 4) == 4:3 ]] || fail "completion of frame's --shape value"
+[[ -z $(complete_words glimmerly-cli generate g.bmp --shape 4) ]] || fail "generate's --shape offered a screen shape"
 [[ $failures -eq $before ]] && pass "bash completion"
 
 if [[ $failures -ne 0 ]]; then
