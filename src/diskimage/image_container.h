@@ -42,8 +42,10 @@ private:
 
 class HeldImageBytes : public ImageBytes {
 public:
-    explicit HeldImageBytes(const ImageWriteLock& image) : image_(image) {}
-    const std::string& path() const override { return image_.path(); }
+    explicit HeldImageBytes(const ImageWriteLock& image) : image_(image), path_(image.path()) {}
+    // `shownPath`: the name the messages give the image.
+    HeldImageBytes(const ImageWriteLock& image, std::string shownPath) : image_(image), path_(std::move(shownPath)) {}
+    const std::string& path() const override { return path_; }
     std::int64_t size() const override { return image_.size(); }
     std::size_t readSomeAt(std::int64_t offset, std::span<std::uint8_t> buf) const override
     {
@@ -52,12 +54,17 @@ public:
 
 private:
     const ImageWriteLock& image_;
+    std::string path_;
 };
 
 struct ImageContainer {
     bool fixedVhd = false;
     std::int64_t dataSize = 0;  // bytes of disk sectors, from offset 0
 };
+
+// The refusal of an image in `format`, which is not written as it is, with
+// the command that makes a raw copy of it.
+std::string FormatRefusal(const std::string& path, const std::string& format);
 
 // Throws DiskImageError for an image too small to hold a sector and for
 // every container other than raw and fixed VHD.

@@ -1,0 +1,407 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// EmulatorImageMount: qemu-img tells what the image is, qemu-nbd serves it,
+// nbdfuse mounts it. None of them is given a name of the user's: the image
+// and each backing file are descriptors we opened, passed down and named
+// /proc/self/fd/N inside a json: description of our own, which also spells
+// out the backing chain (QEMU would otherwise look for a relative backing
+// file beside /proc/self/fd/N).
+#include "diskimage/emulator_image.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+#include "diskimage/disk_image_error.h"
+#include "platform/io_error.h"
+#include "platform/paths.h"
+#include "platform/run_program.h"
+#include "platform/text.h"
+
+namespace glimmerly {
+namespace {
+
+constexpr int kMaxBackingLayers = 16;
+constexpr auto kStartLimit = std::chrono::seconds(20);
+
+bool HasMagic(std::span<const std::uint8_t> bytes, std::size_t at, const char* magic)
+{
+    const std::size_t n = std::strlen(magic);
+    return bytes.size() >= at + n && std::memcmp(bytes.data() + at, magic, n) == 0;
+}
+
+std::uint32_t Big32(std::span<const std::uint8_t> b, std::size_t at)
+{
+    return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
+           static_cast<std::uint32_t>(b[at + 2]) << 8 | static_cast<std::uint32_t>(b[at + 3]);
+}
+
+bool OnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string dir = dirs.substr(start, end - start);
+        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The value of "key" in qemu-img's JSON output, when it is a string.
+std::optional<std::string> JsonString(const std::string& json, const std::string& key)
+{
+    const std::string quotedKey = "\"" + key + "\": \"";
+    const std::size_t at = json.find(quotedKey);
+    if (at == std::string::npos)
+        return std::nullopt;
+    std::string value;
+    for (std::size_t i = at + quotedKey.size(); i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '"')
+            return value;
+        if (c != '\\') {
+            value += c;
+            continue;
+        }
+        if (++i >= json.size())
+            break;
+        switch (json[i]) {
+        case 'n': value += '\n'; break;
+        case 't': value += '\t'; break;
+        case 'r': value += '\r'; break;
+        case 'b': value += '\b'; break;
+        case 'f': value += '\f'; break;
+        case 'u': {
+            if (i + 4 >= json.size())
+                return std::nullopt;
+            const unsigned code = static_cast<unsigned>(std::stoul(json.substr(i + 1, 4), nullptr, 16));
+            i += 4;
+            if (code < 0x80) {
+                value += static_cast<char>(code);
+            } else if (code < 0x800) {
+                value += static_cast<char>(0xC0 | (code >> 6));
+                value += static_cast<char>(0x80 | (code & 0x3F));
+            } else {
+                value += static_cast<char>(0xE0 | (code >> 12));
+                value += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                value += static_cast<char>(0x80 | (code & 0x3F));
+            }
+            break;
+        }
+        default: value += json[i]; break;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<long long> JsonNumber(const std::string& json, const std::string& key)
+{
+    const std::string quotedKey = "\"" + key + "\": ";
+    const std::size_t at = json.find(quotedKey);
+    if (at == std::string::npos)
+        return std::nullopt;
+    return std::atoll(json.c_str() + at + quotedKey.size());
+}
+
+bool JsonTrue(const std::string& json, const std::string& key)
+{
+    return json.find("\"" + key + "\": true") != std::string::npos;
+}
+
+// One layer of the image: the json: description QEMU opens it by, with
+// descriptor 3 + index standing for the file.
+std::string LayerJson(const std::vector<std::string>& drivers, std::size_t index)
+{
+    std::string json = "{\"driver\":\"" + drivers[index] + "\",\"file\":{\"driver\":\"file\",\"filename\":\"/proc/self/fd/" +
+                       std::to_string(3 + index) + "\"}";
+    if (drivers[index] != "raw")
+        json += ",\"backing\":" + (index + 1 < drivers.size() ? LayerJson(drivers, index + 1) : std::string("null"));
+    return json + "}";
+}
+
+std::string Tail(const std::string& output)
+{
+    std::string text = output;
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+bool SaysLocked(const std::string& output)
+{
+    return output.find("Failed to get") != std::string::npos && output.find("lock") != std::string::npos;
+}
+
+[[noreturn]] void RefuseHeld(const std::string& imagePath)
+{
+    throw DiskImageError(ShownName(imagePath) +
+                         " is held by another program, most likely an emulator: shut it down first, then try again.");
+}
+
+bool IsDriverName(const std::string& s)
+{
+    return !s.empty() && s.size() < 32 && s.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") == std::string::npos;
+}
+
+}  // namespace
+
+std::optional<EmulatorFormat> EmulatorFormatOf(std::span<const std::uint8_t> head)
+{
+    if (HasMagic(head, 0, "QFI\xfb")) {
+        if (Big32(head, 4) == 1)
+            return std::nullopt;  // the first qcow, which QEMU no longer writes
+        return EmulatorFormat{"qcow2", "qcow2", ""};
+    }
+    if (HasMagic(head, 0, "QED"))
+        return EmulatorFormat{"qed", "QED", ""};
+    if (head.size() >= 68 && head[64] == 0x7f && head[65] == 0x10 && head[66] == 0xda && head[67] == 0xbe)
+        return EmulatorFormat{"vdi", "VDI (VirtualBox)", ""};
+    if (HasMagic(head, 0, "KDMV"))
+        return EmulatorFormat{"vmdk", "VMDK", ""};
+    if (HasMagic(head, 0, "COWD"))
+        return EmulatorFormat{"vmdk", "VMDK", ""};
+    if (HasMagic(head, 0, "# Disk DescriptorFile"))
+        return EmulatorFormat{"vmdk", "VMDK descriptor", "its disk lies in extent files named inside it, which are opened by name"};
+    if (HasMagic(head, 0, "vhdxfile"))
+        return EmulatorFormat{"vhdx", "VHDX", ""};
+    if (HasMagic(head, 0, "conectix")) {
+        switch (Big32(head, 60)) {
+        case 2:
+            return std::nullopt;  // a fixed VHD whose footer is copied at its start: raw sectors
+        case 3:
+            return EmulatorFormat{"vpc", "dynamic VHD", ""};
+        case 4:
+            return EmulatorFormat{"vpc", "differencing VHD",
+                                  "QEMU's VHD driver does not read a differencing VHD's parent, so it cannot be "
+                                  "written in place; merge it into its parent first"};
+        default:
+            return EmulatorFormat{"vpc", "VHD of disk type " + std::to_string(Big32(head, 60)),
+                                  "QEMU does not know that kind of VHD"};
+        }
+    }
+    return std::nullopt;
+}
+
+std::string MissingMountTools()
+{
+    std::vector<std::string> missing;
+    std::vector<std::string> packages;
+    if (!OnPath("qemu-img") || !OnPath("qemu-nbd")) {
+        missing.push_back("qemu-img and qemu-nbd");
+        packages.push_back("qemu-utils");
+    }
+    if (!OnPath("nbdfuse")) {
+        missing.push_back("nbdfuse");
+        packages.push_back("libnbd-bin");
+    }
+    if (!OnPath("fusermount3")) {
+        missing.push_back("fusermount3");
+        packages.push_back("fuse3");
+    }
+    if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+        missing.push_back("the device /dev/fuse");
+        if (std::find(packages.begin(), packages.end(), "fuse3") == packages.end())
+            packages.push_back("fuse3");
+    }
+    if (missing.empty())
+        return "";
+    std::string what;
+    for (std::size_t i = 0; i < missing.size(); ++i)
+        what += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
+    std::string list;
+    for (std::size_t i = 0; i < packages.size(); ++i)
+        list += (i == 0 ? "" : " ") + packages[i];
+    return "To write into it in place, this machine lacks " + what + " (Debian packages: " + list +
+           "; install them with apt-get install " + list + ").";
+}
+
+EmulatorImageMount::EmulatorImageMount(const std::string& imagePath, int imageFd, const EmulatorFormat& format,
+                                       bool readOnly)
+    : imagePath_(imagePath), format_(format)
+{
+    try {
+        const std::vector<std::string> environment = EnvironmentWith({}, {});
+        // Each layer's format and backing file, from qemu-img, opening the
+        // file by descriptor without its backing chain.
+        std::vector<int> fds = {imageFd};
+        std::vector<std::string> drivers = {format.driver};
+        std::string folderOfLayer = FolderOf(imagePath);
+        for (std::size_t layer = 0;; ++layer) {
+            const std::string probe = "json:{\"driver\":\"" + drivers[layer] +
+                                      "\",\"file\":{\"driver\":\"file\",\"filename\":\"/proc/self/fd/3\"}" +
+                                      (drivers[layer] == "raw" ? "" : ",\"backing\":null") + "}";
+            const ProgramRun info = RunProgram({"qemu-img", "info", "--output=json", probe}, environment, {fds[layer]});
+            if (!info.started)
+                throw DiskImageError("Cannot run qemu-img: " + IoErrorText(info.startError));
+            if (!info.succeeded()) {
+                if (SaysLocked(info.err))
+                    RefuseHeld(imagePath);
+                throw DiskImageError("QEMU cannot open " + ShownName(layer == 0 ? imagePath : folderOfLayer) + " as a " +
+                                     format.name + " image: " + Tail(info.err));
+            }
+            if (layer == 0) {
+                if (JsonTrue(info.out, "encrypted"))
+                    throw DiskImageError(ShownName(imagePath) + " is an encrypted " + format.name +
+                                         " image, which cannot be written without its key; decrypt it first (qemu-img convert), then try again.");
+                if (JsonString(info.out, "create-type") == std::optional<std::string>("streamOptimized"))
+                    throw DiskImageError(ShownName(imagePath) +
+                                         " is a stream-optimised VMDK, a compressed format that can only be read; "
+                                         "make it a monolithicSparse VMDK first, then try again.");
+                if (format.driver == "qcow2" && !readOnly) {
+                    const ProgramRun check =
+                        RunProgram({"qemu-img", "check", "--output=json", probe}, environment, {fds[layer]});
+                    if (JsonNumber(check.out, "compressed-clusters").value_or(0) > 0)
+                        throw DiskImageError(ShownName(imagePath) +
+                                             " is a compressed qcow2 image; its compressed clusters are read-only "
+                                             "to us, so it is not written in place. Uncompress it first (qemu-img convert -O qcow2), then try again.");
+                }
+            }
+            const std::optional<std::string> backing = JsonString(info.out, "backing-filename");
+            if (!backing)
+                break;
+            if (layer + 1 >= static_cast<std::size_t>(kMaxBackingLayers))
+                throw DiskImageError(ShownName(imagePath) + " has more than " + std::to_string(kMaxBackingLayers) +
+                                     " backing files behind it; it is not written in place.");
+            const std::size_t colon = backing->find(':');
+            if (backing->empty() || (colon != std::string::npos && colon < backing->find('/')))
+                throw DiskImageError(ShownName(imagePath) + " names a backing file that is no plain file (" +
+                                     ShownName(*backing) + "); it is not written in place.");
+            const std::string backingPath =
+                (*backing)[0] == '/' ? *backing : (folderOfLayer.empty() ? std::string(".") : folderOfLayer) + "/" + *backing;
+            const int fd = ::open(backingPath.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                throw DiskImageError("The backing file " + ShownName(backingPath) + " of " + ShownName(imagePath) +
+                                     " cannot be opened (" + IoErrorText(errno) + ")");
+            layerFds_.push_back(fd);
+            fds.push_back(fd);
+            std::string driver = JsonString(info.out, "backing-filename-format").value_or("");
+            if (!IsDriverName(driver)) {
+                const ProgramRun probeBacking =
+                    RunProgram({"qemu-img", "info", "--output=json", "/proc/self/fd/3"}, environment, {fd});
+                driver = JsonString(probeBacking.out, "format").value_or("");
+                if (!IsDriverName(driver))
+                    throw DiskImageError("QEMU cannot tell the format of " + ShownName(backingPath) +
+                                         ", the backing file of " + ShownName(imagePath));
+            }
+            drivers.push_back(driver);
+            folderOfLayer = FolderOf(backingPath);
+        }
+
+        // A folder only we can enter, for the socket and the mount point.
+        std::string pattern = (std::filesystem::temp_directory_path() / "glimmerly-image-XXXXXX").string();
+        if (pattern.size() > sizeof(sockaddr_un{}.sun_path) - 16)
+            pattern = "/tmp/glimmerly-image-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (::mkdtemp(name.data()) == nullptr)
+            throw DiskImageError("Cannot make a private folder for serving " + ShownName(imagePath) + " (" +
+                                 IoErrorText(errno) + ")");
+        folder_ = name.data();
+        ::chmod(folder_.c_str(), 0700);
+        socketPath_ = folder_ + "/nbd.sock";
+        mountPoint_ = folder_ + "/disk";
+        diskPath_ = mountPoint_ + "/image";
+        if (::mkdir(mountPoint_.c_str(), 0700) != 0)
+            throw DiskImageError("Cannot make a private folder for serving " + ShownName(imagePath) + " (" +
+                                 IoErrorText(errno) + ")");
+
+        std::vector<std::string> serve = {"qemu-nbd", "--socket=" + socketPath_, "--cache=writeback", "--shared=1"};
+        if (readOnly)
+            serve.push_back("--read-only");
+        serve.push_back("json:" + LayerJson(drivers, 0));
+        server_ = std::make_unique<SupervisedProcess>(serve, environment, fds);
+        if (!server_->started())
+            throw DiskImageError("Cannot run qemu-nbd: " + IoErrorText(server_->startError()));
+        const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+        struct stat st {};
+        while (::stat(socketPath_.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) {
+            if (!server_->running()) {
+                const std::string said = server_->output();
+                if (SaysLocked(said))
+                    RefuseHeld(imagePath);
+                throw DiskImageError("QEMU cannot serve " + ShownName(imagePath) + " as a " + format.name +
+                                     " image: " + Tail(said));
+            }
+            if (std::chrono::steady_clock::now() > deadline)
+                throw DiskImageError("qemu-nbd did not start serving " + ShownName(imagePath) + " in time");
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+
+        std::vector<std::string> mount = {"nbdfuse"};
+        if (readOnly)
+            mount.push_back("-r");
+        mount.insert(mount.end(), {diskPath_, "--unix", socketPath_});
+        struct stat folderStat {};
+        ::stat(mountPoint_.c_str(), &folderStat);
+        fuse_ = std::make_unique<SupervisedProcess>(mount, environment);
+        if (!fuse_->started())
+            throw DiskImageError("Cannot run nbdfuse: " + IoErrorText(fuse_->startError()));
+        for (;;) {
+            struct stat disk {};
+            if (::stat(diskPath_.c_str(), &disk) == 0 && S_ISREG(disk.st_mode) && disk.st_dev != folderStat.st_dev) {
+                mounted_ = true;
+                break;
+            }
+            if (!fuse_->running())
+                throw DiskImageError("nbdfuse cannot show " + ShownName(imagePath) + " as a file: " + Tail(fuse_->output()));
+            if (std::chrono::steady_clock::now() > deadline)
+                throw DiskImageError("nbdfuse did not show " + ShownName(imagePath) + " as a file in time");
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    } catch (...) {
+        tearDown();
+        throw;
+    }
+}
+
+EmulatorImageMount::~EmulatorImageMount()
+{
+    tearDown();
+}
+
+void EmulatorImageMount::tearDown()
+{
+    const std::vector<std::string> environment = EnvironmentWith({}, {});
+    if (fuse_) {
+        // The FUSE file's data reaches qemu-nbd on every fsync and close;
+        // unmounting makes nbdfuse flush and end.
+        if (fuse_->running() || mounted_) {
+            const ProgramRun unmount = RunProgram({"fusermount3", "-u", mountPoint_}, environment);
+            if (!unmount.succeeded())
+                RunProgram({"fusermount3", "-u", "-z", mountPoint_}, environment);
+        }
+        if (!fuse_->waitFor(10000))
+            fuse_->end();
+        fuse_.reset();
+    }
+    mounted_ = false;
+    if (server_) {
+        // Without --persistent the server ends once its client goes; what is
+        // left of it is ended here.
+        if (!server_->waitFor(2000))
+            server_->end();
+        server_.reset();
+    }
+    for (const int fd : layerFds_)
+        ::close(fd);
+    layerFds_.clear();
+    if (!folder_.empty()) {
+        ::unlink(socketPath_.c_str());
+        ::rmdir(mountPoint_.c_str());
+        ::rmdir(folder_.c_str());
+        folder_.clear();
+    }
+}
+
+}  // namespace glimmerly

@@ -1,0 +1,429 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Installs into the image formats of emulators, made by qemu-img from a
+// partitioned FAT16 disk: afterwards qemu-img finds the image clean, its
+// raw disk holds the logo and the old files, and what the format keeps of
+// its own (UUIDs, snapshots, backing files) is as it was. An image another
+// QEMU holds, a format QEMU only reads and a machine without FUSE are
+// refused, the image untouched. After every case nothing is left mounted
+// and no server or FUSE driver runs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "diskimage/disk_image_error.h"
+#include "diskimage/emulator_image.h"
+#include "diskimage/fat_volume.h"
+#include "diskimage/install_journal.h"
+#include "diskimage/install_logo.h"
+#include "fixtures/bmp_builder.h"
+#include "fixtures/disk_images.h"
+#include "fixtures/run_command.h"
+#include "platform/supervised_process.h"
+
+extern char** environ;
+
+namespace glimmerly::test {
+namespace {
+
+std::string WriteLogo(const TempDir& dir, const std::string& name, int seed)
+{
+    BmpSpec spec;
+    spec.clrImportant = 200;
+    spec.xPels = 3790;
+    spec.yPels = 3780;
+    spec.pixel = [seed](int x, int y) { return static_cast<std::uint8_t>((x * seed + y) % 256); };
+    const std::string path = dir.file(name);
+    WriteBmp(path, spec);
+    return path;
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The mounts and helper processes under `folder` (the test's own TMPDIR).
+std::vector<std::string> LeftOver(const std::string& folder)
+{
+    std::vector<std::string> left;
+    std::istringstream mounts(FileText("/proc/self/mountinfo"));
+    for (std::string line; std::getline(mounts, line);)
+        if (line.find(folder) != std::string::npos)
+            left.push_back("mounted: " + line);
+    DIR* proc = ::opendir("/proc");
+    while (proc != nullptr) {
+        const dirent* entry = ::readdir(proc);
+        if (entry == nullptr)
+            break;
+        const std::string pid = entry->d_name;
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::string cmdline = FileText("/proc/" + pid + "/cmdline");
+        std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
+        if (cmdline.find(folder) != std::string::npos &&
+            (cmdline.find("qemu-nbd") != std::string::npos || cmdline.find("nbdfuse") != std::string::npos))
+            left.push_back("running: " + pid + " " + cmdline);
+    }
+    if (proc != nullptr)
+        ::closedir(proc);
+    return left;
+}
+
+std::string ToolsMissing()
+{
+    if (const std::string missing = MissingMountTools(); !missing.empty())
+        return missing;
+    for (const char* tool : {"/usr/bin/qemu-img", "/usr/bin/qemu-nbd"})
+        if (!HaveProgram(tool))
+            return std::string(tool) + " is missing";
+    return "";
+}
+
+// Every case runs with TMPDIR in a folder of its own, so that what it
+// leaves mounted or running can be told from what other tests do.
+class EmulatorImage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const std::string missing = ToolsMissing(); !missing.empty())
+            GTEST_SKIP() << "cannot mount emulator images here: " << missing;
+        std::filesystem::create_directory(scratch_);
+        const char* old = std::getenv("TMPDIR");
+        oldTmp_ = old ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("TMPDIR", scratch_.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            EXPECT_EQ(LeftOver(scratch_), std::vector<std::string>{});
+            if (oldTmp_)
+                ::setenv("TMPDIR", oldTmp_->c_str(), 1);
+            else
+                ::unsetenv("TMPDIR");
+        }
+    }
+
+    // A 32 MiB disk with one FAT16 partition and two files, raw.
+    TestVolume RawDisk(const std::string& name)
+    {
+        TestVolume raw = MakePartitionedFat(dir_.file(name), 32, 16, "6");
+        PutFile(raw, "README.TXT", readme_);
+        PutFile(raw, "SUB/INNER.DAT", inner_);
+        return raw;
+    }
+
+    // The image's disk as a raw file, for mtools and fsck.fat to look at.
+    TestVolume RawOf(const std::string& image, const std::string& name)
+    {
+        MustRun({"qemu-img", "convert", "-O", "raw", image, dir_.file(name)});
+        return TestVolume{dir_.file(name), kPartitionStart, 31 * kMiB};
+    }
+
+    void ExpectInstalled(const std::string& image, const std::string& logo, const std::string& label)
+    {
+        const CommandResult check = RunCommand({"qemu-img", "check", image});
+        EXPECT_EQ(check.exitCode, 0) << label << ": " << check.out << check.err;
+        const TestVolume after = RawOf(image, "after-" + label + ".img");
+        EXPECT_EQ(GetFile(after, "LOGO.SYS"), ReadBytes(logo)) << label;
+        EXPECT_EQ(GetFile(after, "README.TXT"), readme_) << label;
+        EXPECT_EQ(GetFile(after, "SUB/INNER.DAT"), inner_) << label;
+        EXPECT_EQ(FsckProblems(after), "") << label;
+        EXPECT_FALSE(std::filesystem::exists(JournalPathFor(image))) << label;
+    }
+
+    TempDir dir_;
+    std::string scratch_ = dir_.file("tmp");
+    std::optional<std::string> oldTmp_;
+    std::vector<std::uint8_t> readme_ = SomeBytes(5000, 1);
+    std::vector<std::uint8_t> inner_ = SomeBytes(70000, 2);
+};
+
+std::vector<std::uint8_t> Bytes(const std::string& path, std::size_t at, std::size_t count)
+{
+    const auto all = ReadBytes(path);
+    return {all.begin() + static_cast<std::ptrdiff_t>(at), all.begin() + static_cast<std::ptrdiff_t>(at + count)};
+}
+
+struct FormatCase {
+    const char* label;
+    // Makes the image from the raw disk; returns what must stay as it was
+    // (checked after the install), as a function to call then.
+    std::function<std::function<void()>(const std::string& raw, const std::string& image, const TempDir& dir)> make;
+    const char* extension;
+    const char* shown;  // the format as the question names it
+};
+
+std::function<void()> Nothing() { return [] {}; }
+
+const FormatCase kFormats[] = {
+    {"qcow2",
+     [](const std::string& raw, const std::string& image, const TempDir&) {
+         MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw, image});
+         return Nothing();
+     },
+     "qcow2", "qcow2"},
+    {"qcow2 with an internal snapshot",
+     [](const std::string& raw, const std::string& image, const TempDir& dir) {
+         MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw, image});
+         MustRun({"qemu-img", "snapshot", "-c", "before", image});
+         return std::function<void()>([image, &dir] {
+             const CommandResult list = RunCommand({"qemu-img", "snapshot", "-l", image});
+             EXPECT_NE(list.out.find("before"), std::string::npos) << list.out;
+             MustRun({"qemu-img", "snapshot", "-a", "before", image});
+             MustRun({"qemu-img", "convert", "-O", "raw", image, dir.file("restored.img")});
+             const TestVolume restored{dir.file("restored.img"), kPartitionStart, 31 * kMiB};
+             const auto names = RootNames(restored);
+             EXPECT_EQ(std::find(names.begin(), names.end(), "LOGO.SYS"), names.end());
+             EXPECT_NE(std::find(names.begin(), names.end(), "README.TXT"), names.end());
+         });
+     },
+     "qcow2", "qcow2"},
+    {"qcow2 over a backing file",
+     [](const std::string& raw, const std::string& image, const TempDir& dir) {
+         const std::string base = dir.file("base.qcow2");
+         MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw, base});
+         // A relative backing name, as qemu-img writes it: found beside the image.
+         MustRun({"qemu-img", "create", "-q", "-f", "qcow2", "-b", "base.qcow2", "-F", "qcow2", image});
+         const auto before = ReadBytes(base);
+         return std::function<void()>([base, before] { EXPECT_EQ(ReadBytes(base), before); });
+     },
+     "qcow2", "qcow2"},
+    {"vdi",
+     [](const std::string& raw, const std::string& image, const TempDir&) {
+         MustRun({"qemu-img", "convert", "-f", "raw", "-O", "vdi", raw, image});
+         const auto uuid = Bytes(image, 392, 16);
+         return std::function<void()>([image, uuid] { EXPECT_EQ(Bytes(image, 392, 16), uuid); });
+     },
+     "vdi", "VDI (VirtualBox)"},
+    {"vmdk monolithicSparse",
+     [](const std::string& raw, const std::string& image, const TempDir&) {
+         MustRun({"qemu-img", "convert", "-f", "raw", "-O", "vmdk", "-o", "subformat=monolithicSparse", raw, image});
+         return Nothing();
+     },
+     "vmdk", "VMDK"},
+    {"dynamic vhd",
+     [](const std::string& raw, const std::string& image, const TempDir&) {
+         MustRun({"qemu-img", "convert", "-f", "raw", "-O", "vpc", "-o", "subformat=dynamic", raw, image});
+         // The unique id, in the copy of the footer the image starts with.
+         const auto id = Bytes(image, 68, 16);
+         return std::function<void()>([image, id] { EXPECT_EQ(Bytes(image, 68, 16), id); });
+     },
+     "vhd", "dynamic VHD"},
+    {"vhdx",
+     [](const std::string& raw, const std::string& image, const TempDir&) {
+         MustRun({"qemu-img", "convert", "-f", "raw", "-O", "vhdx", raw, image});
+         return Nothing();
+     },
+     "vhdx", "VHDX"},
+};
+
+TEST_F(EmulatorImage, InstallKeepsEachFormatsOwnBookkeeping)
+{
+    const TestVolume raw = RawDisk("raw.img");
+    const std::string logo = WriteLogo(dir_, "logo.sys", 3);
+    for (const FormatCase& format : kFormats) {
+        SCOPED_TRACE(format.label);
+        const std::string image = dir_.file(std::string("disk-") + std::to_string(&format - kFormats) + "." + format.extension);
+        const std::function<void()> unchanged = format.make(raw.image, image, dir_);
+
+        const FatVolume asked = FindFatVolume(image, 0);
+        EXPECT_EQ(asked.partition, 1);
+        EXPECT_EQ(asked.imageFormat, format.shown);
+        const LogoInstallResult result = InstallLogo(logo, image, {});
+        EXPECT_EQ(result.volume.where(), "partition 1 (FAT16)");
+        EXPECT_NE(result.message().find(std::filesystem::path(image).filename().string()), std::string::npos)
+            << result.message();
+        EXPECT_EQ(LeftOver(scratch_), std::vector<std::string>{});
+        ExpectInstalled(image, logo, format.label);
+        unchanged();
+    }
+}
+
+TEST_F(EmulatorImage, UninstallPutsTheBackupBackInAQcow2)
+{
+    const TestVolume raw = RawDisk("raw.img");
+    PutFile(raw, "LOGO.SYS", SomeBytes(129078, 9));
+    const std::string image = dir_.file("disk.qcow2");
+    MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw.image, image});
+    const std::string logo = WriteLogo(dir_, "logo.sys", 3);
+    EXPECT_EQ(InstallLogo(logo, image, {}).backupName, "LOGO.BAK");
+    const LogoUninstallResult back = UninstallLogo(image, {});
+    EXPECT_EQ(back.restoredFrom, "LOGO.BAK");
+    EXPECT_EQ(GetFile(RawOf(image, "back.img"), "LOGO.SYS"), SomeBytes(129078, 9));
+}
+
+TEST_F(EmulatorImage, AnImageAnotherQemuServesIsRefusedUntouched)
+{
+    const TestVolume raw = RawDisk("raw.img");
+    const std::string image = dir_.file("held.qcow2");
+    MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw.image, image});
+    const auto before = ReadBytes(image);
+    const std::string socket = scratch_ + "/emulator.sock";
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e)
+            env.emplace_back(*e);
+        SupervisedProcess emulator({"qemu-nbd", "-f", "qcow2", "--socket=" + socket, "--persistent", image}, env);
+        ASSERT_TRUE(emulator.started());
+        for (int i = 0; i < 2000 && !std::filesystem::exists(socket); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(std::filesystem::exists(socket)) << emulator.output();
+
+        const std::string logo = WriteLogo(dir_, "logo.sys", 3);
+        for (const bool ask : {true, false}) {
+            try {
+                if (ask)
+                    FindFatVolume(image, 0);
+                else
+                    InstallLogo(logo, image, {});
+                ADD_FAILURE() << "a held image was taken";
+            } catch (const DiskImageError& e) {
+                EXPECT_NE(std::string(e.what()).find("held by another program, most likely an emulator: shut it down first"),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+        EXPECT_EQ(LeftOver(scratch_ + "/glimmerly-image-"), std::vector<std::string>{});
+        emulator.end();
+    }
+    EXPECT_EQ(ReadBytes(image), before);
+    EXPECT_FALSE(std::filesystem::exists(JournalPathFor(image)));
+}
+
+TEST_F(EmulatorImage, FormatsQemuOnlyReadsAreRefusedWithTheirReason)
+{
+    const TestVolume raw = RawDisk("raw.img");
+    struct ReadOnlyCase {
+        const char* label;
+        std::vector<std::string> convert;  // the image's path follows
+        const char* reason;
+    };
+    const ReadOnlyCase cases[] = {
+        {"stream-optimised vmdk", {"qemu-img", "convert", "-f", "raw", "-O", "vmdk", "-o", "subformat=streamOptimized", raw.image},
+         "stream-optimised VMDK"},
+        {"compressed qcow2", {"qemu-img", "convert", "-c", "-f", "raw", "-O", "qcow2", raw.image}, "compressed qcow2"},
+        {"encrypted qcow2",
+         {"qemu-img", "convert", "--object", "secret,id=sec0,data=secret", "-f", "raw", "-O", "qcow2", "-o",
+          "encrypt.format=luks,encrypt.key-secret=sec0,encrypt.iter-time=10", raw.image},
+         "encrypted qcow2"},
+    };
+    const std::string logo = WriteLogo(dir_, "logo.sys", 3);
+    for (const ReadOnlyCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string image = dir_.file(std::string("ro-") + std::to_string(&c - cases) + ".img");
+        std::vector<std::string> argv = c.convert;
+        argv.push_back(image);
+        MustRun(argv);
+        const auto before = ReadBytes(image);
+        try {
+            InstallLogo(logo, image, {});
+            ADD_FAILURE() << "written";
+        } catch (const DiskImageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(ReadBytes(image), before);
+        EXPECT_EQ(LeftOver(scratch_), std::vector<std::string>{});
+    }
+}
+
+TEST_F(EmulatorImage, ADifferencingVhdIsRefusedWithItsReason)
+{
+    // qemu-img makes no differencing VHD; a dynamic one with its disk type
+    // (in both copies of the footer) set to differencing stands for one.
+    const TestVolume raw = RawDisk("raw.img");
+    const std::string image = dir_.file("child.vhd");
+    MustRun({"qemu-img", "convert", "-f", "raw", "-O", "vpc", "-o", "subformat=dynamic", raw.image, image});
+    auto bytes = ReadBytes(image);
+    bytes[63] = 4;
+    bytes[bytes.size() - 512 + 63] = 4;
+    std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    try {
+        InstallLogo(WriteLogo(dir_, "logo.sys", 3), image, {});
+        ADD_FAILURE() << "written";
+    } catch (const DiskImageError& e) {
+        EXPECT_NE(std::string(e.what()).find("differencing VHD"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("merge it into its parent"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadBytes(image), bytes);
+}
+
+TEST_F(EmulatorImage, WithoutTheMountToolsTodaysRefusalSaysWhatIsMissing)
+{
+    const TestVolume raw = RawDisk("raw.img");
+    const std::string image = dir_.file("disk.qcow2");
+    MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw.image, image});
+    const auto before = ReadBytes(image);
+    const std::string logo = WriteLogo(dir_, "logo.sys", 3);
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", dir_.file("nowhere").c_str(), 1);
+    std::string message;
+    try {
+        InstallLogo(logo, image, {});
+    } catch (const DiskImageError& e) {
+        message = e.what();
+    }
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_NE(message.find("is a qcow2 image; only raw disk images and fixed VHDs can be written"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("qemu-img convert -O raw"), std::string::npos) << message;
+    EXPECT_NE(message.find("qemu-utils libnbd-bin fuse3"), std::string::npos) << message;
+    EXPECT_EQ(ReadBytes(image), before);
+}
+
+// glimmerly-cli install killed by SIGKILL while its journal is out, that is
+// in the middle of the change, caught by watching for the journal.
+TEST_F(EmulatorImage, SigkillMidInstallIntoQcow2IsUndoneByTheNextInstall)
+{
+    const TestVolume raw = RawDisk("raw.img");
+    const std::string image = dir_.file("killed.qcow2");
+    const std::string logo = WriteLogo(dir_, "logo.sys", 3);
+    const std::string journal = JournalPathFor(image);
+    bool caught = false;
+    for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+        MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw.image, image});
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setpgid(0, 0);
+            const std::string cli = CliPath();
+            ::execl(cli.c_str(), cli.c_str(), "install", logo.c_str(), image.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        for (;;) {
+            if (std::filesystem::exists(journal)) {
+                ::kill(pid, SIGKILL);
+                caught = true;
+            }
+            if (::waitpid(pid, &status, caught ? 0 : WNOHANG) == pid)
+                break;
+        }
+        caught = caught && WIFSIGNALED(status);
+    }
+    ASSERT_TRUE(caught) << "no install was caught with its journal out";
+    // The helpers end once their parent is gone, taking their mount with them.
+    for (int i = 0; i < 1000 && !LeftOver(scratch_).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    const LogoInstallResult result = InstallLogo(logo, image, {});
+    EXPECT_NE(result.message().find("was undone"), std::string::npos) << result.message();
+    EXPECT_EQ(LeftOver(scratch_), std::vector<std::string>{});
+    ExpectInstalled(image, logo, "killed");
+    const auto names = RootNames(RawOf(image, "names.img"));
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("LOGO.", 0) == 0; }), 1)
+        << "only the one LOGO.SYS, no half-made file beside it";
+}
+
+}  // namespace
+}  // namespace glimmerly::test
