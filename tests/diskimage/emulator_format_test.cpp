@@ -134,7 +134,9 @@ protected:
     void ExpectInstalled(const std::string& image, const std::string& logo, const std::string& label)
     {
         const CommandResult check = RunCommand({"qemu-img", "check", image});
-        EXPECT_EQ(check.exitCode, 0) << label << ": " << check.out << check.err;
+        // 63: a format qemu-img has no check for (VHD); its disk is checked below.
+        const bool noCheck = check.exitCode == 63 && check.err.find("does not support checks") != std::string::npos;
+        EXPECT_TRUE(check.exitCode == 0 || noCheck) << label << ": " << check.out << check.err;
         const TestVolume after = RawOf(image, "after-" + label + ".img");
         EXPECT_EQ(GetFile(after, "LOGO.SYS"), ReadBytes(logo)) << label;
         EXPECT_EQ(GetFile(after, "README.TXT"), readme_) << label;
@@ -383,46 +385,53 @@ TEST_F(EmulatorImage, WithoutTheMountToolsTodaysRefusalSaysWhatIsMissing)
 }
 
 // glimmerly-cli install killed by SIGKILL while its journal is out, that is
-// in the middle of the change, caught by watching for the journal.
+// in the middle of the change, caught by watching for the journal; each
+// try waits a little longer after the journal appears, so that one of them
+// finds the journal whole and the next install has something to undo.
 TEST_F(EmulatorImage, SigkillMidInstallIntoQcow2IsUndoneByTheNextInstall)
 {
     const TestVolume raw = RawDisk("raw.img");
     const std::string image = dir_.file("killed.qcow2");
     const std::string logo = WriteLogo(dir_, "logo.sys", 3);
     const std::string journal = JournalPathFor(image);
-    bool caught = false;
-    for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+    bool undone = false;
+    for (int attempt = 0; attempt < 30 && !undone; ++attempt) {
+        SCOPED_TRACE("try " + std::to_string(attempt));
         MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw.image, image});
+        const std::string cli = CliPath();
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::setpgid(0, 0);
-            const std::string cli = CliPath();
-            ::execl(cli.c_str(), cli.c_str(), "install", logo.c_str(), image.c_str(), static_cast<char*>(nullptr));
+            ::execlp(cli.c_str(), cli.c_str(), "install", logo.c_str(), image.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         int status = 0;
+        bool killed = false;
         for (;;) {
-            if (std::filesystem::exists(journal)) {
+            if (!killed && std::filesystem::exists(journal)) {
+                std::this_thread::sleep_for(std::chrono::microseconds(500 * attempt));
                 ::kill(pid, SIGKILL);
-                caught = true;
+                killed = true;
             }
-            if (::waitpid(pid, &status, caught ? 0 : WNOHANG) == pid)
+            if (::waitpid(pid, &status, killed ? 0 : WNOHANG) == pid)
                 break;
         }
-        caught = caught && WIFSIGNALED(status);
-    }
-    ASSERT_TRUE(caught) << "no install was caught with its journal out";
-    // The helpers end once their parent is gone, taking their mount with them.
-    for (int i = 0; i < 1000 && !LeftOver(scratch_).empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(killed) << "the install ended before its journal was seen; status " << status;
+        if (!std::filesystem::exists(journal))
+            continue;  // killed just after the change was complete
+        // The helpers end once their parent is gone, taking their mount with them.
+        for (int i = 0; i < 1000 && !LeftOver(scratch_).empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
-    const LogoInstallResult result = InstallLogo(logo, image, {});
-    EXPECT_NE(result.message().find("was undone"), std::string::npos) << result.message();
-    EXPECT_EQ(LeftOver(scratch_), std::vector<std::string>{});
-    ExpectInstalled(image, logo, "killed");
-    const auto names = RootNames(RawOf(image, "names.img"));
-    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("LOGO.", 0) == 0; }), 1)
-        << "only the one LOGO.SYS, no half-made file beside it";
+        const LogoInstallResult result = InstallLogo(logo, image, {});
+        undone = result.message().find("was undone") != std::string::npos;
+        EXPECT_EQ(LeftOver(scratch_), std::vector<std::string>{});
+        ExpectInstalled(image, logo, "killed");
+        const auto names = RootNames(RawOf(image, "names.img"));
+        EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("LOGO.", 0) == 0; }), 1)
+            << "only the one LOGO.SYS, no half-made file beside it";
+    }
+    EXPECT_TRUE(undone) << "no install was caught with its journal whole";
 }
 
 }  // namespace
