@@ -14,6 +14,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
@@ -152,6 +154,55 @@ bool SaysLocked(const std::string& output)
 bool IsDriverName(const std::string& s)
 {
     return !s.empty() && s.size() < 32 && s.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") == std::string::npos;
+}
+
+// A mount point as /proc/self/mountinfo spells it: space, tab, newline and
+// backslash as octal escapes.
+std::string Unescaped(const std::string& field)
+{
+    std::string text;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            const std::string digits = field.substr(i + 1, 3);
+            if (digits.find_first_not_of("01234567") == std::string::npos && digits.size() == 3) {
+                text += static_cast<char>(std::stoi(digits, nullptr, 8));
+                i += 3;
+                continue;
+            }
+        }
+        text += field[i];
+    }
+    return text;
+}
+
+// Our mounts whose FUSE driver is gone: a run killed before it could
+// unmount (SIGKILL reaches nbdfuse only as the signal its parent's death
+// sends, which it may not live to act on). Their folders are ours by name;
+// an unreachable file (ENOTCONN) says nobody serves them any more.
+void SweepDeadMounts(const std::string& tempFolder, const std::vector<std::string>& environment)
+{
+    const std::string prefix = tempFolder + "/glimmerly-image-";
+    std::ifstream mountinfo("/proc/self/mountinfo");
+    std::vector<std::string> dead;
+    for (std::string line; std::getline(mountinfo, line);) {
+        std::istringstream fields(line);
+        std::string id, parent, device, root, point;
+        fields >> id >> parent >> device >> root >> point;
+        point = Unescaped(point);
+        if (point.rfind(prefix, 0) != 0 || point.size() < 5 || point.substr(point.size() - 5) != "/disk" ||
+            point.find('/', prefix.size()) != point.size() - 5)
+            continue;
+        struct stat st {};
+        if (::stat((point + "/image").c_str(), &st) != 0 && errno == ENOTCONN)
+            dead.push_back(point);
+    }
+    for (const std::string& point : dead) {
+        RunProgram({"fusermount3", "-u", "-z", point}, environment);
+        const std::string folder = point.substr(0, point.size() - 5);
+        ::unlink((folder + "/nbd.sock").c_str());
+        ::rmdir(point.c_str());
+        ::rmdir(folder.c_str());
+    }
 }
 
 }  // namespace
@@ -299,7 +350,11 @@ EmulatorImageMount::EmulatorImageMount(const std::string& imagePath, int imageFd
         }
 
         // A folder only we can enter, for the socket and the mount point.
-        std::string pattern = (std::filesystem::temp_directory_path() / "glimmerly-image-XXXXXX").string();
+        const std::string tempFolder = std::filesystem::temp_directory_path().lexically_normal().string();
+        SweepDeadMounts(tempFolder.size() > 1 && tempFolder.back() == '/' ? tempFolder.substr(0, tempFolder.size() - 1)
+                                                                           : tempFolder,
+                        environment);
+        std::string pattern = (std::filesystem::path(tempFolder) / "glimmerly-image-XXXXXX").string();
         if (pattern.size() > sizeof(sockaddr_un{}.sun_path) - 16)
             pattern = "/tmp/glimmerly-image-XXXXXX";
         std::vector<char> name(pattern.begin(), pattern.end());

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The container around a disk's sectors: raw, or a fixed VHD (raw sectors
 // followed by a 512-byte footer). The formats of other emulators (qcow2,
-// VDI, VMDK, dynamic VHD, VHDX, QED) are recognised by their magic and
-// refused with the qemu-img command that turns them into a raw image.
+// VDI, VMDK, dynamic VHD, VHDX, QED) reach it only as the raw disk QEMU
+// shows of them (emulator_image.h); found here, they are refused with the
+// qemu-img command that turns them into a raw image.
 #pragma once
 
 #include <cstdint>

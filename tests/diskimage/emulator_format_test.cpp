@@ -26,6 +26,7 @@
 #include "diskimage/fat_volume.h"
 #include "diskimage/install_journal.h"
 #include "diskimage/install_logo.h"
+#include "diskimage/install_question.h"
 #include "fixtures/bmp_builder.h"
 #include "fixtures/disk_images.h"
 #include "fixtures/run_command.h"
@@ -243,6 +244,9 @@ TEST_F(EmulatorImage, InstallKeepsEachFormatsOwnBookkeeping)
         const FatVolume asked = FindFatVolume(image, 0);
         EXPECT_EQ(asked.partition, 1);
         EXPECT_EQ(asked.imageFormat, format.shown);
+        EXPECT_EQ(InstallQuestion(asked, "LOGO.SYS"), "Write LOGO.SYS to partition 1 (FAT16) of " +
+                                                          std::filesystem::path(image).filename().string() + " (a " +
+                                                          format.shown + " image)?");
         const LogoInstallResult result = InstallLogo(logo, image, {});
         EXPECT_EQ(result.volume.where(), "partition 1 (FAT16)");
         EXPECT_NE(result.message().find(std::filesystem::path(image).filename().string()), std::string::npos)
@@ -290,7 +294,8 @@ TEST_F(EmulatorImage, AnImageAnotherQemuServesIsRefusedUntouched)
                     FindFatVolume(image, 0);
                 else
                     InstallLogo(logo, image, {});
-                ADD_FAILURE() << "a held image was taken";
+                ADD_FAILURE() << "a held image was taken; the other server runs: " << emulator.running() << " "
+                              << emulator.output();
             } catch (const DiskImageError& e) {
                 EXPECT_NE(std::string(e.what()).find("held by another program, most likely an emulator: shut it down first"),
                           std::string::npos)
@@ -419,9 +424,15 @@ TEST_F(EmulatorImage, SigkillMidInstallIntoQcow2IsUndoneByTheNextInstall)
         ASSERT_TRUE(killed) << "the install ended before its journal was seen; status " << status;
         if (!std::filesystem::exists(journal))
             continue;  // killed just after the change was complete
-        // The helpers end once their parent is gone, taking their mount with them.
-        for (int i = 0; i < 1000 && !LeftOver(scratch_).empty(); ++i)
+        // The helpers end once their parent is gone; a mount they had no
+        // time to take down is the next install's to clear away.
+        const auto running = [&] {
+            const auto left = LeftOver(scratch_);
+            return std::any_of(left.begin(), left.end(), [](const std::string& l) { return l.rfind("running", 0) == 0; });
+        };
+        for (int i = 0; i < 1000 && running(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(running());
 
         const LogoInstallResult result = InstallLogo(logo, image, {});
         undone = result.message().find("was undone") != std::string::npos;

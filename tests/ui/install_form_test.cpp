@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QPushButton>
 
+#include "diskimage/emulator_image.h"
 #include "diskimage/image_container.h"
 #include "diskimage/install_journal.h"
 #include "fixtures/disk_images.h"
@@ -203,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                         test::MustRun({"qemu-img", "create", "-q", "-f", "qcow2", image, "8M"});
                         return std::function<void()>{};
                     },
-                    "qemu-img convert -O raw"},
+                    // Read through QEMU where it can be mounted, an empty disk.
+                    MissingMountTools().empty() ? "holds no FAT file system" : "qemu-img convert -O raw"},
         // A running QEMU holds an open-file-description lock on a few bytes.
         RefusedCase{"Locked",
                     [](const std::string& image) {
