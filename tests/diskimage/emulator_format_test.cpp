@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -443,6 +444,45 @@ TEST_F(EmulatorImage, SigkillMidInstallIntoQcow2IsUndoneByTheNextInstall)
             << "only the one LOGO.SYS, no half-made file beside it";
     }
     EXPECT_TRUE(undone) << "no install was caught with its journal whole";
+}
+
+// SIGTERM, SIGINT or SIGHUP in the middle of an install: the change is
+// finished or undone, the disk unmounted and the server ended, and only
+// then does the program end as the signal asks.
+TEST_F(EmulatorImage, EndSignalsMidInstallLeaveNothingMountedOrRunning)
+{
+    const TestVolume raw = RawDisk("raw.img");
+    const std::string image = dir_.file("signalled.qcow2");
+    const std::string logo = WriteLogo(dir_, "logo.sys", 3);
+    const std::string journal = JournalPathFor(image);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw.image, image});
+        const std::string cli = CliPath();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setpgid(0, 0);
+            ::execlp(cli.c_str(), cli.c_str(), "install", logo.c_str(), image.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        bool sent = false;
+        for (;;) {
+            if (!sent && std::filesystem::exists(journal)) {
+                ::kill(pid, signal);
+                sent = true;
+            }
+            if (::waitpid(pid, &status, sent ? 0 : WNOHANG) == pid)
+                break;
+        }
+        ASSERT_TRUE(sent);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(LeftOver(scratch_), std::vector<std::string>{});
+        EXPECT_FALSE(std::filesystem::exists(journal));
+        const CommandResult check = RunCommand({"qemu-img", "check", image});
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+        EXPECT_EQ(FsckProblems(RawOf(image, "signalled.img")), "");
+    }
 }
 
 }  // namespace
