@@ -8,21 +8,16 @@
 #include "diskimage/emulator_image.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <thread>
-#include <unistd.h>
 
 #include "diskimage/disk_image_error.h"
 #include "platform/io_error.h"
+#include "platform/mount_folder.h"
 #include "platform/paths.h"
 #include "platform/run_program.h"
 #include "platform/text.h"
@@ -43,21 +38,6 @@ std::uint32_t Big32(std::span<const std::uint8_t> b, std::size_t at)
 {
     return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
            static_cast<std::uint32_t>(b[at + 2]) << 8 | static_cast<std::uint32_t>(b[at + 3]);
-}
-
-bool OnPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        const std::string dir = dirs.substr(start, end - start);
-        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
 }
 
 // The value of "key" in qemu-img's JSON output, when it is a string.
@@ -192,16 +172,15 @@ void SweepDeadMounts(const std::string& tempFolder, const std::vector<std::strin
         if (point.rfind(prefix, 0) != 0 || point.size() < 5 || point.substr(point.size() - 5) != "/disk" ||
             point.find('/', prefix.size()) != point.size() - 5)
             continue;
-        struct stat st {};
-        if (::stat((point + "/image").c_str(), &st) != 0 && errno == ENOTCONN)
+        if (IsDeadMount(point + "/image"))
             dead.push_back(point);
     }
     for (const std::string& point : dead) {
         RunProgram({"fusermount3", "-u", "-z", point}, environment);
         const std::string folder = point.substr(0, point.size() - 5);
-        ::unlink((folder + "/nbd.sock").c_str());
-        ::rmdir(point.c_str());
-        ::rmdir(folder.c_str());
+        RemoveQuietly(folder + "/nbd.sock");
+        RemoveQuietly(point);
+        RemoveQuietly(folder);
     }
 }
 
@@ -248,19 +227,19 @@ std::string MissingMountTools()
 {
     std::vector<std::string> missing;
     std::vector<std::string> packages;
-    if (!OnPath("qemu-img") || !OnPath("qemu-nbd")) {
+    if (!ProgramOnPath("qemu-img") || !ProgramOnPath("qemu-nbd")) {
         missing.push_back("qemu-img and qemu-nbd");
         packages.push_back("qemu-utils");
     }
-    if (!OnPath("nbdfuse")) {
+    if (!ProgramOnPath("nbdfuse")) {
         missing.push_back("nbdfuse");
         packages.push_back("libnbd-bin");
     }
-    if (!OnPath("fusermount3")) {
+    if (!ProgramOnPath("fusermount3")) {
         missing.push_back("fusermount3");
         packages.push_back("fuse3");
     }
-    if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+    if (!CanReadAndWrite("/dev/fuse")) {
         missing.push_back("the device /dev/fuse");
         if (std::find(packages.begin(), packages.end(), "fuse3") == packages.end())
             packages.push_back("fuse3");
@@ -330,11 +309,12 @@ EmulatorImageMount::EmulatorImageMount(const std::string& imagePath, int imageFd
                                      ShownName(*backing) + "); it is not written in place.");
             const std::string backingPath =
                 (*backing)[0] == '/' ? *backing : (folderOfLayer.empty() ? std::string(".") : folderOfLayer) + "/" + *backing;
-            const int fd = ::open(backingPath.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0)
+            auto backingFile = std::make_unique<PassedFile>(backingPath, PassedFile::Mode::Read);
+            if (backingFile->state() != PassedFile::State::Open)
                 throw DiskImageError("The backing file " + ShownName(backingPath) + " of " + ShownName(imagePath) +
-                                     " cannot be opened (" + IoErrorText(errno) + ")");
-            layerFds_.push_back(fd);
+                                     " cannot be opened (" + IoErrorText(backingFile->error()) + ")");
+            const int fd = backingFile->fd();
+            layerFiles_.push_back(std::move(backingFile));
             fds.push_back(fd);
             std::string driver = JsonString(info.out, "backing-filename-format").value_or("");
             if (!IsDriverName(driver)) {
@@ -354,22 +334,19 @@ EmulatorImageMount::EmulatorImageMount(const std::string& imagePath, int imageFd
         SweepDeadMounts(tempFolder.size() > 1 && tempFolder.back() == '/' ? tempFolder.substr(0, tempFolder.size() - 1)
                                                                            : tempFolder,
                         environment);
-        std::string pattern = (std::filesystem::path(tempFolder) / "glimmerly-image-XXXXXX").string();
-        if (pattern.size() > sizeof(sockaddr_un{}.sun_path) - 16)
-            pattern = "/tmp/glimmerly-image-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (::mkdtemp(name.data()) == nullptr)
+        const std::string parent =
+            tempFolder.size() + 32 > UnixSocketPathMax() ? std::string("/tmp") : tempFolder;
+        int error = 0;
+        folder_ = MakePrivateFolder(parent, "glimmerly-image-", error);
+        if (folder_.empty())
             throw DiskImageError("Cannot make a private folder for serving " + ShownName(imagePath) + " (" +
-                                 IoErrorText(errno) + ")");
-        folder_ = name.data();
-        ::chmod(folder_.c_str(), 0700);
+                                 IoErrorText(error) + ")");
         socketPath_ = folder_ + "/nbd.sock";
         mountPoint_ = folder_ + "/disk";
         diskPath_ = mountPoint_ + "/image";
-        if (::mkdir(mountPoint_.c_str(), 0700) != 0)
+        if (const int failed = MakeFolderOnly(mountPoint_); failed != 0)
             throw DiskImageError("Cannot make a private folder for serving " + ShownName(imagePath) + " (" +
-                                 IoErrorText(errno) + ")");
+                                 IoErrorText(failed) + ")");
 
         std::vector<std::string> serve = {"qemu-nbd", "--socket=" + socketPath_, "--cache=writeback", "--shared=1"};
         if (readOnly)
@@ -379,8 +356,7 @@ EmulatorImageMount::EmulatorImageMount(const std::string& imagePath, int imageFd
         if (!server_->started())
             throw DiskImageError("Cannot run qemu-nbd: " + IoErrorText(server_->startError()));
         const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
-        struct stat st {};
-        while (::stat(socketPath_.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) {
+        while (!IsSocket(socketPath_)) {
             if (!server_->running()) {
                 const std::string said = server_->output();
                 if (SaysLocked(said))
@@ -397,14 +373,11 @@ EmulatorImageMount::EmulatorImageMount(const std::string& imagePath, int imageFd
         if (readOnly)
             mount.push_back("-r");
         mount.insert(mount.end(), {diskPath_, "--unix", socketPath_});
-        struct stat folderStat {};
-        ::stat(mountPoint_.c_str(), &folderStat);
         fuse_ = std::make_unique<SupervisedProcess>(mount, environment);
         if (!fuse_->started())
             throw DiskImageError("Cannot run nbdfuse: " + IoErrorText(fuse_->startError()));
         for (;;) {
-            struct stat disk {};
-            if (::stat(diskPath_.c_str(), &disk) == 0 && S_ISREG(disk.st_mode) && disk.st_dev != folderStat.st_dev) {
+            if (IsMountedFileBelow(diskPath_, folder_)) {
                 mounted_ = true;
                 break;
             }
@@ -448,13 +421,11 @@ void EmulatorImageMount::tearDown()
             server_->end();
         server_.reset();
     }
-    for (const int fd : layerFds_)
-        ::close(fd);
-    layerFds_.clear();
+    layerFiles_.clear();
     if (!folder_.empty()) {
-        ::unlink(socketPath_.c_str());
-        ::rmdir(mountPoint_.c_str());
-        ::rmdir(folder_.c_str());
+        RemoveQuietly(socketPath_);
+        RemoveQuietly(mountPoint_);
+        RemoveQuietly(folder_);
         folder_.clear();
     }
 }

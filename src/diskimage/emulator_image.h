@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/end_signals_held.h"
+#include "platform/passed_file.h"
 #include "platform/supervised_process.h"
 
 namespace glimmerly {
@@ -56,7 +57,7 @@ private:
     EndSignalsHeld signalsHeld_;
     std::string imagePath_;
     EmulatorFormat format_;
-    std::vector<int> layerFds_;  // backing files, opened read-only by us
+    std::vector<std::unique_ptr<PassedFile>> layerFiles_;  // backing files, opened read-only by us
     std::string folder_;
     std::string socketPath_;
     std::string mountPoint_;

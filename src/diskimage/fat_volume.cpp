@@ -5,9 +5,6 @@
 // why the image was refused.
 #include "diskimage/fat_volume.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 #include "platform/text.h"
 
 #include <array>
@@ -260,20 +257,14 @@ FatVolume FindFatVolume(const std::string& imagePath, int partition)
             throw DiskImageError(ShownName(imagePath) + " is a " + format->name + " image, and " + format->refused + ".");
         if (const std::string missing = MissingMountTools(); !missing.empty())
             throw DiskImageError(FormatRefusal(imagePath, format->name) + "\n" + missing);
-        const int fd = ::open(imagePath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw IoError::fromErrno(errno, imagePath);
-        try {
-            const EmulatorImageMount mount(imagePath, fd, *format, true);
-            const InputFile disk(mount.diskPath());
-            FatVolume volume = FindFatVolume(NamedImageBytes(disk, imagePath), partition);
-            volume.imageFormat = format->name;
-            ::close(fd);
-            return volume;
-        } catch (...) {
-            ::close(fd);
-            throw;
-        }
+        const PassedFile file(imagePath, PassedFile::Mode::Read);
+        if (file.state() != PassedFile::State::Open)
+            throw IoError::fromErrno(file.error(), imagePath);
+        const EmulatorImageMount mount(imagePath, file.fd(), *format, true);
+        const InputFile disk(mount.diskPath());
+        FatVolume volume = FindFatVolume(NamedImageBytes(disk, imagePath), partition);
+        volume.imageFormat = format->name;
+        return volume;
     }
     const InputFile file(imagePath);
     return FindFatVolume(InputImageBytes(file), partition);

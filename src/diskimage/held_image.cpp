@@ -4,11 +4,6 @@
 #include "diskimage/held_image.h"
 
 #include <array>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "diskimage/disk_image_error.h"
 #include "diskimage/image_container.h"
@@ -47,15 +42,9 @@ namespace {
 
 std::optional<EmulatorFormat> EmulatorFormatOfFile(const std::string& imagePath)
 {
-    const int fd = ::open(imagePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
+    const PassedFile file(imagePath, PassedFile::Mode::Read);
     std::array<std::uint8_t, 512> head{};
-    struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const ssize_t got = regular ? ::pread(fd, head.data(), head.size(), 0) : -1;
-    ::close(fd);
-    if (got < static_cast<ssize_t>(head.size()))
+    if (file.state() != PassedFile::State::Open || file.readSomeAt(0, head) != head.size())
         return std::nullopt;
     return EmulatorFormatOf(head);
 }
@@ -68,25 +57,26 @@ HeldImage::HeldImage(const std::string& imagePath) : path_(imagePath)
             throw DiskImageError(ShownName(imagePath) + " is a " + format->name + " image, and " + format->refused + ".");
         if (const std::string missing = MissingMountTools(); !missing.empty())
             throw DiskImageError(FormatRefusal(imagePath, format->name) + "\n" + missing);
-        imageFd_ = ::open(imagePath.c_str(), O_RDWR | O_CLOEXEC);
-        if (imageFd_ < 0) {
-            const int error = errno;
-            if (error == EACCES || error == EROFS || error == EPERM)
-                throw DiskImageError("Cannot write to " + ShownName(imagePath) + " (" + IoErrorText(error) +
-                                     "): the image is read-only. Make it writable, then try again.");
-            throw IoError::fromErrno(error, imagePath);
-        }
+        imageFile_ = std::make_unique<PassedFile>(imagePath, PassedFile::Mode::WriteFlocked);
         // flock keeps out the tools that use it; QEMU's own locks are left
         // to qemu-nbd, which takes them on this very file and would fail
         // against a lock of ours.
-        if (::flock(imageFd_, LOCK_EX | LOCK_NB) != 0) {
-            ::close(imageFd_);
-            imageFd_ = -1;
+        switch (imageFile_->state()) {
+        case PassedFile::State::Open:
+            break;
+        case PassedFile::State::ReadOnly:
+            throw DiskImageError("Cannot write to " + ShownName(imagePath) + " (" + IoErrorText(imageFile_->error()) +
+                                 "): the image is read-only. Make it writable, then try again.");
+        case PassedFile::State::Locked:
             throw DiskImageError(ShownName(imagePath) +
                                  " is held by another program, most likely an emulator: shut it down first, then try again.");
+        case PassedFile::State::NotRegular:
+            throw DiskImageError(ShownName(imagePath) + " is not a disk image: it is no regular file");
+        case PassedFile::State::Failed:
+            throw IoError::fromErrno(imageFile_->error(), imagePath);
         }
         try {
-            mount_ = std::make_unique<EmulatorImageMount>(imagePath, imageFd_, *format, false);
+            mount_ = std::make_unique<EmulatorImageMount>(imagePath, imageFile_->fd(), *format, false);
             lock_ = std::make_unique<ImageWriteLock>(mount_->diskPath());
             if (lock_->state() != ImageWriteLock::State::Held)
                 RefuseLock(imagePath, *lock_);
@@ -94,8 +84,6 @@ HeldImage::HeldImage(const std::string& imagePath) : path_(imagePath)
         } catch (...) {
             lock_.reset();
             mount_.reset();
-            ::close(imageFd_);
-            imageFd_ = -1;
             throw;
         }
         return;
@@ -118,8 +106,6 @@ HeldImage::~HeldImage()
     }
     lock_.reset();
     mount_.reset();
-    if (imageFd_ >= 0)
-        ::close(imageFd_);
 }
 
 }  // namespace glimmerly

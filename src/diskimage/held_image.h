@@ -41,7 +41,7 @@ public:
 
 private:
     std::string path_;
-    int imageFd_ = -1;  // the emulator image itself, flock-ed
+    std::unique_ptr<PassedFile> imageFile_;  // the emulator image itself, flock-ed
     std::unique_ptr<EmulatorImageMount> mount_;
     std::unique_ptr<ImageWriteLock> lock_;
     std::string undone_;
