@@ -330,7 +330,10 @@ EmulatorImageMount::EmulatorImageMount(const std::string& imagePath, int imageFd
         }
 
         // A folder only we can enter, for the socket and the mount point.
-        const std::string tempFolder = std::filesystem::temp_directory_path().lexically_normal().string();
+        std::error_code noTemp;
+        std::string tempFolder = std::filesystem::temp_directory_path(noTemp).lexically_normal().string();
+        if (noTemp || tempFolder.empty())
+            tempFolder = "/tmp";  // TMPDIR names no folder
         SweepDeadMounts(tempFolder.size() > 1 && tempFolder.back() == '/' ? tempFolder.substr(0, tempFolder.size() - 1)
                                                                            : tempFolder,
                         environment);

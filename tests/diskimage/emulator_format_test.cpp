@@ -390,98 +390,94 @@ TEST_F(EmulatorImage, WithoutTheMountToolsTodaysRefusalSaysWhatIsMissing)
     EXPECT_EQ(ReadBytes(image), before);
 }
 
-// glimmerly-cli install killed by SIGKILL while its journal is out, that is
-// in the middle of the change, caught by watching for the journal; each
-// try waits a little longer after the journal appears, so that one of them
-// finds the journal whole and the next install has something to undo.
+// Starts glimmerly-cli install in a process group of its own, with an mren
+// on its PATH that first leaves the file `marker` and waits a while: the
+// logo is then copied into the image under its temporary name and the
+// journal is whole, and the renames are still to come. Sends `signal` once
+// the marker is there and returns the wait status.
+int InstallSignalledMidChange(const TempDir& dir, const std::string& logo, const std::string& image, int signal)
+{
+    const std::string slow = dir.file("slow-mtools");
+    const std::string marker = dir.file("renaming");
+    std::filesystem::create_directories(slow);
+    std::filesystem::remove(marker);
+    {
+        std::ofstream script(slow + "/mren");
+        script << "#!/bin/sh\n: > '" << marker << "'\nsleep 1\nexec /usr/bin/mren \"$@\"\n";
+    }
+    std::filesystem::permissions(slow + "/mren", std::filesystem::perms::owner_all);
+    const std::string path = slow + ":" + std::getenv("PATH");
+    const std::string cli = CliPath();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        ::setenv("PATH", path.c_str(), 1);
+        ::execlp(cli.c_str(), cli.c_str(), "install", logo.c_str(), image.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    bool sent = false;
+    for (;;) {
+        if (!sent && std::filesystem::exists(marker)) {
+            ::kill(pid, signal);
+            sent = true;
+        }
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(sent) << "the install never reached its renames";
+    return status;
+}
+
+// glimmerly-cli install killed by SIGKILL in the middle of the change: the
+// next install finds the journal beside the image and undoes it first.
 TEST_F(EmulatorImage, SigkillMidInstallIntoQcow2IsUndoneByTheNextInstall)
 {
     const TestVolume raw = RawDisk("raw.img");
     const std::string image = dir_.file("killed.qcow2");
     const std::string logo = WriteLogo(dir_, "logo.sys", 3);
-    const std::string journal = JournalPathFor(image);
-    bool undone = false;
-    for (int attempt = 0; attempt < 30 && !undone; ++attempt) {
-        SCOPED_TRACE("try " + std::to_string(attempt));
-        MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw.image, image});
-        const std::string cli = CliPath();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::setpgid(0, 0);
-            ::execlp(cli.c_str(), cli.c_str(), "install", logo.c_str(), image.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        bool killed = false;
-        for (;;) {
-            if (!killed && std::filesystem::exists(journal)) {
-                std::this_thread::sleep_for(std::chrono::microseconds(500 * attempt));
-                ::kill(pid, SIGKILL);
-                killed = true;
-            }
-            if (::waitpid(pid, &status, killed ? 0 : WNOHANG) == pid)
-                break;
-        }
-        ASSERT_TRUE(killed) << "the install ended before its journal was seen; status " << status;
-        if (!std::filesystem::exists(journal))
-            continue;  // killed just after the change was complete
-        // The helpers end once their parent is gone; a mount they had no
-        // time to take down is the next install's to clear away.
-        const auto running = [&] {
-            const auto left = LeftOver(scratch_);
-            return std::any_of(left.begin(), left.end(), [](const std::string& l) { return l.rfind("running", 0) == 0; });
-        };
-        for (int i = 0; i < 1000 && running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_FALSE(running());
+    MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw.image, image});
+    const int status = InstallSignalledMidChange(dir_, logo, image, SIGKILL);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_TRUE(std::filesystem::exists(JournalPathFor(image)));
 
-        const LogoInstallResult result = InstallLogo(logo, image, {});
-        undone = result.message().find("was undone") != std::string::npos;
-        EXPECT_EQ(LeftOver(scratch_), std::vector<std::string>{});
-        ExpectInstalled(image, logo, "killed");
-        const auto names = RootNames(RawOf(image, "names.img"));
-        EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("LOGO.", 0) == 0; }), 1)
-            << "only the one LOGO.SYS, no half-made file beside it";
-    }
-    EXPECT_TRUE(undone) << "no install was caught with its journal whole";
+    // The helpers end once their parent is gone; a mount they had no time
+    // to take down is the next install's to clear away.
+    const auto running = [&] {
+        const auto left = LeftOver(scratch_);
+        return std::any_of(left.begin(), left.end(), [](const std::string& l) { return l.rfind("running", 0) == 0; });
+    };
+    for (int i = 0; i < 1000 && running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(running());
+
+    const LogoInstallResult result = InstallLogo(logo, image, {});
+    EXPECT_NE(result.message().find("An interrupted install of LOGO.SYS on " + image + " was undone"), std::string::npos)
+        << result.message();
+    EXPECT_EQ(LeftOver(scratch_), std::vector<std::string>{});
+    ExpectInstalled(image, logo, "killed");
+    const auto names = RootNames(RawOf(image, "names.img"));
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("LOGO.", 0) == 0; }), 1)
+        << "only the one LOGO.SYS, no half-made file beside it";
 }
 
 // SIGTERM, SIGINT or SIGHUP in the middle of an install: the change is
-// finished or undone, the disk unmounted and the server ended, and only
-// then does the program end as the signal asks.
+// finished, the disk unmounted and the server ended, and only then does the
+// program end as the signal asks.
 TEST_F(EmulatorImage, EndSignalsMidInstallLeaveNothingMountedOrRunning)
 {
     const TestVolume raw = RawDisk("raw.img");
     const std::string image = dir_.file("signalled.qcow2");
     const std::string logo = WriteLogo(dir_, "logo.sys", 3);
-    const std::string journal = JournalPathFor(image);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw.image, image});
-        const std::string cli = CliPath();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::setpgid(0, 0);
-            ::execlp(cli.c_str(), cli.c_str(), "install", logo.c_str(), image.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        bool sent = false;
-        for (;;) {
-            if (!sent && std::filesystem::exists(journal)) {
-                ::kill(pid, signal);
-                sent = true;
-            }
-            if (::waitpid(pid, &status, sent ? 0 : WNOHANG) == pid)
-                break;
-        }
-        ASSERT_TRUE(sent);
+        const int status = InstallSignalledMidChange(dir_, logo, image, signal);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
         EXPECT_EQ(LeftOver(scratch_), std::vector<std::string>{});
-        EXPECT_FALSE(std::filesystem::exists(journal));
-        const CommandResult check = RunCommand({"qemu-img", "check", image});
-        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-        EXPECT_EQ(FsckProblems(RawOf(image, "signalled.img")), "");
+        ExpectInstalled(image, logo, "signalled");
     }
 }
 
