@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "diskimage/disk_image_error.h"
+#include "diskimage/image_container.h"
 #include "platform/io_error.h"
 #include "platform/mount_folder.h"
 #include "platform/paths.h"
@@ -385,7 +386,8 @@ EmulatorImageMount::EmulatorImageMount(const std::string& imagePath, int imageFd
                 break;
             }
             if (!fuse_->running())
-                throw DiskImageError("nbdfuse cannot show " + ShownName(imagePath) + " as a file: " + Tail(fuse_->output()));
+                throw DiskImageError(FormatRefusal(imagePath, format.name) + "\nFUSE does not work on this machine (nbdfuse: " +
+                                     Tail(fuse_->output()) + "); where it does, the image is written in place.");
             if (std::chrono::steady_clock::now() > deadline)
                 throw DiskImageError("nbdfuse did not show " + ShownName(imagePath) + " as a file in time");
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

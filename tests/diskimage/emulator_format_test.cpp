@@ -30,6 +30,7 @@
 #include "diskimage/install_question.h"
 #include "fixtures/bmp_builder.h"
 #include "fixtures/disk_images.h"
+#include "fixtures/emulator_probe.h"
 #include "fixtures/run_command.h"
 #include "platform/supervised_process.h"
 
@@ -85,12 +86,10 @@ std::vector<std::string> LeftOver(const std::string& folder)
 
 std::string ToolsMissing()
 {
-    if (const std::string missing = MissingMountTools(); !missing.empty())
-        return missing;
     for (const char* tool : {"/usr/bin/qemu-img", "/usr/bin/qemu-nbd"})
         if (!HaveProgram(tool))
             return std::string(tool) + " is missing";
-    return "";
+    return EmulatorMountProblem();
 }
 
 // Every case runs with TMPDIR in a folder of its own, so that what it

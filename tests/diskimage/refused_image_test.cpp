@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include "diskimage/disk_image_error.h"
-#include "diskimage/emulator_image.h"
 #include "fixtures/disk_images.h"
+#include "fixtures/emulator_probe.h"
 #include "diskimage/install_journal.h"
 #include "diskimage/install_logo.h"
 #include "fixtures/bmp_builder.h"
@@ -84,9 +84,9 @@ void QemuImage(const std::string& image, const std::string& format, const std::s
 // with the raw copy to make and what to install.
 std::vector<const char*> EmptyEmulatorImage(const char* format)
 {
-    if (MissingMountTools().empty())
+    if (EmulatorMountProblem().empty())
         return {"no FAT file system", "all zeros"};
-    return {format, "qemu-img convert -O raw", "apt-get install"};
+    return {format, "qemu-img convert -O raw"};
 }
 
 // A partition table with one NTFS partition whose boot sector says so.

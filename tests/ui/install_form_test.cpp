@@ -12,9 +12,9 @@
 #include <QAction>
 #include <QPushButton>
 
-#include "diskimage/emulator_image.h"
 #include "diskimage/image_container.h"
 #include "diskimage/install_journal.h"
+#include "fixtures/emulator_probe.h"
 #include "fixtures/disk_images.h"
 #include "gui_fixture.h"
 
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return std::function<void()>{};
                     },
                     // Read through QEMU where it can be mounted, an empty disk.
-                    MissingMountTools().empty() ? "holds no FAT file system" : "qemu-img convert -O raw"},
+                    test::EmulatorMountProblem().empty() ? "holds no FAT file system" : "qemu-img convert -O raw"},
         // A running QEMU holds an open-file-description lock on a few bytes.
         RefusedCase{"Locked",
                     [](const std::string& image) {
