@@ -253,6 +253,8 @@ TEST_F(EmulatorImage, InstallKeepsEachFormatsOwnBookkeeping)
             << result.message();
         EXPECT_EQ(LeftOver(scratch_), std::vector<std::string>{});
         ExpectInstalled(image, logo, format.label);
+        // A second install's question, read through QEMU too, names the backup to come.
+        EXPECT_EQ(PlannedBackupName(image, {}), "LOGO.BAK");
         unchanged();
     }
 }
