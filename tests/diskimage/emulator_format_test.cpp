@@ -51,10 +51,16 @@ std::string WriteLogo(const TempDir& dir, const std::string& name, int seed)
     return path;
 }
 
+// "" for a file that cannot be read, as /proc/PID/cmdline of a process
+// that ends while it is read.
 std::string FileText(const std::string& path)
 {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    try {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    } catch (const std::exception&) {
+        return "";
+    }
 }
 
 // The mounts and helper processes under `folder` (the test's own TMPDIR).
