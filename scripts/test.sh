@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything with warnings as errors and runs every test: the layer
 # check, once in an ordinary build, once with AddressSanitizer and
-# UndefinedBehaviorSanitizer; then, where clang is installed, each fuzz
-# target for 15 seconds (GLIMMERLY_SKIP_FUZZ=1 skips that).
+# UndefinedBehaviorSanitizer; the Debian package, built and checked
+# without installing it; then, where clang is installed, each fuzz target
+# for 15 seconds (GLIMMERLY_SKIP_FUZZ=1 skips that).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
@@ -15,6 +16,9 @@ jobs=$(nproc)
 options=(-DGLIMMERLY_TESTS=ON -DGLIMMERLY_BENCH=ON -DGLIMMERLY_WERROR=ON)
 BUILD_DIR="$top/build" "$top/scripts/build.sh" "${options[@]}"
 ctest --test-dir "$top/build" --output-on-failure --parallel "$jobs"
+
+deb=$(GLIMMERLY_WERROR=ON "$top/scripts/package.sh" | tail -1)
+"$top/tests/packaging/check_package.sh" "$deb"
 
 if [[ ${GLIMMERLY_SKIP_SANITIZERS:-0} != 1 ]]; then
   BUILD_DIR="$top/build-asan" BUILD_TYPE=Debug "$top/scripts/build.sh" "${options[@]}" -DGLIMMERLY_SANITIZE=ON
