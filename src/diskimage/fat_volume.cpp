@@ -4,6 +4,7 @@
 // can tell (NTFS, exFAT, ext2/3/4, a GPT disk, empty), so the user knows
 // why the image was refused.
 #include "diskimage/fat_volume.h"
+
 #include "platform/text.h"
 
 #include <array>
@@ -12,10 +13,33 @@
 #include <vector>
 
 #include "diskimage/disk_image_error.h"
+#include "diskimage/emulator_image.h"
+#include "diskimage/held_image.h"
+#include "platform/io_error.h"
 #include "diskimage/image_container.h"
 #include "slots/le_fields.h"
 
 namespace glimmerly {
+namespace {
+
+// A mounted disk read under the name of the image it stands for.
+class NamedImageBytes : public ImageBytes {
+public:
+    NamedImageBytes(const InputFile& file, std::string path) : file_(file), path_(std::move(path)) {}
+    const std::string& path() const override { return path_; }
+    std::int64_t size() const override { return file_.size(); }
+    std::size_t readSomeAt(std::int64_t offset, std::span<std::uint8_t> buf) const override
+    {
+        return file_.readSomeAt(offset, buf);
+    }
+
+private:
+    const InputFile& file_;
+    std::string path_;
+};
+
+}  // namespace
+
 namespace {
 
 constexpr std::int64_t kMbrSector = 512;
@@ -227,6 +251,21 @@ std::string FatVolume::where() const
 
 FatVolume FindFatVolume(const std::string& imagePath, int partition)
 {
+    if (const std::optional<EmulatorFormat> format = EmulatorFormatOfFile(imagePath)) {
+        // Read through QEMU, read-only, as the install will write through it.
+        if (!format->refused.empty())
+            throw DiskImageError(ShownName(imagePath) + " is a " + format->name + " image, and " + format->refused + ".");
+        if (const std::string missing = MissingMountTools(); !missing.empty())
+            throw DiskImageError(FormatRefusal(imagePath, format->name) + "\n" + missing);
+        const PassedFile file(imagePath, PassedFile::Mode::Read);
+        if (file.state() != PassedFile::State::Open)
+            throw IoError::fromErrno(file.error(), imagePath);
+        const EmulatorImageMount mount(imagePath, file.fd(), *format, true);
+        const InputFile disk(mount.diskPath());
+        FatVolume volume = FindFatVolume(NamedImageBytes(disk, imagePath), partition);
+        volume.imageFormat = format->name;
+        return volume;
+    }
     const InputFile file(imagePath);
     return FindFatVolume(InputImageBytes(file), partition);
 }

@@ -57,6 +57,7 @@ struct FatVolume {
     std::int64_t offset = 0;  // of the boot sector, in bytes from the start of the image
     std::int64_t availableBytes = 0;  // the partition's (or the file's) bytes from the boot sector on
     FatBootSector fat;
+    std::string imageFormat;  // the emulator format around the disk ("qcow2", "VDI (VirtualBox)"...); "" for none
     // "partition 1 (FAT16)", or "the FAT12 file system" when there is no table.
     std::string where() const;
 };

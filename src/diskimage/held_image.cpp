@@ -3,27 +3,30 @@
 // when it cannot be had.
 #include "diskimage/held_image.h"
 
+#include <array>
+
 #include "diskimage/disk_image_error.h"
+#include "diskimage/image_container.h"
 #include "diskimage/install_journal.h"
 #include "platform/io_error.h"
 #include "platform/text.h"
 
 namespace glimmerly {
+namespace {
 
-HeldImage::HeldImage(const std::string& imagePath) : lock_(imagePath)
+[[noreturn]] void RefuseLock(const std::string& imagePath, const ImageWriteLock& lock)
 {
-    switch (lock_.state()) {
+    switch (lock.state()) {
     case ImageWriteLock::State::Held:
-        undone_ = PlayBackLeftJournal(lock_);
-        return;
+        break;
     case ImageWriteLock::State::NotRegular:
         throw DiskImageError(ShownName(imagePath) + " is not a disk image: it is no regular file");
     case ImageWriteLock::State::ReadOnly:
-        throw DiskImageError("Cannot write to " + ShownName(imagePath) + " (" + IoErrorText(lock_.error()) +
+        throw DiskImageError("Cannot write to " + ShownName(imagePath) + " (" + IoErrorText(lock.error()) +
                              "): the image is read-only. Make it writable, then try again.");
     case ImageWriteLock::State::Locked: {
-        const std::string who = lock_.holderPid() > 0
-                                    ? "another program (process " + std::to_string(lock_.holderPid()) + ")"
+        const std::string who = lock.holderPid() > 0
+                                    ? "another program (process " + std::to_string(lock.holderPid()) + ")"
                                     : "another program";
         throw DiskImageError(ShownName(imagePath) + " is locked by " + who +
                              ", most likely an emulator that is running with it. "
@@ -32,7 +35,77 @@ HeldImage::HeldImage(const std::string& imagePath) : lock_(imagePath)
     case ImageWriteLock::State::Failed:
         break;
     }
-    throw IoError::fromErrno(lock_.error(), imagePath);
+    throw IoError::fromErrno(lock.error(), imagePath);
+}
+
+}  // namespace
+
+std::optional<EmulatorFormat> EmulatorFormatOfFile(const std::string& imagePath)
+{
+    const PassedFile file(imagePath, PassedFile::Mode::Read);
+    std::array<std::uint8_t, 512> head{};
+    if (file.state() != PassedFile::State::Open || file.readSomeAt(0, head) != head.size())
+        return std::nullopt;
+    return EmulatorFormatOf(head);
+}
+
+HeldImage::HeldImage(const std::string& imagePath) : path_(imagePath)
+{
+    const std::optional<EmulatorFormat> format = EmulatorFormatOfFile(imagePath);
+    if (format) {
+        if (!format->refused.empty())
+            throw DiskImageError(ShownName(imagePath) + " is a " + format->name + " image, and " + format->refused + ".");
+        if (const std::string missing = MissingMountTools(); !missing.empty())
+            throw DiskImageError(FormatRefusal(imagePath, format->name) + "\n" + missing);
+        imageFile_ = std::make_unique<PassedFile>(imagePath, PassedFile::Mode::WriteFlocked);
+        // flock keeps out the tools that use it; QEMU's own locks are left
+        // to qemu-nbd, which takes them on this very file and would fail
+        // against a lock of ours.
+        switch (imageFile_->state()) {
+        case PassedFile::State::Open:
+            break;
+        case PassedFile::State::ReadOnly:
+            throw DiskImageError("Cannot write to " + ShownName(imagePath) + " (" + IoErrorText(imageFile_->error()) +
+                                 "): the image is read-only. Make it writable, then try again.");
+        case PassedFile::State::Locked:
+            throw DiskImageError(ShownName(imagePath) +
+                                 " is held by another program, most likely an emulator: shut it down first, then try again.");
+        case PassedFile::State::NotRegular:
+            throw DiskImageError(ShownName(imagePath) + " is not a disk image: it is no regular file");
+        case PassedFile::State::Failed:
+            throw IoError::fromErrno(imageFile_->error(), imagePath);
+        }
+        try {
+            mount_ = std::make_unique<EmulatorImageMount>(imagePath, imageFile_->fd(), *format, false);
+            lock_ = std::make_unique<ImageWriteLock>(mount_->diskPath());
+            if (lock_->state() != ImageWriteLock::State::Held)
+                RefuseLock(imagePath, *lock_);
+            undone_ = PlayBackLeftJournal(*lock_, imagePath);
+        } catch (...) {
+            lock_.reset();
+            mount_.reset();
+            throw;
+        }
+        return;
+    }
+    lock_ = std::make_unique<ImageWriteLock>(imagePath);
+    if (lock_->state() != ImageWriteLock::State::Held)
+        RefuseLock(imagePath, *lock_);
+    undone_ = PlayBackLeftJournal(*lock_, imagePath);
+}
+
+HeldImage::~HeldImage()
+{
+    if (mount_) {
+        try {
+            lock_->sync();
+        } catch (const IoError&) {
+            // The journal commit flushed what mattered; a failed flush here
+            // leaves nothing the journal does not cover.
+        }
+    }
+    lock_.reset();
+    mount_.reset();
 }
 
 }  // namespace glimmerly

@@ -3,10 +3,18 @@
 // message that refuses it: locked by a running emulator, or read-only. Once
 // held, a journal that an interrupted install left beside it is played back
 // first, so whoever touches the image next finds it whole.
+//
+// An emulator's image format (qcow2, VDI, VMDK, dynamic VHD, VHDX) is held
+// through QEMU (emulator_image.h): the image itself is kept by flock and by
+// the lock qemu-nbd takes on it, which is QEMU's own, so an emulator that
+// starts meanwhile is refused by it; its disk is then held as a raw file.
+// The journal lies beside the image the user named either way.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "diskimage/emulator_image.h"
 #include "platform/image_lock.h"
 
 namespace glimmerly {
@@ -16,16 +24,31 @@ public:
     // Throws DiskImageError when another program holds a lock on the image
     // or it cannot be written, IoError when it cannot be opened otherwise.
     explicit HeldImage(const std::string& imagePath);
+    ~HeldImage();
+    HeldImage(const HeldImage&) = delete;
+    HeldImage& operator=(const HeldImage&) = delete;
 
-    ImageWriteLock& image() { return lock_; }
-    const ImageWriteLock& image() const { return lock_; }
+    // The image as the user named it: what messages and the journal go by.
+    const std::string& path() const { return path_; }
+    // The disk's sectors, held for writing.
+    ImageWriteLock& image() { return *lock_; }
+    const ImageWriteLock& image() const { return *lock_; }
+    // The emulator format it is in; "" for a raw image or a fixed VHD.
+    std::string format() const { return mount_ ? mount_->format().name : std::string(); }
     // The note to tell the user once: an interrupted install on this image
     // was undone as it was taken. "" when there was none.
     const std::string& undone() const { return undone_; }
 
 private:
-    ImageWriteLock lock_;
+    std::string path_;
+    std::unique_ptr<PassedFile> imageFile_;  // the emulator image itself, flock-ed
+    std::unique_ptr<EmulatorImageMount> mount_;
+    std::unique_ptr<ImageWriteLock> lock_;
     std::string undone_;
 };
+
+// The emulator format of the file at `imagePath` from its first bytes, or
+// nothing (raw, a fixed VHD, unreadable: the raw path reports those).
+std::optional<EmulatorFormat> EmulatorFormatOfFile(const std::string& imagePath);
 
 }  // namespace glimmerly

@@ -71,13 +71,18 @@ std::optional<std::string> ForeignFormat(std::span<const std::uint8_t> head)
 
 [[noreturn]] void RefuseFormat(const std::string& path, const std::string& format)
 {
-    throw DiskImageError(ShownName(path) + " is a " + format +
-                         " image; only raw disk images and fixed VHDs can be written. "
-                         "Make a raw copy of it with\n  " +
-                         ConvertCommand(path) + "\nand install into that copy.");
+    throw DiskImageError(FormatRefusal(path, format));
 }
 
 }  // namespace
+
+std::string FormatRefusal(const std::string& path, const std::string& format)
+{
+    return ShownName(path) + " is a " + format +
+           " image; only raw disk images and fixed VHDs can be written. "
+           "Make a raw copy of it with\n  " +
+           ConvertCommand(path) + "\nand install into that copy.";
+}
 
 void ImageBytes::readAt(std::int64_t offset, std::span<std::uint8_t> buf) const
 {

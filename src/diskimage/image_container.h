@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The container around a disk's sectors: raw, or a fixed VHD (raw sectors
 // followed by a 512-byte footer). The formats of other emulators (qcow2,
-// VDI, VMDK, dynamic VHD, VHDX, QED) are recognised by their magic and
-// refused with the qemu-img command that turns them into a raw image.
+// VDI, VMDK, dynamic VHD, VHDX, QED) reach it only as the raw disk QEMU
+// shows of them (emulator_image.h); found here, they are refused with the
+// qemu-img command that turns them into a raw image.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +43,10 @@ private:
 
 class HeldImageBytes : public ImageBytes {
 public:
-    explicit HeldImageBytes(const ImageWriteLock& image) : image_(image) {}
-    const std::string& path() const override { return image_.path(); }
+    explicit HeldImageBytes(const ImageWriteLock& image) : image_(image), path_(image.path()) {}
+    // `shownPath`: the name the messages give the image.
+    HeldImageBytes(const ImageWriteLock& image, std::string shownPath) : image_(image), path_(std::move(shownPath)) {}
+    const std::string& path() const override { return path_; }
     std::int64_t size() const override { return image_.size(); }
     std::size_t readSomeAt(std::int64_t offset, std::span<std::uint8_t> buf) const override
     {
@@ -52,12 +55,17 @@ public:
 
 private:
     const ImageWriteLock& image_;
+    std::string path_;
 };
 
 struct ImageContainer {
     bool fixedVhd = false;
     std::int64_t dataSize = 0;  // bytes of disk sectors, from offset 0
 };
+
+// The refusal of an image in `format`, which is not written as it is, with
+// the command that makes a raw copy of it.
+std::string FormatRefusal(const std::string& path, const std::string& format);
 
 // Throws DiskImageError for an image too small to hold a sector and for
 // every container other than raw and fixed VHD.

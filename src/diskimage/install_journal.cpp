@@ -211,13 +211,19 @@ std::vector<JournalRegion> VolumeBookkeeping(const ImageWriteLock& image, const 
 }
 
 InstallJournal::InstallJournal(ImageWriteLock& image, const std::string& what, std::vector<JournalRegion> regions)
-    : image_(image), path_(JournalPathFor(image.path())), regions_(std::move(regions))
+    : InstallJournal(image, image.path(), what, std::move(regions))
+{
+}
+
+InstallJournal::InstallJournal(ImageWriteLock& image, const std::string& imagePath, const std::string& what,
+                               std::vector<JournalRegion> regions)
+    : image_(image), path_(JournalPathFor(imagePath)), regions_(std::move(regions))
 {
     const std::vector<std::uint8_t> bytes = Serialize(image.size(), what, regions_);
     try {
         WriteNewFileDurably(path_, bytes);
     } catch (const IoError& e) {
-        throw DiskImageError("Cannot keep the journal " + ShownName(path_) + " beside " + ShownName(image.path()) + " (" + e.what() +
+        throw DiskImageError("Cannot keep the journal " + ShownName(path_) + " beside " + ShownName(imagePath) + " (" + e.what() +
                              "), which makes the change safe to interrupt; nothing was written. "
                              "The image's folder must be writable.");
     }
@@ -237,12 +243,17 @@ void InstallJournal::rollBack()
 
 std::string PlayBackLeftJournal(ImageWriteLock& image)
 {
-    const std::string path = JournalPathFor(image.path());
+    return PlayBackLeftJournal(image, image.path());
+}
+
+std::string PlayBackLeftJournal(ImageWriteLock& image, const std::string& imagePath)
+{
+    const std::string path = JournalPathFor(imagePath);
     std::optional<std::vector<std::uint8_t>> bytes;
     try {
         bytes = ReadFileIfPresent(path);
     } catch (const IoError& e) {
-        throw DiskImageError("Cannot read the journal " + ShownName(path) + " left beside " + ShownName(image.path()) + " (" + e.what() +
+        throw DiskImageError("Cannot read the journal " + ShownName(path) + " left beside " + ShownName(imagePath) + " (" + e.what() +
                              "); nothing was written.");
     }
     if (!bytes)
@@ -255,12 +266,12 @@ std::string PlayBackLeftJournal(ImageWriteLock& image)
         return "";
     }
     if (parsed->imageSize != static_cast<std::uint64_t>(image.size()))
-        throw DiskImageError("The journal " + ShownName(path) + " beside " + ShownName(image.path()) +
+        throw DiskImageError("The journal " + ShownName(path) + " beside " + ShownName(imagePath) +
                              " belongs to an image of another size, so it cannot be put back; nothing was written. "
                              "Remove it if that image is gone.");
     PutBack(image, parsed->regions);
     RemoveFileDurably(path);
-    return "An interrupted " + parsed->what + " on " + ShownName(image.path()) +
+    return "An interrupted " + parsed->what + " on " + ShownName(imagePath) +
            " was undone: the image is as it was before it.";
 }
 

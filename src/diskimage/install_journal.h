@@ -39,6 +39,10 @@ public:
     // is, for the note that may later say it was undone ("the install of LOGO.SYS").
     // Throws DiskImageError when the journal cannot be kept, before any write.
     InstallJournal(ImageWriteLock& image, const std::string& what, std::vector<JournalRegion> regions);
+    // The same for an image whose sectors `image` holds under another name
+    // (an emulator's image, mounted): the journal goes beside `imagePath`.
+    InstallJournal(ImageWriteLock& image, const std::string& imagePath, const std::string& what,
+                   std::vector<JournalRegion> regions);
     // A journal neither committed nor rolled back is left for the next run.
     ~InstallJournal() = default;
     InstallJournal(const InstallJournal&) = delete;
@@ -60,5 +64,6 @@ private:
 // "" when there was nothing to undo. Throws DiskImageError when a journal
 // is there that does not fit the image.
 std::string PlayBackLeftJournal(ImageWriteLock& image);
+std::string PlayBackLeftJournal(ImageWriteLock& image, const std::string& imagePath);
 
 }  // namespace glimmerly

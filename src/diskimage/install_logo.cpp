@@ -105,7 +105,7 @@ void AllOrNothing(OpenedVolume& opened, const std::string& what, Change change)
 {
     ImageWriteLock& image = opened.held.image();
     const EndSignalsHeld signalsHeld;
-    InstallJournal journal(image, what, VolumeBookkeeping(image, opened.volume));
+    InstallJournal journal(image, opened.held.path(), what, VolumeBookkeeping(image, opened.volume));
     try {
         change();
         journal.commit();
@@ -114,7 +114,7 @@ void AllOrNothing(OpenedVolume& opened, const std::string& what, Change change)
             journal.rollBack();
         } catch (const IoError& e) {
             throw DiskImageError(std::string(failed.what()) + ". Putting the image back failed too (" + e.what() +
-                                 "); the journal " + JournalPathFor(image.path()) +
+                                 "); the journal " + JournalPathFor(opened.held.path()) +
                                  " is kept, and the next install or uninstall puts it back.");
         }
         throw DiskImageError(std::string(failed.what()) + ". The image is as it was.");
@@ -124,7 +124,7 @@ void AllOrNothing(OpenedVolume& opened, const std::string& what, Change change)
         } catch (const IoError&) {
             throw;  // the journal stays for the next run
         }
-        throw DiskImageError(image.path() + ": " + failed.what() + ". The image is as it was.");
+        throw DiskImageError(opened.held.path() + ": " + failed.what() + ". The image is as it was.");
     }
 }
 
@@ -174,7 +174,7 @@ std::string PlannedBackupName(const std::string& imagePath, const LogoInstallOpt
 {
     const std::string name = CheckedName(options.name);
     OpenedVolume opened(imagePath);
-    opened.volume = FindFatVolume(HeldImageBytes(opened.held.image()), options.partition);
+    opened.volume = FindFatVolume(HeldImageBytes(opened.held.image(), opened.held.path()), options.partition);
     const FatRootFolder folder(opened.volume, opened.held.image());
     const std::vector<std::string> present = folder.names();
     if (!Contains(present, name))
@@ -201,7 +201,8 @@ LogoInstallResult InstallLogo(const std::string& logoPath, const std::string& im
     LogoInstallResult result;
     result.undone = opened.held.undone();
     try {
-        opened.volume = FindFatVolume(HeldImageBytes(opened.held.image()), options.partition);
+        opened.volume = FindFatVolume(HeldImageBytes(opened.held.image(), opened.held.path()), options.partition);
+        opened.volume.imageFormat = opened.held.format();
         result.volume = opened.volume;
         result.fileName = name;
         const FatRootFolder folder(result.volume, opened.held.image());
@@ -237,7 +238,8 @@ LogoUninstallResult UninstallLogo(const std::string& imagePath, const LogoInstal
     OpenedVolume opened(imagePath);
     result.undone = opened.held.undone();
     try {
-        opened.volume = FindFatVolume(HeldImageBytes(opened.held.image()), options.partition);
+        opened.volume = FindFatVolume(HeldImageBytes(opened.held.image(), opened.held.path()), options.partition);
+        opened.volume.imageFormat = opened.held.format();
         result.volume = opened.volume;
         const FatRootFolder folder(result.volume, opened.held.image());
 

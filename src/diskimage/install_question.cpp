@@ -8,7 +8,8 @@ namespace glimmerly {
 
 std::string InstallQuestion(const FatVolume& volume, const std::string& fileName)
 {
-    return "Write " + fileName + " to " + volume.where() + " of " + BaseNameOf(volume.imagePath) + "?";
+    const std::string format = volume.imageFormat.empty() ? "" : " (a " + volume.imageFormat + " image)";
+    return "Write " + fileName + " to " + volume.where() + " of " + BaseNameOf(volume.imagePath) + format + "?";
 }
 
 std::string InstallQuestion(const FatVolume& volume, const std::string& fileName, const std::string& backupName)

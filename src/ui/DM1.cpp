@@ -67,7 +67,7 @@ TDM1::TDM1(TFileDialogRunner& runner)
       SaveDialog2(fileDialog(TFileDialog::Save, "Save Merged Files as Logo Bitmap", "Win95 logo bitmap|*.SYS", "SYS")),
       // Emulators name their images as they like, so any name will do.
       OpenDiskImageDialog(fileDialog(TFileDialog::Open, "Install Logo into Disk Image",
-                                     "Disk images|*.IMG;*.IMA;*.VHD;*.RAW;*.HDD;*.DSK|All files|*", "")),
+                                     "Disk images|*.IMG;*.IMA;*.VHD;*.RAW;*.HDD;*.DSK;*.QCOW2;*.VDI;*.VMDK;*.VHDX|All files|*", "")),
       SaveDialogGif(fileDialog(TFileDialog::Save, "Export Animation as GIF", "Animated GIF|*.GIF", "GIF")),
       runner_(runner)
 {

@@ -16,6 +16,7 @@
 
 #include "diskimage/disk_image_error.h"
 #include "fixtures/disk_images.h"
+#include "fixtures/emulator_probe.h"
 #include "diskimage/install_journal.h"
 #include "diskimage/install_logo.h"
 #include "fixtures/bmp_builder.h"
@@ -78,6 +79,16 @@ void QemuImage(const std::string& image, const std::string& format, const std::s
     MustRun(args);
 }
 
+// An emulator's image of an empty disk is read through QEMU and refused for
+// holding no FAT; where the tools to mount it are missing, it is refused
+// with the raw copy to make and what to install.
+std::vector<const char*> EmptyEmulatorImage(const char* format)
+{
+    if (EmulatorMountProblem().empty())
+        return {"no FAT file system", "all zeros"};
+    return {format, "qemu-img convert -O raw"};
+}
+
 // A partition table with one NTFS partition whose boot sector says so.
 void NtfsDisk(const std::string& image)
 {
@@ -95,14 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, RefusedImage,
     ::testing::Values(
         RefusedCase{"Qcow2", [](const TempDir&, const std::string& i) { QemuImage(i, "qcow2"); },
-                    {"qcow2", "qemu-img convert -O raw"}},
+                    EmptyEmulatorImage("qcow2")},
         RefusedCase{"Vdi", [](const TempDir&, const std::string& i) { QemuImage(i, "vdi"); },
-                    {"VDI", "qemu-img convert -O raw"}},
+                    EmptyEmulatorImage("VDI")},
         RefusedCase{"Vmdk", [](const TempDir&, const std::string& i) { QemuImage(i, "vmdk"); },
-                    {"VMDK", "qemu-img convert -O raw"}},
+                    EmptyEmulatorImage("VMDK")},
         RefusedCase{"DynamicVhd",
                     [](const TempDir&, const std::string& i) { QemuImage(i, "vpc", "subformat=dynamic"); },
-                    {"dynamic VHD", "qemu-img convert -O raw"}},
+                    EmptyEmulatorImage("dynamic VHD")},
         RefusedCase{"Zeros", [](const TempDir&, const std::string& i) { MakeSparseFile(i, kMiB); },
                     {"no FAT file system", "all zeros"}},
         RefusedCase{"Ext4",

@@ -38,7 +38,7 @@ TEST(DM1, DialogsHaveTheirTitlesFiltersAndExtensions)
         {dm.SaveDialog2, TFileDialog::Save, "Save Merged Files as Logo Bitmap", "Win95 logo bitmap|*.SYS", "SYS",
          false, true},
         {dm.OpenDiskImageDialog, TFileDialog::Open, "Install Logo into Disk Image",
-         "Disk images|*.IMG;*.IMA;*.VHD;*.RAW;*.HDD;*.DSK|All files|*", "", true, false},
+         "Disk images|*.IMG;*.IMA;*.VHD;*.RAW;*.HDD;*.DSK;*.QCOW2;*.VDI;*.VMDK;*.VHDX|All files|*", "", true, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.dialog.kind, c.kind) << c.title;

@@ -14,6 +14,7 @@
 
 #include "diskimage/image_container.h"
 #include "diskimage/install_journal.h"
+#include "fixtures/emulator_probe.h"
 #include "fixtures/disk_images.h"
 #include "gui_fixture.h"
 
@@ -216,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                         test::MustRun({"qemu-img", "create", "-q", "-f", "qcow2", image, "8M"});
                         return std::function<void()>{};
                     },
-                    "qemu-img convert -O raw"},
+                    // Read through QEMU where it can be mounted, an empty disk.
+                    test::EmulatorMountProblem().empty() ? "holds no FAT file system" : "qemu-img convert -O raw"},
         // A running QEMU holds an open-file-description lock on a few bytes.
         RefusedCase{"Locked",
                     [](const std::string& image) {

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The image formats of emulators (qcow2, VDI, VMDK, dynamic VHD, VHDX, QED),
+// written in place through QEMU's own block drivers: qemu-nbd serves the
+// image on a Unix socket in a private folder and nbdfuse shows its disk as
+// one raw file there, which the FAT steps then read and write like a raw
+// image. The format's own bookkeeping (UUIDs, snapshots, backing files,
+// allocation tables) stays with the code that owns it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/end_signals_held.h"
+#include "platform/passed_file.h"
+#include "platform/supervised_process.h"
+
+namespace glimmerly {
+
+struct EmulatorFormat {
+    std::string driver;  // QEMU's name of the format: "qcow2", "vdi", "vmdk", "vpc", "vhdx", "qed"
+    std::string name;    // as we show it: "qcow2", "VDI (VirtualBox)", "dynamic VHD"...
+    std::string refused; // why QEMU cannot write it in place; "" when it can
+};
+
+// The emulator format of an image from its first 512 bytes; nothing for a
+// raw image, a fixed VHD and anything else.
+std::optional<EmulatorFormat> EmulatorFormatOf(std::span<const std::uint8_t> head);
+
+// Why this machine cannot mount an emulator's image ("" when it can): the
+// missing program or device, and the Debian packages that bring it.
+std::string MissingMountTools();
+
+// The image's disk mounted as one raw file for as long as the object lives.
+// Every way out ends it the same way: the file flushed, unmounted, the
+// server ended by its process id, the private folder removed; the
+// termination signals are held meanwhile and delivered afterwards.
+class EmulatorImageMount {
+public:
+    // `imageFd` is the user's image opened by us (read-write unless
+    // `readOnly`); the helpers reach it only through that descriptor.
+    // Throws DiskImageError with the message to show.
+    EmulatorImageMount(const std::string& imagePath, int imageFd, const EmulatorFormat& format, bool readOnly);
+    ~EmulatorImageMount();
+    EmulatorImageMount(const EmulatorImageMount&) = delete;
+    EmulatorImageMount& operator=(const EmulatorImageMount&) = delete;
+
+    // The raw file that stands for the image's disk.
+    const std::string& diskPath() const { return diskPath_; }
+    const EmulatorFormat& format() const { return format_; }
+
+private:
+    void tearDown();
+
+    EndSignalsHeld signalsHeld_;
+    std::string imagePath_;
+    EmulatorFormat format_;
+    std::vector<std::unique_ptr<PassedFile>> layerFiles_;  // backing files, opened read-only by us
+    std::string folder_;
+    std::string socketPath_;
+    std::string mountPoint_;
+    std::string diskPath_;
+    bool mounted_ = false;
+    std::unique_ptr<SupervisedProcess> server_;
+    std::unique_ptr<SupervisedProcess> fuse_;
+};
+
+}  // namespace glimmerly
