@@ -82,16 +82,25 @@ endfunction()
 
 # A test binary of one folder under tests/, registered with CTest. It links
 # the file fixtures; a folder that needs the picture fixtures names
-# glimmerly_test_picture_fixtures among its USES.
-#   glimmerly_test(slots_tests SOURCES a_test.cpp USES glimmerly_slots)
+# glimmerly_test_picture_fixtures among its USES. POSIX_SOURCES are the
+# test files that need a fixture only POSIX systems have (a child process,
+# an outside reader, a link, a FIFO): the Windows build leaves them out.
+#   glimmerly_test(slots_tests SOURCES a_test.cpp POSIX_SOURCES b_test.cpp USES glimmerly_slots)
 function(glimmerly_test name)
-  cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;USES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;POSIX_SOURCES;USES;ENVIRONMENT" ${ARGN})
+  if(NOT WIN32)
+    list(APPEND ARG_SOURCES ${ARG_POSIX_SOURCES})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_USES} glimmerly_test_file_fixtures GTest::gtest GTest::gtest_main)
   # Tests reach below the library they test (a bitmap of slots to build a
   # logo's input, a platform helper): they see the whole source tree.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   glimmerly_warnings(${name})
+  if(WIN32)
+    # Under Wine, as on a Windows machine, no mingw run-time DLL is found.
+    target_link_options(${name} PRIVATE -static)
+  endif()
   if(NOT ARG_PREFIX)
     string(REGEX REPLACE "_tests$" "" ARG_PREFIX ${name})
   endif()
