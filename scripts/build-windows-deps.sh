@@ -65,7 +65,7 @@ fi
 if [[ ! -f $prefix/lib/libimagequant.a ]]; then
   dir=$(unpack libimagequant libimagequant)
   # Its own Makefile, without the configure script's questions to the build machine.
-  make -C "$dir" -j"$jobs" CC="$cc" AR="$triplet-ar" CFLAGS="-O2 -w -std=c99 -DNDEBUG -fno-math-errno" \
+  make -C "$dir" -j"$jobs" CC="$cc" AR="$triplet-ar" ARFLAGS=rcs CFLAGS="-O2 -w -std=c99 -DNDEBUG -fno-math-errno" \
     STATICLIB=libimagequant.a static >/dev/null
   cp "$dir/libimagequant.a" "$prefix/lib/"
   cp "$dir/libimagequant.h" "$prefix/include/"
