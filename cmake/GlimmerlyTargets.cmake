@@ -85,11 +85,15 @@ endfunction()
 # glimmerly_test_picture_fixtures among its USES. POSIX_SOURCES are the
 # test files that need a fixture only POSIX systems have (a child process,
 # an outside reader, a link, a FIFO): the Windows build leaves them out.
-#   glimmerly_test(slots_tests SOURCES a_test.cpp POSIX_SOURCES b_test.cpp USES glimmerly_slots)
+#   glimmerly_test(slots_tests SOURCES a_test.cpp POSIX_SOURCES b_test.cpp USES glimmerly_slots
+#                  [TIMEOUT seconds, 120 by default])
 function(glimmerly_test name)
-  cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;POSIX_SOURCES;USES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "SOURCES;POSIX_SOURCES;USES;ENVIRONMENT" ${ARGN})
   if(NOT WIN32)
     list(APPEND ARG_SOURCES ${ARG_POSIX_SOURCES})
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_USES} glimmerly_test_file_fixtures GTest::gtest GTest::gtest_main)
@@ -104,9 +108,14 @@ function(glimmerly_test name)
   if(NOT ARG_PREFIX)
     string(REGEX REPLACE "_tests$" "" ARG_PREFIX ${name})
   endif()
+  # An empty ENVIRONMENT would swallow the next property's name.
+  set(properties TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${name}
     TEST_PREFIX "${ARG_PREFIX}."
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" TIMEOUT 120
+    PROPERTIES ${properties}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -39,17 +39,11 @@ int RunImport(const std::vector<std::string>& args)
     if (const auto problem = ImportTargetProblem(in, out, ""))
         return Refuse(*problem);
 
-    RgbaPicture picture;
     try {
-        picture = DecodePicture(in);
-    } catch (const ImportRefused& e) {
-        return Refuse(e.what());
-    }
-    try {
-        const ImportSummary done = ImportPicture(picture.view(), out, options);
+        const ImportSummary done = WriteImportedPicture(ImportPictureFile(in, options), out);
         std::cout << out << ": " << done.width << "x" << done.height << ", " << done.colorsUsed << " colors\n";
     } catch (const ImportRefused& e) {
-        return Refuse(in + ": " + e.what());
+        return Refuse(e.what());
     }
     return kExitOk;
 }

@@ -58,8 +58,11 @@ const std::vector<Subcommand>& Subcommands()
          "Copies the logo LOGO into the root folder of the FAT file system in an\n"
          "emulator's disk image IMAGE (a raw hard disk with an MBR partition table,\n"
          "a raw floppy or partition image, or a fixed VHD), through GNU mtools.\n"
-         "A LOGO.SYS already there is kept as LOGO.BAK (or LOGO.B01, B02... when\n"
-         "LOGO.BAK is taken). Shut the emulator down first: an image it holds\n"
+         "A LOGO.SYS already there is kept as LOGO.BAK, or as the backup after the\n"
+         "newest one there (LOGO.B01 to LOGO.B99). The change is all or nothing:\n"
+         "it is journaled in IMAGE.glimmerly-journal beside the image, which the\n"
+         "next install or uninstall plays back if a run was cut short. A damaged\n"
+         "boot sector is refused. Shut the emulator down first: an image it holds\n"
          "locked is refused, as are other image formats (qcow2, VDI, VMDK,\n"
          "dynamic VHD: convert them with qemu-img convert -O raw).\n"
          "  --partition  N, 1 to 4: that MBR partition (default: the first FAT one)\n"
@@ -70,7 +73,7 @@ const std::vector<Subcommand>& Subcommands()
         {"uninstall", "uninstall IMAGE [--partition N] [--name LOGO.SYS|LOGOW.SYS|LOGOS.SYS]",
          "Puts the newest backup that install kept (LOGO.Bnn, else LOGO.BAK) back\n"
          "as LOGO.SYS in IMAGE; without a backup, deletes LOGO.SYS. --partition\n"
-         "and --name as for install.",
+         "and --name as for install; all or nothing, as install is.",
          RunUninstall},
         {"animate", "animate LOGO OUT",
          "Writes the logo LOGO (.SYS) as the animated GIF OUT (.GIF): one whole\n"

@@ -4,9 +4,11 @@
 // can tell (NTFS, exFAT, ext2/3/4, a GPT disk, empty), so the user knows
 // why the image was refused.
 #include "diskimage/fat_volume.h"
+#include "platform/text.h"
 
 #include <array>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "diskimage/disk_image_error.h"
@@ -93,7 +95,7 @@ std::string DescribePartitionType(std::uint8_t type)
     }
 }
 
-std::vector<std::uint8_t> ReadProbe(const InputFile& image, std::int64_t offset, std::int64_t dataSize)
+std::vector<std::uint8_t> ReadProbe(const ImageBytes& image, std::int64_t offset, std::int64_t dataSize)
 {
     std::vector<std::uint8_t> probe(kProbeSize, 0);
     const std::int64_t available = dataSize - offset;
@@ -112,40 +114,108 @@ std::optional<FatBootSector> ReadFatBootSector(std::span<const std::uint8_t> sec
         return std::nullopt;
     if (sector[0] != 0xEB && sector[0] != 0xE9)  // the boot code's jump
         return std::nullopt;
-    const std::uint16_t bytesPerSector = At16(sector, 11);
-    const std::uint8_t sectorsPerCluster = sector[13];
-    const std::uint16_t reserved = At16(sector, 14);
-    const std::uint8_t fats = sector[16];
-    const std::uint16_t rootEntries = At16(sector, 17);
+    FatBootSector fat;
+    fat.bytesPerSector = At16(sector, 11);
+    fat.sectorsPerCluster = sector[13];
+    fat.reservedSectors = At16(sector, 14);
+    fat.fatCount = sector[16];
+    fat.rootEntries = At16(sector, 17);
     const std::uint16_t totalSectors16 = At16(sector, 19);
     const std::uint8_t media = sector[21];
     const std::uint16_t fatSize16 = At16(sector, 22);
     const std::uint32_t totalSectors32 = At32(sector, 32);
-    const std::uint32_t fatSize32 = At32(sector, 36);
-
-    const bool sectorSizeOk = bytesPerSector == 512 || bytesPerSector == 1024 || bytesPerSector == 2048 ||
-                              bytesPerSector == 4096;
-    const bool clusterOk = sectorsPerCluster != 0 && (sectorsPerCluster & (sectorsPerCluster - 1)) == 0;
-    if (!sectorSizeOk || !clusterOk || reserved == 0 || fats == 0 || (media < 0xF8 && media != 0xF0))
+    fat.fat32Layout = fatSize16 == 0;
+    fat.fatSectors = fat.fat32Layout ? At32(sector, 36) : fatSize16;
+    fat.totalSectors = totalSectors16 != 0 ? totalSectors16 : totalSectors32;
+    if (fat.fat32Layout) {
+        fat.rootCluster = At32(sector, 44);
+        fat.fsInfoSector = At16(sector, 48);
+        fat.backupBootSector = At16(sector, 50);
+    }
+    // A file system that names itself FAT is FAT, however damaged its fields;
+    // one that does not must at least look like one.
+    const bool named = HasText(sector, 54, "FAT") || HasText(sector, 82, "FAT32");
+    const bool plausible = (fat.bytesPerSector == 512 || fat.bytesPerSector == 1024 || fat.bytesPerSector == 2048 ||
+                            fat.bytesPerSector == 4096) &&
+                           fat.sectorsPerCluster != 0 && fat.reservedSectors != 0 && fat.fatCount != 0 &&
+                           (media >= 0xF8 || media == 0xF0) && fat.fatSectors != 0 && fat.totalSectors != 0;
+    if (!named && !plausible)
         return std::nullopt;
-
-    const std::int64_t fatSize = fatSize16 != 0 ? fatSize16 : fatSize32;
-    const std::int64_t totalSectors = totalSectors16 != 0 ? totalSectors16 : totalSectors32;
-    const std::int64_t rootSectors = (std::int64_t{rootEntries} * 32 + bytesPerSector - 1) / bytesPerSector;
-    const std::int64_t dataSectors = totalSectors - reserved - std::int64_t{fats} * fatSize - rootSectors;
-    if (fatSize == 0 || dataSectors <= 0)
-        return std::nullopt;
-    const std::int64_t clusters = dataSectors / sectorsPerCluster;
-
-    FatBootSector fat;
-    fat.clusterBytes = std::int64_t{bytesPerSector} * sectorsPerCluster;
-    // FAT32 keeps its FAT size only in the 32-bit field; otherwise the count
-    // of clusters decides, as it does for every FAT driver.
-    if (fatSize16 == 0)
-        fat.fatType = "FAT32";
-    else
-        fat.fatType = clusters < 4085 ? "FAT12" : "FAT16";
+    fat.namedFat12Or16 = HasText(sector, 54, "FAT12") || HasText(sector, 54, "FAT16");
+    fat.fatType = fat.fat32Layout && !fat.namedFat12Or16 ? "FAT32" : HasText(sector, 54, "FAT12") ? "FAT12" : "FAT16";
+    FatGeometryProblem(fat, std::numeric_limits<std::int64_t>::max() / 2);  // the type and sizes, where sound
     return fat;
+}
+
+std::string FatGeometryProblem(FatBootSector& fat, std::int64_t availableBytes)
+{
+    const auto says = [](const std::string& field, std::int64_t value, const std::string& why) {
+        return "its boot sector gives " + std::to_string(value) + " as the " + field + ", " + why;
+    };
+    if (fat.bytesPerSector != kMbrSector)
+        return says("bytes per sector", fat.bytesPerSector, "where the disk's sectors are 512 bytes");
+    const std::int64_t spc = fat.sectorsPerCluster;
+    if (spc == 0 || (spc & (spc - 1)) != 0)
+        return says("sectors per cluster", spc, "which must be a power of two from 1 to 128");
+    if (fat.reservedSectors == 0)
+        return says("number of reserved sectors", 0, "where the boot sector itself is one");
+    if (fat.fatCount != 1 && fat.fatCount != 2)
+        return says("number of FATs", fat.fatCount, "where a FAT file system has 1 or 2");
+    if (fat.totalSectors == 0)
+        return says("total sectors", 0, "so the volume would be empty");
+    const std::int64_t availableSectors = availableBytes / kMbrSector;
+    if (fat.totalSectors > availableSectors)
+        return says("total sectors", fat.totalSectors,
+                    "beyond the " + std::to_string(availableSectors) + " sectors the image holds for it");
+    if (fat.fatSectors == 0 || (fat.fat32Layout && fat.namedFat12Or16))
+        return says("sectors per FAT", 0, "so there would be no FAT");
+    if (fat.reservedSectors >= fat.totalSectors)
+        return says("number of reserved sectors", fat.reservedSectors,
+                    "which leaves no room in a volume of " + std::to_string(fat.totalSectors) + " sectors");
+    if (fat.fat32Layout && fat.rootEntries != 0)
+        return says("number of root folder entries", fat.rootEntries, "where FAT32 keeps its root folder in clusters");
+    if (!fat.fat32Layout && fat.rootEntries == 0)
+        return says("number of root folder entries", 0, "so there would be no root folder");
+    fat.rootSectors = (fat.rootEntries * 32 + kMbrSector - 1) / kMbrSector;
+    fat.firstDataSector = fat.reservedSectors + fat.fatCount * fat.fatSectors + fat.rootSectors;
+    if (fat.firstDataSector >= fat.totalSectors)
+        return says("sectors per FAT", fat.fatSectors,
+                    "and " + std::to_string(fat.fatCount) + " FATs of that size with the reserved sectors and the " +
+                        "root folder do not fit in its " + std::to_string(fat.totalSectors) + " sectors");
+    fat.clusterCount = (fat.totalSectors - fat.firstDataSector) / spc;
+    fat.clusterBytes = kMbrSector * spc;
+    // As every FAT driver does, the count of clusters decides the type.
+    if (fat.fat32Layout) {
+        if (fat.clusterCount < 65525)
+            return says("cluster count", fat.clusterCount, "too few for the FAT32 its layout is");
+        fat.fatType = "FAT32";
+    } else {
+        if (fat.clusterCount >= 65525)
+            return says("cluster count", fat.clusterCount, "too many for FAT12 or FAT16");
+        fat.fatType = fat.clusterCount < 4085 ? "FAT12" : "FAT16";
+    }
+    const std::int64_t bits = fat.fatType == "FAT12" ? 12 : fat.fatType == "FAT16" ? 16 : 32;
+    if (fat.fatSectors * kMbrSector * 8 / bits < fat.clusterCount + 2)
+        return says("sectors per FAT", fat.fatSectors,
+                    "too few for the " + std::to_string(fat.clusterCount) + " clusters of the volume");
+    if (fat.fat32Layout) {
+        if (fat.fsInfoSector < 1 || fat.fsInfoSector >= fat.reservedSectors)
+            return says("FSInfo sector", fat.fsInfoSector,
+                        "outside the " + std::to_string(fat.reservedSectors) + " reserved sectors");
+        if (fat.backupBootSector != 0 &&
+            (fat.backupBootSector >= fat.reservedSectors || fat.backupBootSector == fat.fsInfoSector))
+            return says("backup boot sector", fat.backupBootSector,
+                        "outside the " + std::to_string(fat.reservedSectors) + " reserved sectors");
+        if (fat.rootCluster < 2 || fat.rootCluster >= fat.clusterCount + 2)
+            return says("root folder's first cluster", fat.rootCluster,
+                        "where the clusters are numbered 2 to " + std::to_string(fat.clusterCount + 1));
+    }
+    return "";
+}
+
+std::string DamagedImageMessage(const std::string& imagePath, const std::string& problem)
+{
+    return ShownName(imagePath) + " is damaged: " + problem + ". Nothing was written. Check and repair it with fsck.fat first.";
 }
 
 std::string FatVolume::where() const
@@ -157,20 +227,41 @@ std::string FatVolume::where() const
 
 FatVolume FindFatVolume(const std::string& imagePath, int partition)
 {
-    const InputFile image(imagePath);
+    const InputFile file(imagePath);
+    return FindFatVolume(InputImageBytes(file), partition);
+}
+
+namespace {
+
+// The volume found, its boot sector's fields checked against what the
+// image holds for it.
+FatVolume Checked(FatVolume volume)
+{
+    const std::string problem = FatGeometryProblem(volume.fat, volume.availableBytes);
+    if (!problem.empty())
+        throw DiskImageError(DamagedImageMessage(volume.imagePath, problem));
+    return volume;
+}
+
+}  // namespace
+
+FatVolume FindFatVolume(const ImageBytes& image, int partition)
+{
+    const std::string& imagePath = image.path();
     const ImageContainer container = IdentifyContainer(image);
-    const std::string noFat = imagePath + " holds no FAT file system: ";
+    const std::string noFat = ShownName(imagePath) + " holds no FAT file system: ";
 
     const std::vector<std::uint8_t> first = ReadProbe(image, 0, container.dataSize);
     FatVolume volume;
     volume.imagePath = imagePath;
     if (const auto fat = ReadFatBootSector(first)) {
         if (partition != 0)
-            throw DiskImageError(imagePath + " has no partition table, so there is no partition " +
+            throw DiskImageError(ShownName(imagePath) + " has no partition table, so there is no partition " +
                                  std::to_string(partition) + "; leave out --partition");
         volume.container = container.fixedVhd ? "fixed VHD" : "raw floppy or partition image";
         volume.fat = *fat;
-        return volume;
+        volume.availableBytes = container.dataSize;
+        return Checked(volume);
     }
     const std::string firstKind = DescribeVolume(first);
     if (firstKind == "NTFS" || firstKind == "exFAT" || firstKind.starts_with("ext"))
@@ -203,13 +294,13 @@ FatVolume FindFatVolume(const std::string& imagePath, int partition)
         const std::string name = "partition " + std::to_string(number);
         if (e.type == 0 || e.sectors == 0) {
             if (partition != 0)
-                throw DiskImageError(imagePath + " has no " + name + ": that entry of its partition table is empty");
+                throw DiskImageError(ShownName(imagePath) + " has no " + name + ": that entry of its partition table is empty");
             continue;
         }
         const std::int64_t offset = e.start * kMbrSector;
         if (offset + 512 > container.dataSize) {
             if (partition != 0 || IsFatType(e.type))
-                throw DiskImageError(imagePath + ": " + name + " starts beyond the end of the image");
+                throw DiskImageError(ShownName(imagePath) + ": " + name + " starts beyond the end of the image");
             continue;
         }
         const std::vector<std::uint8_t> probe = ReadProbe(image, offset, container.dataSize);
@@ -218,7 +309,8 @@ FatVolume FindFatVolume(const std::string& imagePath, int partition)
             volume.partition = number;
             volume.offset = offset;
             volume.fat = *fat;
-            return volume;
+            volume.availableBytes = std::min(e.sectors * kMbrSector, container.dataSize - offset);
+            return Checked(volume);
         }
         const std::string kind = DescribeVolume(probe);
         std::string what;

@@ -10,6 +10,8 @@
 
 #include "diskimage/disk_image_error.h"
 #include "diskimage/fat_volume.h"
+#include "platform/io_error.h"
+#include "platform/text.h"
 #include "slots/le_fields.h"
 
 namespace glimmerly {
@@ -69,7 +71,7 @@ std::optional<std::string> ForeignFormat(std::span<const std::uint8_t> head)
 
 [[noreturn]] void RefuseFormat(const std::string& path, const std::string& format)
 {
-    throw DiskImageError(path + " is a " + format +
+    throw DiskImageError(ShownName(path) + " is a " + format +
                          " image; only raw disk images and fixed VHDs can be written. "
                          "Make a raw copy of it with\n  " +
                          ConvertCommand(path) + "\nand install into that copy.");
@@ -77,12 +79,18 @@ std::optional<std::string> ForeignFormat(std::span<const std::uint8_t> head)
 
 }  // namespace
 
-ImageContainer IdentifyContainer(const InputFile& image)
+void ImageBytes::readAt(std::int64_t offset, std::span<std::uint8_t> buf) const
+{
+    if (readSomeAt(offset, buf) != buf.size())
+        throw IoError::readBeyondEnd(path());
+}
+
+ImageContainer IdentifyContainer(const ImageBytes& image)
 {
     const std::string& path = image.path();
     const std::int64_t size = image.size();
     if (size < 512)
-        throw DiskImageError(path + " is not a disk image: it holds only " + std::to_string(size) + " bytes");
+        throw DiskImageError(ShownName(path) + " is not a disk image: it holds only " + std::to_string(size) + " bytes");
 
     std::array<std::uint8_t, 512> head{};
     image.readAt(0, head);

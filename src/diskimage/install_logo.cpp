@@ -7,8 +7,13 @@
 
 #include "diskimage/disk_image_error.h"
 #include "diskimage/held_image.h"
+#include "diskimage/image_container.h"
+#include "diskimage/install_journal.h"
 #include "diskimage/mtools.h"
 #include "logo/logo_format.h"
+#include "platform/binary_file.h"
+#include "platform/end_signals_held.h"
+#include "platform/io_error.h"
 #include "platform/text.h"
 #include "slots/bitmap_stuff.h"
 
@@ -41,8 +46,13 @@ std::string CheckedName(const std::string& name)
     return *screen;
 }
 
-// A local path mcopy cannot mistake for a drive ("c:logo.sys") or an option.
-std::string LocalArgument(const std::string& path) { return path.starts_with("/") ? path : "./" + path; }
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path)
+{
+    const InputFile file(path);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
+    file.readAt(0, bytes);
+    return bytes;
+}
 
 }  // namespace
 
@@ -66,27 +76,98 @@ std::vector<std::string> CheckScreenFile(const std::string& logoPath, const std:
     }
     TBitmapStuff slot;
     if (const auto refused = ReadBitmap(logoPath, slot))
-        return {*refused, "Sorry, " + logoPath + " is not a 320x400 256-color bitmap for " + screenName};
+        return {*refused, "Sorry, " + ShownName(logoPath) + " is not a 320x400 256-color bitmap for " + screenName};
     if (slot.Status < stFullSize)
-        return {"Sorry, " + logoPath + " is not a 320x400 256-color bitmap for " + screenName};
+        return {"Sorry, " + ShownName(logoPath) + " is not a 320x400 256-color bitmap for " + screenName};
     CountColors(slot);
     return {};
 }
 
+namespace {
+
+std::string WithNote(const std::string& note, const std::string& text)
+{
+    return note.empty() ? text : note + "\n" + text;
+}
+
+// The image held, its journal played back, its volume found and checked
+// through the held descriptor.
+struct OpenedVolume {
+    explicit OpenedVolume(const std::string& imagePath) : held(imagePath) {}
+    HeldImage held;
+    FatVolume volume;
+};
+
+// Runs `change` under the journal with the termination signals held: on a
+// failure the bookkeeping is put back, so the image is as it was.
+template <typename Change>
+void AllOrNothing(OpenedVolume& opened, const std::string& what, Change change)
+{
+    ImageWriteLock& image = opened.held.image();
+    const EndSignalsHeld signalsHeld;
+    InstallJournal journal(image, what, VolumeBookkeeping(image, opened.volume));
+    try {
+        change();
+        journal.commit();
+    } catch (const DiskImageError& failed) {
+        try {
+            journal.rollBack();
+        } catch (const IoError& e) {
+            throw DiskImageError(std::string(failed.what()) + ". Putting the image back failed too (" + e.what() +
+                                 "); the journal " + JournalPathFor(image.path()) +
+                                 " is kept, and the next install or uninstall puts it back.");
+        }
+        throw DiskImageError(std::string(failed.what()) + ". The image is as it was.");
+    } catch (const IoError& failed) {
+        try {
+            journal.rollBack();
+        } catch (const IoError&) {
+            throw;  // the journal stays for the next run
+        }
+        throw DiskImageError(image.path() + ": " + failed.what() + ". The image is as it was.");
+    }
+}
+
+// Index into BackupNames of the newest backup present, or -1.
+int NewestBackup(const std::vector<std::string>& present, const std::vector<std::string>& backups)
+{
+    for (int i = static_cast<int>(backups.size()) - 1; i >= 0; --i)
+        if (Contains(present, backups[static_cast<std::size_t>(i)]))
+            return i;
+    return -1;
+}
+
+// A free 8.3 name to write the new file under before it takes its place:
+// LOGO.NEW, else LOGO.N01...
+std::string TemporaryName(const std::vector<std::string>& present, const std::string& name)
+{
+    const std::string stem = name.substr(0, name.find('.'));
+    for (int i = 0; i <= kMaxNumberedBackups; ++i) {
+        const std::string candidate =
+            stem + (i == 0 ? std::string(".NEW") : std::string(".N") + (i < 10 ? "0" : "") + std::to_string(i));
+        if (!Contains(present, candidate))
+            return candidate;
+    }
+    return stem + ".NEW";  // a root folder this full is refused by mcopy in our words
+}
+
+}  // namespace
+
 std::string LogoInstallResult::message() const
 {
-    std::string text = fileName + " is written to " + volume.where() + " of " + volume.imagePath + ".";
+    std::string text = fileName + " is written to " + volume.where() + " of " + ShownName(volume.imagePath) + ".";
     if (!backupName.empty())
         text += " The " + fileName + " that was there is kept as " + backupName + ".";
-    return text;
+    return WithNote(undone, text);
 }
 
 std::string LogoUninstallResult::message() const
 {
     if (!restoredFrom.empty())
-        return restoredFrom + " is put back as " + fileName + " on " + volume.where() + " of " + volume.imagePath + ".";
-    return fileName + " is removed from " + volume.where() + " of " + volume.imagePath +
-           "; there was no backup of it, so Windows shows its own screen again.";
+        return WithNote(undone, restoredFrom + " is put back as " + fileName + " on " + volume.where() + " of " +
+                                    ShownName(volume.imagePath) + ".");
+    return WithNote(undone, fileName + " is removed from " + volume.where() + " of " + ShownName(volume.imagePath) +
+                                "; there was no backup of it, so Windows shows its own screen again.");
 }
 
 LogoInstallResult InstallLogo(const std::string& logoPath, const std::string& imagePath,
@@ -99,38 +180,36 @@ LogoInstallResult InstallLogo(const std::string& logoPath, const std::string& im
             text += (text.empty() ? "" : "\n") + m;
         throw DiskImageError(text);
     }
+    const std::vector<std::uint8_t> logo = ReadWholeFile(logoPath);
+    OpenedVolume opened(imagePath);
     LogoInstallResult result;
-    result.volume = FindFatVolume(imagePath, options.partition);
-    result.fileName = name;
-    const HeldImage held(imagePath);
-    const FatRootFolder folder(result.volume);
-
-    const std::vector<std::string> present = folder.names();
-    if (Contains(present, name)) {
-        for (const std::string& candidate : BackupNames(name)) {
-            if (!Contains(present, candidate)) {
-                result.backupName = candidate;
-                break;
-            }
-        }
-        if (result.backupName.empty())
-            throw DiskImageError(imagePath + " already keeps " + std::to_string(kMaxNumberedBackups + 1) +
-                                 " backups of " + name + " on " + result.volume.where() +
-                                 "; delete some of them first");
-        folder.rename(name, result.backupName);
-    }
+    result.undone = opened.held.undone();
     try {
-        folder.copyIn(LocalArgument(logoPath), name);
-    } catch (const DiskImageError& copyFailed) {
-        if (result.backupName.empty())
-            throw DiskImageError(std::string(copyFailed.what()) + ". The image is as it was.");
-        try {
-            folder.rename(result.backupName, name);
-        } catch (const DiskImageError& renameFailed) {
-            throw DiskImageError(std::string(copyFailed.what()) + ". The old " + name + " is kept as " +
-                                 result.backupName + " (" + renameFailed.what() + ").");
+        opened.volume = FindFatVolume(HeldImageBytes(opened.held.image()), options.partition);
+        result.volume = opened.volume;
+        result.fileName = name;
+        const FatRootFolder folder(result.volume, opened.held.image());
+
+        const std::vector<std::string> present = folder.names();
+        const bool replacing = Contains(present, name);
+        if (replacing) {
+            const std::vector<std::string> backups = BackupNames(name);
+            const int newest = NewestBackup(present, backups);
+            if (newest + 1 >= static_cast<int>(backups.size()))
+                throw DiskImageError(ShownName(imagePath) + " already keeps " + backups.back() + ", the last backup of " + name +
+                                     " there can be, on " + result.volume.where() +
+                                     "; delete or move some of the backups first. Nothing was written.");
+            result.backupName = backups[static_cast<std::size_t>(newest + 1)];
         }
-        throw DiskImageError(std::string(copyFailed.what()) + ". The image is as it was.");
+        const std::string temporary = TemporaryName(present, name);
+        AllOrNothing(opened, "install of " + name, [&] {
+            folder.copyIn(logo, temporary, name);
+            if (replacing)
+                folder.rename(name, result.backupName);
+            folder.rename(temporary, name);
+        });
+    } catch (const DiskImageError& e) {
+        throw DiskImageError(WithNote(result.undone, e.what()));
     }
     return result;
 }
@@ -139,26 +218,31 @@ LogoUninstallResult UninstallLogo(const std::string& imagePath, const LogoInstal
 {
     LogoUninstallResult result;
     result.fileName = CheckedName(options.name);
-    result.volume = FindFatVolume(imagePath, options.partition);
-    const HeldImage held(imagePath);
-    const FatRootFolder folder(result.volume);
+    OpenedVolume opened(imagePath);
+    result.undone = opened.held.undone();
+    try {
+        opened.volume = FindFatVolume(HeldImageBytes(opened.held.image()), options.partition);
+        result.volume = opened.volume;
+        const FatRootFolder folder(result.volume, opened.held.image());
 
-    const std::vector<std::string> present = folder.names();
-    const std::vector<std::string> backups = BackupNames(result.fileName);
-    for (auto it = backups.rbegin(); it != backups.rend(); ++it) {
-        if (Contains(present, *it)) {
-            result.restoredFrom = *it;
-            break;
-        }
+        const std::vector<std::string> present = folder.names();
+        const std::vector<std::string> backups = BackupNames(result.fileName);
+        const int newest = NewestBackup(present, backups);
+        if (newest >= 0)
+            result.restoredFrom = backups[static_cast<std::size_t>(newest)];
+        const bool installed = Contains(present, result.fileName);
+        if (!installed && result.restoredFrom.empty())
+            throw DiskImageError("There is no " + result.fileName + " on " + result.volume.where() + " of " +
+                                 ShownName(imagePath) + ", and no backup of it to put back");
+        AllOrNothing(opened, "uninstall of " + result.fileName, [&] {
+            if (installed)
+                folder.remove(result.fileName);
+            if (!result.restoredFrom.empty())
+                folder.rename(result.restoredFrom, result.fileName);
+        });
+    } catch (const DiskImageError& e) {
+        throw DiskImageError(WithNote(result.undone, e.what()));
     }
-    const bool installed = Contains(present, result.fileName);
-    if (!installed && result.restoredFrom.empty())
-        throw DiskImageError("There is no " + result.fileName + " on " + result.volume.where() + " of " + imagePath +
-                             ", and no backup of it to put back");
-    if (installed)
-        folder.remove(result.fileName);
-    if (!result.restoredFrom.empty())
-        folder.rename(result.restoredFrom, result.fileName);
     return result;
 }
 

@@ -37,27 +37,35 @@ struct LogoInstallResult {
     FatVolume volume;
     std::string fileName;    // as written, "LOGO.SYS"
     std::string backupName;  // where the file it replaced is kept, "LOGO.BAK" or "LOGO.B01"...; "" when there was none
-    std::string message() const;  // the confirmation to show
+    std::string undone;      // the note that an interrupted install found on the image was undone first; "" for none
+    std::string message() const;  // the confirmation to show, after that note
 };
 
 struct LogoUninstallResult {
     FatVolume volume;
     std::string fileName;
     std::string restoredFrom;  // the backup put back; "" when the file was removed, there being no backup
+    std::string undone;
     std::string message() const;
 };
 
 // Copies `logoPath` into the image as `options.name`. An existing file of
-// that name is first renamed to the first free of NAME.BAK, NAME.B01 to
-// NAME.B99; if the copy then fails (a full file system) it is renamed back,
-// so the image is left as it was. The image is write-locked for the whole
-// operation, and refused when another program (a running emulator) holds a
-// lock on it or it cannot be written.
+// that name is kept as the backup after the newest one there (NAME.BAK,
+// then NAME.B01 to NAME.B99; with NAME.B99 taken, the install is refused).
+// All or nothing: the new file is written under a temporary name and only
+// then do the renames happen, under the journal (install_journal.h), so a
+// failure, a signal, SIGKILL or a power cut leaves the image as it was
+// before or with the install complete. The image is opened once, its boot
+// sector checked and write-locked for the whole operation, and refused when
+// another program (a running emulator) holds a lock on it or it cannot be
+// written. A DiskImageError's text begins with the `undone` note when
+// there was one.
 LogoInstallResult InstallLogo(const std::string& logoPath, const std::string& imagePath,
                               const LogoInstallOptions& options);
 
 // Puts the newest backup (the highest NAME.Bnn, else NAME.BAK) back as
-// NAME, replacing the installed file; without a backup, deletes NAME.
+// NAME, replacing the installed file; without a backup, deletes NAME. All
+// or nothing, as InstallLogo is.
 LogoUninstallResult UninstallLogo(const std::string& imagePath, const LogoInstallOptions& options);
 
 }  // namespace glimmerly

@@ -4,9 +4,11 @@
 // 320x400 logo. The window and glimmerly-cli both end here.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
+#include "import/picture_decoder.h"
 #include "import/quantize_picture.h"
 #include "import/rgba_picture.h"
 
@@ -16,13 +18,24 @@ struct ImportOptions {
     int colors = kMaxImportColors;  // kMinImportColors to kMaxImportColors
     bool dither = true;
     // Fitted into the logo as it is seen (see FitToLogo), with a border of
-    // the darkest colour, or of the transparent one when the picture has
-    // transparent pixels, so that the lower-left corner is transparent too.
+    // an entry of its own that no pixel of the picture uses (black), or the
+    // transparent one when the picture has transparent pixels; the picture
+    // then has the other colors - 1 entries. A page whose lower-left entry
+    // is made transparent so loses the border and never part of the picture.
     bool fit = false;
 };
 
-// The picture to write: quantized, and fitted into 320x400 when asked.
+// The picture to write: quantized, and fitted into 320x400 when asked. A
+// picture decoded reduced is fitted by its `full` size. Throws ImportRefused
+// (ImportCancelled once `cancel` is true).
 IndexedPicture ImportedPicture(const RgbaView& picture, const ImportOptions& options);
+IndexedPicture ImportedPicture(const DecodedPicture& picture, const ImportOptions& options,
+                               const std::atomic<bool>* cancel = nullptr);
+
+// The whole way from a picture file, as the window and glimmerly-cli both
+// take it: DecodePicture then ImportedPicture. Every refusal names `source`.
+IndexedPicture ImportPictureFile(const std::string& source, const ImportOptions& options,
+                                 const std::atomic<bool>* cancel = nullptr);
 
 struct ImportSummary {
     std::int32_t width = 0;
@@ -35,5 +48,7 @@ struct ImportSummary {
 // picture or option it will not take, before anything is written, and
 // IoError when writing fails (the old target is then left as it was).
 ImportSummary ImportPicture(const RgbaView& picture, const std::string& target, const ImportOptions& options);
+// An imported picture written to `target` the same way.
+ImportSummary WriteImportedPicture(const IndexedPicture& picture, const std::string& target);
 
 }  // namespace glimmerly

@@ -3,9 +3,10 @@
 #include "import/import_rules.h"
 
 #include <algorithm>
-#include <array>
 
+#include "import/picture_decoder.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "slots/same_file.h"
 
 namespace glimmerly {
@@ -16,8 +17,17 @@ constexpr int kFewestImportColors = 2;
 
 }  // namespace
 
-const char* const kOtherPicturesFilterText =
-    "Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP)|*.PNG;*.JPG;*.JPEG;*.GIF;*.WEBP;*.BMP";
+std::string OtherPicturesFilterText()
+{
+    std::string shown;
+    std::string patterns;
+    for (int i = 0; i < kDecodableExtensionCount; ++i) {
+        const std::string pattern = std::string("*") + kDecodableExtensions[i];
+        shown += (i ? " " : "") + pattern;
+        patterns += (i ? ";" : "") + pattern;
+    }
+    return "Other pictures (" + shown + ")|" + patterns;
+}
 
 ChooseRoute RouteChosenFile(int filterIndex, const std::string& path)
 {
@@ -29,9 +39,9 @@ ChooseRoute RouteChosenFile(int filterIndex, const std::string& path)
 
 bool IsImportPictureName(const std::string& path)
 {
-    static constexpr std::array<const char*, 5> kExtensions{".PNG", ".JPG", ".JPEG", ".GIF", ".WEBP"};
     const std::string ext = UpperExtension(path);
-    return std::any_of(kExtensions.begin(), kExtensions.end(), [&](const char* e) { return ext == e; });
+    return ext != ".BMP" && std::any_of(kDecodableExtensions, kDecodableExtensions + kDecodableExtensionCount,
+                                        [&](const char* e) { return ext == e; });
 }
 
 int DefaultImportColors(const TBitmapStuff& otherSlot)
@@ -47,7 +57,7 @@ std::optional<std::string> ImportTargetProblem(const std::string& source, const 
                                                const std::string& otherSlotFile)
 {
     if (SameFile(source, target))
-        return target + " is the picture being imported; write the bitmap to another file";
+        return ShownName(target) + " is the picture being imported; write the bitmap to another file";
     return SameFileRefusal(target, otherSlotFile);
 }
 

@@ -16,8 +16,9 @@ namespace glimmerly {
 constexpr int kBitmapFilter = 1;         // "Bitmap (*.BMP)", first as it always was
 constexpr int kOtherPicturesFilter = 2;  // "Other pictures (...)"
 
-// The second filter of Choose's dialog, in the dialogs' "description|patterns" form.
-extern const char* const kOtherPicturesFilterText;
+// The second filter of Choose's dialog, in the dialogs' "description|patterns"
+// form: every extension the picture decoder reads.
+std::string OtherPicturesFilterText();
 
 enum class ChooseRoute {
     Choose,          // today's Choose: the file goes to the slot as it is
@@ -32,8 +33,8 @@ enum class ChooseRoute {
 // imported and the decoder judges it.
 ChooseRoute RouteChosenFile(int filterIndex, const std::string& path);
 
-// True for the extensions a dropped file is imported by: .PNG, .JPG,
-// .JPEG, .GIF and .WEBP, in any case. A dropped .BMP is chosen as ever.
+// True for the extensions a dropped file is imported by: every extension the
+// picture decoder reads but .BMP, in any case. A dropped .BMP is chosen as ever.
 bool IsImportPictureName(const std::string& path);
 
 // The colour count the import dialog proposes: what leaves the other slot's

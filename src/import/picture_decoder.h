@@ -1,20 +1,64 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Decoding a picture file (PNG, JPEG, GIF, BMP, and the other formats
-// stb_image reads) into RGBA pixels, for the command-line tool, which must
-// run without a display. The window decodes with Qt's image readers instead.
+// Decoding a picture file into RGBA pixels, the same for the window and the
+// command-line tool: PNG through libpng, JPEG through libjpeg-turbo (its
+// EXIF orientation applied), GIF through giflib (the first frame), WebP
+// through libwebp (still pictures), and bitmaps of any kind, TGA, PSD and
+// PNM through stb_image. The format is told from the file's first bytes,
+// never from its name.
+//
+// Memory stays bounded: a picture to be fitted to the logo is decoded at a
+// reduced size where the library can (libjpeg-turbo's scaled decoding,
+// libwebp's scaling) and its rows are reduced as they come, so only the
+// reduced picture is ever held whole; one not to be fitted must stay within
+// kMaxUnfittedPixels.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "import/rgba_picture.h"
 
 namespace glimmerly {
 
-// Reads and decodes `path`. Throws ImportRefused, naming the file, for an
-// empty file, one no reader recognises, one of more than kMaxPictureSide
-// pixels a side (refused from its header, before any pixel is decoded), and
-// one that is truncated or damaged; IoError when the file cannot be read.
-// An animated GIF gives its first frame.
-RgbaPicture DecodePicture(const std::string& path);
+// Pictures of more pixels than this are taken only when fitted to the logo:
+// unfitted, one of 50 million pixels already needs some 600 MB on its way
+// through the quantizer.
+constexpr std::int64_t kMaxUnfittedPixels = 50'000'000;
+
+// The file extensions of what DecodePicture reads, upper case, with the dot.
+// (The decoder itself goes by content; these name the files a dialog lists.)
+extern const char* const kDecodableExtensions[];
+extern const int kDecodableExtensionCount;
+
+// A picture's size as it will be shown (after its EXIF orientation).
+struct PictureSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// Reads just enough of `path` to know its kind and size. Throws
+// ImportRefused, naming the file, for an empty file, one no reader
+// recognises, and one of more than kMaxPictureSide pixels a side; IoError
+// when the file cannot be read.
+PictureSize ProbePicture(const std::string& path);
+
+// A decoded picture: `pixels` at the full size when it was not to be
+// fitted, else possibly reduced (never below twice the fitted size, see
+// FitToLogo); `full` is the size the picture has as shown.
+struct DecodedPicture {
+    RgbaPicture pixels;
+    PictureSize full;
+};
+
+// Decodes `path`, reduced as it comes when `forFit`. Throws ImportRefused,
+// naming the file, for everything ProbePicture refuses, for a picture of
+// more than kMaxUnfittedPixels when not `forFit` (the message names its size
+// and says that fitting brings it in), for one truncated or damaged (data
+// that inflates beyond what the picture's size needs included, found as
+// soon as it is read) and for an animated WebP; ImportCancelled when
+// `cancel` becomes true (checked every few rows). IoError when the file
+// cannot be read.
+DecodedPicture DecodePicture(const std::string& path, bool forFit, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace glimmerly

@@ -3,6 +3,7 @@
 // libimagequant, dithered or not; transparent pixels share one entry.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -25,13 +26,14 @@ struct IndexedPicture {
     // The entry every transparent pixel has, or -1 when none is transparent.
     // Its colour is black, the start-up screen's own background.
     int transparentIndex = -1;
+    // The entry of a fitted picture's border, which no picture pixel has
+    // (the transparent entry when there is one), or -1 when not fitted.
+    int borderIndex = -1;
 
     std::uint8_t at(std::int32_t x, std::int32_t y) const
     {
         return indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
     }
-    // The darkest opaque entry, by luma (the border colour of a fitted picture).
-    std::uint8_t darkestIndex() const;
     // How many entries pixels use.
     int colorsUsed() const;
 };
@@ -41,7 +43,9 @@ constexpr int kMaxImportColors = 256;
 
 // Quantizes to at most `colors` (kMinImportColors to kMaxImportColors)
 // entries, transparent pixels included, with libimagequant's Floyd-Steinberg
-// dithering when `dither`. Throws ImportRefused for a bad picture or count.
-IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither);
+// dithering when `dither`. Throws ImportRefused for a bad picture or count,
+// ImportCancelled once `cancel` is true.
+IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither,
+                               const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace glimmerly

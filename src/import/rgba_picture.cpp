@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The size and extent checks every RGBA picture passes before it is used.
 #include "import/rgba_picture.h"
+#include "platform/text.h"
 
 namespace glimmerly {
 
 void RefuseOversizedPicture(const std::string& path, std::int64_t width, std::int64_t height)
 {
     if (width > kMaxPictureSide || height > kMaxPictureSide)
-        throw ImportRefused(path + " is " + std::to_string(width) + "x" + std::to_string(height) +
+        throw ImportRefused(ShownName(path) + " is " + std::to_string(width) + "x" + std::to_string(height) +
                             " pixels; pictures of more than " + std::to_string(kMaxPictureSide) +
                             " pixels a side cannot be imported.");
 }

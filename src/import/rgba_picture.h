@@ -22,6 +22,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An import stopped at the user's request: nothing is written.
+class ImportCancelled : public ImportRefused {
+public:
+    ImportCancelled() : ImportRefused("the import was cancelled") {}
+};
+
 // Pixels owned by someone else: `height` rows of `width` RGBA8 pixels, top
 // row first, each row `stride` bytes apart (0: exactly 4 * width). A QImage
 // in QImage::Format_RGBA8888 is exactly this: constBits(), bytesPerLine().

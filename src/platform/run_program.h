@@ -22,6 +22,13 @@ struct ProgramRun {
 // /dev/null, so a program that would ask a question gets end of file.
 ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
 
+// The same, the program inheriting `passedFds` (descriptors of this process)
+// as its descriptors 3, 4, ... in that order, so that it can reach a file we
+// opened through /proc/self/fd/3 rather than through a name of the user's.
+// No other descriptor of ours reaches it.
+ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                      const std::vector<int>& passedFds);
+
 // This process's environment without the variables whose names start with
 // one of `dropPrefixes`, followed by `extra`.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& dropPrefixes,

@@ -77,12 +77,6 @@ std::string WithDefaultExtension(const std::string& path, const std::string& def
     return path + "." + defaultExt;
 }
 
-bool ExtensionDiffers(const std::string& path, const std::string& defaultExt)
-{
-    const auto dot = ExtensionDot(path);
-    return dot != std::string::npos && !SameTextIgnoringCase(path.substr(dot + 1), defaultExt);
-}
-
 std::string ExtensionCaseVariant(const std::string& fileName, const std::vector<std::string>& folderEntries)
 {
     const std::string stem = WithoutExtension(fileName);

@@ -25,10 +25,6 @@ std::vector<NameFilter> ParseNameFilters(const std::string& filter);
 // `path` with "." + `defaultExt` appended when its name has no extension.
 std::string WithDefaultExtension(const std::string& path, const std::string& defaultExt);
 
-// True when the name carries an extension other than `defaultExt`,
-// compared without regard to case (a name ending in "." counts as one).
-bool ExtensionDiffers(const std::string& path, const std::string& defaultExt);
-
 // The one name among `folderEntries` that differs from `fileName` (a name
 // alone) only in the case of its extension ("photo.BMP" -> "photo.bmp"), or
 // "" when there is none or more than one. A name that stands in the list

@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace glimmerly {
 
 // Raised when the settings file cannot be written: "Unable to write to <path>",
 // or, for a file the reader left alone, why it did.
 class IniWriteError : public std::runtime_error {
 public:
-    explicit IniWriteError(const std::string& path) : std::runtime_error("Unable to write to " + path) {}
+    explicit IniWriteError(const std::string& path) : std::runtime_error("Unable to write to " + ShownName(path)) {}
     static IniWriteError leftAlone(const std::string& reason) { return IniWriteError(reason, 0); }
 
 private:

@@ -61,7 +61,7 @@ public:
 
 TDM1::TDM1(TFileDialogRunner& runner)
     : OpenDialog1(fileDialog(TFileDialog::Open, "Open Bitmap File",
-                             std::string("Bitmap (*.BMP)|*.BMP|") + kOtherPicturesFilterText, "BMP")),
+                             std::string("Bitmap (*.BMP)|*.BMP|") + OtherPicturesFilterText(), "BMP")),
       OpenDialog2(fileDialog(TFileDialog::Open, "Open Win95 Animated Logo", "Animated logo bitmap (*.SYS)|*.SYS", "SYS")),
       SaveDialog1(fileDialog(TFileDialog::Save, "Save File", "Bitmap file|*.BMP", "BMP")),
       SaveDialog2(fileDialog(TFileDialog::Save, "Save Merged Files as Logo Bitmap", "Win95 logo bitmap|*.SYS", "SYS")),
@@ -158,7 +158,6 @@ bool Execute(TFileDialog& dialog, TFileDialogRunner& runner, QWidget* owner)
     if (dialog.kind == TFileDialog::Open)
         dialog.FileName = ResolveOpenName(dialog.FileName);
     dialog.FilterIndex = chosen->filterIndex;
-    dialog.ExtensionDifferent = ExtensionDiffers(dialog.FileName, dialog.DefaultExt);
     return true;
 }
 

@@ -24,8 +24,7 @@ struct TFileDialog {
     bool pathMustExist = false;
     bool overwritePrompt = false;
 
-    std::string FileName;             // the last name; shown when the dialog opens
-    bool ExtensionDifferent = false;  // the chosen name's extension is not DefaultExt
+    std::string FileName;  // the last name; shown when the dialog opens
     // The filter shown, counted from 1; after Execute, the one the user had.
     int FilterIndex = 1;
 };
@@ -80,8 +79,8 @@ int ShownFilterIndex(const QFileDialog& qt);
 // Runs `dialog`; when the user accepts, its FileName becomes the chosen
 // name (the default extension added to a name typed without one; for an
 // open dialog, the file whose extension differs only in case when that
-// name does not exist), ExtensionDifferent tells whether that name's
-// extension differs, and FilterIndex holds the filter in use.
+// name does not exist), and FilterIndex holds the filter in use. Whether
+// the name's extension is the right one is the caller's extension rule.
 bool Execute(TFileDialog& dialog, TFileDialogRunner& runner, QWidget* owner);
 
 class TDM1 {

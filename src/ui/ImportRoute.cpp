@@ -2,12 +2,17 @@
 // The window's import route (see ImportRoute.h).
 #include "ui/ImportRoute.h"
 
+#include <atomic>
+#include <exception>
 #include <optional>
+#include <thread>
 
-#include <QFileInfo>
-#include <QImageReader>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
 
 #include "import/import_picture.h"
+#include "platform/paths.h"
 #include "import/import_rules.h"
 #include "slots/extension_rule.h"
 #include "ui/BusyCursor.h"
@@ -17,10 +22,6 @@
 
 namespace glimmerly {
 namespace {
-
-// Qt refuses by default to allocate more than 256 MiB for one picture; the
-// largest one we take needs 1 GiB as RGBA, and its size is checked first.
-constexpr int kAllocationLimitMiB = 1024;
 
 std::optional<ImportOptions> AskOptions(TMainForm& form, const TImportRequest& request)
 {
@@ -47,46 +48,87 @@ std::optional<std::string> AskTarget(TMainForm& form, const std::string& source)
     return dialog.FileName;
 }
 
+// Decoding and quantizing on a thread of their own while the window's
+// event loop goes on (so it repaints), with a progress dialog once the work
+// has taken ImportProgress().delayMs. Nothing when cancelled; the work's
+// refusal or error is thrown here, on the GUI thread.
+std::optional<IndexedPicture> ImportOffThread(TMainForm& form, const std::string& source, const ImportOptions& options)
+{
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    std::optional<IndexedPicture> result;
+    std::exception_ptr failure;
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            result = ImportPictureFile(source, options, &cancel);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done.store(true);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+
+    const TBusyCursor busy;
+    QProgressDialog progress(QString::fromStdString("Importing " + BaseNameOf(source) + "..."),
+                             QStringLiteral("Cancel"), 0, 0, &form);
+    progress.setWindowTitle(QStringLiteral("Import Picture"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1 << 30);  // shown by our own timer, below
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.reset();
+    progress.hide();
+    QObject::connect(&progress, &QProgressDialog::canceled, [&] { cancel.store(true); });
+    QTimer show;
+    show.setSingleShot(true);
+    QObject::connect(&show, &QTimer::timeout, [&] {
+        if (done.load())
+            return;
+        progress.show();
+        loop.quit();  // on with the user's input, which the modal dialog now takes
+        if (ImportProgress().shown)
+            ImportProgress().shown(progress);
+    });
+    show.start(ImportProgress().delayMs);
+    // Until the dialog shows, the window repaints but keeps the user's
+    // clicks and keys for later, so nothing else starts meanwhile.
+    while (!done.load())
+        loop.exec(progress.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    show.stop();
+    progress.hide();
+
+    if (failure)
+        std::rethrow_exception(failure);
+    if (cancel.load())
+        return std::nullopt;
+    return result;
+}
+
 }  // namespace
 
-QImage ReadPictureForImport(const std::string& path)
+TImportProgress& ImportProgress()
 {
-    const QString name = QString::fromStdString(path);
-    if (const QFileInfo info(name); info.exists() && info.size() == 0)
-        throw ImportRefused(path + " is empty.");
-    QImageReader reader(name);
-    reader.setAutoTransform(true);
-    reader.setAllocationLimit(kAllocationLimitMiB);
-    if (!reader.canRead())
-        throw ImportRefused(path + " is not a picture that can be imported (" + reader.errorString().toStdString() +
-                            ").");
-    const QSize size = reader.size();
-    if (size.isValid())
-        RefuseOversizedPicture(path, size.width(), size.height());
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
-        throw ImportRefused(path + " is truncated or damaged: its pixels cannot be decoded (" +
-                            reader.errorString().toStdString() + ").");
-    // A reader that could not tell the size before decoding is checked after.
-    RefuseOversizedPicture(path, image.width(), image.height());
-    return image.convertToFormat(QImage::Format_RGBA8888);
+    static TImportProgress settings;
+    return settings;
 }
 
 bool ImportIntoSlot(TMainForm& form, TBitmapStuff& slot, const std::string& source)
 {
     const TBitmapStuff& other = &slot == &form.AnimStuff ? form.StatStuff : form.AnimStuff;
-    QImage picture;
+    PictureSize size;
     try {
         const TBusyCursor busy;
-        picture = ReadPictureForImport(source);
+        size = ProbePicture(source);
     } catch (const ImportRefused& e) {
         form.ErrorBox(e.what());
         return false;
     }
 
-    TImportRequest request{source, picture.width(), picture.height(), {}};
+    TImportRequest request{source, size.width, size.height, {}};
     request.proposed.colors = DefaultImportColors(other);
-    request.proposed.fit = DefaultImportFit(picture.width(), picture.height());
+    request.proposed.fit = DefaultImportFit(size.width, size.height);
     const std::optional<ImportOptions> options = AskOptions(form, request);
     if (!options)
         return false;
@@ -98,15 +140,20 @@ bool ImportIntoSlot(TMainForm& form, TBitmapStuff& slot, const std::string& sour
         return false;
     }
 
-    const RgbaView view{picture.width(), picture.height(),
-                        {picture.constBits(), static_cast<std::size_t>(picture.sizeInBytes())},
-                        picture.bytesPerLine()};
+    std::optional<IndexedPicture> picture;
     try {
-        const TBusyCursor busy;
-        ImportPicture(view, *target, *options);
-    } catch (const ImportRefused& e) {
-        form.ErrorBox(source + ": " + e.what());
+        picture = ImportOffThread(form, source, *options);
+    } catch (const ImportCancelled&) {
         return false;
+    } catch (const ImportRefused& e) {
+        form.ErrorBox(e.what());
+        return false;
+    }
+    if (!picture)
+        return false;
+    {
+        const TBusyCursor busy;
+        WriteImportedPicture(*picture, *target);
     }
     return form.ChooseFile(slot, *target);
 }

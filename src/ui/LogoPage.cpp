@@ -128,6 +128,8 @@ void TLogoPage::btnInstallClick()
         const FatVolume volume = FindFatVolume(dialog.FileName, 0);
         {
             const HeldImage probe(dialog.FileName);  // let go at once: InstallLogo takes it again to write
+            if (!probe.undone().empty())
+                messages->information(&w, probe.undone());
         }
         if (!messages->confirm(&w, InstallQuestion(volume, kStartupLogoName)))
             return;

@@ -265,6 +265,8 @@ TEST(MessagesCli, SayTheRangeAndShowNamesEscaped)
     bytes.resize(5000);
     test::WriteBytes(dir.file("tab\tshort.bmp"), bytes);
     test::WriteBytes(dir.file("bell\a.SYS"), std::vector<std::uint8_t>(100, 'x'));
+    test::WriteBytes(dir.file("note\x1b[31m.png"), std::vector<std::uint8_t>(100, 'x'));
+    test::WriteBytes(dir.file("disk\n.img"), std::vector<std::uint8_t>(100, 0));
     const std::string huge = "18446744073709551615";
     const std::string beyond = "99999999999999999999";
 
@@ -299,6 +301,10 @@ TEST(MessagesCli, SayTheRangeAndShowNamesEscaped)
         {"no logo, with a bell", {"animate", dir.file("bell\a.SYS"), dir.file("o.gif")}, 1,
          "glimmerly-cli: " + d + "/bell\\x07.SYS is not a bitmap file.\nglimmerly-cli: Sorry, " + d +
              "/bell\\x07.SYS is not a Win95 animated logo bitmap\n"},
+        {"a picture that is none, with Escape", {"import", dir.file("note\x1b[31m.png"), dir.file("o.bmp")}, 1,
+         "glimmerly-cli: " + d + "/note\\x1B[31m.png is not a picture that can be imported"},
+        {"a disk image that is none, with a line break", {"install", dir.file("logo.SYS"), dir.file("disk\n.img")}, 1,
+         "glimmerly-cli: " + d + "/disk\\n.img is not a disk image"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

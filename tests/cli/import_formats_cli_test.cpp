@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <set>
+#include <sstream>
 
 #include "fixtures/bmp_builder.h"
 #include "fixtures/run_command.h"
@@ -208,6 +209,48 @@ TEST(ImportFormats, BitmapsChooseRefusesComeInExactly)
                     << x << "," << y;
             }
     }
+}
+
+// A photo fitted in front of a generated background, as the window merges
+// them: the static page's lower-left entry is made transparent, and that is
+// the border's entry alone, so the picture shows the same at every tick.
+TEST(ImportFormats, FittedPhotoInFrontOfABackgroundHasNoHoles)
+{
+    if (!test::HavePillow())
+        GTEST_SKIP() << "Pillow (/usr/bin/python3 with python3-pil) reads the frames";
+    test::TempDir dir;
+    test::WritePng(dir.file("photo.png"), test::PhotoLikePicture(800, 600));
+    const std::string cli = test::CliPath();
+    const std::vector<std::vector<std::string>> steps = {
+        {cli, "generate", dir.file("anim.bmp"), "--colors", "36"},
+        {cli, "import", dir.file("photo.png"), dir.file("STILL.BMP"), "--fit", "--colors", "219"},
+        {cli, "merge", dir.file("anim.bmp"), dir.file("LOGO.SYS"), "--static", dir.file("STILL.BMP"), "--front",
+         "static"},
+        {cli, "frame", dir.file("LOGO.SYS"), "0", dir.file("f0.png")},
+        {cli, "frame", dir.file("LOGO.SYS"), "7", dir.file("f7.png")},
+    };
+    for (const auto& argv : steps) {
+        const auto r = test::RunCommand(argv);
+        ASSERT_EQ(r.exitCode, 0) << argv[1] << ": " << r.err;
+    }
+    const LogoFit fit = FitToLogo(800, 600);
+    // The frames are 640x400: each logo pixel shown twice as wide.
+    const std::string script =
+        "import sys\nfrom PIL import Image\n"
+        "a = Image.open(sys.argv[1]).convert('RGB'); b = Image.open(sys.argv[2]).convert('RGB')\n"
+        "l, t, w, h = map(int, sys.argv[3:7])\n"
+        "inside = sum(a.getpixel((x, y)) != b.getpixel((x, y)) for y in range(t, t + h) for x in range(2 * l, 2 * (l + w)))\n"
+        "outside = sum(a.getpixel((x, y)) != b.getpixel((x, y)) for y in range(400) for x in range(640)) - inside\n"
+        "print(inside, outside)\n";
+    const auto r = test::RunCommand({"/usr/bin/python3", "-c", script, dir.file("f0.png"), dir.file("f7.png"),
+                                     std::to_string(fit.left), std::to_string(fit.top), std::to_string(fit.width),
+                                     std::to_string(fit.height)});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    long inside = -1;
+    long outside = -1;
+    std::istringstream(r.out) >> inside >> outside;
+    EXPECT_EQ(inside, 0);
+    EXPECT_GT(outside, 1000);  // the background moves around it
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // backups stack up and come back in order.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "diskimage/disk_image_error.h"
@@ -114,6 +115,47 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "partition 1 (FAT16)"}),
     [](const ::testing::TestParamInfo<ImageCase>& p) { return std::string(p.param.label); });
+
+// The boot sector checks refuse nothing mkfs.fat makes: floppies of every
+// size, one FAT or two, few or many reserved sectors and root entries,
+// small and large clusters.
+TEST(InstallLogo, SoundVolumesOfEveryShapeAreAccepted)
+{
+    const std::vector<std::pair<std::int64_t, std::vector<std::string>>> shapes = {
+        {360, {"-C"}}, {720, {"-C"}}, {1200, {"-C"}}, {1440, {"-C"}}, {2880, {"-C"}},
+        {8 * 1024, {"-F", "12"}}, {32 * 1024, {"-F", "16"}}, {32 * 1024, {"-F", "16", "-f", "1"}},
+        {32 * 1024, {"-F", "16", "-R", "8", "-r", "112"}}, {256 * 1024, {"-F", "16", "-s", "64"}},
+        {300 * 1024, {"-F", "32", "-s", "8"}}, {40 * 1024, {"-F", "32", "-s", "1", "-R", "64", "-f", "1"}},
+    };
+    TempDir dir;
+    const std::string logo = WriteLogo(dir, "logo.sys", 3);
+    for (const auto& [kib, options] : shapes) {
+        std::string label = std::to_string(kib) + " KiB";
+        for (const std::string& o : options)
+            label += " " + o;
+        SCOPED_TRACE(label);
+        const std::string image = dir.file("shape.img");
+        std::filesystem::remove(image);
+        std::vector<std::string> mkfs = {"mkfs.fat"};
+        if (options.front() == "-C") {
+            mkfs.insert(mkfs.end(), {"-C", image, std::to_string(kib)});
+        } else {
+            MakeSparseFile(image, kib * 1024);
+            mkfs.insert(mkfs.end(), options.begin(), options.end());
+            mkfs.push_back(image);
+        }
+        MustRun(mkfs);
+        const TestVolume volume{image, 0, kib * 1024};
+        try {
+            EXPECT_EQ(InstallLogo(logo, image, {}).fileName, "LOGO.SYS");
+        } catch (const DiskImageError& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        EXPECT_EQ(GetFile(volume, "LOGO.SYS"), ReadBytes(logo));
+        EXPECT_EQ(FsckProblems(volume), "");
+    }
+}
 
 TEST(InstallLogo, StillScreensTakeA320x400BitmapUnderTheirOwnName)
 {

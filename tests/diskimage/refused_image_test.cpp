@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 
 #include "diskimage/disk_image_error.h"
 #include "fixtures/disk_images.h"
+#include "diskimage/install_journal.h"
 #include "diskimage/install_logo.h"
 #include "fixtures/bmp_builder.h"
 #include "fixtures/child_process.h"
@@ -193,7 +195,7 @@ TEST(RefusedInstall, FullFileSystemKeepsEverythingAsItWas)
     PutFile(volume, "BIG.DAT", SomeBytes(1400000, 6));
     const auto before = ReadBytes(volume.image);
     const std::string message = RefusalOf(logo, volume.image);
-    EXPECT_NE(message.find("Disk full"), std::string::npos) << message;
+    EXPECT_NE(message.find("the FAT file system of " + volume.image + " is full"), std::string::npos) << message;
     EXPECT_NE(message.find("The image is as it was"), std::string::npos) << message;
     EXPECT_EQ(ReadBytes(volume.image), before);
 }
@@ -232,6 +234,212 @@ TEST(RefusedInstall, WrongPartitionAndWrongLogoAreRefusedBeforeAnyWrite)
     EXPECT_NE(RefusalOf(logo, floppy.image, {1, "LOGO.SYS"}).find("has no partition table"), std::string::npos);
     EXPECT_EQ(ReadBytes(volume.image), before);
 }
+
+// Writes `value` little-endian into `width` bytes at `at` of the image.
+void Patch(const std::string& image, std::int64_t at, int width, std::uint64_t value)
+{
+    std::vector<std::uint8_t> bytes = ReadBytes(image);
+    for (int i = 0; i < width; ++i)
+        bytes[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    WriteBytes(image, bytes);
+}
+
+struct DamagedCase {
+    const char* label;
+    std::function<TestVolume(const TempDir&)> make;
+    int at;  // in the boot sector
+    int width;
+    std::uint64_t value;
+    const char* field;  // as the message names it
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.label; }
+
+class DamagedBootSector : public ::testing::TestWithParam<DamagedCase> {};
+
+TestVolume Floppy(const TempDir& d) { return MakeFloppy(d.file("disk.img")); }
+TestVolume Fat16Disk(const TempDir& d) { return MakePartitionedFat(d.file("disk.img"), 20, 16, "6"); }
+TestVolume Fat32(const TempDir& d) { return MakeBareFat(d.file("disk.img"), 34, 32); }
+
+// fsck.fat -n finds the untouched copies clean; what mtools would do with
+// them is another matter: every such field is refused before any write.
+TEST_P(DamagedBootSector, IsRefusedNamingTheFieldAndNothingIsWritten)
+{
+    TempDir dir;
+    const TestVolume volume = GetParam().make(dir);
+    PutFile(volume, "LOGO.SYS", SomeBytes(3000, 7));
+    Patch(volume.image, volume.offset + GetParam().at, GetParam().width, GetParam().value);
+    const auto before = ReadBytes(volume.image);
+    const std::string logo = WriteLogo(dir);
+
+    const std::string installRefused = RefusalOf(logo, volume.image);
+    std::string uninstallRefused;
+    try {
+        UninstallLogo(volume.image, {});
+    } catch (const DiskImageError& e) {
+        uninstallRefused = e.what();
+    }
+    for (const std::string& message : {installRefused, uninstallRefused}) {
+        EXPECT_NE(message.find(volume.image + " is damaged: "), std::string::npos) << message;
+        EXPECT_NE(message.find(GetParam().field), std::string::npos) << message;
+        EXPECT_NE(message.find(std::to_string(GetParam().value)), std::string::npos) << message;
+        EXPECT_NE(message.find("fsck.fat"), std::string::npos) << message;
+    }
+    EXPECT_EQ(ReadBytes(volume.image), before);
+    EXPECT_FALSE(std::filesystem::exists(JournalPathFor(volume.image)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, DamagedBootSector,
+    ::testing::Values(DamagedCase{"Fat12With255Fats", Floppy, 16, 1, 255, "number of FATs"},
+                      DamagedCase{"Fat16With255Fats", Fat16Disk, 16, 1, 255, "number of FATs"},
+                      DamagedCase{"NoFats", Floppy, 16, 1, 0, "number of FATs"},
+                      DamagedCase{"Sectors4096Bytes", Floppy, 11, 2, 4096, "bytes per sector"},
+                      DamagedCase{"Fat32Sectors4096Bytes", Fat32, 11, 2, 4096, "bytes per sector"},
+                      DamagedCase{"SectorsOf0Bytes", Floppy, 11, 2, 0, "bytes per sector"},
+                      DamagedCase{"NoReservedSectors", Floppy, 14, 2, 0, "reserved sectors"},
+                      DamagedCase{"AllReservedSectors", Fat16Disk, 14, 2, 65535, "reserved sectors"},
+                      DamagedCase{"FsInfoPastReserved", Fat32, 48, 2, 40, "FSInfo sector"},
+                      DamagedCase{"FsInfoAt65535", Fat32, 48, 2, 65535, "FSInfo sector"},
+                      DamagedCase{"RootCluster0", Fat32, 44, 4, 0, "root folder's first cluster"},
+                      DamagedCase{"RootClusterPastTheEnd", Fat32, 44, 4, 10000000, "root folder's first cluster"},
+                      DamagedCase{"TotalSectorsBeyondThePartition", Fat16Disk, 19, 2, 65000, "total sectors"},
+                      DamagedCase{"TotalSectorsBeyondTheFile", Floppy, 19, 2, 60000, "total sectors"},
+                      DamagedCase{"Fat16FatSize0", Fat16Disk, 22, 2, 0, "sectors per FAT"},
+                      DamagedCase{"Fat32FatSize0", Fat32, 36, 4, 0, "sectors per FAT"},
+                      DamagedCase{"ClusterSize3", Floppy, 13, 1, 3, "sectors per cluster"}),
+    [](const ::testing::TestParamInfo<DamagedCase>& p) { return std::string(p.param.label); });
+
+// A holder of a flock(2) lock (flock -x, as scripts and many tools take it)
+// is seen as well as one of a record or OFD lock.
+TEST(RefusedInstall, ImageHeldWithFlockIsRefused)
+{
+    if (!HaveProgram("/usr/bin/flock"))
+        GTEST_SKIP() << "flock (Debian's util-linux) is not installed";
+    TempDir dir;
+    const TestVolume volume = MakeFloppy(dir.file("floppy.img"));
+    const std::string logo = WriteLogo(dir);
+    const std::string ready = dir.file("ready");
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        // A group of its own, so that the sleep under flock ends with it.
+        ::setpgid(0, 0);
+        ::execl("/usr/bin/flock", "flock", "-x", volume.image.c_str(), "sh", "-c", "touch \"$0\"; sleep 30",
+                ready.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ASSERT_GT(holder, 0);
+    for (int i = 0; i < 500 && !std::filesystem::exists(ready); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto before = ReadBytes(volume.image);
+    const std::string message = RefusalOf(logo, volume.image);
+    ::kill(-holder, SIGTERM);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_NE(message.find(volume.image + " is locked by another program"), std::string::npos) << message;
+    EXPECT_NE(message.find("Shut the emulator down first"), std::string::npos) << message;
+    EXPECT_EQ(ReadBytes(volume.image), before);
+}
+
+// A new backup takes the number after the newest one there, so that
+// uninstall, which puts back the newest, puts back the one just made.
+TEST(Backups, NumberAfterTheNewestAndStopAtB99)
+{
+    TempDir dir;
+    const TestVolume volume = MakeFloppy(dir.file("floppy.img"));
+    const std::string logo = WriteLogo(dir);
+    const auto current = SomeBytes(3000, 1);
+    PutFile(volume, "LOGO.SYS", current);
+    PutFile(volume, "LOGO.BAK", SomeBytes(1000, 2));
+    PutFile(volume, "LOGO.B02", SomeBytes(1000, 3));
+    EXPECT_EQ(InstallLogo(logo, volume.image, {}).backupName, "LOGO.B03");
+    EXPECT_EQ(GetFile(volume, "LOGO.B03"), current);
+    EXPECT_EQ(UninstallLogo(volume.image, {}).restoredFrom, "LOGO.B03");
+    EXPECT_EQ(GetFile(volume, "LOGO.SYS"), current);
+    EXPECT_EQ(UninstallLogo(volume.image, {}).restoredFrom, "LOGO.B02");
+
+    PutFile(volume, "LOGO.B99", SomeBytes(1000, 4));
+    const auto before = ReadBytes(volume.image);
+    const std::string message = RefusalOf(logo, volume.image);
+    EXPECT_NE(message.find("already keeps LOGO.B99"), std::string::npos) << message;
+    EXPECT_EQ(ReadBytes(volume.image), before);
+}
+
+// Each of these once reached the user as mtools' words alone; now ours come
+// first, mtools' only after them as a detail, or the install goes through.
+struct MtoolsWordsCase {
+    const char* label;
+    // Makes the image; returns its name.
+    std::function<std::string(const TempDir&)> make;
+    const char* mtoolsSaid;  // what mtools says when handed this image as it used to be
+    const char* ours;
+};
+
+void PrintTo(const MtoolsWordsCase& c, std::ostream* os) { *os << c.label; }
+
+class MtoolsWords : public ::testing::TestWithParam<MtoolsWordsCase> {};
+
+TEST_P(MtoolsWords, AreReplacedByOurs)
+{
+    TempDir dir;
+    const std::string image = GetParam().make(dir);
+    // mtools handed the image by name, as it used to be, says its own words.
+    WriteBytes(dir.file("x"), {1});
+    const CommandResult raw = RunCommand({"mcopy", "-i", image, dir.file("x"), "::/X"});
+    EXPECT_NE((raw.out + raw.err).find(GetParam().mtoolsSaid), std::string::npos) << raw.err;
+    if (std::string(GetParam().label) != "SyntaxError")
+        MustRun({"cp", "--sparse=always", image + ".orig", image});  // undo whatever that mcopy did
+
+    std::string message;
+    try {
+        message = InstallLogo(WriteLogo(dir), image, {}).message();
+    } catch (const DiskImageError& e) {
+        message = e.what();
+    }
+    const auto ours = message.find(GetParam().ours);
+    const auto theirs = message.find(GetParam().mtoolsSaid);
+    EXPECT_NE(ours, std::string::npos) << message;
+    EXPECT_TRUE(theirs == std::string::npos || ours < theirs) << message;
+}
+
+std::string Kept(const std::string& image)
+{
+    MustRun({"cp", "--sparse=always", image, image + ".orig"});
+    return image;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, MtoolsWords,
+    ::testing::Values(
+        MtoolsWordsCase{"StreamcacheAllocation",
+                        [](const TempDir& d) {
+                            const TestVolume v = MakeBareFat(d.file("disk.img"), 34, 32);
+                            Patch(v.image, 11, 2, 4096);
+                            return Kept(v.image);
+                        },
+                        "Streamcache allocation problem", "is damaged: its boot sector gives 4096 as the bytes per sector"},
+        MtoolsWordsCase{"SyntaxError",
+                        [](const TempDir& d) {
+                            const TestVolume v = MakeFloppy(d.file("|a.img"));
+                            return v.image;
+                        },
+                        "Syntax error at line 0", "LOGO.SYS is written to the FAT12 file system"},
+        MtoolsWordsCase{"NoDirectorySlots",
+                        [](const TempDir& d) {
+                            MustRun({"mkfs.fat", "-C", "-r", "16", d.file("disk.img"), "1440"});
+                            const TestVolume v{d.file("disk.img"), 0, 1440 * 1024};
+                            for (int i = 0; i < 16; ++i)
+                                PutFile(v, "F" + std::to_string(i) + ".TXT", {1});
+                            return Kept(v.image);
+                        },
+                        "No directory slots", "has no free entry"},
+        MtoolsWordsCase{"CannotInitialize",
+                        [](const TempDir& d) {
+                            const TestVolume v = MakeFloppy(d.file("disk.img"));
+                            Patch(v.image, 11, 2, 0);
+                            return Kept(v.image);
+                        },
+                        "Cannot initialize", "is damaged: its boot sector gives 0 as the bytes per sector"}),
+    [](const ::testing::TestParamInfo<MtoolsWordsCase>& p) { return std::string(p.param.label); });
 
 TEST(ConvertCommand, NamesARawCopyBesideTheImage)
 {

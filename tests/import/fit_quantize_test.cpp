@@ -88,29 +88,42 @@ TEST(QuantizePicture, TransparentPixelsShareOneEntryNoOpaquePixelHas)
         }
 }
 
-TEST(ImportedPicture, FittedPictureHasABorderOfItsDarkestColour)
+// The border is an entry of its own: no pixel of the picture has it, even
+// where the picture is black itself and dithering spreads its error, so a
+// page whose lower-left entry turns transparent loses the border only.
+TEST(ImportedPicture, FittedPictureHasABorderEntryNoPicturePixelUses)
 {
     RgbaPicture wide = test::PhotoLikePicture(800, 400);
-    const IndexedPicture p = ImportedPicture(wide.view(), {64, true, true});
-    ASSERT_EQ(p.width, 320);
-    ASSERT_EQ(p.height, 400);
-    const std::uint8_t border = p.darkestIndex();
-    int darkestLuma = 1 << 30;
-    for (const int i : UsedIndices(p)) {
-        const RgbQuad c = p.palette[static_cast<std::size_t>(i)];
-        darkestLuma = std::min(darkestLuma, 299 * c.rgbRed + 587 * c.rgbGreen + 114 * c.rgbBlue);
+    for (std::int32_t y = 150; y < 250; ++y)
+        for (std::int32_t x = 0; x < 800; ++x)
+            if ((x / 40 + y / 20) % 2 == 0)
+                for (int c = 0; c < 3; ++c)
+                    wide.rgba[(static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)) * 4 +
+                              static_cast<std::size_t>(c)] = 0;
+    for (const int colors : {2, 3, 56, 256}) {
+        for (const bool dither : {false, true}) {
+            SCOPED_TRACE(std::to_string(colors) + (dither ? " dithered" : ""));
+            const IndexedPicture p = ImportedPicture(wide.view(), {colors, dither, true});
+            ASSERT_EQ(p.width, 320);
+            ASSERT_EQ(p.height, 400);
+            const std::uint8_t border = p.at(0, 399);
+            EXPECT_EQ(p.borderIndex, border);
+            const RgbQuad b = p.palette[border];
+            EXPECT_EQ(b.rgbRed + b.rgbGreen + b.rgbBlue, 0);  // black, as the start-up screen
+            // Rows 0..39 and 360..399 are border; the 320 rows between are picture.
+            for (const std::int32_t y : {0, 39, 360, 399})
+                for (std::int32_t x = 0; x < 320; ++x)
+                    ASSERT_EQ(p.at(x, y), border) << x << "," << y;
+            std::set<int> inside;
+            for (std::int32_t y = 40; y < 360; ++y)
+                for (std::int32_t x = 0; x < 320; ++x)
+                    inside.insert(p.at(x, y));
+            EXPECT_EQ(inside.count(border), 0u);
+            EXPECT_LE(static_cast<int>(inside.size()), colors - 1);
+            EXPECT_GE(static_cast<int>(inside.size()), colors == 2 ? 1 : 2);
+            EXPECT_LE(p.paletteSize, colors);
+        }
     }
-    const RgbQuad b = p.palette[border];
-    EXPECT_EQ(299 * b.rgbRed + 587 * b.rgbGreen + 114 * b.rgbBlue, darkestLuma);
-    // Rows 0..39 and 360..399 are border; the 320 rows between are picture.
-    for (const std::int32_t y : {0, 39, 360, 399})
-        for (std::int32_t x = 0; x < 320; ++x)
-            ASSERT_EQ(p.at(x, y), border) << x << "," << y;
-    std::set<int> inside;
-    for (std::int32_t x = 0; x < 320; ++x)
-        inside.insert(p.at(x, 200));
-    EXPECT_GT(inside.size(), 10u);
-    EXPECT_LE(static_cast<int>(UsedIndices(p).size()), 64);
 }
 
 TEST(ImportedPicture, FittedPictureWithTransparencyHasATransparentBorder)

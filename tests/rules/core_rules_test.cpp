@@ -17,7 +17,7 @@
 namespace glimmerly {
 namespace {
 
-TEST(FileDialogRules, DefaultExtensionAndExtensionDiffers)
+TEST(FileDialogRules, DefaultExtensionAndTheExtensionRule)
 {
     struct Case {
         const char* typed;
@@ -36,9 +36,8 @@ TEST(FileDialogRules, DefaultExtensionAndExtensionDiffers)
     for (const Case& c : cases) {
         const std::string chosen = WithDefaultExtension(c.typed, "BMP");
         EXPECT_EQ(chosen, c.chosen) << c.typed;
-        EXPECT_EQ(ExtensionDiffers(chosen, "BMP"), c.differs) << c.typed;
-        // The window refuses the chosen name by the core's extension rule:
-        // for every name the dialog hands back it agrees with the dialog.
+        // The window refuses the name the dialog hands back by the core's
+        // extension rule.
         EXPECT_EQ(ExtensionRefusal(chosen, "BMP").has_value(), c.differs) << c.typed;
     }
 }

@@ -181,6 +181,10 @@ TEST(ResolveCanDo640x400, UnwritableSettingsStillGiveTheOutcome)
     EXPECT_TRUE(o.canDo640x400);
     ASSERT_TRUE(o.writeError.has_value());
     EXPECT_EQ(*o.writeError, "Unable to write to /proc/no-such-folder/g.INI");
+    // A line break in the name is shown escaped, not as a second line.
+    const DisplayTestOutcome odd = ResolveCanDo640x400("/proc/no-such-folder/a\nb.INI", [] { return true; });
+    ASSERT_TRUE(odd.writeError.has_value());
+    EXPECT_EQ(*odd.writeError, "Unable to write to /proc/no-such-folder/a\\nb.INI");
 }
 
 TEST(IniFileName, BesideTheProgramOnlyInItsBuildFolderOrAPortableCopy)

@@ -219,7 +219,6 @@ TEST(OpenDialogs, ANameTypedWithoutExtensionFindsItsFileWhateverTheCase)
     runner.answers = {dir.file("photo"), dir.file("logo"), dir.file("new")};
     ASSERT_TRUE(dm.Execute(dm.OpenDialog1, nullptr));
     EXPECT_EQ(dm.OpenDialog1.FileName, dir.file("photo.bmp"));
-    EXPECT_FALSE(dm.OpenDialog1.ExtensionDifferent);
     ASSERT_TRUE(dm.Execute(dm.OpenDialog2, nullptr));
     EXPECT_EQ(dm.OpenDialog2.FileName, dir.file("logo.Sys"));
     // A save dialog writes the name as typed.

@@ -29,8 +29,8 @@ TEST(DM1, DialogsHaveTheirTitlesFiltersAndExtensions)
     };
     const Case cases[] = {
         {dm.OpenDialog1, TFileDialog::Open, "Open Bitmap File",
-         "Bitmap (*.BMP)|*.BMP|Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP)|"
-         "*.PNG;*.JPG;*.JPEG;*.GIF;*.WEBP;*.BMP",
+         "Bitmap (*.BMP)|*.BMP|Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP *.TGA *.PSD *.PNM *.PPM *.PGM)|"
+         "*.PNG;*.JPG;*.JPEG;*.GIF;*.WEBP;*.BMP;*.TGA;*.PSD;*.PNM;*.PPM;*.PGM",
          "BMP", true, false},
         {dm.OpenDialog2, TFileDialog::Open, "Open Win95 Animated Logo", "Animated logo bitmap (*.SYS)|*.SYS", "SYS",
          true, false},
@@ -51,18 +51,17 @@ TEST(DM1, DialogsHaveTheirTitlesFiltersAndExtensions)
     }
 }
 
-TEST(DM1, ExecuteAppliesDefaultExtensionAndReportsADifferentOne)
+TEST(DM1, ExecuteAppliesTheDefaultExtensionOnlyToANameWithout)
 {
     test::ScriptedDialogs runner;
     TDM1 dm(runner);
     runner.answers = {"/d/logo", "/d/logo.sys", "/d/logo.bmp", std::nullopt};
     ASSERT_TRUE(dm.Execute(dm.SaveDialog2, nullptr));
     EXPECT_EQ(dm.SaveDialog2.FileName, "/d/logo.SYS");
-    EXPECT_FALSE(dm.SaveDialog2.ExtensionDifferent);
     ASSERT_TRUE(dm.Execute(dm.SaveDialog2, nullptr));
-    EXPECT_FALSE(dm.SaveDialog2.ExtensionDifferent);
+    EXPECT_EQ(dm.SaveDialog2.FileName, "/d/logo.sys");
     ASSERT_TRUE(dm.Execute(dm.SaveDialog2, nullptr));
-    EXPECT_TRUE(dm.SaveDialog2.ExtensionDifferent);
+    EXPECT_EQ(dm.SaveDialog2.FileName, "/d/logo.bmp");
     // Cancel changes nothing.
     EXPECT_FALSE(dm.Execute(dm.SaveDialog2, nullptr));
     EXPECT_EQ(dm.SaveDialog2.FileName, "/d/logo.bmp");
@@ -82,7 +81,7 @@ TEST(DM1, QtDialogIsSetUpAsTheDialogSays)
     ConfigureFileDialog(qt, dm.OpenDialog1);
     EXPECT_TRUE(qt.testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(qt.windowTitle(), "Open Bitmap File");
-    EXPECT_EQ(qt.nameFilters(), (QStringList{"Bitmap (*.BMP)", "Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP)",
+    EXPECT_EQ(qt.nameFilters(), (QStringList{"Bitmap (*.BMP)", "Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP *.TGA *.PSD *.PNM *.PPM *.PGM)",
                                              "All files (*)"}));
     EXPECT_EQ(qt.selectedNameFilter(), "Bitmap (*.BMP)");
     EXPECT_EQ(qt.defaultSuffix(), "BMP");
@@ -95,7 +94,7 @@ TEST(DM1, QtDialogIsSetUpAsTheDialogSays)
     auto* list = qt.findChild<QListView*>("listView");
     ASSERT_NE(list, nullptr);
     QAbstractItemModel* model = list->model();
-    QTRY_COMPARE(model->rowCount(list->rootIndex()), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(list->rootIndex()) == 3; }, 5000));
     QStringList shown;
     for (int r = 0; r < 3; ++r)
         shown << model->index(r, 0, list->rootIndex()).data().toString();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,11 +16,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QUrl>
 
+#include "fixtures/pictures.h"
+#include "fixtures/run_command.h"
+#include "fixtures/whole_picture.h"
 #include "gui_fixture.h"
 #include "import/import_picture.h"
 #include "import/import_rules.h"
@@ -125,10 +130,7 @@ std::size_t FilesIn(const std::string& folder)
 std::vector<std::uint8_t> CoreImport(const std::string& picture, const std::string& target,
                                      const ImportOptions& options)
 {
-    const QImage image = ReadPictureForImport(picture);
-    const RgbaView view{image.width(), image.height(),
-                        {image.constBits(), static_cast<std::size_t>(image.sizeInBytes())}, image.bytesPerLine()};
-    ImportPicture(view, target, options);
+    WriteImportedPicture(ImportPictureFile(picture, options), target);
     return ReadBytes(target);
 }
 
@@ -351,26 +353,35 @@ TEST(ImportRoute, PicturesThatCannotBeDecodedAreRefusedNamingTheFile)
     test::WriteBmp(dir.file("wide.bmp"), wide);
     const std::size_t files = FilesIn(dir.path());
 
+    // A picture is sized from its header before any question; damage in its
+    // pixels shows once it is decoded, after the questions, and nothing is
+    // written then either.
     const struct {
         const char* name;
         const char* message;
+        bool asked;
     } cases[] = {
-        {"cut.png", "is truncated or damaged"},
-        {"fake.png", "is not a picture that can be imported"},
-        {"empty.jpg", "is empty."},
-        {"wide.bmp", "is 100000x1 pixels; pictures of more than 16384 pixels a side cannot be imported."},
+        {"cut.png", "is truncated or damaged", true},
+        {"fake.png", "is not a picture that can be imported", false},
+        {"empty.jpg", "is empty.", false},
+        {"wide.bmp", "is 100000x1 pixels; pictures of more than 16384 pixels a side cannot be imported.", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         rig.messages.errorBoxes.clear();
-        rig.choose(rig.form->AnimStuff, kOtherPicturesFilter, dir.file(c.name));
+        rig.import.shown.clear();
+        if (c.asked)
+            rig.import.answers.push_back({});
+        rig.choose(rig.form->AnimStuff, kOtherPicturesFilter, dir.file(c.name), dir.file("OUT.BMP"));
         ASSERT_EQ(rig.messages.errorBoxes.size(), 1u);
         const std::string& box = rig.messages.errorBoxes[0];
         EXPECT_EQ(box.rfind(dir.file(c.name), 0), 0u) << box;
         EXPECT_NE(box.find(c.message), std::string::npos) << box;
-        EXPECT_TRUE(rig.import.shown.empty());  // refused before any question
+        EXPECT_EQ(rig.import.shown.size(), c.asked ? 1u : 0u);
         EXPECT_EQ(FilesIn(dir.path()), files);
         EXPECT_TRUE(rig.messages.reports.empty());
+        EXPECT_TRUE(rig.form->AnimStuff.FileName.empty());
+        rig.files.answers.clear();
     }
 }
 
@@ -450,10 +461,278 @@ TEST(ImportForm, QtChooseDialogOpensWithItsFilterAndReportsTheOneShown)
     dm.OpenDialog1.FileName = dir.file("a.bmp");
     QFileDialog qt;
     ConfigureFileDialog(qt, dm.OpenDialog1);
-    EXPECT_EQ(qt.selectedNameFilter(), "Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP)");
+    EXPECT_EQ(qt.selectedNameFilter(), "Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP *.TGA *.PSD *.PNM *.PPM *.PGM)");
     EXPECT_EQ(ShownFilterIndex(qt), kOtherPicturesFilter);
     qt.selectNameFilter(qt.nameFilters().first());
     EXPECT_EQ(ShownFilterIndex(qt), kBitmapFilter);
+}
+
+}  // namespace
+}  // namespace glimmerly
+
+namespace glimmerly {
+namespace {
+
+// A bitmap written byte by byte: BITMAPINFOHEADER, optional bit masks, a
+// colour table the pixels do not use, then the rows (bottom first).
+std::vector<std::uint8_t> DirectBmpWithColorTable(int bitCount, int w, int h)
+{
+    std::vector<std::uint8_t> b;
+    auto u16 = [&](std::uint32_t v) {
+        b.push_back(static_cast<std::uint8_t>(v));
+        b.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto u32 = [&](std::uint32_t v) {
+        u16(v & 0xffff);
+        u16(v >> 16);
+    };
+    const bool masks = bitCount == 16;
+    const std::uint32_t tableEntries = 16;
+    const std::uint32_t rowSize = (static_cast<std::uint32_t>(w * bitCount / 8) + 3) & ~3U;
+    const std::uint32_t offBits = 14 + 40 + (masks ? 12 : 0) + tableEntries * 4;
+    b.push_back('B');
+    b.push_back('M');
+    u32(offBits + rowSize * static_cast<std::uint32_t>(h));
+    u32(0);
+    u32(offBits);
+    u32(40);
+    u32(static_cast<std::uint32_t>(w));
+    u32(static_cast<std::uint32_t>(h));
+    u16(1);
+    u16(static_cast<std::uint32_t>(bitCount));
+    u32(masks ? 3 : 0);
+    u32(rowSize * static_cast<std::uint32_t>(h));
+    u32(2835);
+    u32(2835);
+    u32(tableEntries);
+    u32(0);
+    if (masks) {
+        u32(0xf800);
+        u32(0x07e0);
+        u32(0x001f);
+    }
+    for (std::uint32_t i = 0; i < tableEntries; ++i)
+        u32(i * 0x111111);
+    for (int y = 0; y < h; ++y) {
+        const std::size_t start = b.size();
+        for (int x = 0; x < w; ++x) {
+            const int r = x * 255 / (w - 1);
+            const int g = y * 255 / (h - 1);
+            const int bl = (x + y) * 4 % 256;
+            if (bitCount == 16) {
+                u16(static_cast<std::uint32_t>((r >> 3) << 11 | (g >> 2) << 5 | (bl >> 3)));
+            } else {
+                b.push_back(static_cast<std::uint8_t>(bl));
+                b.push_back(static_cast<std::uint8_t>(g));
+                b.push_back(static_cast<std::uint8_t>(r));
+            }
+        }
+        while (b.size() - start < rowSize)
+            b.push_back(0);
+    }
+    return b;
+}
+
+// A baseline JPEG with an EXIF APP1 segment (little-endian TIFF, IFD0 with
+// one entry: Orientation) put right after its start marker.
+std::vector<std::uint8_t> WithOrientation(const std::vector<std::uint8_t>& jpeg, int orientation)
+{
+    const std::vector<std::uint8_t> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0,  // header, IFD0 at 8
+                                            1, 0,                           // one entry
+                                            0x12, 0x01, 3, 0, 1, 0, 0, 0,   // Orientation, SHORT, 1
+                                            static_cast<std::uint8_t>(orientation), 0, 0, 0,
+                                            0, 0, 0, 0};                    // no next IFD
+    std::vector<std::uint8_t> app1 = {'E', 'x', 'i', 'f', 0, 0};
+    app1.insert(app1.end(), tiff.begin(), tiff.end());
+    const std::size_t length = app1.size() + 2;
+    std::vector<std::uint8_t> out;
+    out.reserve(jpeg.size() + app1.size() + 4);
+    for (const std::uint8_t v : {jpeg[0], jpeg[1], std::uint8_t{0xff}, std::uint8_t{0xe1},
+                                 static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)})
+        out.push_back(v);
+    out.insert(out.end(), app1.begin(), app1.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
+bool Convert(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {"/usr/bin/convert"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return test::RunCommand(argv).exitCode == 0;
+}
+
+// Every kind of file through the window's route and through glimmerly-cli
+// import gives the same bitmap, byte for byte, of the size it shows as.
+TEST(ImportRoute, WindowAndCommandLineDecodeAlike)
+{
+    if (!test::HaveMagick() || !std::filesystem::exists("/usr/bin/cwebp"))
+        GTEST_SKIP() << "ImageMagick's convert and cwebp (package webp) make the pictures";
+    test::TempDir dir;
+    const std::string src = dir.file("src.png");
+    const std::string clear = dir.file("clear.png");
+    const std::string mark = dir.file("mark.png");  // 40x20, a red top-left corner
+    test::WritePng(src, test::PhotoLikePicture(96, 64));
+    test::WritePng(clear, test::DiscOnClearPicture(60, 60));
+    {
+        RgbaPicture m = test::GradientPicture(40, 20);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x) {
+                std::uint8_t* p = &m.rgba[static_cast<std::size_t>(y * 40 + x) * 4];
+                p[0] = 255;
+                p[1] = p[2] = 0;
+            }
+        test::WritePng(mark, m);
+    }
+    ASSERT_TRUE(Convert({mark, "-quality", "95", dir.file("mark.jpg")}));
+    const std::vector<std::uint8_t> markJpeg = ReadBytes(dir.file("mark.jpg"));
+
+    struct Case {
+        const char* file;
+        std::function<bool(const std::string&)> make;
+        int width, height;  // as imported unfitted
+    };
+    auto conv = [](std::vector<std::string> args) {
+        return [args](const std::string& out) {
+            std::vector<std::string> a = args;
+            if (!a.empty() && a.back().back() == ':')
+                a.back() += out;  // a format prefix
+            else
+                a.push_back(out);
+            return Convert(a);
+        };
+    };
+    auto bytes = [](std::function<std::vector<std::uint8_t>()> f) {
+        return [f](const std::string& out) {
+            test::WriteBytes(out, f());
+            return true;
+        };
+    };
+    const std::vector<Case> cases = {
+        {"palette.png", conv({src, "-colors", "200", "PNG8:"}), 96, 64},
+        {"deep.png", conv({src, "-depth", "16", "PNG48:"}), 96, 64},
+        {"grey-alpha.png", conv({clear, "-colorspace", "Gray", "-define", "png:color-type=4"}), 60, 60},
+        {"interlaced.png", conv({src, "-interlace", "PNG"}), 96, 64},
+        {"baseline.jpg", conv({src, "-quality", "90"}), 96, 64},
+        {"progressive.jpg", conv({src, "-interlace", "JPEG"}), 96, 64},
+        {"cmyk.jpg", conv({src, "-colorspace", "CMYK"}), 96, 64},
+        {"exif1.jpg", bytes([&] { return WithOrientation(markJpeg, 1); }), 40, 20},
+        {"exif3.jpg", bytes([&] { return WithOrientation(markJpeg, 3); }), 40, 20},
+        {"exif6.jpg", bytes([&] { return WithOrientation(markJpeg, 6); }), 20, 40},
+        {"exif8.jpg", bytes([&] { return WithOrientation(markJpeg, 8); }), 20, 40},
+        {"clear.gif", conv({clear}), 60, 60},
+        {"animated.gif", conv({"-delay", "10", src, mark, "-loop", "0"}), 96, 64},
+        {"lossy.webp",
+         [&](const std::string& out) {
+             return test::RunCommand({"/usr/bin/cwebp", "-quiet", "-q", "90", src, "-o", out}).exitCode == 0;
+         },
+         96, 64},
+        {"lossless.webp",
+         [&](const std::string& out) {
+             return test::RunCommand({"/usr/bin/cwebp", "-quiet", "-lossless", clear, "-o", out}).exitCode == 0;
+         },
+         60, 60},
+        {"565-table.bmp", bytes([] { return DirectBmpWithColorTable(16, 33, 21); }), 33, 21},
+        {"24-table.bmp", bytes([] { return DirectBmpWithColorTable(24, 33, 21); }), 33, 21},
+        {"16.bmp", conv({src, "-define", "bmp:subtype=RGB565", "bmp:"}), 96, 64},
+        {"32.bmp", conv({clear, "-type", "truecolormatte", "bmp:"}), 60, 60},
+        {"os2.bmp", conv({src, "-type", "truecolor", "bmp2:"}), 96, 64},
+        {"top-down.bmp",
+         bytes([] {
+             test::BmpSpec s;
+             s.width = 37;
+             s.height = -19;
+             s.bitCount = 8;
+             return test::BuildBmp(s);
+         }),
+         37, 19},
+    };
+    for (const bool fit : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.file) + (fit ? " fitted" : ""));
+            const std::string in = dir.file(c.file);
+            ASSERT_TRUE(c.make(in));
+            const std::string byWindow = dir.file("WINDOW.BMP");
+            const std::string byCli = dir.file("CLI.BMP");
+            std::filesystem::remove(byWindow);
+            ImportRig rig;
+            rig.import.answers.push_back({true, ImportOptions{56, true, fit}});
+            rig.choose(rig.form->AnimStuff, kOtherPicturesFilter, in, byWindow);
+            ASSERT_TRUE(rig.messages.errorBoxes.empty()) << rig.messages.errorBoxes[0];
+            ASSERT_EQ(rig.import.shown.size(), 1u);
+            EXPECT_EQ(rig.import.shown[0].width, c.width);
+            EXPECT_EQ(rig.import.shown[0].height, c.height);
+            std::vector<std::string> argv = {GLIMMERLY_CLI_PATH, "import", in, byCli, "--colors", "56"};
+            if (fit)
+                argv.push_back("--fit");
+            const auto r = test::RunCommand(argv);
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(ReadBytes(byWindow), ReadBytes(byCli));
+            const test::IndexedFile out = test::ReadIndexedFile(byCli);
+            EXPECT_EQ(out.width, fit ? 320 : c.width);
+            EXPECT_EQ(out.height, fit ? 400 : c.height);
+            if (!fit && std::string(c.file).rfind("exif", 0) == 0) {
+                // The red corner lies where the orientation turns it.
+                const int o = c.file[4] - '0';
+                const int x = o == 3 || o == 6 ? out.width - 2 : 1;
+                const int y = o == 3 || o == 8 ? out.height - 2 : 1;
+                const auto rgb = out.color(x, y);
+                EXPECT_GT(rgb[0], 200);
+                EXPECT_LT(rgb[1], 60);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace glimmerly
+
+namespace glimmerly {
+namespace {
+
+// The work runs off the GUI thread behind a progress dialog: Cancel there
+// writes nothing and leaves the page with the bitmap it had; left alone, the
+// import finishes and the new bitmap is chosen.
+TEST(ImportRoute, ProgressDialogCancelLeavesThePageAsItWas)
+{
+    test::TempDir pictures;
+    const std::string photo = pictures.file("photo.png");
+    // Under four million pixels: beyond, libimagequant 2.17 (at the speed we
+    // use) loses two row buffers of the picture it remaps, which
+    // LeakSanitizer would report here.
+    test::WritePng(photo, test::PhotoLikePicture(2400, 1600));
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "left to finish");
+        ImportRig rig;
+        const auto& dir = rig.dir;
+        test::WriteBmp(dir.file("anim.bmp"), test::BmpSpec{});
+        rig.choose(rig.form->AnimStuff, kBitmapFilter, dir.file("anim.bmp"));
+        ASSERT_EQ(rig.form->AnimStuff.FileName, dir.file("anim.bmp"));
+        const std::size_t files = FilesIn(dir.path());
+
+        int shown = 0;
+        ImportProgress().delayMs = 0;
+        ImportProgress().shown = [&](QProgressDialog& progress) {
+            ++shown;
+            EXPECT_TRUE(progress.isVisible());
+            EXPECT_EQ(progress.labelText().toStdString(), "Importing photo.png...");
+            if (cancel)
+                progress.findChild<QPushButton*>()->click();  // as the user does
+        };
+        rig.import.answers.push_back({true, ImportOptions{64, true, false}});
+        rig.choose(rig.form->AnimStuff, kOtherPicturesFilter, photo, dir.file("photo.BMP"));
+        ImportProgress() = TImportProgress{};
+
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(rig.messages.errorBoxes.empty());
+        if (cancel) {
+            EXPECT_EQ(rig.form->AnimStuff.FileName, dir.file("anim.bmp"));
+            EXPECT_EQ(FilesIn(dir.path()), files);
+        } else {
+            EXPECT_EQ(rig.form->AnimStuff.FileName, dir.file("photo.BMP"));
+            EXPECT_EQ(test::ReadIndexedFile(dir.file("photo.BMP")).width, 2400);
+        }
+    }
 }
 
 }  // namespace

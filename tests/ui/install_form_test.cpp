@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QPushButton>
 
+#include "diskimage/image_container.h"
+#include "diskimage/install_journal.h"
 #include "fixtures/disk_images.h"
 #include "gui_fixture.h"
 
@@ -122,6 +124,40 @@ TEST(InstallForm, CancellingTheDialogOrTheQuestionWritesNothing)
     EXPECT_TRUE(rig.messages.notices.empty());
     EXPECT_TRUE(rig.messages.errorBoxes.empty());
     EXPECT_TRUE(rig.messages.reports.empty());
+}
+
+TEST(InstallForm, TellsOnceThatAnInterruptedInstallWasUndone)
+{
+    SKIP_WITHOUT_DISK_TOOLS();
+    FormRig rig;
+    auto form = rig.makeForm();
+    const TestVolume volume = test::MakeFloppy(rig.dir.file("win95.img"));
+    const auto old = test::SomeBytes(4000, 9);
+    test::PutFile(volume, "LOGO.SYS", old);
+    // What a run killed half way leaves: the journal kept, the root folder changed.
+    {
+        ImageWriteLock image(volume.image);
+        ASSERT_EQ(image.state(), ImageWriteLock::State::Held);
+        const FatVolume found = FindFatVolume(HeldImageBytes(image), 0);
+        const InstallJournal journal(image, "install of LOGO.SYS", VolumeBookkeeping(image, found));
+    }
+    test::MustRun({"mdel", "-i", volume.mtoolsImage(), "::/LOGO.SYS"});
+    const std::string logo = WriteLogo(rig.dir, "new.sys", 3);
+    LoadLogo(rig, *form, logo);
+
+    Install(rig, *form, volume.image, true);
+    ASSERT_EQ(rig.messages.notices.size(), 2u);
+    EXPECT_EQ(rig.messages.notices[0], "An interrupted install of LOGO.SYS on " + volume.image +
+                                           " was undone: the image is as it was before it.");
+    EXPECT_EQ(rig.messages.notices[1], "LOGO.SYS is written to the FAT12 file system of " + volume.image +
+                                           ". The LOGO.SYS that was there is kept as LOGO.BAK.");
+    EXPECT_EQ(test::GetFile(volume, "LOGO.BAK"), old);
+    EXPECT_EQ(test::GetFile(volume, "LOGO.SYS"), ReadBytes(logo));
+    EXPECT_EQ(test::FsckProblems(volume), "");
+    EXPECT_TRUE(rig.messages.errorBoxes.empty());
+
+    Install(rig, *form, volume.image, true);
+    EXPECT_EQ(rig.messages.notices.size(), 3u);  // no second note
 }
 
 struct RefusedCase {

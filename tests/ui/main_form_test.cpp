@@ -196,10 +196,12 @@ TEST(MainForm, PreviewAt640x400DependsOnlyOnThe640x400Test)
 TEST(MainForm, UnwritableSettingsFileNeitherStopsOpeningNorClosingAndIsReportedOnce)
 {
     FormRig rig;
-    rig.iniFileName = rig.dir.file("no such folder/glimmerly.INI");
+    // A plain file where the settings folder should be: no folder can be made there.
+    test::WriteBytes(rig.dir.file("not a folder"), {1});
+    rig.iniFileName = rig.dir.file("not a folder/glimmerly.INI");
     auto form = rig.makeForm();
     form->show();
-    QTRY_COMPARE(rig.messages.reports.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.messages.reports.size() == 1u; }, 5000));
     EXPECT_EQ(rig.messages.reports[0], "Unable to write to " + rig.iniFileName);
     // Fully set up all the same: slots wired, help installed.
     rig.choose(*form, form->AnimStuff, std::nullopt);

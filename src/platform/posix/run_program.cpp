@@ -75,6 +75,12 @@ void Drain(Pipe& outPipe, Pipe& errPipe, ProgramRun& run)
 
 ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment)
 {
+    return RunProgram(argv, environment, {});
+}
+
+ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                      const std::vector<int>& passedFds)
+{
     ProgramRun run;
     if (argv.empty()) {
         run.startError = EINVAL;
@@ -91,6 +97,22 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<st
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outPipe.writeEnd(), 1);
     posix_spawn_file_actions_adddup2(&actions, errPipe.writeEnd(), 2);
+    // Copies above every target first: dup2 onto the same number would keep
+    // close-on-exec set, and a later target could overwrite an earlier source.
+    std::vector<int> copies;
+    for (const int fd : passedFds) {
+        const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 64);
+        if (copy < 0) {
+            run.startError = errno;
+            for (const int c : copies)
+                ::close(c);
+            posix_spawn_file_actions_destroy(&actions);
+            return run;
+        }
+        copies.push_back(copy);
+    }
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        posix_spawn_file_actions_adddup2(&actions, copies[i], 3 + static_cast<int>(i));
 
     std::vector<char*> args;
     for (const std::string& a : argv)
@@ -104,6 +126,8 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<st
     pid_t pid = 0;
     const int spawnError = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
+    for (const int c : copies)
+        ::close(c);
     if (spawnError != 0) {
         run.startError = spawnError;
         return run;
