@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Windows (mingw-w64) static libraries that Debian ships no mingw
-# builds of: giflib, libpng, libimagequant and GoogleTest, each from Debian's
-# own source package (apt-get source, so deb-src lines must be enabled) with
-# its own build system, into PREFIX:
+# builds of: giflib, libpng, libjpeg-turbo, libwebp, libimagequant and
+# GoogleTest, each from Debian's own source package (apt-get source, so
+# deb-src lines must be enabled) with its own build system, and takes stb's
+# two headers from its source package (import/ compiles their code), into
+# PREFIX:
 #   build-windows-deps.sh PREFIX
 # zlib comes from Debian's libz-mingw-w64-dev. Nothing else is downloaded.
 # A library already in PREFIX is not built again.
@@ -62,10 +64,32 @@ if [[ ! -f $prefix/lib/libpng.a ]]; then
   [[ -f $prefix/lib/libpng.a ]] || cp "$prefix/lib/libpng16.a" "$prefix/lib/libpng.a"
 fi
 
+if [[ ! -f $prefix/lib/libjpeg.a ]]; then
+  dir=$(unpack libjpeg-turbo libjpeg-turbo)
+  # Without the SIMD parts, which would need nasm.
+  cmake_cross "$dir" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -Wno-dev
+fi
+
+if [[ ! -f $prefix/lib/libwebp.a ]]; then
+  dir=$(unpack libwebp libwebp)
+  cmake_cross "$dir" -DBUILD_SHARED_LIBS=OFF -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
+    -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
+    -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF
+fi
+
+if [[ ! -f $prefix/include/stb/stb_image_resize.h ]]; then
+  dir=$(unpack libstb libstb)
+  mkdir -p "$prefix/include/stb"
+  cp "$dir/stb_image.h" "$dir/stb_image_resize.h" "$prefix/include/stb/"
+fi
+
 if [[ ! -f $prefix/lib/libimagequant.a ]]; then
   dir=$(unpack libimagequant libimagequant)
-  # Its own Makefile, without the configure script's questions to the build machine.
-  make -C "$dir" -j"$jobs" CC="$cc" AR="$triplet-ar" ARFLAGS=rcs CFLAGS="-O2 -w -std=c99 -DNDEBUG -fno-math-errno" \
+  # Its own Makefile, with the flags Debian's own build gives it (SSE and
+  # OpenMP on, as its configure script sets them for amd64), so that its
+  # palettes are the Linux build's.
+  make -C "$dir" -j"$jobs" CC="$cc" AR="$triplet-ar" ARFLAGS=rcs \
+    CFLAGS="-w -g -O2 -std=c99 -I. -O3 -DNDEBUG -DUSE_SSE=1 -msse -mfpmath=sse -fopenmp" \
     STATICLIB=libimagequant.a static >/dev/null
   cp "$dir/libimagequant.a" "$prefix/lib/"
   cp "$dir/libimagequant.h" "$prefix/include/"
@@ -75,4 +99,4 @@ if [[ ! -f $prefix/lib/libgtest.a ]]; then
   dir=$(unpack googletest googletest)
   cmake_cross "$dir" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_force_shared_crt=ON
 fi
-echo "build-windows-deps.sh: giflib, libpng, libimagequant and GoogleTest for Windows are in $prefix"
+echo "build-windows-deps.sh: giflib, libpng, libjpeg-turbo, libwebp, stb, libimagequant and GoogleTest for Windows are in $prefix"

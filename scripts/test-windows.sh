@@ -68,6 +68,14 @@ ctrlz.putpalette([0x1A] * 30 + [(i * 5) % 256 for i in range(738)])
 ctrlz.putdata([0x1A if (x + y) % 3 else (x // 8) % 64 for y in range(400) for x in range(320)])
 ctrlz.save(folder + "/ctrlz.BMP")
 Image.new("RGB", (320, 400), (10, 20, 30)).save(folder + "/deep.BMP")
+# Pictures to import, in each decoder's format.
+picture = Image.new("RGBA", (200, 150))
+picture.putdata([((x * 5) % 256, (y * 7) % 256, ((x + y) * 3) % 256, 255 if x > 20 else 0)
+                 for y in range(150) for x in range(200)])
+picture.save(folder + "/picture.png")
+picture.convert("RGB").save(folder + "/picture.jpg", quality=90)
+picture.save(folder + "/picture.webp", lossless=True)
+picture.convert("RGB").save(folder + "/picture.tga")
 PY
 cp "$work/linux/"* "$work/windows/"
 
@@ -111,6 +119,18 @@ both merge random.BMP logo2.SYS --static centered.BMP --front static
 both merge "$nonascii" logo3.SYS
 both merge gen.BMP same.SYS --static gen.BMP
 both merge gen.BMP gen.BMP
+# Imports: without dithering byte for byte; dithered ones (dithered-*) by
+# their pixels' colours, since equal colours may sit at other palette entries.
+# (A GIF's few hundred colours are left out: libimagequant sorts its colour
+# histogram with the C library's qsort, which orders ties differently on
+# Windows, and then picks other colours.)
+for picture in picture.png picture.jpg picture.webp picture.tga; do
+  both import "$picture" "plain-$picture.BMP" --no-dither --colors 64
+  both import "$picture" "dithered-$picture.BMP" --fit
+done
+both import picture.png dithered-16.BMP --colors 16 --dither
+both import missing.png nothing.BMP
+both import small.BMP small.BMP
 both info logo.SYS
 both animate logo.SYS logo.GIF
 both frame logo.SYS 5 frame.PNG
@@ -131,8 +151,21 @@ windows_refuses() {
 }
 windows_refuses "install needs GNU mtools" install logo.SYS disk.img
 windows_refuses "uninstall needs GNU mtools" uninstall disk.img
-windows_refuses "import is not part of this Windows build" import small.BMP imported.BMP
 
+for file in "$work/linux"/dithered-*; do
+  name=$(basename "$file")
+  if ! /usr/bin/python3 - "$file" "$work/windows/$name" <<'PY'
+import sys
+from PIL import Image
+a, b = (Image.open(p) for p in sys.argv[1:3])
+sys.exit(0 if a.size == b.size and list(a.convert("RGB").getdata()) == list(b.convert("RGB").getdata()) else 1)
+PY
+  then
+    echo "test-windows: the pixels of $name differ from the Linux build's" >&2
+    failures=$((failures + 1))
+  fi
+  rm -f "$file" "$work/windows/$name"
+done
 if ! diff -r "$work/linux" "$work/windows" >&2; then
   echo "test-windows: the files glimmerly-cli.exe wrote differ from the Linux build's" >&2
   failures=$((failures + 1))

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The commands the Windows build of glimmerly-cli cannot carry out: install
-// and uninstall copy through GNU mtools, which does not build for Windows;
-// import decodes through libraries this build leaves out. Each refuses with
-// what it would need.
+// and uninstall copy through GNU mtools, which does not build for Windows.
+// Each refuses with what it would need.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 
@@ -17,12 +16,6 @@ int RunInstall(const std::vector<std::string>&)
 int RunUninstall(const std::vector<std::string>&)
 {
     return Refuse("uninstall needs GNU mtools, which this Windows build of glimmerly-cli cannot run");
-}
-
-int RunImport(const std::vector<std::string>&)
-{
-    return Refuse("import is not part of this Windows build of glimmerly-cli: "
-                  "import the picture with the Linux build, then work on the bitmap here");
 }
 
 }  // namespace glimmerly::cli
