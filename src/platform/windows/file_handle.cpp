@@ -64,12 +64,22 @@ int OpenForWriting(const std::string& path, bool exclusive)
     return openChecked(path, _O_WRONLY | _O_CREAT | (exclusive ? _O_EXCL : _O_TRUNC));
 }
 
+// A temporary file: shared for deletion, so that the console's control
+// handler can remove it while it is still open (Windows removes the name
+// once the last handle is closed, at the latest when the program ends).
 int CreateNew(const std::string& path, int& err)
 {
-    const int fd = ::_wopen(Widen(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                            _S_IREAD | _S_IWRITE);
-    if (fd < 0)
+    const HANDLE handle = ::CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        err = LastErrno();
+        return -1;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
+    if (fd < 0) {
         err = errno;
+        ::CloseHandle(handle);
+    }
     return fd;
 }
 
