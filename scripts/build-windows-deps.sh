@@ -23,6 +23,31 @@ mkdir -p "$sources" "$prefix/lib" "$prefix/include"
 
 command -v "$cc" >/dev/null || { echo "build-windows-deps.sh: no $cc (Debian's gcc-mingw-w64-x86-64-posix)" >&2; exit 1; }
 
+# apt-get source needs the source lines of the apt sources. Where they are
+# missing they are added beside the binary ones, in a file of our own (as
+# root, or through sudo), unless GLIMMERLY_SKIP_DEPS asks to change nothing.
+ensure_source_lines() {
+  apt-cache showsrc giflib 2>/dev/null | grep -q '^Package:' && return 0
+  local sudo=() file=/etc/apt/sources.list.d/glimmerly-deb-src
+  if [[ ${GLIMMERLY_SKIP_DEPS:-0} != 0 ]]; then
+    echo "build-windows-deps.sh: apt has no source packages; enable the deb-src lines of the apt sources" >&2
+    echo "(Types: deb deb-src in /etc/apt/sources.list.d/debian.sources) and run apt-get update" >&2
+    exit 1
+  fi
+  if [[ $(id -u) -ne 0 ]]; then
+    command -v sudo >/dev/null || { echo "build-windows-deps.sh: need root (or sudo) to add the deb-src lines" >&2; exit 1; }
+    sudo=(sudo)
+  fi
+  echo "build-windows-deps.sh: adding the deb-src lines of the apt sources ($file.*)"
+  if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+    sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | "${sudo[@]}" tee "$file.sources" >/dev/null
+  fi
+  if [[ -f /etc/apt/sources.list ]] && grep -q '^deb ' /etc/apt/sources.list; then
+    grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' | "${sudo[@]}" tee "$file.list" >/dev/null
+  fi
+  "${sudo[@]}" apt-get update -qq
+}
+
 # Unpacks Debian's source of PACKAGE into $sources and prints its folder.
 # The security archive may list a version whose source it no longer holds;
 # then the release's own version is taken.
@@ -30,6 +55,7 @@ unpack() {
   local package=$1 dir
   dir=$(find "$sources" -maxdepth 1 -type d -name "$2-*" | head -n 1)
   if [[ -z $dir ]]; then
+    ensure_source_lines >&2
     ( cd "$sources"
       apt-get source -qq "$package" >/dev/null 2>&1 ||
         apt-get source -qq "$package/$(. /etc/os-release && echo "$VERSION_CODENAME")" >/dev/null 2>&1 ) || {
