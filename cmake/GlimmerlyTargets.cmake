@@ -95,6 +95,10 @@ function(glimmerly_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  # The sanitizers run the same tests several times slower.
+  if(GLIMMERLY_SANITIZE)
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_USES} glimmerly_test_file_fixtures GTest::gtest GTest::gtest_main)
   # Tests reach below the library they test (a bitmap of slots to build a

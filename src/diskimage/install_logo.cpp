@@ -170,6 +170,22 @@ std::string LogoUninstallResult::message() const
                                 "; there was no backup of it, so Windows shows its own screen again.");
 }
 
+std::string PlannedBackupName(const std::string& imagePath, const LogoInstallOptions& options)
+{
+    const std::string name = CheckedName(options.name);
+    OpenedVolume opened(imagePath);
+    opened.volume = FindFatVolume(HeldImageBytes(opened.held.image()), options.partition);
+    const FatRootFolder folder(opened.volume, opened.held.image());
+    const std::vector<std::string> present = folder.names();
+    if (!Contains(present, name))
+        return "";
+    const std::vector<std::string> backups = BackupNames(name);
+    const int newest = NewestBackup(present, backups);
+    // With every backup name taken the install refuses; the question has
+    // nothing to announce then.
+    return newest + 1 >= static_cast<int>(backups.size()) ? "" : backups[static_cast<std::size_t>(newest + 1)];
+}
+
 LogoInstallResult InstallLogo(const std::string& logoPath, const std::string& imagePath,
                               const LogoInstallOptions& options)
 {

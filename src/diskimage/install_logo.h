@@ -49,6 +49,12 @@ struct LogoUninstallResult {
     std::string message() const;
 };
 
+// What an install would keep of the file it replaces: the backup name
+// InstallLogo would give the `options.name` already on the volume, or ""
+// when there is none there. Reads the image's root folder, writes nothing;
+// refuses (DiskImageError) as InstallLogo does an image it cannot hold.
+std::string PlannedBackupName(const std::string& imagePath, const LogoInstallOptions& options);
+
 // Copies `logoPath` into the image as `options.name`. An existing file of
 // that name is kept as the backup after the newest one there (NAME.BAK,
 // then NAME.B01 to NAME.B99; with NAME.B99 taken, the install is refused).

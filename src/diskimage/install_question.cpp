@@ -11,4 +11,12 @@ std::string InstallQuestion(const FatVolume& volume, const std::string& fileName
     return "Write " + fileName + " to " + volume.where() + " of " + BaseNameOf(volume.imagePath) + "?";
 }
 
+std::string InstallQuestion(const FatVolume& volume, const std::string& fileName, const std::string& backupName)
+{
+    const std::string question = InstallQuestion(volume, fileName);
+    if (backupName.empty())
+        return question;
+    return question + "\n\nThe " + fileName + " already there will be kept as " + backupName + ".";
+}
+
 }  // namespace glimmerly

@@ -117,19 +117,27 @@ std::vector<HelpFile::IndexEntry> HelpFile::index() const
     std::vector<IndexEntry> entries;
     for (const HelpTopic& t : topics_) {
         entries.push_back({t.title, &t, {}});
-        for (const std::string& k : t.keywords)
+        // A keyword that is its topic's title (in any case) is listed once,
+        // as the title; so is a keyword given twice.
+        std::vector<std::string> listed{LowerCase(t.title)};
+        for (const std::string& k : t.keywords) {
+            if (std::find(listed.begin(), listed.end(), LowerCase(k)) != listed.end())
+                continue;
+            listed.push_back(LowerCase(k));
             entries.push_back({k, &t, {}});
+        }
     }
     std::stable_sort(entries.begin(), entries.end(), [](const IndexEntry& a, const IndexEntry& b) {
         return LowerCase(a.keyword) < LowerCase(b.keyword);
     });
     // A keyword of several topics is listed once per topic, each entry
-    // naming its topic, so that the reader can tell them apart.
+    // naming its topic (unless the keyword is that title), so that the
+    // reader can tell them apart.
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string key = LowerCase(entries[i].keyword);
         const bool shared = (i > 0 && LowerCase(entries[i - 1].keyword) == key) ||
                             (i + 1 < entries.size() && LowerCase(entries[i + 1].keyword) == key);
-        entries[i].label = shared && entries[i].keyword != entries[i].topic->title
+        entries[i].label = shared && key != LowerCase(entries[i].topic->title)
                                ? entries[i].keyword + " (" + entries[i].topic->title + ")"
                                : entries[i].keyword;
     }

@@ -62,6 +62,10 @@ void WriteGenFormChoices(IniFile& ini, const GenFormChoices& c)
     ini.save();
 }
 
+bool ReadGenFormSample(const IniFile& ini) { return ini.readInteger(kSection, "Sample", 0) != 0; }
+
+void SetGenFormSample(IniFile& ini, bool shown) { ini.setInteger(kSection, "Sample", shown ? 1 : 0); }
+
 GenSettings SettingsOf(const GenFormChoices& c)
 {
     GenSettings s;
@@ -81,13 +85,13 @@ bool BlackTextOn(std::uint32_t color)
     return (RedOf(color) + GreenOf(color) + BlueOf(color)) / 3 > 64;
 }
 
-LogoBandSample SampleAsLogo(const GenSample& sample, int colors)
+LogoBandSample SampleAsLogo(const GenSample& sample, const std::vector<std::uint8_t>& picture)
 {
-    // The generated picture uses each of its N gradient entries; the
+    // The merge places the entries the picture has pixels of; the
     // animation lies behind the static bitmap, so none is transparent.
     std::array<std::int32_t, 256> used{};
-    for (int i = 0; i < colors; ++i)
-        used[static_cast<std::size_t>(kFirstGradientEntry + i)] = 1;
+    for (const std::uint8_t p : picture)
+        ++used[p];
     const AnimationBand band = PlaceAnimationBand(used, -1, -1);
     LogoBandSample logo;
     logo.firstCycled = band.firstCycled;

@@ -41,6 +41,11 @@ void SetGenFormChoices(IniFile& ini, const GenFormChoices& choices);
 // cannot be written.
 void WriteGenFormChoices(IniFile& ini, const GenFormChoices& choices);
 
+// Whether the dialog shows its sample ("Sample": 1 or 0; off when missing).
+// It is set with the choices, in the same save.
+bool ReadGenFormSample(const IniFile& ini);
+void SetGenFormSample(IniFile& ini, bool shown);
+
 // What OK hands to GenerateFile: the colour count and the width of the chosen items.
 GenSettings SettingsOf(const GenFormChoices& choices);
 
@@ -49,14 +54,17 @@ GenSettings SettingsOf(const GenFormChoices& choices);
 bool BlackTextOn(std::uint32_t color);
 
 // The sample as the logo made from this background will cycle it: merging
-// moves the background's N colours, in their order, into the palette's top
-// band 256-N..255 (the merge's own band placement), and that band is what turns. `pixels` are remapped into
-// the band; `firstCycled` is 256 - N, for PaletteAtTick.
+// moves the colours the whole picture uses (not always all N of the
+// gradient: a wide band may leave some out), in their order, into the
+// palette's top band ending at 255, by the merge's own band placement, and
+// that band is what turns. `picture` is the whole picture (RenderPicture)
+// the sample was taken from; `pixels` are remapped into the band;
+// `firstCycled` is where the band starts, for PaletteAtTick.
 struct LogoBandSample {
     std::vector<std::uint8_t> pixels;  // kSampleWidth per row, bottom row first
     ColorTable palette;
     int firstCycled = 0;
 };
-LogoBandSample SampleAsLogo(const GenSample& sample, int colors);
+LogoBandSample SampleAsLogo(const GenSample& sample, const std::vector<std::uint8_t>& picture);
 
 }  // namespace glimmerly

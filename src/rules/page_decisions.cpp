@@ -7,6 +7,8 @@
 #include "platform/io_error.h"
 #include "platform/paths.h"
 #include "reduce/reduce_colors.h"
+#include "rules/file_step_text.h"
+#include "slots/same_file.h"
 
 namespace glimmerly {
 namespace {
@@ -16,6 +18,16 @@ SlotPageView emptyPage() { return SlotPageView{}; }
 }  // namespace
 
 void EmptySlot(TBitmapStuff& slot) { slot = TBitmapStuff{}; }
+
+std::string ChooseDialogStartName(const std::string& lastName, const std::string& otherSlotFile)
+{
+    if (lastName.empty() || otherSlotFile.empty())
+        return lastName;
+    if (lastName != otherSlotFile && !SameFile(lastName, otherSlotFile))
+        return lastName;
+    const std::string folder = FolderOf(lastName);
+    return folder.back() == '/' ? folder : folder + "/";
+}
 
 ThumbnailSize ThumbnailSizeFor(std::int32_t width, std::int32_t height)
 {
@@ -88,10 +100,10 @@ PageUpdate ShowStuff(SlotRole role, TBitmapStuff& animStuff, TBitmapStuff& statS
     } catch (const IoError& e) {
         // A file shorter than its header promises cannot stay in the slot:
         // the page would show a bitmap the operations cannot read.
+        update.error = FileStepFailure(FileStep::Read, slot.FileName, e);
         EmptySlot(slot);
         update.page = emptyPage();
         update.colors = CheckColors(animStuff, statStuff);
-        update.error = e.what();
         return update;
     }
     const std::string colors = std::to_string(slot.ColorsPresent);

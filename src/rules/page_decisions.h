@@ -76,6 +76,11 @@ struct LogoPageView {
 };
 LogoPageView LogoPage(const TBitmapStuff& logo, int colorsShown);
 
+// The name Choose's dialog opens with: the last one chosen, unless it is
+// the other slot's file (which Choose would refuse); then only its folder,
+// ending in "/", so that Enter cannot confirm the refused name.
+std::string ChooseDialogStartName(const std::string& lastName, const std::string& otherSlotFile);
+
 // Resets every data field of the slot to the empty state.
 void EmptySlot(TBitmapStuff& slot);
 

@@ -2,6 +2,7 @@
 #include "rules/placement.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace glimmerly {
 
@@ -42,24 +43,103 @@ WindowPos BesideWindow(const WindowRect& owner, int winWidth, int winHeight, int
     return {static_cast<int>(x), static_cast<int>(y)};
 }
 
-WindowRect RestoreBesidePlacement(const IniFile& ini, const std::string& section, const WindowRect& owner,
-                                  int defaultWidth, int defaultHeight, int screenWidth, int screenHeight)
+bool Overlaps(const WindowRect& a, const WindowRect& b)
+{
+    const auto right = [](const WindowRect& r) { return std::int64_t{r.left} + r.width; };
+    const auto bottom = [](const WindowRect& r) { return std::int64_t{r.top} + r.height; };
+    return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.left < right(b) && b.left < right(a) &&
+           a.top < bottom(b) && b.top < bottom(a);
+}
+
+namespace {
+
+// A place on the screen beside all of `shown` that covers none of them.
+std::optional<WindowPos> freePlace(const std::vector<WindowRect>& shown, int winWidth, int winHeight,
+                                   int screenWidth, int screenHeight)
+{
+    std::int64_t left = shown[0].left, top = shown[0].top;
+    std::int64_t right = left + shown[0].width, bottom = top + shown[0].height;
+    for (const WindowRect& r : shown) {
+        left = std::min<std::int64_t>(left, r.left);
+        top = std::min<std::int64_t>(top, r.top);
+        right = std::max<std::int64_t>(right, std::int64_t{r.left} + r.width);
+        bottom = std::max<std::int64_t>(bottom, std::int64_t{r.top} + r.height);
+    }
+    constexpr std::int64_t gap = 8;
+    const auto clampTo = [](std::int64_t v, std::int64_t room) {
+        return std::max<std::int64_t>(0, std::min<std::int64_t>(v, room));
+    };
+    const std::int64_t y = clampTo(top, std::int64_t{screenHeight} - winHeight);
+    const std::int64_t x = clampTo(left, std::int64_t{screenWidth} - winWidth);
+    const std::int64_t candidates[][2] = {
+        {right + gap, y},
+        {left - gap - winWidth, y},
+        {x, bottom + gap},
+        {x, top - gap - winHeight},
+    };
+    for (const auto& c : candidates) {
+        const WindowRect r{static_cast<int>(c[0]), static_cast<int>(c[1]), winWidth, winHeight};
+        const bool onScreen = c[0] >= 0 && c[1] >= 0 && c[0] + winWidth <= screenWidth && c[1] + winHeight <= screenHeight;
+        if (onScreen && std::none_of(shown.begin(), shown.end(), [&](const WindowRect& a) { return Overlaps(a, r); }))
+            return WindowPos{r.left, r.top};
+    }
+    return std::nullopt;
+}
+
+std::vector<WindowRect> shownOf(const std::vector<WindowRect>& avoid)
+{
+    std::vector<WindowRect> shown;
+    for (const WindowRect& r : avoid)
+        if (r.width > 0 && r.height > 0)
+            shown.push_back(r);
+    return shown;
+}
+
+}  // namespace
+
+WindowPos BesideWindows(const std::vector<WindowRect>& avoid, int winWidth, int winHeight, int screenWidth,
+                        int screenHeight)
+{
+    const std::vector<WindowRect> shown = shownOf(avoid);
+    if (shown.empty())
+        return {0, 0};
+    if (const auto free = freePlace(shown, winWidth, winHeight, screenWidth, screenHeight))
+        return *free;
+    return BesideWindow(shown[0], winWidth, winHeight, screenWidth, screenHeight);
+}
+
+WindowRect RestoreBesidePlacement(const IniFile& ini, const std::string& section,
+                                  const std::vector<WindowRect>& avoid, int defaultWidth, int defaultHeight,
+                                  int screenWidth, int screenHeight, int frameWidth, int frameHeight)
 {
     WindowRect r;
     // A size too small to read in is not one the user chose.
     r.width = std::clamp(ini.readInteger(section, "Width", defaultWidth), 200, std::max(200, screenWidth));
     r.height = std::clamp(ini.readInteger(section, "Height", defaultHeight), 150, std::max(150, screenHeight));
+    const int outerWidth = r.width + frameWidth;
+    const int outerHeight = r.height + frameHeight;
+    const std::vector<WindowRect> shown = shownOf(avoid);
     const auto left = ini.readString(section, "Left");
     const auto top = ini.readString(section, "Top");
-    if (!left || !top || !ParseIniInteger(*left) || !ParseIniInteger(*top)) {
-        const WindowPos beside = BesideWindow(owner, r.width, r.height, screenWidth, screenHeight);
-        r.left = beside.left;
-        r.top = beside.top;
+    if (left && top && ParseIniInteger(*left) && ParseIniInteger(*top)) {
+        const WindowPos pos = RestorePlacement(ini, section, screenWidth, screenHeight, outerWidth, outerHeight);
+        r.left = pos.left;
+        r.top = pos.top;
+        const WindowRect outer{r.left, r.top, outerWidth, outerHeight};
+        if (std::none_of(shown.begin(), shown.end(), [&](const WindowRect& a) { return Overlaps(a, outer); }))
+            return r;
+        // Where the screen has no room beside them, the user's place stays.
+        const auto free =
+            shown.empty() ? std::nullopt : freePlace(shown, outerWidth, outerHeight, screenWidth, screenHeight);
+        if (!free)
+            return r;
+        r.left = free->left;
+        r.top = free->top;
         return r;
     }
-    const WindowPos pos = RestorePlacement(ini, section, screenWidth, screenHeight, r.width, r.height);
-    r.left = pos.left;
-    r.top = pos.top;
+    const WindowPos beside = BesideWindows(avoid, outerWidth, outerHeight, screenWidth, screenHeight);
+    r.left = beside.left;
+    r.top = beside.top;
     return r;
 }
 

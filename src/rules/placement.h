@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "settings/ini_file.h"
 
@@ -42,11 +43,26 @@ struct WindowRect {
 // the screen. It then never covers the owner's controls when there is room.
 WindowPos BesideWindow(const WindowRect& owner, int winWidth, int winHeight, int screenWidth, int screenHeight);
 
+// True when the two rectangles share any pixel.
+bool Overlaps(const WindowRect& a, const WindowRect& b);
+
+// Where a window of the given size opens so that it covers none of `avoid`
+// (outer frames; the main window, and the dialog that asked for it): to
+// the right of them all, else to their left, below, or above, when that
+// fits on the screen; else beside the first of them as BesideWindow says.
+WindowPos BesideWindows(const std::vector<WindowRect>& avoid, int winWidth, int winHeight, int screenWidth,
+                        int screenHeight);
+
 // The help window's place and size ("HelpWindow": Left, Top, Width,
 // Height): what the user left, pulled back onto the screen as
-// RestorePlacement does, or `defaultSize` beside `owner` the first time.
-WindowRect RestoreBesidePlacement(const IniFile& ini, const std::string& section, const WindowRect& owner,
-                                  int defaultWidth, int defaultHeight, int screenWidth, int screenHeight);
+// RestorePlacement does, or `defaultSize` beside `avoid` the first time.
+// A remembered place that would cover any of `avoid` gives way to one
+// beside them, the remembered size kept.
+// `frameWidth` and `frameHeight` are what the window manager's frame adds
+// to the window's own size: the place is found for the whole frame.
+WindowRect RestoreBesidePlacement(const IniFile& ini, const std::string& section,
+                                  const std::vector<WindowRect>& avoid, int defaultWidth, int defaultHeight,
+                                  int screenWidth, int screenHeight, int frameWidth = 0, int frameHeight = 0);
 void SaveWindowRect(IniFile& ini, const std::string& section, const WindowRect& rect);
 
 }  // namespace glimmerly

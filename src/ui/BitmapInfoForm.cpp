@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/BitmapInfoForm.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,7 +17,7 @@
 namespace glimmerly {
 namespace {
 
-// A right-aligned label of fixed size in a header group.
+// A right-aligned label in a header group.
 QLabel* fixedLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
 {
     auto* l = new QLabel(text, parent);
@@ -24,6 +26,25 @@ QLabel* fixedLabel(QWidget* parent, const char* name, const QString& text, int x
     l->setGeometry(x, y, w, h);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
+}
+
+// The rows of a header group: a caption and its value in one line box,
+// tall enough for the font's descenders, so both share a baseline; the
+// first line clear of the group's frame line under its title.
+struct HeaderRows {
+    int top;
+    int height;
+    int step;
+};
+
+HeaderRows RowsOf(QGroupBox* group)
+{
+    group->ensurePolished();
+    const QFontMetrics metrics(group->font());
+    const int height = std::max(16, metrics.height() + 2);
+    // The style puts the frame's top line where the contents begin.
+    const int top = std::max(16, group->contentsRect().top() + 2);
+    return {top, height, std::max(16, height)};
 }
 
 void showValue(QLabel* l, const std::string& text, bool bold)
@@ -60,23 +81,26 @@ TBitmapInfoForm::TBitmapInfoForm(QWidget* owner, TFormServices& services)
                                "lblColorPresent"};
     QLabel** infoValues[] = {&lblBiWidth, &lblBiHeight, &lblBiSizeImage, &lblBiClrUsed, &lblBiClrImportant,
                              &lblColorPresent};
+    const HeaderRows info = RowsOf(gbInfoHeader);
     for (int i = 0; i < 6; ++i) {
-        fixedLabel(gbInfoHeader, nullptr, QString::fromLatin1(infoCaptions[i]), 8, 16 + 16 * i, 129, 13);
-        *infoValues[i] = fixedLabel(gbInfoHeader, infoNames[i], QString(), 144, 16 + 16 * i, 73, 15);
+        const int y = info.top + info.step * i;
+        fixedLabel(gbInfoHeader, nullptr, QString::fromLatin1(infoCaptions[i]), 8, y, 129, info.height);
+        *infoValues[i] = fixedLabel(gbInfoHeader, infoNames[i], QString(), 144, y, 73, info.height);
     }
 
     gbFileHeader = new QGroupBox(QStringLiteral("Bitmap File Header Data"), panel);
     gbFileHeader->setObjectName(QStringLiteral("gbFileHeader"));
-    gbFileHeader->setGeometry(240, 32, 201, 53);
+    gbFileHeader->setGeometry(240, 32, 201, 55);
     SetHelpContext(gbFileHeader, 22);
-    fixedLabel(gbFileHeader, nullptr, QStringLiteral("File Size:"), 8, 16, 105, 13);
-    fixedLabel(gbFileHeader, nullptr, QStringLiteral("Pixel Data Offset:"), 8, 32, 105, 13);
-    lblBfSize = fixedLabel(gbFileHeader, "lblBfSize", QString(), 120, 16, 73, 15);
-    lblBfOffBits = fixedLabel(gbFileHeader, "lblBfOffBits", QString(), 120, 32, 73, 15);
+    const HeaderRows file = RowsOf(gbFileHeader);
+    fixedLabel(gbFileHeader, nullptr, QStringLiteral("File Size:"), 8, file.top, 105, file.height);
+    fixedLabel(gbFileHeader, nullptr, QStringLiteral("Pixel Data Offset:"), 8, file.top + file.step, 105, file.height);
+    lblBfSize = fixedLabel(gbFileHeader, "lblBfSize", QString(), 120, file.top, 73, file.height);
+    lblBfOffBits = fixedLabel(gbFileHeader, "lblBfOffBits", QString(), 120, file.top + file.step, 73, file.height);
 
     gbSizeAdjust = new QGroupBox(QStringLiteral("Size Adjustment"), panel);
     gbSizeAdjust->setObjectName(QStringLiteral("gbSizeAdjust"));
-    gbSizeAdjust->setGeometry(240, 88, 201, 97);
+    gbSizeAdjust->setGeometry(240, 90, 201, 95);
     SetHelpContext(gbSizeAdjust, 23);
     lblStatus = new QLabel(QStringLiteral("lblStatus"), gbSizeAdjust);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));

@@ -11,7 +11,9 @@
 #include "logo/resize.h"
 #include "palette/write_palette.h"
 #include "platform/executable_path.h"
+#include "platform/io_error.h"
 #include "reduce/reduce_colors.h"
+#include "rules/file_step_text.h"
 #include "import/import_rules.h"
 #include "settings/settings.h"
 #include "slots/extension_rule.h"
@@ -125,7 +127,7 @@ TBitmapPage::TBitmapPage(TMainForm& window, QWidget* p, SlotRole role)
         w.udColors->setPosition(2);
         w.udColors->setEnabled(false);
     }
-    foregroundBox_ = w.*r.foreground.field = PageCheckBox(p, r.foreground.name, "Fore&ground", 4, 128, 97, 17,
+    foregroundBox_ = w.*r.foreground.field = PageCheckBox(p, r.foreground.name, "F&oreground", 4, 128, 97, 17,
                                                           r.foreground.context, r.foregroundChecked);
     nameLabel_ = w.*r.name.field = PageLabel(p, r.name.name, "(none)", 108, 8);
     colorsLabel_ = w.*r.colors.field = PageLabel(p, r.colors.name, "", 108, 32);
@@ -190,32 +192,32 @@ void TBitmapPage::ApplyColors(const ColorCheckView& colors)
 void TBitmapPage::btnChooseClick()
 {
     TDM1* dm = window_.DM1;
-    bool chosen = false;
-    if (dm && dm->Execute(dm->OpenDialog1, &window_)) {
-        const std::string& name = dm->OpenDialog1.FileName;
-        switch (RouteChosenFile(dm->OpenDialog1.FilterIndex, name)) {
-        case ChooseRoute::RefuseExtension:
-            window_.ErrorBox(ExtensionRefusal(name, "BMP").value_or(""));
-            break;
-        case ChooseRoute::Choose:
-            chosen = ChooseFile(name);
-            break;
-        case ChooseRoute::ChooseOrImport:
-            if (TBitmapStuff probe; !ReadBitmap(name, probe)) {
-                chosen = ChooseFile(name);
-                break;
-            }
-            [[fallthrough]];
-        case ChooseRoute::Import:
-            // The import route keeps the slot as it was unless it fills it.
-            ImportIntoSlot(window_, slot(), name);
+    if (dm == nullptr)
+        return;
+    // The dialog keeps the last name, but never offers the other page's
+    // file, which Enter would only confirm into a refusal.
+    dm->OpenDialog1.FileName = ChooseDialogStartName(dm->OpenDialog1.FileName, (window_.*row_.other).FileName);
+    // Cancel, like any refusal below, changes nothing on the page.
+    if (!dm->Execute(dm->OpenDialog1, &window_))
+        return;
+    const std::string& name = dm->OpenDialog1.FileName;
+    switch (RouteChosenFile(dm->OpenDialog1.FilterIndex, name)) {
+    case ChooseRoute::RefuseExtension:
+        window_.ErrorBox(ExtensionRefusal(name, "BMP").value_or(""));
+        return;
+    case ChooseRoute::Choose:
+        ChooseFile(name);
+        return;
+    case ChooseRoute::ChooseOrImport:
+        if (TBitmapStuff probe; !ReadBitmap(name, probe)) {
+            ChooseFile(name);
             return;
         }
-    }
-    if (!chosen) {
-        // A cancelled or refused choice is how the user takes a bitmap out of its slot.
-        slot().FileName.clear();
-        window_.ShowStuff(slot());
+        [[fallthrough]];
+    case ChooseRoute::Import:
+        // The import route keeps the slot as it was unless it fills it.
+        ImportIntoSlot(window_, slot(), name);
+        return;
     }
 }
 
@@ -225,9 +227,36 @@ bool TBitmapPage::ChooseFile(const std::string& name)
         window_.ErrorBox(*refused);
         return false;
     }
-    const TBusyCursor busy;
-    if (const std::optional<std::string> refused = ReadBitmap(name, slot()))
-        window_.ErrorBox(*refused);
+    return ReadIntoSlot(name, true);
+}
+
+// The file is read and counted aside: the slot, and so the page, changes
+// only once the whole file has been read.
+bool TBitmapPage::ReadIntoSlot(const std::string& name, bool importHint)
+{
+    TBitmapStuff read;
+    std::optional<std::string> refused;
+    bool unreadable = false;  // read, but its pixels could not be
+    {
+        const TBusyCursor busy;
+        refused = ReadBitmap(name, read);
+        if (!refused && read.Status >= stFullSize) {
+            try {
+                CountColors(read);
+            } catch (const IoError& e) {
+                refused = FileStepFailure(FileStep::Read, name, e);
+                unreadable = true;
+            }
+        }
+    }
+    if (refused) {
+        if (unreadable)
+            window_.services().report(*refused);
+        else
+            window_.ErrorBox(importHint ? ChooseRefusalText(*refused, read) : *refused);
+        return false;
+    }
+    slot() = read;
     window_.ShowStuff(slot());
     return slot().Status != stEmpty;
 }
@@ -272,14 +301,22 @@ void TBitmapPage::btnPaletteClick()
     TBitmapStuff& anim = slot();
     if (anim.Status < stFullSize)
         return;
-    // The dialog goes with this scope, also when the write-back fails.
     TPalForm dialog(&window_, window_.services());
     dialog.LoadPalette(anim.Palette, anim.PixelCounts, anim.ColorsPresent);
+    // The file is written while the dialog is open, so that a failed write
+    // leaves the user's edits in it.
+    dialog.WriteBack = [&anim](const ColorTable& colors) -> std::optional<std::string> {
+        try {
+            const TBusyCursor busy;
+            WritePaletteBack(anim, colors);
+        } catch (const IoError& e) {
+            return FileStepFailure(FileStep::Change, anim.FileName, e);
+        }
+        return std::nullopt;
+    };
     window_.deps().showModal(dialog);
-    if (const std::optional<ColorTable>& confirmed = dialog.confirmedPalette()) {
-        WritePaletteBack(anim, *confirmed);
+    if (dialog.confirmedPalette())
         LoadThumbnail(thumbnail_, anim, 160, 100);
-    }
 }
 
 // The generated file goes into the animation slot without the same-file
@@ -295,12 +332,7 @@ void TBitmapPage::btnGenerateClick()
     deps.showModal(*gen);
     if (gen->result() != QDialog::Accepted)
         return;
-    {
-        const TBusyCursor busy;
-        if (const std::optional<std::string> refused = ReadBitmap(gen->GenFileName, slot()))
-            window_.ErrorBox(*refused);
-    }
-    window_.ShowStuff(slot());
+    ReadIntoSlot(gen->GenFileName, false);
     (window_.*row_.otherForeground)->setChecked(true);
 }
 

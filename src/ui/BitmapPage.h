@@ -56,6 +56,10 @@ public:
     void Drop(const DropDecision& decision);
 
 private:
+    // Reads `name` into the slot when the whole file is read; else shows
+    // why not (with the import's hint when `importHint`) and keeps the slot.
+    bool ReadIntoSlot(const std::string& name, bool importHint);
+
     TMainForm& window_;
     const TBitmapPageRow& row_;
     // The page's own controls, as the window knows them.

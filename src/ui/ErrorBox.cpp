@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ErrorBox.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSpacerItem>
 #include <QString>
 
 #include "ui/window_modality.h"
@@ -9,10 +15,23 @@
 namespace glimmerly {
 namespace {
 
+// A message box is as wide as its text needs, and a short text makes a
+// box so narrow that the window manager cuts its title down to "...":
+// the box keeps room for its title, its title bar buttons and a margin.
+void keepTitleRoom(QMessageBox& box)
+{
+    const QFontMetrics metrics(box.font());
+    const int width = std::max(360, metrics.horizontalAdvance(box.windowTitle()) * 2 + 200);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0,
+                      1, grid->columnCount());
+}
+
 // A message box modal to its owner only, so that help stays usable.
 void showBox(QWidget* owner, QMessageBox::Icon icon, const char* caption, const std::string& text)
 {
     QMessageBox box(icon, QString::fromLatin1(caption), QString::fromStdString(text), QMessageBox::Ok, owner);
+    keepTitleRoom(box);
     ExecWindowModal(box);
 }
 
@@ -33,12 +52,16 @@ void TQtMessageSink::information(QWidget* owner, const std::string& text)
     showBox(owner, QMessageBox::Information, "Glimmerly", text);
 }
 
-bool TQtMessageSink::confirm(QWidget* owner, const std::string& text)
+bool TQtMessageSink::confirm(QWidget* owner, const std::string& text, const std::string& action)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Glimmerly"), QString::fromStdString(text),
-                    QMessageBox::Ok | QMessageBox::Cancel, owner);
-    box.setDefaultButton(QMessageBox::Ok);
-    return ExecWindowModal(box) == QMessageBox::Ok;
+                    QMessageBox::NoButton, owner);
+    QPushButton* go = box.addButton(QString::fromStdString(action), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(go);
+    keepTitleRoom(box);
+    ExecWindowModal(box);
+    return box.clickedButton() == go;
 }
 
 }  // namespace glimmerly

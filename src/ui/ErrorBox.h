@@ -23,8 +23,9 @@ public:
     // Something the user should know about an operation that succeeded.
     virtual void information(QWidget* owner, const std::string& text) = 0;
     // Asks before an operation that writes outside Glimmerly's own files:
-    // OK and Cancel; true for OK.
-    virtual bool confirm(QWidget* owner, const std::string& text) = 0;
+    // a button named by what it does (`action`, "Install") and Cancel;
+    // true for `action`.
+    virtual bool confirm(QWidget* owner, const std::string& text, const std::string& action) = 0;
 };
 
 // Shows the messages in modal QMessageBoxes owned by `owner`.
@@ -33,7 +34,7 @@ public:
     void errorBox(QWidget* owner, const std::string& text) override;
     void errorReport(QWidget* owner, const std::string& text) override;
     void information(QWidget* owner, const std::string& text) override;
-    bool confirm(QWidget* owner, const std::string& text) override;
+    bool confirm(QWidget* owner, const std::string& text, const std::string& action) override;
 };
 
 // Runs a handler; an error it did not handle itself (an input/output error

@@ -18,6 +18,12 @@ void TFormServices::ErrorBox(const std::string& text) const
         messages_->errorBox(owner_, text);
 }
 
+void TFormServices::report(const std::string& text) const
+{
+    if (messages_)
+        messages_->errorReport(owner_, text);
+}
+
 void TFormServices::information(const std::string& text) const
 {
     if (messages_)

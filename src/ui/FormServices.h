@@ -33,6 +33,8 @@ public:
     void watch(QWidget* window) const;
     // Refused input: "Glimmerly Error", stop icon, OK.
     void ErrorBox(const std::string& text) const;
+    // A file step that failed: the general error report, titled "Glimmerly".
+    void report(const std::string& text) const;
     // Something the user should know about an operation that succeeded.
     void information(const std::string& text) const;
     // Runs a handler inside the general error report.

@@ -152,13 +152,18 @@ void TGenForm::FormCreate()
     SeedRandomState();
     // Placed once, before its first showing: it is kept for the whole run.
     placement_.place(false);
-    setChoices(ReadGenFormChoices(IniFile(services_.iniFileName())));
+    const IniFile ini(services_.iniFileName());
+    setChoices(ReadGenFormChoices(ini));
+    setSampleShown(ReadGenFormSample(ini));
 }
 
 void TGenForm::FormClose()
 {
     // The choices and the position reach the file in one save.
-    placement_.save([this](IniFile& ini) { SetGenFormChoices(ini, choices()); });
+    placement_.save([this](IniFile& ini) {
+        SetGenFormChoices(ini, choices());
+        SetGenFormSample(ini, sampleShown());
+    });
 }
 
 void TGenForm::done(int result)
@@ -254,7 +259,10 @@ void TGenForm::redrawSample()
         return;
     // The very pixels OK will write, without drawing from RandomState.
     const GenSettings settings = SettingsOf(choices());
-    const LogoBandSample sample = SampleAsLogo(RenderSample(settings, RandomState), settings.colors);
+    // The band the logo will cycle depends on the colours the whole picture
+    // uses, so the whole picture is rendered (on all cores) to count them.
+    std::uint32_t state = RandomState;
+    const LogoBandSample sample = SampleAsLogo(RenderSample(settings, RandomState), RenderPicture(settings, state));
     samplePalette_ = sample.palette;
     firstCycled_ = sample.firstCycled;
     sampleImage_ = QImage(kSampleWidth, kSampleHeight, QImage::Format_Indexed8);

@@ -111,6 +111,14 @@ QWidget* MakeHelpFinder(const HelpFile& file, const std::function<void(std::uint
             addTopicItem(findList, topicTitle(topic), topic);
     });
     tabs->addTab(find.page, QStringLiteral("Find"));
+    // A search page puts the cursor where the typing goes.
+    QObject::connect(tabs, &QTabWidget::currentChanged, window, [tabs, indexEdit, findEdit](int page) {
+        if (page == 1)
+            indexEdit->setFocus();
+        else if (page == 2)
+            findEdit->setFocus();
+        (void)tabs;
+    });
 
     auto* buttons = new QHBoxLayout;
     auto* display = new QPushButton(QStringLiteral("&Display"));

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/HelpViewer.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -78,6 +80,7 @@ bool TQtHelpViewer::showTopic(std::uint32_t context)
     if (!topic)
         return false;
     const HelpFile* file = helpFile();
+    const bool fresh = !topicWindow_;
     if (!topicWindow_) {
         topicWindow_ = new TopicWindow([this] { saveTopicWindowPlacement(); });
         topicWindow_->setObjectName(QStringLiteral("HelpWindow"));
@@ -102,9 +105,28 @@ bool TQtHelpViewer::showTopic(std::uint32_t context)
     }
     browser_->setHtml(QString::fromStdString(TopicHtml(*file, *topic, true)));
     topicWindow_->setProperty("context", QVariant::fromValue(context));
+    // F1 in one of our modal dialogs: the topic opens beside that dialog,
+    // and the dialog stays in front with the focus, since it is what the
+    // user is working in.
+    QWidget* asking = QApplication::activeModalWidget();
+    if (asking && !fresh && Overlaps(OuterFrame(*topicWindow_), OuterFrame(*asking))) {
+        std::vector<WindowRect> avoid{OuterFrame(*asking)};
+        if (owner_)
+            avoid.insert(avoid.begin(), OuterFrame(*owner_));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const WindowRect frame = OuterFrame(*topicWindow_);
+        const WindowPos at = BesideWindows(avoid, frame.width, frame.height, screen.width(), screen.height());
+        topicWindow_->move(at.left, at.top);
+    }
+    topicWindow_->setAttribute(Qt::WA_ShowWithoutActivating, asking != nullptr);
     topicWindow_->show();
-    topicWindow_->raise();
-    topicWindow_->activateWindow();
+    if (asking) {
+        asking->raise();
+        asking->activateWindow();
+    } else {
+        topicWindow_->raise();
+        topicWindow_->activateWindow();
+    }
     return true;
 }
 
@@ -144,12 +166,29 @@ void TQtHelpViewer::placeTopicWindow()
     constexpr int defaultWidth = 460;
     constexpr int defaultHeight = 360;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const WindowRect owner = owner_ ? OuterFrame(*owner_) : WindowRect{};
-    const WindowRect r =
-        iniFileName_.empty()
-            ? WindowRect{0, 0, defaultWidth, defaultHeight}
-            : RestoreBesidePlacement(IniFile(iniFileName_), "HelpWindow", owner, defaultWidth, defaultHeight,
-                                     screen.width(), screen.height());
+    // Neither the main window nor the dialog that asked is covered.
+    std::vector<WindowRect> avoid;
+    if (owner_)
+        avoid.push_back(OuterFrame(*owner_));
+    if (QWidget* asking = QApplication::activeModalWidget())
+        avoid.push_back(OuterFrame(*asking));
+    // The help window's frame is not there before it is shown: the main
+    // window's stands in for it.
+    int frameWidth = 0, frameHeight = 0;
+    if (owner_) {
+        frameWidth = std::max(0, OuterFrame(*owner_).width - owner_->width());
+        frameHeight = std::max(0, OuterFrame(*owner_).height - owner_->height());
+    }
+    WindowRect r{0, 0, defaultWidth, defaultHeight};
+    if (!iniFileName_.empty()) {
+        r = RestoreBesidePlacement(IniFile(iniFileName_), "HelpWindow", avoid, defaultWidth, defaultHeight,
+                                   screen.width(), screen.height(), frameWidth, frameHeight);
+    } else if (!avoid.empty()) {
+        const WindowPos at = BesideWindows(avoid, defaultWidth + frameWidth, defaultHeight + frameHeight,
+                                           screen.width(), screen.height());
+        r.left = at.left;
+        r.top = at.top;
+    }
     // The remembered size is the window's own; the place is its frame's.
     topicWindow_->resize(r.width, r.height);
     topicWindow_->move(r.left, r.top);

@@ -12,7 +12,9 @@
 #include <QTimer>
 
 #include "import/import_picture.h"
+#include "platform/io_error.h"
 #include "platform/paths.h"
+#include "rules/file_step_text.h"
 #include "import/import_rules.h"
 #include "slots/extension_rule.h"
 #include "ui/BusyCursor.h"
@@ -139,6 +141,11 @@ bool ImportIntoSlot(TMainForm& form, TBitmapStuff& slot, const std::string& sour
         form.ErrorBox(*problem);
         return false;
     }
+    // A target that cannot be written is told before the picture is decoded.
+    if (const std::optional<std::string> problem = SaveTargetProblem(*target)) {
+        form.services().report(*problem);
+        return false;
+    }
 
     std::optional<IndexedPicture> picture;
     try {
@@ -148,12 +155,22 @@ bool ImportIntoSlot(TMainForm& form, TBitmapStuff& slot, const std::string& sour
     } catch (const ImportRefused& e) {
         form.ErrorBox(e.what());
         return false;
+    } catch (const IoError& e) {
+        form.services().report(FileStepFailure(FileStep::Read, source, e));
+        return false;
     }
     if (!picture)
         return false;
-    {
+    std::optional<std::string> failed;
+    try {
         const TBusyCursor busy;
         WriteImportedPicture(*picture, *target);
+    } catch (const IoError& e) {
+        failed = FileStepFailure(FileStep::Save, *target, e);
+    }
+    if (failed) {
+        form.services().report(*failed);
+        return false;
     }
     return form.ChooseFile(slot, *target);
 }

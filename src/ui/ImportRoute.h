@@ -30,8 +30,10 @@ TImportProgress& ImportProgress();
 // decoded or imported, a target that must not be written) are shown as
 // error boxes; cancelling a dialog or the progress, or any refusal, leaves
 // slot, page and files as they were. True when the slot now holds the new
-// bitmap. An input/output error while writing reaches the handler's guard,
-// the old target kept.
+// bitmap. A target whose folder is missing or cannot be written is reported
+// before the picture is decoded; an input/output error reading the picture
+// or writing the bitmap is reported naming the step and the file, the old
+// target kept.
 bool ImportIntoSlot(TMainForm& form, TBitmapStuff& slot, const std::string& source);
 
 }  // namespace glimmerly

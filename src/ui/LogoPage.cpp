@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -15,9 +16,11 @@
 #include "diskimage/install_logo.h"
 #include "diskimage/install_question.h"
 #include "logo/logo_format.h"
+#include "platform/io_error.h"
 #include "logo/merge.h"
 #include "preview/gif_export.h"
 #include "preview/logo_picture.h"
+#include "rules/file_step_text.h"
 #include "ui/BusyCursor.h"
 #include "ui/DM1.h"
 #include "ui/ErrorBox.h"
@@ -44,7 +47,7 @@ TLogoPage::TLogoPage(TMainForm& window, QWidget* p) : window_(window)
     w.pnlLogo = ThumbnailPanel(p, "pnlLogo", 19, w.imgLogo, "imgLogo");
     w.mnuLogo = new QMenu(w.pnlLogo);
     w.mnuLogo->setObjectName(QStringLiteral("mnuLogo"));
-    w.actExportAnimation = w.mnuLogo->addAction(QStringLiteral("Export animation..."));
+    w.actExportAnimation = w.mnuLogo->addAction(QStringLiteral("Export GIF..."));
     w.actExportAnimation->setObjectName(QStringLiteral("actExportAnimation"));
     w.actExportAnimation->setEnabled(false);
     w.actInstall = w.mnuLogo->addAction(QStringLiteral("Install into disk image..."));
@@ -92,22 +95,42 @@ void TLogoPage::btnCreateClick()
 
 void TLogoPage::btnLoadClick()
 {
-    // The open dialog keeps its own title.
-    RunSaveOperation(window_.DM1, window_.services(),
-                     {&TDM1::OpenDialog2, "", [this](const std::string& name) { LoadLogoFile(name); }, {}, {}});
+    // The open dialog keeps its own title. Reading has its own busy cursor,
+    // which ends before any of its messages.
+    std::string chosen;
+    if (RunSaveOperation(window_.DM1, window_.services(),
+                         {&TDM1::OpenDialog2, "", [&chosen](const std::string& name) { chosen = name; }, {}, {},
+                          FileStep::Read}))
+        LoadLogoFile(chosen);
 }
 
 void TLogoPage::LoadLogoFile(const std::string& name)
 {
-    const TBusyCursor busy;
-    const LogoCheck check = CheckLogo(name, LogoCheckLevel::Load);
-    if (!check.accepted()) {
-        for (const std::string& message : check.messages)
+    std::optional<LogoCheck> check;
+    TBitmapStuff logo;
+    std::optional<std::string> failed;
+    {
+        // The busy cursor is gone before any message opens.
+        const TBusyCursor busy;
+        try {
+            check = CheckLogo(name, LogoCheckLevel::Load);
+            if (check->accepted()) {
+                logo = *check->slot;
+                CountColors(logo);  // a file too short for its pixels stops here, the old logo kept
+            }
+        } catch (const IoError& e) {
+            failed = FileStepFailure(FileStep::Read, name, e);
+        }
+    }
+    if (failed) {
+        window_.services().report(*failed);
+        return;
+    }
+    if (!check->accepted()) {
+        for (const std::string& message : check->messages)
             window_.ErrorBox(message);
         return;
     }
-    TBitmapStuff logo = *check.slot;
-    CountColors(logo);  // a file too short for its pixels stops here, the old logo kept
     window_.LogoStuff = logo;
     ShowLogo(LogoPage(window_.LogoStuff, window_.LogoStuff.ColorsPresent));
 }
@@ -131,7 +154,9 @@ void TLogoPage::btnInstallClick()
             if (!probe.undone().empty())
                 messages->information(&w, probe.undone());
         }
-        if (!messages->confirm(&w, InstallQuestion(volume, kStartupLogoName)))
+        // A second install replaces the first one's file: the question says what is kept of it.
+        const std::string backup = PlannedBackupName(dialog.FileName, {volume.partition, kStartupLogoName});
+        if (!messages->confirm(&w, InstallQuestion(volume, kStartupLogoName, backup), "Install"))
             return;
         LogoInstallResult installed;
         {
@@ -141,6 +166,9 @@ void TLogoPage::btnInstallClick()
         messages->information(&w, installed.message());
     } catch (const DiskImageError& refused) {
         w.ErrorBox(refused.what());
+    } catch (const IoError& e) {
+        // The logo is read, the image written into: the error says which.
+        w.services().report(FileStepFailure(FileStep::WriteInto, dialog.FileName, e));
     }
 }
 
@@ -177,7 +205,13 @@ void TLogoPage::PreviewClick()
     TMainForm& w = window_;
     TPreviewForm form(&w);
     form.FullScreen = w.cbFullScreen->isChecked();
-    const std::vector<std::string> refused = form.LoadLogo(w.LogoStuff.FileName);
+    std::vector<std::string> refused;
+    try {
+        refused = form.LoadLogo(w.LogoStuff.FileName);
+    } catch (const IoError& e) {
+        w.services().report(FileStepFailure(FileStep::Read, w.LogoStuff.FileName, e));
+        return;
+    }
     if (refused.empty()) {
         // The thumbnail rests while the preview has the screen.
         w.LogoMotion->timer()->stop();
@@ -192,16 +226,24 @@ void TLogoPage::PreviewClick()
 void TLogoPage::btnExportClick()
 {
     TMainForm& w = window_;
+    // What the export met is told once the busy cursor is gone.
+    std::vector<std::string> refused;
+    std::optional<std::string> written;
     RunSaveOperation(w.DM1, w.services(),
                      {&TDM1::SaveDialogGif, "Export Animation as GIF",
-                      [&w](const std::string& target) {
+                      [&](const std::string& target) {
                           const LogoPictureLoad load = LoadLogoPicture(w.LogoStuff.FileName);
-                          for (const std::string& message : load.messages)
-                              w.ErrorBox(message);
-                          if (load.accepted())
+                          refused = load.messages;
+                          if (load.accepted()) {
                               WriteAnimationGif(*load.picture, target);
+                              written = GifExportNotice(target, load.picture->cycleLength(), QFileInfo(QString::fromStdString(target)).size());
+                          }
                       },
                       {}, {}});
+    for (const std::string& message : refused)
+        w.ErrorBox(message);
+    if (written)
+        w.services().information(*written);
 }
 
 void TLogoPage::Drop(const DropDecision& decision)

@@ -150,7 +150,7 @@ void TMainForm::dragEnterEvent(QDragEnterEvent* event)
         event->acceptProposedAction();
 }
 
-// A drop goes to the page in front.
+// A drop goes to the page that was in front when it was made.
 void TMainForm::dropEvent(QDropEvent* event)
 {
     std::vector<std::string> files;
@@ -172,14 +172,22 @@ void TMainForm::dropEvent(QDropEvent* event)
         event->ignore();
     else
         event->acceptProposedAction();
-    guarded([&] {
-        if (decision.kind == DropDecision::Refuse)
-            ErrorBox(decision.message);
-        else if (where == DropPage::Logo)
-            LogoPage->Drop(decision);
-        else
-            (where == DropPage::Animation ? AnimPage : StatPage)->Drop(decision);
-    });
+    // The drag source hears at once how the drop ended; what it leads to
+    // (a refusal's box, the import dialog, reading the file) comes after
+    // the drop event has returned, so the file manager is not kept waiting.
+    QMetaObject::invokeMethod(
+        this,
+        [this, where, decision] {
+            guarded([&] {
+                if (decision.kind == DropDecision::Refuse)
+                    ErrorBox(decision.message);
+                else if (where == DropPage::Logo)
+                    LogoPage->Drop(decision);
+                else
+                    (where == DropPage::Animation ? AnimPage : StatPage)->Drop(decision);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void TMainForm::PageControl1Change()

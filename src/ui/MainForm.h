@@ -142,7 +142,7 @@ public:
     QPushButton* btnInstall = nullptr;
     QMenu* mnuLogo = nullptr;
     QAction* actInstall = nullptr;  // "Install into disk image..." in mnuLogo
-    QAction* actExportAnimation = nullptr;  // mnuLogo's "Export animation..."
+    QAction* actExportAnimation = nullptr;  // mnuLogo's "Export GIF...", named as the button
     // The thumbnail's cycling, while the logo page is in front.
     TLogoThumbnail* LogoMotion = nullptr;
     QCheckBox* cbFullScreen = nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/PalForm.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -25,7 +26,7 @@ ColorComponent componentOfColumn(int col) { return static_cast<ColorComponent>(c
 }  // namespace
 
 TPalForm::TPalForm(QWidget* owner, TFormServices& services)
-    : TPlacedDialog(owner, services, "TPalForm")
+    : TPlacedDialog(owner, services, "TPalForm"), FServices(services)
 {
     MakeFixedDialog(*this, "PalForm", "Glimmerly Animation Palette Adjustment", 385, 257, 38);
 
@@ -85,6 +86,9 @@ TPalForm::TPalForm(QWidget* owner, TFormServices& services)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     btnCopyAbove = button(Panel1, "btnCopyAbove", "&Copy from above", 120, 49);
     connect(btnCopyAbove, &QPushButton::clicked, this, [this] { btnCopyAboveClick(); });
+    // Alt+C would animate the button for 100 ms, and presses within that
+    // time would merge into one click: each press copies one row instead.
+    btnCopyAbove->installEventFilter(this);
 
     FormCreate();
 }
@@ -166,10 +170,30 @@ void TPalForm::btnCopyAboveClick()
     dgPalette->viewport()->update();
 }
 
+bool TPalForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == btnCopyAbove && event->type() == QEvent::Shortcut) {
+        if (btnCopyAbove->isEnabled())
+            btnCopyAbove->click();
+        return true;
+    }
+    return TPlacedDialog::eventFilter(watched, event);
+}
+
 void TPalForm::btnChangeBmpClick()
 {
-    if (FEdit)
-        FConfirmed = FEdit->workPalette();
+    if (!FEdit) {
+        accept();
+        return;
+    }
+    if (WriteBack) {
+        if (const std::optional<std::string> failed = WriteBack(FEdit->workPalette())) {
+            // The edits stay: the user may free the disk and press again.
+            FServices.report(*failed);
+            return;
+        }
+    }
+    FConfirmed = FEdit->workPalette();
     accept();
 }
 

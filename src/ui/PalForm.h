@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "palette/palette_edit.h"
 #include "slots/bitmap_file.h"
@@ -40,6 +42,16 @@ public:
     const std::optional<ColorTable>& confirmedPalette() const { return FConfirmed; }
     const ColorTable& workPalette() const { return FEdit->workPalette(); }
 
+    // Writes the colours "Change bitmap file" confirms; what it returns is
+    // why it could not, shown while the dialog stays open with its edits.
+    // Unset, the dialog only closes with the colours confirmed.
+    std::function<std::optional<std::string>(const ColorTable&)> WriteBack;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
+
     QWidget* Panel1 = nullptr;
     QLabel* lblIndex = nullptr;
     TDrawGrid* dgPalette = nullptr;
@@ -64,6 +76,7 @@ private:
 
     std::optional<PaletteEdit> FEdit;
     std::optional<ColorTable> FConfirmed;
+    TFormServices& FServices;
 };
 
 }  // namespace glimmerly

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/SaveOperation.h"
 
+#include "platform/io_error.h"
 #include "slots/extension_rule.h"
 #include "ui/BusyCursor.h"
 #include "ui/FormServices.h"
@@ -27,10 +28,17 @@ bool RunSaveOperation(TDM1* dialogs, const TFormServices& services, const TSaveO
             return false;
         }
     }
-    {
+    const std::string name = dialog.FileName;
+    std::optional<std::string> failed;
+    try {
         const TBusyCursor busy;
-        const std::string name = dialog.FileName;
         operation.run(name);
+    } catch (const IoError& e) {
+        failed = FileStepFailure(operation.step, name, e);
+    }
+    if (failed) {
+        services.report(*failed);
+        return false;
     }
     if (operation.refresh)
         operation.refresh();

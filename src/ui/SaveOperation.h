@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "rules/file_step_text.h"
 #include "ui/DM1.h"
 
 namespace glimmerly {
@@ -25,14 +26,19 @@ struct TSaveOperation {
     // Asked once the name is chosen: the operation's own refusal, shown
     // instead of running; none: the operation never refuses.
     std::function<std::optional<std::string>()> refusal;
+    // What the operation does with the chosen file, for the message that
+    // names it when an input/output error stops the operation.
+    FileStep step = FileStep::Save;
 };
 
 // Runs `operation`: the dialog opens with its name cleared, over the
 // services' owner; a name whose extension is not the dialog's is refused
 // with the extension rule's text, and then the operation's own refusal is
 // shown if it has one. False when there are no dialogs, or the user
-// cancelled, or the name or the operation was refused. An error the operation raises
-// reaches the caller, and the refresh is then left out.
+// cancelled, or the name or the operation was refused, or an input/output
+// error stopped it: that one is reported naming the step and the file (the
+// busy cursor already gone), and the refresh is left out. Any other error
+// the operation raises reaches the caller.
 bool RunSaveOperation(TDM1* dialogs, const TFormServices& services, const TSaveOperation& operation);
 
 }  // namespace glimmerly

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -56,6 +57,12 @@ QFrame* ThumbnailPanel(QWidget* page, const char* name, std::uint32_t context, Q
     auto* frame = place(new QFrame(page), name, kPanelLeft, 4, 162, 102, context);
     frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     frame->setLineWidth(1);
+    // A lowered bevel draws its lower and right edges in the light colour,
+    // which today's styles make the page's own: the mid tone keeps the
+    // frame closed while its upper and left edges stay the darker.
+    QPalette bevel = frame->palette();
+    bevel.setColor(QPalette::Light, bevel.color(QPalette::Mid));
+    frame->setPalette(bevel);
     image = place(new QLabel(frame), imageName, 1, 1, 160, 100, 0);
     image->setScaledContents(true);
     return frame;

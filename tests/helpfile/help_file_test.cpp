@@ -3,6 +3,7 @@
 // file's topics, and where the file is found.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -173,11 +174,32 @@ TEST(HelpFileText, SharedKeywordsNameTheirTopics)
     EXPECT_EQ(labels, (std::vector<std::string>{"320x400 (Main)", "320x400 (Tile/Chop)", "320X400 (Center)", "Center",
                                                 "Main", "pages", "tile", "Tile/Chop"}));
 
-    // In our own help file no two index entries read alike.
+    // A keyword that is a title is listed once, as the title; where another
+    // topic shares it, only that other topic's entry names its title.
+    const HelpFile titled = HelpFile::parse("== 4 | Palette\nkeywords: palette; colours\nText.\n"
+                                            "== 38 | Palette dialog\nkeywords: palette; Colours; colours\nText.\n"
+                                            "== 5 | Foreground\nkeywords: foreground\nText.\n");
+    labels.clear();
+    for (const HelpFile::IndexEntry& e : titled.index())
+        labels.push_back(e.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"colours (Palette)", "Colours (Palette dialog)", "Foreground",
+                                                "Palette", "palette (Palette dialog)", "Palette dialog"}));
+
+    // In our own help file no two index entries read alike, and none names
+    // its own title again.
     const HelpFile ours = HelpFile::parse(ReadText(GLIMMERLY_HELP_SOURCE));
     std::set<std::string> seen;
-    for (const HelpFile::IndexEntry& e : ours.index())
+    for (const HelpFile::IndexEntry& e : ours.index()) {
         EXPECT_TRUE(seen.insert(e.label).second) << e.label;
+        const auto lower = [](std::string t) {
+            for (char& c : t)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return t;
+        };
+        if (e.label != e.keyword) {
+            EXPECT_NE(lower(e.keyword), lower(e.topic->title)) << e.label;
+        }
+    }
 }
 
 TEST(HelpFile, ImportDialogHasItsHelpTopics)

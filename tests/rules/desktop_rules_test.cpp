@@ -39,13 +39,53 @@ TEST(HelpWindowPlacement, BesideTheOwnerThenWhereTheUserLeftIt)
 
     TempDir dir;
     IniFile ini(dir.file("g.INI"));
-    const WindowRect owner{100, 283, 416, 202};
+    const std::vector<WindowRect> owner{{100, 283, 416, 202}};
     EXPECT_EQ(RestoreBesidePlacement(ini, "HelpWindow", owner, 460, 360, 1024, 768), (WindowRect{524, 283, 460, 360}));
-    SaveWindowRect(ini, "HelpWindow", {10, 20, 500, 400});
+    SaveWindowRect(ini, "HelpWindow", {10, 500, 500, 260});
     const IniFile again(dir.file("g.INI"));
-    EXPECT_EQ(RestoreBesidePlacement(again, "HelpWindow", owner, 460, 360, 1024, 768), (WindowRect{10, 20, 500, 400}));
-    // A remembered place off the screen is pulled back, as every window's is.
-    EXPECT_EQ(RestoreBesidePlacement(again, "HelpWindow", owner, 460, 360, 400, 300), (WindowRect{-1, -1, 400, 300}));
+    EXPECT_EQ(RestoreBesidePlacement(again, "HelpWindow", owner, 460, 360, 1024, 768), (WindowRect{10, 500, 500, 260}));
+    // A remembered place that would cover the main window gives way, its size kept.
+    SaveWindowRect(ini, "HelpWindow", {10, 20, 500, 400});
+    const IniFile covering(dir.file("g.INI"));
+    EXPECT_EQ(RestoreBesidePlacement(covering, "HelpWindow", owner, 460, 360, 1024, 768),
+              (WindowRect{524, 283, 500, 400}));
+    // A remembered place off the screen is pulled back, as every window's is;
+    // with no room beside the main window it stays there.
+    EXPECT_EQ(RestoreBesidePlacement(covering, "HelpWindow", owner, 460, 360, 400, 300),
+              (WindowRect{-1, -1, 400, 300}));
+    // The frame counts: a window that fits below only without its frame goes elsewhere.
+    const std::vector<WindowRect> tall{{0, 0, 700, 400}};
+    EXPECT_EQ(RestoreBesidePlacement(ini, "Fresh", tall, 460, 360, 1160, 768), (WindowRect{0, 408, 460, 360}));
+    EXPECT_EQ(RestoreBesidePlacement(ini, "Fresh", tall, 460, 360, 1160, 768, 4, 24), (WindowRect{696, 0, 460, 360}))
+        << "no room below for 384: at the screen's right edge";
+}
+
+TEST(HelpWindowPlacement, BesideTheMainWindowAndTheDialogThatAsked)
+{
+    const WindowRect main{100, 100, 416, 202};
+    const struct {
+        const char* what;
+        std::vector<WindowRect> avoid;
+        int screenW, screenH;
+        WindowPos expected;
+    } cases[] = {
+        {"right of both", {main, {150, 150, 300, 300}}, 1280, 1024, {524, 100}},
+        {"a dialog further right: right of it", {main, {450, 120, 300, 300}}, 1280, 1024, {758, 100}},
+        {"no room on the right: left of both", {{700, 100, 416, 202}, {750, 150, 300, 300}}, 1280, 1024, {232, 100}},
+        {"no room on either side: below", {{200, 0, 600, 202}, {250, 50, 400, 300}}, 1000, 1024, {200, 358}},
+        {"no room at all: beside the main window", {{0, 0, 416, 202}, {0, 0, 1000, 700}}, 1000, 700, {424, 0}},
+    };
+    for (const auto& c : cases) {
+        const WindowPos at = BesideWindows(c.avoid, 460, 360, c.screenW, c.screenH);
+        EXPECT_EQ(at, c.expected) << c.what;
+    }
+    for (const auto& c : cases) {
+        if (std::string(c.what).starts_with("no room at all"))
+            continue;
+        const WindowPos at = BesideWindows(c.avoid, 460, 360, c.screenW, c.screenH);
+        for (const WindowRect& r : c.avoid)
+            EXPECT_FALSE(Overlaps(r, {at.left, at.top, 460, 360})) << c.what;
+    }
 }
 
 TEST(OpenNames, TheExtensionsCaseIsFoundOnDisk)

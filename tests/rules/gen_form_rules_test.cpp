@@ -123,7 +123,8 @@ TEST(SampleAsLogo, PutsTheGradientInTheTopBandInItsOrder)
     settings.colors = 12;
     settings.gradient = 0;
     const GenSample sample = RenderSample(settings, 1);
-    const LogoBandSample logo = SampleAsLogo(sample, settings.colors);
+    std::uint32_t state = 1;
+    const LogoBandSample logo = SampleAsLogo(sample, RenderPicture(settings, state));
     EXPECT_EQ(logo.firstCycled, 244);
     ASSERT_EQ(logo.pixels.size(), sample.pixels.size());
     for (std::size_t i = 0; i < sample.pixels.size(); ++i) {

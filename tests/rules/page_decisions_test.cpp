@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/bmp_builder.h"
+#include "platform/io_error.h"
+#include "rules/file_step_text.h"
 #include "rules/page_decisions.h"
 
 namespace glimmerly {
@@ -176,10 +178,66 @@ TEST_F(ShowStuffTest, ShortPixelDataEmptiesTheSlotAndSaysWhy)
     shortFile.truncateTo = 60000;
     const PageUpdate u = choose(SlotRole::Static, write("short.bmp", shortFile));
     ASSERT_TRUE(u.error.has_value());
-    EXPECT_EQ(*u.error, "Read beyond end of file");
+    EXPECT_EQ(*u.error, "Could not read short.bmp: Read beyond end of file");
     EXPECT_EQ(stat.Status, stEmpty);
     EXPECT_EQ(stat.FileName, "");
     EXPECT_EQ(u.page.nameLabel, "(none)");
+}
+
+}  // namespace
+}  // namespace glimmerly
+
+namespace glimmerly {
+namespace {
+
+TEST(FileStepFailure, NamesTheStepAndTheFileTheUserAskedFor)
+{
+    const struct {
+        FileStep step;
+        IoError error;
+        const char* expected;
+    } cases[] = {
+        {FileStep::Save, IoError("Disk full", "/home/u/anim.BMP"), "Could not save anim.BMP: Disk full"},
+        {FileStep::Save, IoError("Disk full", ""), "Could not save anim.BMP: Disk full"},
+        // A source that vanished while the target was being written.
+        {FileStep::Save, IoError("File not found", "/home/u/photo.bmp"), "Could not read photo.bmp: File not found"},
+        {FileStep::Change, IoError("Read-only file system", "/home/u/anim.BMP"),
+         "Could not change anim.BMP: Read-only file system"},
+        {FileStep::WriteInto, IoError("Disk full", "/home/u/anim.BMP"), "Could not write into anim.BMP: Disk full"},
+        {FileStep::Read, IoError("Read beyond end of file", "/home/u/a\nb.bmp"),
+         "Could not read a\\nb.bmp: Read beyond end of file"},
+    };
+    for (const auto& c : cases) {
+        const std::string target = c.step == FileStep::Read ? c.error.path() : "/home/u/anim.BMP";
+        EXPECT_EQ(FileStepFailure(c.step, target, c.error), c.expected);
+    }
+}
+
+TEST(ChooseRules, OtherDepthsPointToTheImportAndTheOtherSlotsFileIsNotOffered)
+{
+    TBitmapStuff deep;
+    deep.FileHeader.bfType = kBitmapSignature;
+    deep.InfoHeader.biSize = 40;
+    deep.InfoHeader.biBitCount = 24;
+    EXPECT_NE(ChooseRefusalText("x is a 16777216-color bitmap.", deep).find("\"Other pictures\""), std::string::npos);
+    deep.InfoHeader.biBitCount = 4;
+    EXPECT_NE(ChooseRefusalText("r", deep), "r");
+    for (const std::uint16_t bits : {std::uint16_t{0}, std::uint16_t{8}}) {
+        deep.InfoHeader.biBitCount = bits;
+        EXPECT_EQ(ChooseRefusalText("r", deep), "r") << bits;
+    }
+    deep.InfoHeader.biBitCount = 24;
+    deep.InfoHeader.biSize = 12;  // OS/2: not a bit depth refusal
+    EXPECT_EQ(ChooseRefusalText("r", deep), "r");
+
+    test::TempDir dir;
+    const std::string anim = dir.file("anim.bmp");
+    test::WriteBmp(anim, BmpSpec{});
+    EXPECT_EQ(ChooseDialogStartName(anim, ""), anim);
+    EXPECT_EQ(ChooseDialogStartName("", anim), "");
+    EXPECT_EQ(ChooseDialogStartName(dir.file("stat.bmp"), anim), dir.file("stat.bmp"));
+    EXPECT_EQ(ChooseDialogStartName(anim, anim), dir.path() + "/");
+    EXPECT_EQ(ChooseDialogStartName(dir.path() + "/./anim.bmp", anim), dir.path() + "/./");
 }
 
 }  // namespace

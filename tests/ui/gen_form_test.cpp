@@ -17,6 +17,11 @@
 
 #include "generator/generate_file.h"
 #include "generator/random_below.h"
+#include "logo/merge.h"
+#include "preview/logo_picture.h"
+#include "preview/palette_cycle.h"
+#include "rules/gen_form_rules.h"
+#include "generator/render_picture.h"
 #include "gui_fixture.h"
 #include "fixtures/run_command.h"
 #include "platform/io_error.h"
@@ -83,6 +88,66 @@ struct GenRig {
 
     int stored(const char* key) const { return IniFile(rig.iniFileName).readInteger("GenForm", key, -99); }
 };
+
+// What the dialog's sample shows at each tick is what the logo made from
+// the generated file shows there, the logo's wide pixels seen once.
+TEST(GenForm, TheSampleCyclesAsTheMergedLogoDoes)
+{
+    const struct {
+        int shape, colors, width;
+    } cases[] = {
+        {shCircle, 64, 8},  // uses 48 of its 64 colours
+        {shSpiral, 16, 1},
+        {shRandom, 36, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(kShapeNames[static_cast<std::size_t>(c.shape)]));
+        test::TempDir dir;
+        GenSettings settings;
+        settings.shape = c.shape;
+        settings.colors = c.colors;
+        settings.width = c.width;
+        RandomState = 12345;
+        std::uint32_t state = RandomState;
+        const LogoBandSample sample = SampleAsLogo(RenderSample(settings, RandomState), RenderPicture(settings, state));
+        GenerateFile(dir.file("gen.bmp"), settings);
+
+        TBitmapStuff anim, stat, logo;
+        ASSERT_EQ(ReadBitmap(dir.file("gen.bmp"), anim), std::nullopt);
+        CountColors(anim);
+        MakeLogo(anim, stat, false, dir.file("logo.SYS"), logo);
+        const LogoPictureLoad load = LoadLogoPicture(dir.file("logo.SYS"));
+        ASSERT_TRUE(load.accepted());
+        const LogoPicture& picture = *load.picture;
+        EXPECT_EQ(sample.firstCycled, picture.firstCycled);
+        for (const std::uint64_t tick : {0u, 1u, 5u, 47u, 100u}) {
+            const ColorTable logoColors = picture.paletteAt(tick);
+            const ColorTable sampleColors = PaletteAtTick(sample.palette, sample.firstCycled, tick);
+            int differ = 0;
+            for (int j = 0; j < kSampleHeight; ++j)
+                for (int i = 0; i < kSampleWidth; ++i) {
+                    const RgbQuad& s = sampleColors[sample.pixels[static_cast<std::size_t>(j * kSampleWidth + i)]];
+                    const int storedRow = kSampleStep * j + kSampleStep / 2;
+                    const RgbQuad& l = logoColors[picture.indexAt(2 * (kSampleStep * i + kSampleStep / 2),
+                                                                  kFullHeight - 1 - storedRow)];
+                    differ += std::tie(s.rgbRed, s.rgbGreen, s.rgbBlue) != std::tie(l.rgbRed, l.rgbGreen, l.rgbBlue);
+                }
+            EXPECT_EQ(differ, 0) << "tick " << tick;
+        }
+    }
+}
+
+TEST(GenForm, AltGOnTheAnimationPageOpensIt)
+{
+    GenRig r;
+    r.form->show();
+    r.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(r.form.get()));
+    r.form->btnAnimChoose->setFocus();
+    QTest::keyClick(r.form.get(), Qt::Key_G, Qt::AltModifier);
+    // A button's letter presses it after a moment, as a click shows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return r.shown == 1; }, 2000));
+}
 
 TEST(GenForm, WithoutSettingsShowsTheDefaultsInThePartsLayout)
 {
@@ -363,8 +428,18 @@ TEST(GenForm, TheSampleFollowsTheChoicesAndCyclesLikeTheLogo)
     EXPECT_EQ(g.SampleTimer->interval(), 100);
     g.reject();
     EXPECT_FALSE(g.SampleTimer->isActive());
+    EXPECT_EQ(r.stored("Sample"), 1) << "the view is remembered";
+    {
+        TGenForm again(r.form.get(), r.form->services());
+        EXPECT_TRUE(again.sampleShown());
+        EXPECT_EQ(again.size(), QSize(640, 199));
+    }
     g.actSample->trigger();
     EXPECT_EQ(g.size(), QSize(488, 199));
+    g.reject();
+    EXPECT_EQ(r.stored("Sample"), 0);
+    TGenForm hidden(r.form.get(), r.form->services());
+    EXPECT_FALSE(hidden.sampleShown());
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QPushButton>
 
@@ -28,13 +30,23 @@ struct RecordingMessages : TMessageSink {
     std::vector<std::string> reports;
     std::vector<std::string> notices;
     std::vector<std::string> questions;  // each confirmation asked
+    std::vector<std::string> actions;    // the button that answers yes to each
     std::deque<bool> confirmAnswers;     // answered in turn; nothing left is Cancel
-    void errorBox(QWidget*, const std::string& text) override { errorBoxes.push_back(text); }
-    void errorReport(QWidget*, const std::string& text) override { reports.push_back(text); }
-    void information(QWidget*, const std::string& text) override { notices.push_back(text); }
-    bool confirm(QWidget*, const std::string& text) override
+    // The messages shown while the busy cursor was on, as seen from inside the box.
+    std::vector<std::string> shownBusy;
+    void seen(const std::string& text)
     {
+        if (QApplication::overrideCursor() != nullptr)
+            shownBusy.push_back(text);
+    }
+    void errorBox(QWidget*, const std::string& text) override { seen(text), errorBoxes.push_back(text); }
+    void errorReport(QWidget*, const std::string& text) override { seen(text), reports.push_back(text); }
+    void information(QWidget*, const std::string& text) override { seen(text), notices.push_back(text); }
+    bool confirm(QWidget*, const std::string& text, const std::string& action) override
+    {
+        seen(text);
         questions.push_back(text);
+        actions.push_back(action);
         if (confirmAnswers.empty())
             return false;
         const bool ok = confirmAnswers.front();
@@ -71,8 +83,14 @@ struct RecordingHelpViewer : THelpViewer {
     void quit() override { calls.push_back({"quit", 0}); }
 };
 
-// A main window with everything outside it replaced.
+// A main window with everything outside it replaced. Whatever a test does
+// with it, no message may have been shown under the busy cursor.
 struct FormRig {
+    FormRig() = default;
+    FormRig(const FormRig&) = delete;
+    FormRig& operator=(const FormRig&) = delete;
+    ~FormRig() { EXPECT_EQ(messages.shownBusy, std::vector<std::string>{}) << "shown under the busy cursor"; }
+
     TempDir dir;
     RecordingMessages messages;
     ScriptedDialogs dialogs;

@@ -3,6 +3,10 @@
 // pop-ups, pages carry their context, and the viewer's windows work.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include <QDialog>
+
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -133,6 +137,54 @@ TEST(HelpViewer, TopicsContentsIndexFindAndQuit)
     EXPECT_EQ(viewer.topicWindow(), nullptr);
     EXPECT_EQ(viewer.finderWindow(), nullptr);
     EXPECT_TRUE(messages.reports.empty());
+}
+
+TEST(HelpViewer, OpensBesideTheMainWindowAndTheDialogThatAskedAndLeavesThatDialogInFront)
+{
+    test::RecordingMessages messages;
+    TQtHelpViewer viewer(GLIMMERLY_HELP_SOURCE, messages);
+    QWidget main;
+    main.setGeometry(0, 0, 300, 150);  // room on its right on the test screen (800x600)
+    main.show();
+    viewer.setPlacement("", &main);
+    QDialog details(&main);
+    details.setGeometry(20, 40, 280, 220);
+    details.setWindowModality(Qt::WindowModal);
+    details.show();
+    details.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&details));
+    ASSERT_EQ(QApplication::activeModalWidget(), &details);
+
+    ASSERT_TRUE(viewer.showTopic(37));
+    QWidget* help = viewer.topicWindow();
+    const QRect at = help->geometry();
+    EXPECT_FALSE(at.intersects(main.geometry())) << at.x() << "," << at.y();
+    EXPECT_FALSE(at.intersects(details.geometry())) << at.x() << "," << at.y();
+    EXPECT_EQ(QApplication::activeWindow(), &details) << "the dialog keeps the front and the focus";
+
+    // Moved over the dialog, the next F1 there moves it aside again.
+    help->move(details.pos());
+    ASSERT_TRUE(viewer.showTopic(37));
+    EXPECT_FALSE(help->geometry().intersects(details.geometry()));
+    EXPECT_FALSE(help->geometry().intersects(main.geometry()));
+    details.close();
+    viewer.quit();
+}
+
+TEST(HelpFinder, TheIndexAndFindTabsPutTheCursorInTheirField)
+{
+    test::RecordingMessages messages;
+    TQtHelpViewer viewer(GLIMMERLY_HELP_SOURCE, messages);
+    ASSERT_TRUE(viewer.showFinder());
+    QWidget* finder = viewer.finderWindow();
+    finder->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(finder));
+    auto* tabs = finder->findChild<QTabWidget*>("tabs");
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(QApplication::focusWidget(), finder->findChild<QLineEdit*>("indexEdit"));
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(QApplication::focusWidget(), finder->findChild<QLineEdit*>("findEdit"));
+    viewer.quit();
 }
 
 TEST(HelpViewer, MissingHelpFileIsReported)

@@ -264,6 +264,7 @@ TEST(ImportRoute, CancelsAndRefusedTargetsChangeNothing)
         bool acceptImport;
         std::optional<std::string> target;  // the save dialog's answer; nothing: Cancel
         const char* message;                // the error box, or nullptr
+        const char* report = nullptr;       // the report, told before any decoding
     } cases[] = {
         {"import dialog cancelled", "photo.png", false, std::nullopt, nullptr},
         {"save dialog cancelled", "photo.png", true, std::nullopt, nullptr},
@@ -272,10 +273,16 @@ TEST(ImportRoute, CancelsAndRefusedTargetsChangeNothing)
          "is the picture being imported; write the bitmap to another file"},
         {"the other slot's file", "photo.png", true, dir.file("anim.bmp"),
          "You cannot use the same file for the animation bitmap and the static bitmap"},
+        {"a folder that is not there", "photo.png", true, dir.file("gone/photo.bmp"), nullptr,
+         "Could not save photo.bmp: its folder "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         rig.messages.errorBoxes.clear();
+        rig.messages.reports.clear();
+        int progressShown = 0;
+        ImportProgress().delayMs = 0;
+        ImportProgress().shown = [&](QProgressDialog&) { ++progressShown; };
         const std::size_t savesBefore = rig.files.shown.size();
         rig.import.answers.push_back({c.acceptImport, std::nullopt});
         rig.files.filters.push_back(kOtherPicturesFilter);
@@ -292,6 +299,14 @@ TEST(ImportRoute, CancelsAndRefusedTargetsChangeNothing)
         } else {
             EXPECT_TRUE(rig.messages.errorBoxes.empty());
         }
+        if (c.report) {
+            ASSERT_EQ(rig.messages.reports.size(), 1u);
+            EXPECT_EQ(rig.messages.reports[0].rfind(c.report, 0), 0u) << rig.messages.reports[0];
+        } else {
+            EXPECT_TRUE(rig.messages.reports.empty());
+        }
+        ImportProgress() = TImportProgress{};
+        EXPECT_EQ(progressShown, 0) << "no import started";
         EXPECT_EQ(FilesIn(dir.path()), files);
         EXPECT_EQ(rig.form->StatStuff.FileName, dir.file("still.bmp"));
         EXPECT_EQ(Text(rig.form->lblStatName), "still.bmp");
@@ -400,6 +415,9 @@ TEST(ImportRoute, DroppedPictureGoesTheSameWay)
     QApplication::sendEvent(rig.form.get(), &enter);
     QDropEvent drop(QPointF(200, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(rig.form.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(rig.import.shown.empty()) << "the dialog opens after the drop has returned";
+    QCoreApplication::sendPostedEvents();
 
     ASSERT_EQ(rig.import.shown.size(), 1u);
     EXPECT_EQ(rig.import.shown[0].source, dir.file("photo.png"));

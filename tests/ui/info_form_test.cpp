@@ -113,14 +113,38 @@ TEST(BitmapInfoForm, LayoutAndLongPath)
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowContextHelpButtonHint);
     EXPECT_EQ(HelpContextOf(&dialog), 37u);
     EXPECT_EQ(dialog.gbInfoHeader->geometry(), QRect(8, 32, 225, 121));
-    EXPECT_EQ(dialog.gbFileHeader->geometry(), QRect(240, 32, 201, 53));
-    EXPECT_EQ(dialog.gbSizeAdjust->geometry(), QRect(240, 88, 201, 97));
+    // Two pixels more for the file header's two rows, taken from the size adjustment.
+    EXPECT_EQ(dialog.gbFileHeader->geometry(), QRect(240, 32, 201, 55));
+    EXPECT_EQ(dialog.gbSizeAdjust->geometry(), QRect(240, 90, 201, 95));
     EXPECT_EQ(dialog.gbInfoHeader->title(), "Bitmap Info Header Data");
     EXPECT_EQ(HelpContextOf(dialog.gbInfoHeader), 21u);
     EXPECT_EQ(HelpContextOf(dialog.gbFileHeader), 22u);
     EXPECT_EQ(HelpContextOf(dialog.gbSizeAdjust), 23u);
-    EXPECT_EQ(dialog.lblBiWidth->geometry(), QRect(144, 16, 73, 15));
-    EXPECT_EQ(dialog.lblBfOffBits->geometry(), QRect(120, 32, 73, 15));
+    EXPECT_EQ(dialog.lblBiWidth->geometry().left(), 144);
+    EXPECT_EQ(dialog.lblBiWidth->width(), 73);
+    EXPECT_EQ(dialog.lblBfOffBits->geometry().left(), 120);
+    // Each caption and its value share one line box (so one baseline), tall
+    // enough for descenders, the rows clear of the group's lines and of each other.
+    for (QGroupBox* group : {dialog.gbInfoHeader, dialog.gbFileHeader}) {
+        const QList<QLabel*> labels = group->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        QList<QLabel*> captions, values;
+        for (QLabel* l : labels)
+            (l->objectName().isEmpty() ? captions : values).push_back(l);
+        ASSERT_EQ(captions.size(), values.size());
+        const QFontMetrics metrics(group->font());
+        int lastBottom = -1;
+        for (qsizetype i = 0; i < captions.size(); ++i) {
+            SCOPED_TRACE(captions[i]->text().toStdString());
+            EXPECT_EQ(captions[i]->y(), values[i]->y());
+            EXPECT_EQ(captions[i]->height(), values[i]->height());
+            EXPECT_GE(captions[i]->height(), metrics.height());
+            EXPECT_EQ(captions[i]->alignment(), values[i]->alignment());
+            EXPECT_GE(captions[i]->y(), group->contentsRect().top() + 1) << "clear of the frame's top line";
+            EXPECT_LE(captions[i]->geometry().bottom(), group->height() - 2) << "clear of its bottom line";
+            EXPECT_GT(captions[i]->y(), lastBottom);
+            lastBottom = captions[i]->geometry().bottom();
+        }
+    }
     EXPECT_EQ(dialog.BitBtn1->geometry(), QRect(8, 160, 75, 25));
     EXPECT_TRUE(dialog.BitBtn1->isDefault());
 

@@ -95,13 +95,26 @@ TEST(InstallForm, WritesTheLogoAndNamesTheBackupOnASecondInstall)
     rig.messages.confirmAnswers.push_back(true);
     form->actInstall->trigger();
     EXPECT_EQ(rig.dialogs.shown.back().FileName, volume.image);
-    EXPECT_EQ(rig.messages.questions.size(), 2u);
+    ASSERT_EQ(rig.messages.questions.size(), 2u);
+    // The second install says what becomes of the first one's file, and
+    // the button says what it does.
+    EXPECT_EQ(rig.messages.questions[1], "Write LOGO.SYS to partition 1 (FAT16) of win95.img?\n\n"
+                                         "The LOGO.SYS already there will be kept as LOGO.BAK.");
+    EXPECT_EQ(rig.messages.actions, (std::vector<std::string>{"Install", "Install"}));
     EXPECT_EQ(test::GetFile(volume, "LOGO.SYS"), ReadBytes(second));
     EXPECT_EQ(test::GetFile(volume, "LOGO.BAK"), ReadBytes(first));
     ASSERT_EQ(rig.messages.notices.size(), 2u);
     EXPECT_EQ(rig.messages.notices.back(), "LOGO.SYS is written to partition 1 (FAT16) of " + volume.image +
                                                ". The LOGO.SYS that was there is kept as LOGO.BAK.");
     EXPECT_EQ(test::FsckProblems(volume), "");
+
+    // A third names the next backup.
+    rig.dialogs.answers.push_back(volume.image);
+    rig.messages.confirmAnswers.push_back(false);
+    form->btnInstall->click();
+    ASSERT_EQ(rig.messages.questions.size(), 3u);
+    EXPECT_NE(rig.messages.questions[2].find("will be kept as LOGO.B01."), std::string::npos) << rig.messages.questions[2];
+    EXPECT_EQ(test::GetFile(volume, "LOGO.SYS"), ReadBytes(second));
 }
 
 TEST(InstallForm, CancellingTheDialogOrTheQuestionWritesNothing)

@@ -5,8 +5,12 @@
 
 #include <unistd.h>
 
+#include <map>
+
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,7 +66,7 @@ TEST(MainForm, PagesAreLaidOutWithCaptionsStatesAndHelpContexts)
         {form->btnAnimCenter, "Ce&nter...", {4, 76, 97, 23}, false, 47},
         {form->btnPalette, "&Palette...", {4, 100, 97, 23}, false, 4},
         {form->btnGenerate, "&Generate....", {108, 100, 97, 23}, true, 48},
-        {form->cbAnimForeground, "Fore&ground", {4, 128, 97, 17}, true, 5},
+        {form->cbAnimForeground, "F&oreground", {4, 128, 97, 17}, true, 5},
         {form->Panel1, nullptr, {240, 4, 162, 102}, true, 6},
         {form->btnStatChoose, "&Choose...", {4, 4, 97, 23}, true, 7},
         {form->btnStatDetails, "&Details...", {4, 28, 97, 23}, false, 8},
@@ -71,7 +75,7 @@ TEST(MainForm, PagesAreLaidOutWithCaptionsStatesAndHelpContexts)
         {form->btnFewerColors, "&Fewer Colors...", {4, 100, 97, 23}, false, 10},
         {form->edColors, nullptr, {108, 100, 41, 23}, false, 12},
         {form->udColors, nullptr, {149, 100, 12, 23}, false, 13},
-        {form->cbStatForeground, "Fore&ground", {4, 128, 97, 17}, true, 11},
+        {form->cbStatForeground, "F&oreground", {4, 128, 97, 17}, true, 11},
         {form->pnlStat, nullptr, {240, 4, 162, 102}, true, 14},
         {form->btnCreate, "&Create...", {4, 4, 97, 23}, false, 15},
         {form->btnLogoDetails, "&Details...", {4, 28, 97, 23}, false, 50},
@@ -125,6 +129,49 @@ TEST(MainForm, PagesAreLaidOutWithCaptionsStatesAndHelpContexts)
     EXPECT_EQ(form->imgAnim->geometry(), QRect(1, 1, 160, 100));
     EXPECT_FALSE(form->imgAbout->pixmap().isNull());
     EXPECT_EQ(form->imgAbout->pixmap().size(), QSize(64, 64));
+}
+
+// A thumbnail's frame is drawn on all four edges, against the page.
+TEST(MainForm, ThumbnailFramesAreClosed)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    form->show();
+    for (QFrame* panel : {form->Panel1, form->pnlStat, form->pnlLogo}) {
+        const QImage frame = panel->grab().toImage();
+        const QColor page = panel->parentWidget()->palette().color(QPalette::Window);
+        const int w = frame.width(), h = frame.height();
+        SCOPED_TRACE(panel->objectName().toStdString());
+        // Seen, not just different: white on a light grey page is not.
+        const auto seen = [&](int x, int y) { return std::abs(frame.pixelColor(x, y).lightness() - page.lightness()) >= 32; };
+        EXPECT_TRUE(seen(w / 2, 0)) << "top";
+        EXPECT_TRUE(seen(0, h / 2)) << "left";
+        EXPECT_TRUE(seen(w / 2, h - 1)) << "bottom";
+        EXPECT_TRUE(seen(w - 1, h / 2)) << "right";
+    }
+}
+
+// Each control of a page has its own accelerator letter, so Alt and the
+// letter presses it rather than moving the focus between two of them.
+TEST(MainForm, EveryButtonOfAPageHasALetterOfItsOwn)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    for (QWidget* page : {form->tsAnimation, form->tsStatic, form->tsLogo, form->tsAbout}) {
+        std::map<QChar, QString> letters;
+        for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
+            const QString text = b->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (b->objectName().isEmpty() || b->objectName() == QStringLiteral("cbFullScreen"))
+                continue;  // parts of other controls, and the one box without a letter
+            ASSERT_GE(amp, 0) << b->objectName().toStdString() << " has no letter";
+            const QChar letter = text.at(amp + 1).toLower();
+            EXPECT_FALSE(letters.count(letter)) << page->objectName().toStdString() << ": "
+                                                << b->objectName().toStdString() << " and "
+                                                << letters[letter].toStdString() << " share " << letter.toLatin1();
+            letters[letter] = b->objectName();
+        }
+    }
 }
 
 // Tab walks each page's controls in the order they stand, top to bottom.
@@ -349,67 +396,120 @@ TEST(ChooseBitmap, TooManyColoursAskForFewerAndFewEnoughEnableCreate)
     EXPECT_TRUE(rig.messages.errorBoxes.empty());
 }
 
-TEST(ChooseBitmap, CancellingEmptiesTheSlot)
-{
-    FormRig rig;
-    auto form = rig.makeForm();
-    const std::string path = rig.dir.file("anim.bmp");
-    test::WriteBmp(path, test::FullSizeWithColors(10));
-    rig.choose(*form, form->AnimStuff, path);
-    ASSERT_EQ(form->AnimStuff.Status, stFullSize);
+// Everything a bitmap page shows of its slot, and the buttons that follow it.
+struct PageState {
+    std::string fileName;
+    TBitmapStatus status;
+    ColorTable palette;
+    QString name, size, colors;
+    bool details, resize, center, palette_, create, fewer;
+    QImage thumbnail;
+    bool operator==(const PageState&) const = default;
+};
 
-    rig.choose(*form, form->AnimStuff, std::nullopt);
-    EXPECT_EQ(form->AnimStuff.Status, stEmpty);
-    EXPECT_EQ(form->AnimStuff.FileName, "");
-    EXPECT_EQ(form->lblAnimName->text(), "(none)");
-    EXPECT_EQ(form->lblAnimSize->text(), "");
-    EXPECT_EQ(form->lblAnimColors->text(), "");
-    EXPECT_FALSE(form->btnAnimDetails->isEnabled());
-    EXPECT_FALSE(form->btnPalette->isEnabled());
-    EXPECT_FALSE(form->btnCreate->isEnabled());
-    EXPECT_TRUE(form->imgAnim->pixmap().isNull());
-    EXPECT_TRUE(rig.messages.errorBoxes.empty());
+PageState StateOf(TMainForm& form, TBitmapStuff& slot)
+{
+    const bool anim = &slot == &form.AnimStuff;
+    return {slot.FileName,
+            slot.Status,
+            slot.Palette,
+            (anim ? form.lblAnimName : form.lblStatName)->text(),
+            (anim ? form.lblAnimSize : form.lblStatSize)->text(),
+            (anim ? form.lblAnimColors : form.lblStatColors)->text(),
+            (anim ? form.btnAnimDetails : form.btnStatDetails)->isEnabled(),
+            (anim ? form.btnAnimResize : form.btnStatResize)->isEnabled(),
+            (anim ? form.btnAnimCenter : form.btnStatCenter)->isEnabled(),
+            form.btnPalette->isEnabled(),
+            form.btnCreate->isEnabled(),
+            form.btnFewerColors->isEnabled(),
+            (anim ? form.imgAnim : form.imgStat)->pixmap().toImage()};
 }
 
-TEST(ChooseBitmap, RefusalsShowTheirMessageAndLeaveTheSlotEmpty)
+TEST(ChooseBitmap, CancelAndEveryRefusalKeepThePageAsItWas)
 {
     FormRig rig;
     auto form = rig.makeForm();
     const std::string anim = rig.dir.file("anim.bmp");
+    const std::string stat = rig.dir.file("stat.bmp");
     test::WriteBmp(anim, test::FullSizeWithColors(10));
-    rig.choose(*form, form->AnimStuff, anim);
-    ASSERT_EQ(form->AnimStuff.Status, stFullSize);
-
+    test::WriteBmp(stat, test::FullSizeWithColors(5));
     test::BmpSpec deep;
     deep.bitCount = 24;
     const std::string deepPath = rig.dir.file("deep.bmp");
     test::WriteBmp(deepPath, deep);
     const std::string textPath = rig.dir.file("notes.txt");
     test::WriteBmp(textPath, test::FullSizeWithColors(5));
+    test::BmpSpec shortSpec = test::FullSizeWithColors(20);
+    shortSpec.truncateTo = 1078 + 320 * 100;
+    const std::string shortPath = rig.dir.file("short.bmp");
+    test::WriteBmp(shortPath, shortSpec);
+    rig.choose(*form, form->AnimStuff, anim);
+    rig.choose(*form, form->StatStuff, stat);
+    ASSERT_EQ(form->AnimStuff.Status, stFullSize);
+    ASSERT_EQ(form->StatStuff.Status, stFullSize);
+    ASSERT_TRUE(form->btnCreate->isEnabled());
+    ASSERT_TRUE(rig.messages.errorBoxes.empty());
 
+    const std::string importHint = "\n\nChoose it under \"Other pictures\" to import it as a 256-color bitmap.";
     struct Case {
-        std::string typed;
-        std::string message;
+        std::optional<std::string> typed;  // nullopt: Cancel
+        std::string otherFile;             // the other page's file, under another form of its path
+        std::string box;                   // "" when no box
+        std::string report;
     };
-    const Case cases[] = {
-        {rig.dir.path() + "/./anim.bmp",
-         "You cannot use the same file for the animation bitmap and the static bitmap"},
-        {deepPath, deepPath + " is a 16777216-color bitmap. Only 256-color bitmaps can be used."},
-        {textPath, "Extension must be .BMP"},
-    };
-    for (const Case& c : cases) {
-        rig.messages.errorBoxes.clear();
-        test::WriteBmp(rig.dir.file("stat.bmp"), test::FullSizeWithColors(5));
-        rig.choose(*form, form->StatStuff, rig.dir.file("stat.bmp"));
-        ASSERT_EQ(form->StatStuff.Status, stFullSize);
-        rig.choose(*form, form->StatStuff, c.typed);
-        EXPECT_EQ(rig.messages.errorBoxes, std::vector<std::string>{c.message}) << c.typed;
-        EXPECT_EQ(form->StatStuff.Status, stEmpty) << c.typed;
-        EXPECT_EQ(form->StatStuff.FileName, "") << c.typed;
-        EXPECT_EQ(form->lblStatName->text(), "(none)") << c.typed;
-        EXPECT_FALSE(form->btnStatDetails->isEnabled()) << c.typed;
+    for (TBitmapStuff* slot : {&form->AnimStuff, &form->StatStuff}) {
+        const std::string other = slot == &form->AnimStuff ? "stat.bmp" : "anim.bmp";
+        const Case cases[] = {
+            {std::nullopt, "", "", ""},
+            {rig.dir.path() + "/./" + other, "",
+             "You cannot use the same file for the animation bitmap and the static bitmap", ""},
+            {deepPath, "", deepPath + " is a 16777216-color bitmap. Only 256-color bitmaps can be used." + importHint,
+             ""},
+            {textPath, "", "Extension must be .BMP", ""},
+            {shortPath, "", "", "Could not read short.bmp: Read beyond end of file"},
+        };
+        for (const Case& c : cases) {
+            rig.messages.errorBoxes.clear();
+            rig.messages.reports.clear();
+            const PageState before = StateOf(*form, *slot);
+            const PageState otherBefore =
+                StateOf(*form, slot == &form->AnimStuff ? form->StatStuff : form->AnimStuff);
+            rig.choose(*form, *slot, c.typed);
+            const std::string what = c.typed.value_or("Cancel");
+            EXPECT_EQ(rig.messages.errorBoxes,
+                      c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box})
+                << what;
+            EXPECT_EQ(rig.messages.reports,
+                      c.report.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.report})
+                << what;
+            EXPECT_TRUE(StateOf(*form, *slot) == before) << what;
+            EXPECT_TRUE(StateOf(*form, slot == &form->AnimStuff ? form->StatStuff : form->AnimStuff) ==
+                        otherBefore)
+                << what;
+        }
     }
-    EXPECT_EQ(form->AnimStuff.FileName, anim);  // the other slot is untouched
+    EXPECT_FALSE(form->imgAnim->pixmap().isNull());
+    EXPECT_EQ(form->lblAnimName->text(), "anim.bmp");
+    EXPECT_EQ(form->lblStatName->text(), "stat.bmp");
+}
+
+TEST(ChooseBitmap, TheStaticPageNeverOffersTheAnimationFile)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    const std::string anim = rig.dir.file("anim.bmp");
+    const std::string stat = rig.dir.file("stat.bmp");
+    test::WriteBmp(anim, test::FullSizeWithColors(10));
+    test::WriteBmp(stat, test::FullSizeWithColors(5));
+    rig.choose(*form, form->AnimStuff, anim);
+    rig.choose(*form, form->StatStuff, std::nullopt);
+    ASSERT_EQ(rig.dialogs.shown.size(), 2u);
+    EXPECT_EQ(rig.dialogs.shown[1].FileName, rig.dir.path() + "/") << "its folder only";
+    rig.choose(*form, form->StatStuff, stat);
+    rig.choose(*form, form->StatStuff, std::nullopt);
+    EXPECT_EQ(rig.dialogs.shown.back().FileName, stat) << "its own last choice stays";
+    rig.choose(*form, form->AnimStuff, std::nullopt);
+    EXPECT_EQ(rig.dialogs.shown.back().FileName, rig.dir.path() + "/");
 }
 
 TEST(ChooseBitmap, NameTypedWithoutExtensionGetsBmp)
@@ -421,21 +521,6 @@ TEST(ChooseBitmap, NameTypedWithoutExtensionGetsBmp)
     EXPECT_TRUE(rig.messages.errorBoxes.empty());
     EXPECT_EQ(form->AnimStuff.FileName, rig.dir.file("picture.BMP"));
     EXPECT_EQ(form->lblAnimName->text(), "picture.BMP");
-}
-
-TEST(ChooseBitmap, ShortPixelDataIsReportedAndEmptiesTheSlot)
-{
-    FormRig rig;
-    auto form = rig.makeForm();
-    test::BmpSpec spec = test::FullSizeWithColors(20);
-    spec.truncateTo = 1078 + 320 * 100;
-    const std::string path = rig.dir.file("short.bmp");
-    test::WriteBmp(path, spec);
-    rig.choose(*form, form->AnimStuff, path);
-    EXPECT_EQ(rig.messages.reports, std::vector<std::string>{"Read beyond end of file"});
-    EXPECT_EQ(form->AnimStuff.Status, stEmpty);
-    EXPECT_EQ(form->lblAnimName->text(), "(none)");
-    EXPECT_FALSE(form->btnCreate->isEnabled());
 }
 
 TEST(Foreground, BoxesAreAlwaysOpposite)

@@ -253,7 +253,7 @@ TEST(PageOperations, LoadRefusesWithItsMessagesAndKeepsTheLogo)
             EXPECT_NE(rig.messages.errorBoxes[0].find("16777216-color bitmap"), std::string::npos) << rig.messages.errorBoxes[0];
         }
         if (c.reports > 0) {
-            EXPECT_EQ(rig.messages.reports[0], "Read beyond end of file");
+            EXPECT_EQ(rig.messages.reports[0], "Could not read short.sys: Read beyond end of file");
         }
         EXPECT_EQ(form->LogoStuff.FileName, dir.file("good.sys"));
         EXPECT_EQ(Text(form->lblLogoName), "good.sys");
@@ -346,7 +346,7 @@ TEST(PageOperations, ReadOnlyTargetFolderReportsTheErrorAndKeepsEverything)
     std::filesystem::permissions(dir.file("out"), std::filesystem::perms(0755));
 
     ASSERT_EQ(rig.messages.reports.size(), 1u);
-    EXPECT_EQ(rig.messages.reports[0], "File access denied");
+    EXPECT_EQ(rig.messages.reports[0], "Could not save anim.bmp: File access denied");
     EXPECT_EQ(ReadBytes(dir.file("out/anim.bmp")), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(FilesIn(dir.file("out")), 1u);
     EXPECT_EQ(FilesIn(dir.path()), filesBefore);
@@ -357,8 +357,9 @@ TEST(PageOperations, ReadOnlyTargetFolderReportsTheErrorAndKeepsEverything)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// Drops a list of files on the window with the given page in front.
-void Drop(TMainForm& form, QWidget* page, const QList<QUrl>& urls)
+// Drops a list of files on the window with the given page in front; true
+// when the window took the drop. Only the drop event itself is delivered.
+bool DropOnly(TMainForm& form, QWidget* page, const QList<QUrl>& urls)
 {
     form.PageControl1->setCurrentWidget(page);
     QMimeData data;
@@ -367,9 +368,40 @@ void Drop(TMainForm& form, QWidget* page, const QList<QUrl>& urls)
     QApplication::sendEvent(&form, &enter);
     QDropEvent drop(QPointF(200, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form, &drop);
+    return drop.isAccepted();
+}
+
+// The same, and what the drop leads to once the event has returned.
+void Drop(TMainForm& form, QWidget* page, const QList<QUrl>& urls)
+{
+    DropOnly(form, page, urls);
+    QCoreApplication::sendPostedEvents();
 }
 
 QUrl File(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
+
+TEST(PageOperations, ADropReturnsBeforeItsBoxOrDialogOpens)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    const auto& dir = rig.dir;
+    test::WriteBmp(dir.file("anim.bmp"), Sized(320, 400, 50));
+    test::WriteBytes(dir.file("notes.txt"), {'h', 'i'});
+
+    // Refused: not taken, and its box comes afterwards.
+    EXPECT_FALSE(DropOnly(*form, form->tsAnimation, {File(dir.file("notes.txt"))}));
+    EXPECT_TRUE(rig.messages.errorBoxes.empty());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(rig.messages.errorBoxes.size(), 1u);
+
+    // Taken: the file is read once the drop has ended, on the page it was dropped on.
+    EXPECT_TRUE(DropOnly(*form, form->tsAnimation, {File(dir.file("anim.bmp"))}));
+    EXPECT_EQ(form->AnimStuff.FileName, "");
+    form->PageControl1->setCurrentWidget(form->tsStatic);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(form->AnimStuff.FileName, dir.file("anim.bmp"));
+    EXPECT_EQ(form->StatStuff.FileName, "");
+}
 
 TEST(PageOperations, DroppedFilesAreChosenOrLoadedOrRefused)
 {

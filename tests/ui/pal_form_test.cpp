@@ -415,7 +415,7 @@ TEST(PalForm, ChangeBitmapFileReloadsTheThumbnail)
     EXPECT_EQ(thumb.pixelColor(10, 10), QColor(1, 2, 3));
 }
 
-TEST(PalForm, FailedWriteIsReportedAndTheSlotKeepsItsPalette)
+TEST(PalForm, FailedWriteIsReportedAndKeepsTheDialogWithItsEdits)
 {
     PaletteRig rig(4);
     const ColorTable slotPalette = rig.form->AnimStuff.Palette;
@@ -426,11 +426,42 @@ TEST(PalForm, FailedWriteIsReportedAndTheSlotKeepsItsPalette)
         typeOver(d.edRed, QStringLiteral("9"));
         ASSERT_EQ(::unlink(rig.path.c_str()), 0);
         d.btnChangeBmp->click();
+        EXPECT_EQ(rig.messages.reports, std::vector<std::string>{"Could not change anim.bmp: File not found"});
+        EXPECT_TRUE(d.isVisible()) << "the dialog stays open";
+        EXPECT_EQ(d.result(), 0);
+        EXPECT_EQ(d.workPalette()[0].rgbRed, 9) << "with the user's edit";
+        EXPECT_EQ(d.edRed->text(), "9");
+        EXPECT_EQ(d.confirmedPalette(), std::nullopt);
+        // Once the file is back, the same press writes it.
+        test::WriteBmp(rig.path, test::FullSizeWithColors(4));
+        d.btnChangeBmp->click();
+        EXPECT_EQ(rig.messages.reports.size(), 1u);
     });
-    EXPECT_EQ(rig.messages.reports, std::vector<std::string>{"File not found"});
-    EXPECT_EQ(rig.form->AnimStuff.Palette, slotPalette);
-    EXPECT_TRUE(opened.isNull()) << "the dialog is destroyed all the same";
-    EXPECT_EQ(rig.form->imgAnim->pixmap().toImage(), thumbBefore) << "no thumbnail reload";
+    EXPECT_TRUE(opened.isNull());
+    EXPECT_EQ(rig.form->AnimStuff.Palette[0].rgbRed, 9);
+    TBitmapStuff reread;
+    ASSERT_EQ(ReadBitmap(rig.path, reread), std::nullopt);
+    EXPECT_EQ(reread.Palette[0].rgbRed, 9);
+    (void)slotPalette;
+    (void)thumbBefore;
+}
+
+TEST(PalForm, EveryAltCCopiesOneRowHoweverFastThePressesCome)
+{
+    PaletteRig rig(6);
+    const ColorTable slotPalette = rig.form->AnimStuff.Palette;
+    rig.openPalette([&](TPalForm& d) {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QTest::keyClick(d.dgPalette, Qt::Key_Down);
+        ASSERT_EQ(d.dgPalette->row(), 2);
+        for (int press = 0; press < 3; ++press)
+            QTest::keyClick(&d, Qt::Key_C, Qt::AltModifier);  // no wait between presses
+        EXPECT_EQ(d.dgPalette->row(), 5);
+        for (std::size_t i : {1u, 2u, 3u})
+            EXPECT_EQ(rgbOf(d.workPalette()[i]), rgbOf(slotPalette[0])) << i;
+        EXPECT_EQ(d.workPalette()[4], slotPalette[4]);
+    });
 }
 
 TEST(PalForm, RemembersWhereItWasClosed)

@@ -227,9 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
                 " cannot be previewed: its pixel data offset is 1079, not 1078", ""},
         Refusal{"ColorsUsedField", [](const std::string& p) { Patch32(p, 46, 16); },
                 " is not a Win95 animated logo bitmap", ""},
-        Refusal{"Vanished", [](const std::string& p) { std::filesystem::remove(p); }, "", "File not found"},
+        Refusal{"Vanished", [](const std::string& p) { std::filesystem::remove(p); }, "", "Could not read logo.SYS: File not found"},
         Refusal{"Shrank", [](const std::string& p) { std::filesystem::resize_file(p, 129078 - 320); }, "",
-                "Read beyond end of file"}),
+                "Could not read logo.SYS: Read beyond end of file"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(PreviewClick, AnImageSizeFieldOfZeroIsPreviewed)
@@ -303,7 +303,7 @@ TEST(ExportAnimation, TheButtonAndTheMenuWriteWhatTheCoreEncodes)
     form->LoadLogoFile(logo);
     ASSERT_TRUE(form->btnExport->isEnabled());
     ASSERT_TRUE(form->actExportAnimation->isEnabled());
-    EXPECT_EQ(form->mnuLogo->actions().front()->text().toStdString(), "Export animation...");
+    EXPECT_EQ(form->mnuLogo->actions().front()->text().toStdString(), "Export GIF...") << "named as the button";
     WriteAnimationGif(picture, rig.dir.file("ref.gif"));
 
     rig.dialogs.answers.push_back(rig.dir.file("button.gif"));
@@ -315,6 +315,10 @@ TEST(ExportAnimation, TheButtonAndTheMenuWriteWhatTheCoreEncodes)
     EXPECT_EQ(shown.kind, TFileDialog::Save);
     EXPECT_TRUE(shown.overwritePrompt);
     EXPECT_EQ(ReadBytes(rig.dir.file("button.gif")), ReadBytes(rig.dir.file("ref.gif")));
+    const auto kib = (std::filesystem::file_size(rig.dir.file("ref.gif")) + 1023) / 1024;
+    EXPECT_EQ(rig.messages.notices, std::vector<std::string>{"button.gif written: " +
+                                                             std::to_string(picture.cycleLength()) +
+                                                             " frames of 640x400, " + std::to_string(kib) + " KB."});
 
     rig.dialogs.answers.push_back(rig.dir.file("menu"));  // the default extension is added
     form->actExportAnimation->trigger();
@@ -328,6 +332,23 @@ TEST(ExportAnimation, TheButtonAndTheMenuWriteWhatTheCoreEncodes)
     rig.dialogs.answers.push_back(std::nullopt);
     form->btnExport->click();
     EXPECT_TRUE(rig.messages.reports.empty());
+}
+
+TEST(ExportAnimation, ALogoCutShortSinceItWasLoadedIsReportedNamingIt)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    const std::string logo = rig.dir.file("logo.SYS");
+    test::WriteBmp(logo, test::LogoSpec(200));
+    form->LoadLogoFile(logo);
+    std::filesystem::resize_file(logo, 1078 + 1000);
+    form->btnPreview->click();
+    rig.dialogs.answers.push_back(rig.dir.file("cut.gif"));
+    form->btnExport->click();
+    EXPECT_EQ(rig.messages.reports, (std::vector<std::string>{"Could not read logo.SYS: Read beyond end of file",
+                                                              "Could not read logo.SYS: Read beyond end of file"}));
+    EXPECT_FALSE(std::filesystem::exists(rig.dir.file("cut.gif")));
+    EXPECT_TRUE(rig.modalShown.empty()) << "no preview";
 }
 
 TEST(ExportAnimation, ALogoThePreviewRefusesIsNotExportedAndTheOldFileStays)
@@ -344,6 +365,7 @@ TEST(ExportAnimation, ALogoThePreviewRefusesIsNotExportedAndTheOldFileStays)
     EXPECT_EQ(rig.messages.errorBoxes,
               std::vector<std::string>{"Sorry, " + logo + " cannot be previewed: its file size field is 1, not 129078"});
     EXPECT_EQ(ReadBytes(rig.dir.file("old.gif")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_TRUE(rig.messages.notices.empty());
 }
 
 }  // namespace

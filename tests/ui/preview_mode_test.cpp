@@ -115,7 +115,7 @@ TEST_F(PreviewMode, AnErrorWhileLoadingLeavesTheModeAsItWas)
     form->cbFullScreen->setChecked(true);
     std::filesystem::resize_file(dir.file("logo.SYS"), 129078 - 320);
     form->btnPreview->click();
-    EXPECT_EQ(rig.messages.reports, std::vector<std::string>{"Read beyond end of file"});
+    EXPECT_EQ(rig.messages.reports, std::vector<std::string>{"Could not read logo.SYS: Read beyond end of file"});
     EXPECT_TRUE(rig.modalShown.empty());
     EXPECT_EQ(server->Modes(), kLarge);
 }

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rules/file_step_text.h"
+
+#include "platform/file_status.h"
+#include "platform/io_error.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace glimmerly {
+
+std::string FileStepFailure(FileStep step, const std::string& fileName, const std::string& reason)
+{
+    const char* verb = step == FileStep::Read   ? "read"
+                       : step == FileStep::Save ? "save"
+                       : step == FileStep::Change ? "change"
+                                                  : "write into";
+    return std::string("Could not ") + verb + " " + ShownName(BaseNameOf(fileName)) + ": " + reason;
+}
+
+std::string FileStepFailure(FileStep step, const std::string& target, const IoError& error)
+{
+    if (!error.path().empty() && error.path() != target)
+        return FileStepFailure(FileStep::Read, error.path(), error.what());
+    return FileStepFailure(step, target, error.what());
+}
+
+std::optional<std::string> SaveTargetProblem(const std::string& target)
+{
+    const std::string folder = FolderOf(target);
+    if (!FileExists(folder))
+        return FileStepFailure(FileStep::Save, target, "its folder " + ShownName(folder) + " does not exist");
+    if (!FileWritable(folder))
+        return FileStepFailure(FileStep::Save, target, "its folder " + ShownName(folder) + " cannot be written");
+    return std::nullopt;
+}
+
+std::string GifExportNotice(const std::string& fileName, int frames, long long bytes)
+{
+    const long long kib = (bytes + 1023) / 1024;
+    return ShownName(BaseNameOf(fileName)) + " written: " + std::to_string(frames) +
+           (frames == 1 ? " frame" : " frames") + " of 640x400, " + std::to_string(kib) + " KB.";
+}
+
+std::string ChooseRefusalText(const std::string& refusal, const TBitmapStuff& probe)
+{
+    const BitmapInfoHeader& ih = probe.InfoHeader;
+    const bool otherDepth = probe.FileHeader.bfType == kBitmapSignature && ih.biSize >= 40 &&
+                            ih.biBitCount != 0 && ih.biBitCount != 8;
+    if (!otherDepth)
+        return refusal;
+    return refusal + "\n\nChoose it under \"Other pictures\" to import it as a 256-color bitmap.";
+}
+
+}  // namespace glimmerly
