@@ -123,3 +123,9 @@ function(glimmerly_test name)
     PROPERTIES ${properties}
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# The version a target shows (--version, the Help page) as GLIMMERLY_VERSION:
+# project()'s, the one the package takes too.
+function(glimmerly_version target)
+  target_compile_definitions(${target} PRIVATE GLIMMERLY_VERSION="${PROJECT_VERSION}")
+endfunction()

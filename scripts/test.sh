@@ -3,8 +3,9 @@
 # Builds everything with warnings as errors and runs every test: the layer
 # check, once in an ordinary build, the Windows build under Wine
 # (scripts/test-windows.sh), once with AddressSanitizer and
-# UndefinedBehaviorSanitizer; then, where clang is installed, each fuzz
-# target for 15 seconds (GLIMMERLY_SKIP_FUZZ=1 skips that).
+# UndefinedBehaviorSanitizer; the Debian package, built and checked
+# without installing it; then, where clang is installed, each fuzz target
+# for 15 seconds (GLIMMERLY_SKIP_FUZZ=1 skips that).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
@@ -22,6 +23,9 @@ ctest --test-dir "$top/build" --output-on-failure --parallel "$jobs"
 if [[ ${GLIMMERLY_SKIP_WINDOWS:-0} != 1 ]]; then
   BUILD_DIR="$top/build" WINDOWS_BUILD_DIR="$top/build-windows" "$top/scripts/test-windows.sh"
 fi
+
+deb=$(GLIMMERLY_WERROR=ON "$top/scripts/package.sh" | tail -1)
+"$top/tests/packaging/check_package.sh" "$deb"
 
 if [[ ${GLIMMERLY_SKIP_SANITIZERS:-0} != 1 ]]; then
   BUILD_DIR="$top/build-asan" BUILD_TYPE=Debug "$top/scripts/build.sh" "${options[@]}" -DGLIMMERLY_SANITIZE=ON

@@ -20,5 +20,6 @@ int RunUninstall(const std::vector<std::string>& args);
 int RunAnimate(const std::vector<std::string>& args);
 int RunFrame(const std::vector<std::string>& args);
 int RunImport(const std::vector<std::string>& args);
+int RunThumbnail(const std::vector<std::string>& args);
 
 }  // namespace glimmerly::cli

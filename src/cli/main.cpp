@@ -85,6 +85,11 @@ const std::vector<Subcommand>& Subcommands()
          "after it started, to OUT (.PNG): 640x400, an 8-bit palette image\n"
          "holding the colours of that moment.",
          RunFrame},
+        {"thumbnail", "thumbnail LOGO OUT SIZE",
+         "Writes the first frame of the logo LOGO as a PNG OUT at most SIZE pixels\n"
+         "wide (1 to 1024; never wider than the logo's own 640): what a file\n"
+         "manager shows for it. A file that is no animated logo gives no OUT.",
+         RunThumbnail},
     };
     return table;
 }
@@ -94,7 +99,8 @@ namespace {
 void PrintHelp(std::ostream& out)
 {
     out << "Usage: glimmerly-cli COMMAND [ARGUMENTS]\n"
-           "       glimmerly-cli COMMAND --help\n\n"
+           "       glimmerly-cli COMMAND --help\n"
+           "       glimmerly-cli --version\n\n"
            "Glimmerly's file work without a display: animated Windows 95 start-up logos.\n\n"
            "Commands:\n";
     for (const Subcommand& c : Subcommands()) {
@@ -129,6 +135,10 @@ int main(int argc, char** argv)
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintHelp(std::cout);
+        return kExitOk;
+    }
+    if (args[0] == "--version") {
+        std::cout << "glimmerly-cli " GLIMMERLY_VERSION "\n";
         return kExitOk;
     }
     for (const Subcommand& c : Subcommands()) {

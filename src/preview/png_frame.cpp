@@ -6,6 +6,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <new>
@@ -44,7 +45,7 @@ void noFlush(png_structp) {}
 void onWarning(png_structp, png_const_charp) {}
 
 // Returns false with the message in out.error when libpng gave up.
-bool encode(PngOutput& out, const png_color* palette, png_bytep* rows)
+bool encode(PngOutput& out, png_uint_32 width, png_uint_32 height, const png_color* palette, png_bytep* rows)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, onError, onWarning);
     if (png == nullptr) {
@@ -59,7 +60,7 @@ bool encode(PngOutput& out, const png_color* palette, png_bytep* rows)
     if (info == nullptr)
         png_error(png, "out of memory");
     png_set_write_fn(png, &out, appendBytes, noFlush);
-    png_set_IHDR(png, info, kShownWidth, kShownHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette, 256);
     png_set_rows(png, info, rows);
@@ -70,22 +71,53 @@ bool encode(PngOutput& out, const png_color* palette, png_bytep* rows)
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeFramePng(const LogoPicture& picture, std::uint64_t tick, const std::string& target)
+namespace {
+
+std::vector<std::uint8_t> encodeIndexed(const ColorTable& colors, const std::uint8_t* indices, std::size_t width,
+                                        std::size_t height, const std::string& target)
 {
-    const ColorTable colors = picture.paletteAt(tick);
     std::vector<png_color> palette;
     for (const RgbQuad& c : colors)
         palette.push_back(png_color{c.rgbRed, c.rgbGreen, c.rgbBlue});
     // libpng wants row pointers to non-const bytes but only reads them.
     std::vector<png_bytep> rows;
-    auto* pixels = const_cast<png_bytep>(picture.pixels.data());
-    for (std::size_t y = 0; y < kShownHeight; ++y)
-        rows.push_back(pixels + y * kShownWidth);
+    auto* pixels = const_cast<png_bytep>(indices);
+    for (std::size_t y = 0; y < height; ++y)
+        rows.push_back(pixels + y * width);
     std::vector<std::uint8_t> bytes;
     PngOutput out{&bytes, {}};
-    if (!encode(out, palette.data(), rows.data()))
+    if (!encode(out, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), palette.data(), rows.data()))
         throw IoError(std::string("PNG encoder: ") + out.error, target);
     return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeFramePng(const LogoPicture& picture, std::uint64_t tick, const std::string& target)
+{
+    return encodeIndexed(picture.paletteAt(tick), picture.pixels.data(), kShownWidth, kShownHeight, target);
+}
+
+std::vector<std::uint8_t> EncodeSmallFramePng(const LogoPicture& picture, std::uint64_t tick, int width,
+                                              const std::string& target)
+{
+    if (width >= kShownWidth)
+        return EncodeFramePng(picture, tick, target);
+    const int w = width < 1 ? 1 : width;
+    const int h = std::max(1, (w * kShownHeight + kShownWidth / 2) / kShownWidth);
+    // Each pixel takes the index at the middle of the part of the picture it
+    // stands for: the palette stays the logo's, so its colours stay exact.
+    std::vector<std::uint8_t> small(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const int sy = (2 * y + 1) * kShownHeight / (2 * h);
+        for (int x = 0; x < w; ++x) {
+            const int sx = (2 * x + 1) * kShownWidth / (2 * w);
+            small[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+                picture.indexAt(sx, sy);
+        }
+    }
+    return encodeIndexed(picture.paletteAt(tick), small.data(), static_cast<std::size_t>(w),
+                         static_cast<std::size_t>(h), target);
 }
 
 void WriteFramePng(const LogoPicture& picture, std::uint64_t tick, const std::string& target)

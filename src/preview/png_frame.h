@@ -15,6 +15,12 @@ namespace glimmerly {
 std::vector<std::uint8_t> EncodeFramePng(const LogoPicture& picture, std::uint64_t tick,
                                          const std::string& target = {});
 
+// The same moment made small for a thumbnail: `width` pixels wide (the
+// whole picture when that is 640 or more), the height in the picture's
+// proportion, each pixel the index nearest its middle.
+std::vector<std::uint8_t> EncodeSmallFramePng(const LogoPicture& picture, std::uint64_t tick, int width,
+                                              const std::string& target = {});
+
 // Writes the picture at `tick` to `target` through ReplaceFile.
 void WriteFramePng(const LogoPicture& picture, std::uint64_t tick, const std::string& target);
 

@@ -77,6 +77,10 @@ int main(int argc, char** argv)
         Say(usage);
         return 0;
     }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        Say("dunrik " GLIMMERLY_VERSION);
+        return 0;
+    }
     if (argc != 2 && argc != 3) {
         Say(usage);
         return 1;

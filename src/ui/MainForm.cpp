@@ -20,10 +20,12 @@
 #include "settings/ini_file.h"
 #include "rules/placement.h"
 #include "settings/settings.h"
+#include "slots/extension_rule.h"
 #include "ui/BitmapInfoForm.h"
 #include "ui/BitmapPage.h"
 #include "ui/ErrorBox.h"
 #include "ui/HelpHook.h"
+#include "ui/ImportRoute.h"
 #include "ui/LogoPage.h"
 #include "ui/artwork.h"
 #include "ui/form_layout.h"
@@ -130,6 +132,33 @@ void TMainForm::ShowStuff(TBitmapStuff& slot)
 bool TMainForm::ChooseFile(TBitmapStuff& slot, const std::string& name) { return pageOf(slot).ChooseFile(name); }
 
 void TMainForm::LoadLogoFile(const std::string& name) { LogoPage->LoadLogoFile(name); }
+
+void TMainForm::OpenFiles(const std::vector<std::string>& files)
+{
+    TBitmapStuff* const bitmapSlots[] = {&AnimStuff, &StatStuff};
+    std::size_t bitmaps = 0;
+    for (const std::string& name : files) {
+        guarded([&] {
+            if (!ExtensionRefusal(name, ".SYS")) {
+                PageControl1->setCurrentWidget(tsLogo);
+                LoadLogoFile(name);
+                return;
+            }
+            if (bitmaps == std::size(bitmapSlots)) {
+                ErrorBox("Only two bitmaps open at a time: the animation bitmap and the static bitmap");
+                return;
+            }
+            TBitmapStuff& slot = *bitmapSlots[bitmaps++];
+            PageControl1->setCurrentWidget(&slot == &AnimStuff ? tsAnimation : tsStatic);
+            // As Choose's "Other pictures" takes a name: a bitmap Choose reads
+            // is chosen, anything else the decoder judges.
+            if (TBitmapStuff probe; !ExtensionRefusal(name, ".BMP") && !ReadBitmap(name, probe))
+                ChooseFile(slot, name);
+            else
+                ImportIntoSlot(*this, slot, name);
+        });
+    }
+}
 
 void TMainForm::btnAnimClick(TBitmapStuff& slot)
 {

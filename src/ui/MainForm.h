@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QDialog>
 
@@ -82,6 +83,12 @@ public:
     bool ChooseFile(TBitmapStuff& slot, const std::string& name);
     // Load's work on the logo page (see TLogoPage::LoadLogoFile).
     void LoadLogoFile(const std::string& name);
+    // Files named on the command line, each on its page: a logo (.SYS) is
+    // loaded as Load loads it; the first bitmap goes to the animation page,
+    // the second to the static page, chosen as Choose chooses a bitmap it
+    // takes and imported otherwise. Refusals show as ever; the page of the
+    // last file ends in front.
+    void OpenFiles(const std::vector<std::string>& files);
     // Details on any page: the slot's technical information.
     void btnAnimClick(TBitmapStuff& slot);
     void btnHelpClick();

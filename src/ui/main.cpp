@@ -4,10 +4,15 @@
 // help, wires the slots and places the window), then the dialogs module and
 // the generator dialog, then the message loop until the main window closes.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QPixmap>
+#include <QStringList>
+#include <QTimer>
 
 #include "display/display_modes.h"
 #include "platform/executable_path.h"
@@ -18,13 +23,33 @@
 #include "ui/HelpViewer.h"
 #include "ui/MainForm.h"
 #include "ui/artwork.h"
+#include "ui/command_line.h"
 #include "rules/desktop_session.h"
 #include "helpfile/help_file.h"
 #include "settings/settings.h"
 
+namespace {
+
+// --help and --version are answered before the toolkit starts, so they
+// need no display.
+bool AnswersAlone(const glimmerly::GlimmerlyCommandLine& line)
+{
+    if (line.action == glimmerly::GlimmerlyCommandLine::Help)
+        std::fputs(glimmerly::kGlimmerlyUsage, stdout);
+    else if (line.action == glimmerly::GlimmerlyCommandLine::Version)
+        std::fputs("glimmerly " GLIMMERLY_VERSION "\n", stdout);
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     using namespace glimmerly;
+    if (AnswersAlone(ReadGlimmerlyCommandLine(std::vector<std::string>(argv + 1, argv + argc))))
+        return 0;
     // Without a session the toolkit would abort with a message about
     // reinstalling; say what is missing, and where the file work goes on.
     if (const auto missing = NoDesktopSessionMessage(CurrentSessionFacts(&DisplayCanBeOpened))) {
@@ -33,6 +58,19 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmerly"));
+
+    // What the toolkit left of the command line (it takes its own options),
+    // in the bytes the system gave.
+    std::vector<std::string> args;
+    const QStringList arguments = QApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        args.push_back(QFile::encodeName(arguments[i]).toStdString());
+    const GlimmerlyCommandLine line = ReadGlimmerlyCommandLine(args);
+    if (line.action == GlimmerlyCommandLine::UnknownOption) {
+        std::fprintf(stderr, "glimmerly: unknown option \"%s\"\n\n%s", line.unknown.c_str(), kGlimmerlyUsage);
+        return 2;
+    }
+    const std::vector<std::string>& files = line.files;
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(DrawGlimmerlyIcon(64))));
 
     std::string exe = ExecutablePath();
@@ -65,5 +103,8 @@ int main(int argc, char** argv)
     mainForm.setGenForm(&genForm);
 
     mainForm.show();
+    // Once the window is up, so that a refusal's message has it to stand on.
+    if (!files.empty())
+        QTimer::singleShot(0, &mainForm, [&mainForm, files] { mainForm.OpenFiles(files); });
     return QApplication::exec();
 }

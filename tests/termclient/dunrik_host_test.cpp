@@ -5,6 +5,7 @@
 // printed, dropped or refused is the receive state machine's own test.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <thread>
 
 #include "dunrik_process.h"
@@ -31,6 +32,13 @@ TEST(DunrikCommandLine, HelpPrintsUsageAndSucceeds)
         EXPECT_EQ(run.Status, 0) << option;
         EXPECT_EQ(run.Output, kUsage) << option;
     }
+}
+
+TEST(DunrikCommandLine, VersionPrintsTheVersionAndSucceeds)
+{
+    const TRunResult run = RunDunrik({"--version"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_TRUE(std::regex_match(run.Output, std::regex("dunrik [0-9]+(\\.[0-9]+)*\n"))) << run.Output;
 }
 
 TEST(DunrikCommandLine, UnknownHostIsReported)

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// glimmerly-cli as a Linux program: --version and every command's --help
+// on standard output with exit 0; and the thumbnail a file manager asks
+// for: the logo's first frame made small, nothing for a file that is no
+// logo.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "fixtures/logo_views.h"
+#include "fixtures/run_command.h"
+#include "preview/png_frame.h"
+
+namespace glimmerly {
+namespace {
+
+test::CommandResult Cli(std::vector<std::string> args)
+{
+    args.insert(args.begin(), test::CliPath());
+    return test::RunCommand(args);
+}
+
+TEST(ConventionsCli, VersionAndEachCommandsHelpGoToStandardOutput)
+{
+    const test::CommandResult version = Cli({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("glimmerly-cli [0-9]+(\\.[0-9]+)*\n"))) << version.out;
+    EXPECT_EQ(version.err, "");
+
+    const test::CommandResult help = Cli({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("glimmerly-cli --version"), std::string::npos);
+    for (const char* name : {"info", "import", "tile", "center", "reduce", "merge", "generate", "install", "uninstall",
+                             "animate", "frame", "thumbnail"}) {
+        // The overview lists each command, and each answers --help itself.
+        EXPECT_NE(help.out.find(std::string("\n  ") + name + " "), std::string::npos) << name;
+        const test::CommandResult own = Cli({name, "--help"});
+        EXPECT_EQ(own.exitCode, 0) << name;
+        EXPECT_EQ(own.out.rfind(std::string("Usage: glimmerly-cli ") + name + " ", 0), 0u) << own.out;
+        EXPECT_EQ(own.err, "") << name;
+    }
+}
+
+TEST(ThumbnailCli, WritesTheFirstFrameAtTheWidthAsked)
+{
+    test::TempDir dir;
+    const LogoPicture picture = test::WriteAndLoad(dir.file("LOGO.SYS"), test::LogoSpec(200));
+    struct Case {
+        const char* size;
+        int width;
+    };
+    for (const Case c : {Case{"128", 128}, Case{"256", 256}, Case{"1", 1}, Case{"640", 640}, Case{"1024", 640}}) {
+        // The file manager's name for it, with no .PNG of ours.
+        const std::string out = dir.file(std::string("thumb-") + c.size + ".tmp");
+        const test::CommandResult r = Cli({"thumbnail", dir.file("LOGO.SYS"), out, c.size});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out + r.err, "");
+        EXPECT_EQ(test::ReadBytes(out), EncodeSmallFramePng(picture, 0, c.width)) << c.size;
+    }
+    EXPECT_EQ(EncodeSmallFramePng(picture, 0, 640), EncodeFramePng(picture, 0));
+}
+
+TEST(ThumbnailCli, ThePictureShrunkKeepsItsProportionAndColours)
+{
+    test::TempDir dir;
+    const LogoPicture picture = test::WriteAndLoad(dir.file("LOGO.SYS"), test::LogoSpec(200));
+    const std::string out = dir.file("small.png");
+    ASSERT_EQ(Cli({"thumbnail", dir.file("LOGO.SYS"), out, "160"}).exitCode, 0);
+    const test::PillowView view = test::ViewWithPillow(out, {0}, dir.file("dump"));
+    ASSERT_EQ(view.error, "");
+    EXPECT_EQ(view.format, "PNG");
+    EXPECT_EQ(view.width, 160);
+    EXPECT_EQ(view.height, 100);
+    // Each pixel is the full picture's pixel at the middle of the 4x4 block it stands for.
+    const std::vector<std::uint8_t> full = test::ExpectedRgb(picture, 0);
+    ASSERT_EQ(view.rgb.size(), 1u);
+    const std::vector<std::uint8_t>& small = view.rgb[0];
+    ASSERT_EQ(small.size(), 160u * 100u * 3u);
+    for (int y = 0; y < 100; y += 7)
+        for (int x = 0; x < 160; x += 9)
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(small[static_cast<std::size_t>((y * 160 + x) * 3 + k)],
+                          full[static_cast<std::size_t>(((y * 4 + 2) * 640 + x * 4 + 2) * 3 + k)])
+                    << x << "," << y;
+}
+
+TEST(ThumbnailCli, NoLogoNoThumbnail)
+{
+    test::TempDir dir;
+    test::WriteBytes(dir.file("HIMEM.SYS"), {'M', 'Z', 0x90, 0, 3, 0});
+    test::BmpSpec wide;
+    wide.width = 640;
+    test::WriteBmp(dir.file("wide.sys"), wide);
+    for (const char* name : {"HIMEM.SYS", "wide.sys", "missing.sys"}) {
+        const test::CommandResult r = Cli({"thumbnail", dir.file(name), dir.file("out.png"), "128"});
+        EXPECT_EQ(r.exitCode, 1) << name;
+        EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.png"))) << name;
+    }
+    for (const char* size : {"0", "1025", "big"}) {
+        const test::CommandResult r = Cli({"thumbnail", dir.file("HIMEM.SYS"), dir.file("out.png"), size});
+        EXPECT_EQ(r.exitCode, 2) << size;
+    }
+}
+
+}  // namespace
+}  // namespace glimmerly
