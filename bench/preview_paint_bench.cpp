@@ -2,7 +2,9 @@
 // One tick of the preview window as Qt paints it: the rotated colour table
 // set on the indexed 640x400 picture, then drawn with QPainter into a
 // 640x400 32-bit image; beside it the same from the 320x400 stored rows
-// stretched to twice their width by the painter.
+// stretched to twice their width by the painter; and a tick as on a 4:3
+// monitor on a 1920x1080 screen: the core's sharp scaling into the 1440x1080
+// rectangle, drawn with QPainter into the 1920x1080 screen.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,6 +16,7 @@
 #include "fixtures/bmp_builder.h"
 #include "preview/logo_picture.h"
 #include "preview/rgb32.h"
+#include "preview/sharp_scale.h"
 
 namespace glimmerly {
 namespace {
@@ -81,6 +84,29 @@ void BM_PreviewTickQtStretched(benchmark::State& state)
     PaintTicks(state, picture, indexed, true);
 }
 BENCHMARK(BM_PreviewTickQtStretched)->Unit(benchmark::kMicrosecond);
+
+// What TPreviewForm does each tick as on a 4:3 monitor of a 1920x1080 screen.
+void BM_PreviewTickFourByThreeOn1920x1080(benchmark::State& state)
+{
+    test::TempDir dir;
+    const LogoPicture picture = RingsLogo(dir);
+    const ScreenRect rect = LargestFourByThree(1920, 1080);
+    const SharpScaler scaler(rect.width, rect.height);
+    QImage scaled(rect.width, rect.height, QImage::Format_RGB32);
+    QImage screen(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    std::uint64_t tick = 0;
+    for (auto _ : state) {
+        auto* bits = reinterpret_cast<std::uint32_t*>(scaled.bits());
+        scaler.paint(picture, ToRgb32(picture.paletteAt(++tick)),
+                     {bits, static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height)});
+        QPainter painter(&screen);
+        painter.drawImage(rect.left, rect.top, scaled);
+        painter.end();
+        benchmark::DoNotOptimize(screen.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PreviewTickFourByThreeOn1920x1080)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace glimmerly

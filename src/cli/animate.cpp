@@ -14,13 +14,13 @@ namespace glimmerly::cli {
 
 int RunAnimate(const std::vector<std::string>& args)
 {
-    const ParsedArgs parsed = ParseArgs(args, {}, {});
+    const ParsedArgs parsed = ParseArgs(args, {"shape"}, {});
     if (parsed.positional.size() != 2)
         throw UsageError("expects LOGO and OUT");
     const std::string& out = parsed.positional[1];
     if (const auto refused = ExtensionRefusal(out, ".GIF"))
         return Refuse(*refused);
-    const auto picture = ReadLogoPicture(parsed.positional[0]);
+    const auto picture = ReadLogoPicture(parsed.positional[0], ShapeOption(parsed));
     if (!picture)
         return kExitRefused;
     WriteAnimationGif(*picture, out);

@@ -14,7 +14,7 @@ namespace glimmerly::cli {
 
 int RunFrame(const std::vector<std::string>& args)
 {
-    const ParsedArgs parsed = ParseArgs(args, {}, {});
+    const ParsedArgs parsed = ParseArgs(args, {"shape"}, {});
     if (parsed.positional.size() != 3)
         throw UsageError("expects LOGO, T and OUT");
     const std::string& tickText = parsed.positional[1];
@@ -27,7 +27,7 @@ int RunFrame(const std::vector<std::string>& args)
     const std::string& out = parsed.positional[2];
     if (const auto refused = ExtensionRefusal(out, ".PNG"))
         return Refuse(*refused);
-    const auto picture = ReadLogoPicture(parsed.positional[0]);
+    const auto picture = ReadLogoPicture(parsed.positional[0], ShapeOption(parsed));
     if (!picture)
         return kExitRefused;
     WriteFramePng(*picture, static_cast<std::uint64_t>(*tick), out);

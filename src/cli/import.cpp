@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// glimmerly-cli import IN OUT [--colors N] [--dither|--no-dither] [--fit]:
+// glimmerly-cli import IN OUT [--colors N] [--dither|--no-dither] [--fit [--shape 640x400|4:3]]:
 // any picture in as a 256-colour bitmap that Choose, tile and merge take.
 #include <iostream>
 
@@ -15,7 +15,7 @@ namespace glimmerly::cli {
 
 int RunImport(const std::vector<std::string>& args)
 {
-    const ParsedArgs parsed = ParseArgs(args, {"colors"}, {"dither", "no-dither", "fit"});
+    const ParsedArgs parsed = ParseArgs(args, {"colors", "shape"}, {"dither", "no-dither", "fit"});
     if (parsed.positional.size() != 2)
         throw UsageError("expects IN and OUT");
     ImportOptions options;
@@ -30,6 +30,14 @@ int RunImport(const std::vector<std::string>& args)
         throw UsageError("--dither and --no-dither exclude each other");
     options.dither = !parsed.has("no-dither");
     options.fit = parsed.has("fit");
+    if (const std::string* shape = parsed.value("shape")) {
+        if (!options.fit)
+            throw UsageError("--shape is the shape --fit fits for, and needs --fit");
+        const auto named = ScreenShapeNamed(*shape);
+        if (!named)
+            throw UsageError("--shape must be 640x400 or 4:3, not " + *shape);
+        options.shape = *named;
+    }
 
     const std::string& in = parsed.positional[0];
     const std::string& out = parsed.positional[1];

@@ -18,7 +18,7 @@ const std::vector<Subcommand>& Subcommands()
          "Reads FILE as the Choose and Load buttons do and prints its header\n"
          "fields, its status, the colours it uses and what tiling would do.",
          RunInfo},
-        {"import", "import IN OUT [--colors N] [--dither|--no-dither] [--fit]",
+        {"import", "import IN OUT [--colors N] [--dither|--no-dither] [--fit [--shape 640x400|4:3]]",
          "Brings any picture IN (PNG, JPEG, GIF, BMP of other depths or layouts,\n"
          "TGA, PSD, PNM) in as an uncompressed 8-bit bitmap OUT (.BMP) of at most\n"
          "N colours (2 to 256, default 256), dithered unless --no-dither. --fit\n"
@@ -26,7 +26,10 @@ const std::vector<Subcommand>& Subcommands()
          "to 320x400, with a border of its darkest colour), ready for merge.\n"
          "Transparent pixels (alpha below 128) all take one colour, so a picture\n"
          "whose lower-left corner is transparent is transparent in front.\n"
-         "Run-length compressed bitmaps cannot be read. IN is never changed.",
+         "Run-length compressed bitmaps cannot be read. IN is never changed.\n"
+         "  --shape  with --fit: 640x400 (default) or 4:3, to fit the picture to\n"
+         "           the logo as a 4:3 monitor shows it (each pixel 5/3 as wide as\n"
+         "           it is tall), so that it keeps its shape there",
          RunImport},
         {"tile", "tile SRC OUT",
          "Tile/Chop: brings SRC to 320x400 in OUT (.BMP) by doubling its height\n"
@@ -75,20 +78,24 @@ const std::vector<Subcommand>& Subcommands()
          "as LOGO.SYS in IMAGE; without a backup, deletes LOGO.SYS. --partition\n"
          "and --name as for install; all or nothing, as install is.",
          RunUninstall},
-        {"animate", "animate LOGO OUT",
+        {"animate", "animate LOGO OUT [--shape 640x400|4:3]",
          "Writes the logo LOGO (.SYS) as the animated GIF OUT (.GIF): one whole\n"
          "cycle at 640x400, a frame per step of 100 ms, looping for ever. Refused\n"
-         "as the Preview button refuses it. Prints the number of frames.",
+         "as the Preview button refuses it. Prints the number of frames.\n"
+         "  --shape  640x400 (default: square pixels) or 4:3 (as on a 4:3 monitor:\n"
+         "           1600x1200, each logo pixel 5 wide and 3 tall)",
          RunAnimate},
-        {"frame", "frame LOGO T OUT",
+        {"frame", "frame LOGO T OUT [--shape 640x400|4:3]",
          "Writes the logo LOGO (.SYS) as Preview shows it T steps (of 100 ms)\n"
          "after it started, to OUT (.PNG): 640x400, an 8-bit palette image\n"
-         "holding the colours of that moment.",
+         "holding the colours of that moment.\n"
+         "  --shape  as for animate: 4:3 writes 1600x1200",
          RunFrame},
-        {"thumbnail", "thumbnail LOGO OUT SIZE",
+        {"thumbnail", "thumbnail LOGO OUT SIZE [--shape 640x400|4:3]",
          "Writes the first frame of the logo LOGO as a PNG OUT at most SIZE pixels\n"
          "wide (1 to 1024; never wider than the logo's own 640): what a file\n"
-         "manager shows for it. A file that is no animated logo gives no OUT.",
+         "manager shows for it. A file that is no animated logo gives no OUT.\n"
+         "  --shape  as for animate: 4:3 gives the 4:3 shape (SIZE x SIZE*3/4)",
          RunThumbnail},
     };
     return table;

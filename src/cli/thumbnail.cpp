@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// glimmerly-cli thumbnail LOGO OUT SIZE: the logo's first frame, small, as
+// glimmerly-cli thumbnail LOGO OUT SIZE [--shape 640x400|4:3]: the logo's first frame, small, as
 // a file manager's thumbnailer asks for it. The file manager names OUT
 // itself, so its extension is not checked.
 #include "cli/cli_common.h"
@@ -12,12 +12,12 @@ namespace glimmerly::cli {
 
 int RunThumbnail(const std::vector<std::string>& args)
 {
-    const ParsedArgs parsed = ParseArgs(args, {}, {});
+    const ParsedArgs parsed = ParseArgs(args, {"shape"}, {});
     if (parsed.positional.size() != 3)
         throw UsageError("expects LOGO, OUT and SIZE");
     const int size = static_cast<int>(
         IntegerIn(parsed.positional[2], "SIZE", 1, 1024, "SIZE must be 1 to 1024, not " + parsed.positional[2]));
-    const auto picture = ReadLogoPicture(parsed.positional[0]);
+    const auto picture = ReadLogoPicture(parsed.positional[0], ShapeOption(parsed));
     if (!picture)
         return kExitRefused;
     const std::string& out = parsed.positional[1];

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fitting a picture to the logo as it will be seen: a 320x400 logo is shown
 // stretched to 640x400, so the picture is fitted into 640x400 keeping its
-// aspect ratio and then halved in width; the rest is border.
+// aspect ratio and then halved in width; the rest is border. On a 4:3
+// monitor the logo fills the screen, each pixel 5/3 as wide as it is tall:
+// there the picture is fitted into 1600x1200 (each logo pixel 5x3) and
+// then brought back to the logo's pixels, a fifth of its width and a third
+// of its height, so that it keeps its shape on that monitor.
 #pragma once
 
 #include <cstdint>
 
 #include "import/rgba_picture.h"
+#include "slots/screen_shape.h"
 
 namespace glimmerly {
 
@@ -20,8 +25,9 @@ struct LogoFit {
 
 // The largest size that fits 640x400 with the picture's aspect ratio, its
 // width then halved, centred in 320x400 (an odd spare pixel goes right or
-// below). Pictures smaller than the logo are scaled up.
-LogoFit FitToLogo(std::int32_t width, std::int32_t height);
+// below). Pictures smaller than the logo are scaled up. For a 4:3 monitor
+// the same in 1600x1200, a fifth of the width and a third of the height.
+LogoFit FitToLogo(std::int32_t width, std::int32_t height, ScreenShape shape = ScreenShape::Wide640x400);
 
 // The picture resampled to fit.width x fit.height: stb_image_resize's
 // Mitchell filter down and Catmull-Rom up, in linear light, with the colour

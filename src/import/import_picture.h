@@ -11,6 +11,7 @@
 #include "import/picture_decoder.h"
 #include "import/quantize_picture.h"
 #include "import/rgba_picture.h"
+#include "slots/screen_shape.h"
 
 namespace glimmerly {
 
@@ -23,6 +24,8 @@ struct ImportOptions {
     // then has the other colors - 1 entries. A page whose lower-left entry
     // is made transparent so loses the border and never part of the picture.
     bool fit = false;
+    // The screen the fit is for (see FitToLogo).
+    ScreenShape shape = ScreenShape::Wide640x400;
 };
 
 // The picture to write: quantized, and fitted into 320x400 when asked. A

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A logo's animation as an animated GIF: one whole cycle at 640x400, a
-// frame per tick shown for 100 ms each, looping for ever.
+// A logo's animation as an animated GIF: one whole cycle in the picture's
+// shape (640x400 or 1600x1200), a frame per tick shown for 100 ms each,
+// looping for ever.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a logo for showing: the preview's header checks, then the stored
-// rows, bottom row first in the file, turned over and doubled in width.
+// rows, bottom row first in the file, turned over and enlarged to the shape.
 #include "preview/logo_picture.h"
+
+#include <algorithm>
 
 #include "logo/logo_format.h"
 #include "platform/binary_file.h"
@@ -13,7 +15,46 @@ ColorTable LogoPicture::paletteAt(std::uint64_t tick) const { return PaletteAtTi
 
 int LogoPicture::cycleLength() const { return CycleLength(firstCycled); }
 
-LogoPictureLoad LoadLogoPicture(const std::string& path)
+PixelRepeat RepeatFor(ScreenShape shape)
+{
+    return shape == ScreenShape::Monitor4x3 ? PixelRepeat{5, 3} : PixelRepeat{2, 1};
+}
+
+std::vector<std::uint8_t> RepeatPixels(const std::vector<std::uint8_t>& stored, PixelRepeat repeat)
+{
+    constexpr std::size_t width = kFullWidth;
+    const auto across = static_cast<std::size_t>(repeat.across);
+    const auto down = static_cast<std::size_t>(repeat.down);
+    const std::size_t shownWidth = width * across;
+    std::vector<std::uint8_t> pixels(shownWidth * kFullHeight * down);
+    for (std::size_t y = 0; y < kFullHeight; ++y) {
+        const std::uint8_t* row = stored.data() + y * width;
+        std::uint8_t* shown = pixels.data() + y * down * shownWidth;
+        for (std::size_t x = 0; x < width; ++x)
+            for (std::size_t i = 0; i < across; ++i)
+                shown[x * across + i] = row[x];
+        for (std::size_t copy = 1; copy < down; ++copy)
+            std::copy(shown, shown + shownWidth, shown + copy * shownWidth);
+    }
+    return pixels;
+}
+
+LogoPicture LogoPicture::inShape(ScreenShape other) const
+{
+    LogoPicture picture;
+    picture.fileName = fileName;
+    picture.palette = palette;
+    picture.firstCycled = firstCycled;
+    picture.shape = other;
+    const PixelRepeat repeat = RepeatFor(other);
+    picture.width = kFullWidth * repeat.across;
+    picture.height = kFullHeight * repeat.down;
+    picture.stored = stored;
+    picture.pixels = RepeatPixels(stored, repeat);
+    return picture;
+}
+
+LogoPictureLoad LoadLogoPicture(const std::string& path, ScreenShape shape)
 {
     LogoPictureLoad load;
     LogoCheck check = CheckLogo(path, LogoCheckLevel::Preview);
@@ -37,15 +78,16 @@ LogoPictureLoad LoadLogoPicture(const std::string& path)
 
     constexpr std::size_t width = kFullWidth;
     constexpr std::size_t height = kFullHeight;
-    picture.pixels.resize(2 * width * height);
+    picture.stored.resize(width * height);
     for (std::size_t fromTop = 0; fromTop < height; ++fromTop) {
         const std::uint8_t* row = stored.data() + (height - 1 - fromTop) * width;
-        std::uint8_t* shown = picture.pixels.data() + fromTop * 2 * width;
-        for (std::size_t x = 0; x < width; ++x) {
-            shown[2 * x] = row[x];
-            shown[2 * x + 1] = row[x];
-        }
+        std::copy(row, row + width, picture.stored.data() + fromTop * width);
     }
+    picture.shape = shape;
+    const PixelRepeat repeat = RepeatFor(shape);
+    picture.width = kFullWidth * repeat.across;
+    picture.height = kFullHeight * repeat.down;
+    picture.pixels = RepeatPixels(picture.stored, repeat);
     load.picture = std::move(picture);
     return load;
 }

@@ -95,23 +95,24 @@ std::vector<std::uint8_t> encodeIndexed(const ColorTable& colors, const std::uin
 
 std::vector<std::uint8_t> EncodeFramePng(const LogoPicture& picture, std::uint64_t tick, const std::string& target)
 {
-    return encodeIndexed(picture.paletteAt(tick), picture.pixels.data(), kShownWidth, kShownHeight, target);
+    return encodeIndexed(picture.paletteAt(tick), picture.pixels.data(), static_cast<std::size_t>(picture.width),
+                         static_cast<std::size_t>(picture.height), target);
 }
 
 std::vector<std::uint8_t> EncodeSmallFramePng(const LogoPicture& picture, std::uint64_t tick, int width,
                                               const std::string& target)
 {
-    if (width >= kShownWidth)
+    if (width >= picture.width)
         return EncodeFramePng(picture, tick, target);
     const int w = width < 1 ? 1 : width;
-    const int h = std::max(1, (w * kShownHeight + kShownWidth / 2) / kShownWidth);
+    const int h = std::max(1, (w * picture.height + picture.width / 2) / picture.width);
     // Each pixel takes the index at the middle of the part of the picture it
     // stands for: the palette stays the logo's, so its colours stay exact.
     std::vector<std::uint8_t> small(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y) {
-        const int sy = (2 * y + 1) * kShownHeight / (2 * h);
+        const int sy = (2 * y + 1) * picture.height / (2 * h);
         for (int x = 0; x < w; ++x) {
-            const int sx = (2 * x + 1) * kShownWidth / (2 * w);
+            const int sx = (2 * x + 1) * picture.width / (2 * w);
             small[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
                 picture.indexAt(sx, sy);
         }

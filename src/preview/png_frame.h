@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One moment of a logo as a PNG: the 640x400 picture at a given tick, as an
+// One moment of a logo as a PNG: the shown picture at a given tick, as an
 // 8-bit palette image whose palette is the logo's colour table at that tick.
 #pragma once
 

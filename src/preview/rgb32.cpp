@@ -19,7 +19,7 @@ Rgb32Table ToRgb32(const ColorTable& palette)
 void PaintRgb32(const LogoPicture& picture, const Rgb32Table& table, std::span<std::uint32_t> out)
 {
     if (out.size() != picture.pixels.size())
-        throw std::invalid_argument("the RGB32 buffer must hold 640x400 pixels");
+        throw std::invalid_argument("the RGB32 buffer must hold the shown picture");
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = table[picture.pixels[i]];
 }

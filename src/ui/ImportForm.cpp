@@ -26,6 +26,7 @@ TImportForm::TImportForm(QWidget* owner, THelpHook* help) : QDialog(owner)
     lblColors->setBuddy(seColors);
     cbDither = place(new QCheckBox(QStringLiteral("&Dither"), this), "cbDither", 8, 64, 161, 17, 54);
     cbFit = place(new QCheckBox(QStringLiteral("&Fit to the logo"), this), "cbFit", 8, 84, 161, 17, 55);
+    lblFitShape = place(new QLabel(this), "lblFitShape", 172, 85, 80, 15, 55);
 
     btnOK = place(new QPushButton(QStringLiteral("OK"), this), "btnOK", 8, 108, 75, 25, 56);
     btnOK->setDefault(true);
@@ -46,6 +47,8 @@ void TImportForm::ShowRequest(const TImportRequest& request)
     seColors->setValue(request.proposed.colors);
     cbDither->setChecked(request.proposed.dither);
     cbFit->setChecked(request.proposed.fit);
+    shape_ = request.proposed.shape;
+    lblFitShape->setText(shape_ == ScreenShape::Monitor4x3 ? QStringLiteral("(4:3 monitor)") : QStringLiteral("(640x400)"));
 }
 
 ImportOptions TImportForm::Options() const
@@ -54,6 +57,7 @@ ImportOptions TImportForm::Options() const
     options.colors = seColors->value();
     options.dither = cbDither->isChecked();
     options.fit = cbFit->isChecked();
+    options.shape = shape_;
     return options;
 }
 

@@ -45,8 +45,13 @@ public:
     QSpinBox* seColors = nullptr;
     QCheckBox* cbDither = nullptr;
     QCheckBox* cbFit = nullptr;
+    // Which screen shape Fit fits for: the window's "As on a 4:3 monitor".
+    QLabel* lblFitShape = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
+
+private:
+    ScreenShape shape_ = ScreenShape::Wide640x400;
 };
 
 class TImportDialogRunner {

@@ -20,6 +20,7 @@
 #include "ui/BusyCursor.h"
 #include "ui/DM1.h"
 #include "ui/ImportForm.h"
+#include "ui/LogoPage.h"
 #include "ui/MainForm.h"
 
 namespace glimmerly {
@@ -131,6 +132,7 @@ bool ImportIntoSlot(TMainForm& form, TBitmapStuff& slot, const std::string& sour
     TImportRequest request{source, size.width, size.height, {}};
     request.proposed.colors = DefaultImportColors(other);
     request.proposed.fit = DefaultImportFit(size.width, size.height);
+    request.proposed.shape = form.LogoPage->shape();
     const std::optional<ImportOptions> options = AskOptions(form, request);
     if (!options)
         return false;

@@ -21,6 +21,7 @@
 #include "preview/gif_export.h"
 #include "preview/logo_picture.h"
 #include "rules/file_step_text.h"
+#include "settings/ini_file.h"
 #include "ui/BusyCursor.h"
 #include "ui/DM1.h"
 #include "ui/ErrorBox.h"
@@ -31,6 +32,13 @@
 #include "ui/page_widgets.h"
 
 namespace glimmerly {
+namespace {
+
+// The remembered screen shape: "640x400" or "4:3" in the "Settings" section.
+const char* const kShapeKey = "ScreenShape";
+constexpr std::uint32_t kFourByThreeHelp = 59;
+
+}  // namespace
 
 TLogoPage::TLogoPage(TMainForm& window, QWidget* p) : window_(window)
 {
@@ -42,6 +50,7 @@ TLogoPage::TLogoPage(TMainForm& window, QWidget* p) : window_(window)
     w.btnExport = PageButton(p, "btnExport", "E&xport GIF...", 4, 100, 97, 23, 51, false);
     w.btnInstall = PageButton(p, "btnInstall", "&Install...", 108, 100, 97, 23, 52, false);
     w.cbFullScreen = PageCheckBox(p, "cbFullScreen", "Preview at 640x400", 4, 128, 133, 17, 18, false);
+    w.cbFourByThree = PageCheckBox(p, "cbFourByThree", "As on a &4:3 monitor", 240, 110, 162, 17, kFourByThreeHelp, false);
     w.lblLogoName = PageLabel(p, "lblLogoName", "(none)", 108, 8);
     w.lblLogoColors = PageLabel(p, "lblLogoColors", "", 108, 32);
     w.pnlLogo = ThumbnailPanel(p, "pnlLogo", 19, w.imgLogo, "imgLogo");
@@ -73,6 +82,27 @@ void TLogoPage::Wire()
     OnGuarded(w.btnPreview, &QPushButton::clicked, services, [this] { PreviewClick(); });
     OnGuarded(w.btnExport, &QPushButton::clicked, services, [this] { btnExportClick(); });
     OnGuarded(w.actExportAnimation, &QAction::triggered, services, [this] { btnExportClick(); });
+    const IniFile settings(services.iniFileName());
+    w.cbFourByThree->setChecked(settings.readString("Settings", kShapeKey, "") == ScreenShapeName(ScreenShape::Monitor4x3));
+    OnGuarded(w.cbFourByThree, &QCheckBox::clicked, services, [this] { cbFourByThreeClick(); });
+}
+
+ScreenShape TLogoPage::shape() const
+{
+    return window_.cbFourByThree->isChecked() ? ScreenShape::Monitor4x3 : ScreenShape::Wide640x400;
+}
+
+void TLogoPage::cbFourByThreeClick()
+{
+    TMainForm& w = window_;
+    try {
+        IniFile settings(w.services().iniFileName());
+        settings.writeString("Settings", kShapeKey, std::string(ScreenShapeName(shape())));
+    } catch (const IniWriteError& e) {
+        w.reportSettingsWriteError(e.what());
+    }
+    if (!w.LogoStuff.FileName.empty())
+        ShowMovingLogo(shown_);
 }
 
 void TLogoPage::btnCreateClick()
@@ -175,6 +205,7 @@ void TLogoPage::btnInstallClick()
 void TLogoPage::ShowLogo(const LogoPageView& view)
 {
     TMainForm& w = window_;
+    shown_ = view;
     SetPageLabel(w.lblLogoName, view.nameLabel);
     SetPageLabel(w.lblLogoColors, view.colorsLabel);
     ShowMovingLogo(view);
@@ -191,9 +222,17 @@ void TLogoPage::ShowLogo(const LogoPageView& view)
 void TLogoPage::ShowMovingLogo(const LogoPageView& view)
 {
     TMainForm& w = window_;
-    LogoPictureLoad load = LoadLogoPicture(w.LogoStuff.FileName);
+    LogoPictureLoad load = LoadLogoPicture(w.LogoStuff.FileName, shape());
     if (load.accepted()) {
-        w.LogoMotion->show(std::move(*load.picture), view.thumbnail.width, view.thumbnail.height);
+        // As on a 4:3 monitor the thumbnail keeps its height and narrows to
+        // 4:3, in the middle of its frame.
+        int width = view.thumbnail.width;
+        int left = 1;
+        if (shape() == ScreenShape::Monitor4x3) {
+            width = view.thumbnail.height * 4 / 3;
+            left += (view.thumbnail.width - width) / 2;
+        }
+        w.LogoMotion->show(std::move(*load.picture), width, view.thumbnail.height, left);
     } else {
         w.LogoMotion->clear();
         LoadThumbnail(w.imgLogo, w.LogoStuff, view.thumbnail.width, view.thumbnail.height);
@@ -205,6 +244,7 @@ void TLogoPage::PreviewClick()
     TMainForm& w = window_;
     TPreviewForm form(&w);
     form.FullScreen = w.cbFullScreen->isChecked();
+    form.Shape = shape();
     std::vector<std::string> refused;
     try {
         refused = form.LoadLogo(w.LogoStuff.FileName);
@@ -232,7 +272,7 @@ void TLogoPage::btnExportClick()
     RunSaveOperation(w.DM1, w.services(),
                      {&TDM1::SaveDialogGif, "Export Animation as GIF",
                       [&](const std::string& target) {
-                          const LogoPictureLoad load = LoadLogoPicture(w.LogoStuff.FileName);
+                          const LogoPictureLoad load = LoadLogoPicture(w.LogoStuff.FileName, shape());
                           refused = load.messages;
                           if (load.accepted()) {
                               WriteAnimationGif(*load.picture, target);

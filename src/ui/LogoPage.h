@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "preview/logo_picture.h"
 #include "rules/drop_rules.h"
 #include "rules/page_decisions.h"
 
@@ -41,11 +42,17 @@ public:
     // A logo dropped on the page is loaded.
     void Drop(const DropDecision& decision);
 
+    // The screen shape the check box "As on a 4:3 monitor" chooses, for the
+    // preview, the thumbnail and the export; remembered in the settings file.
+    ScreenShape shape() const;
+    void cbFourByThreeClick();
+
 private:
     void ShowLogo(const LogoPageView& view);
     void ShowMovingLogo(const LogoPageView& view);
 
     TMainForm& window_;
+    LogoPageView shown_;  // what the page shows now, for the thumbnail's shape to change
 };
 
 }  // namespace glimmerly

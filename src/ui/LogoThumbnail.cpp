@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The moving thumbnail: the 640x400 picture sampled once to the thumbnail's
+// The moving thumbnail: the shown picture sampled once to the thumbnail's
 // size as palette indices; a tick sets a new colour table and repaints.
 #include "ui/LogoThumbnail.h"
 #include "ui/qt_colors.h"
@@ -24,18 +24,18 @@ TLogoThumbnail::TLogoThumbnail(QLabel* image) : QObject(image), image_(image), t
         w->installEventFilter(this);
 }
 
-void TLogoThumbnail::show(LogoPicture picture, int width, int height)
+void TLogoThumbnail::show(LogoPicture picture, int width, int height, int left)
 {
     picture_ = std::move(picture);
     tick_ = 0;
     small_ = QImage(width, height, QImage::Format_Indexed8);
     for (int y = 0; y < height; ++y) {
         uchar* line = small_.scanLine(y);
-        const int sy = y * kShownHeight / height;
+        const int sy = y * picture_->height / height;
         for (int x = 0; x < width; ++x)
-            line[x] = picture_->indexAt(x * kShownWidth / width, sy);
+            line[x] = picture_->indexAt(x * picture_->width / width, sy);
     }
-    image_->setGeometry(1, 1, width, height);
+    image_->setGeometry(left, 1, width, height);
     paint();
     updateRunning();
 }

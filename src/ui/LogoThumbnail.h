@@ -24,8 +24,9 @@ public:
     // hidden and minimised.
     explicit TLogoThumbnail(QLabel* image);
 
-    // Starts showing `picture` at tick 0, `width` x `height` pixels.
-    void show(LogoPicture picture, int width, int height);
+    // Starts showing `picture` at tick 0, `width` x `height` pixels, `left`
+    // pixels from its frame's left edge.
+    void show(LogoPicture picture, int width, int height, int left = 1);
     // Nothing moves any more; the label keeps what it showed.
     void clear();
 

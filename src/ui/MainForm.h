@@ -153,6 +153,8 @@ public:
     // The thumbnail's cycling, while the logo page is in front.
     TLogoThumbnail* LogoMotion = nullptr;
     QCheckBox* cbFullScreen = nullptr;
+    // The remembered screen shape: the logo as on a 4:3 monitor.
+    QCheckBox* cbFourByThree = nullptr;
     QLabel* lblLogoName = nullptr;
     QLabel* lblLogoColors = nullptr;
     QFrame* pnlLogo = nullptr;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The preview window: the core's 640x400 picture wrapped once in an indexed
-// image whose colour table the timer turns; painting is one drawImage.
+// image whose colour table the timer turns; painting is one drawImage. As
+// on a 4:3 monitor the core scales the picture at each tick into a 32-bit
+// image of the rectangle's size, drawn as it is.
 #include "ui/PreviewForm.h"
 
 #include <QGuiApplication>
@@ -16,6 +18,7 @@
 #include "platform/signal_relay.h"
 #include "preview/palette_cycle.h"
 #include "preview/rgb32.h"
+#include "preview/sharp_scale.h"
 #include "ui/qt_colors.h"
 
 namespace glimmerly {
@@ -52,6 +55,13 @@ TPreviewForm::TPreviewForm(QWidget* parent, std::optional<QSize> screen)
 
 TPreviewForm::~TPreviewForm() { RestoreDisplayMode(); }
 
+QRect TPreviewForm::pictureRect() const
+{
+    if (scaler_)
+        return QRect(XOffset, YOffset, scaler_->width(), scaler_->height());
+    return QRect(XOffset, YOffset, kShownWidth, kShownHeight);
+}
+
 std::vector<std::string> TPreviewForm::LoadLogo(const std::string& fileName)
 {
     // A logo that vanished since it was loaded is an input/output error
@@ -67,6 +77,14 @@ std::vector<std::string> TPreviewForm::LoadLogo(const std::string& fileName)
     Timer1->start();
     if (FullScreen)
         ChangeDisplayMode();
+    if (Shape == ScreenShape::Monitor4x3 && !modeChanged()) {
+        const ScreenRect rect = LargestFourByThree(screen_.width(), screen_.height());
+        XOffset = rect.left;
+        YOffset = rect.top;
+        scaler_ = std::make_unique<SharpScaler>(rect.width, rect.height);
+        scaled_ = QImage(scaler_->width(), scaler_->height(), QImage::Format_RGB32);
+        PaintTick();
+    }
     return {};
 }
 
@@ -111,8 +129,20 @@ void TPreviewForm::Timer1Timer()
     if (!picture_)
         return;
     ++tick_;
-    image_.setColorTable(ColorTableAt(*picture_, tick_));
-    update(XOffset, YOffset, kShownWidth, kShownHeight);
+    PaintTick();
+    update(pictureRect());
+}
+
+void TPreviewForm::PaintTick()
+{
+    if (!scaler_) {
+        image_.setColorTable(ColorTableAt(*picture_, tick_));
+        return;
+    }
+    // Format_RGB32 rows are whole 32-bit words, so the image is one span.
+    auto* bits = reinterpret_cast<std::uint32_t*>(scaled_.bits());
+    scaler_->paint(*picture_, ToRgb32(picture_->paletteAt(tick_)),
+                   {bits, static_cast<std::size_t>(scaled_.width()) * static_cast<std::size_t>(scaled_.height())});
 }
 
 void TPreviewForm::paintEvent(QPaintEvent*)
@@ -120,7 +150,7 @@ void TPreviewForm::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     if (picture_)
-        painter.drawImage(XOffset, YOffset, image_);
+        painter.drawImage(XOffset, YOffset, scaler_ ? scaled_ : image_);
 }
 
 void TPreviewForm::keyPressEvent(QKeyEvent* event)

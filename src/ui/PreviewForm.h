@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TPreviewForm: the logo full-screen on black, its colours cycling ten times
-// a second, optionally at 640x400 for real; closed by the release of a key
-// or a mouse button. The display is back at its own size on every way out,
+// a second, optionally at 640x400 for real, or as on a 4:3 monitor (the
+// largest 4:3 rectangle of the screen, sharply scaled); closed by the
+// release of a key or a mouse button. The display is back at its own size on every way out,
 // a termination signal included.
 #pragma once
 
@@ -13,6 +14,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 #include "preview/logo_picture.h"
@@ -23,6 +25,7 @@ class QTimer;
 namespace glimmerly {
 
 class DisplayModeChange;
+class SharpScaler;
 class SignalRelay;
 
 class TPreviewForm : public QDialog {
@@ -35,6 +38,10 @@ public:
 
     // Switch the display to 640x400 while previewing; set before LoadLogo.
     bool FullScreen = true;
+    // The screen shape the logo is seen in; set before LoadLogo. A display
+    // switched to 640x400 shows the 640x400 picture whatever the shape: the
+    // monitor does the stretching there.
+    ScreenShape Shape = ScreenShape::Wide640x400;
     int XOffset = 0;
     int YOffset = 0;
     QTimer* Timer1 = nullptr;
@@ -47,6 +54,8 @@ public:
     // One step of the cycling (the timer's tick).
     void Timer1Timer();
     std::uint64_t tick() const { return tick_; }
+    // Where the picture lies on the screen, and its size.
+    QRect pictureRect() const;
     // True while the display is at 640x400 for this preview.
     bool modeChanged() const;
 
@@ -64,10 +73,13 @@ private:
     void ChangeDisplayMode();
     void RestoreDisplayMode();
     void SignalArrived();
+    void PaintTick();
 
     QSize screen_;
     std::optional<LogoPicture> picture_;
     QImage image_;
+    std::unique_ptr<SharpScaler> scaler_;  // set while the 4:3 picture is shown
+    QImage scaled_;                        // its pixels at the tick
     std::uint64_t tick_ = 0;
     std::set<int> keysDown_;
     std::unique_ptr<SignalRelay> relay_;

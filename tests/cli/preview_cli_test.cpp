@@ -45,6 +45,83 @@ TEST(PreviewCli, FrameWritesTheCoresPngOfTheTick)
     }
 }
 
+// The 640x400 RGB picture `wide` as a 4:3 monitor shows it: each logo
+// pixel (two of `wide`'s) 5 wide and 3 tall.
+std::vector<std::uint8_t> AsOnAFourByThreeMonitor(const std::vector<std::uint8_t>& wide)
+{
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(1600u * 1200u * 3u);
+    for (std::size_t y = 0; y < 1200; ++y)
+        for (std::size_t x = 0; x < 1600; ++x) {
+            const std::size_t at = ((y / 3) * 640 + (x / 5) * 2) * 3;
+            rgb.insert(rgb.end(), wide.begin() + static_cast<std::ptrdiff_t>(at),
+                       wide.begin() + static_cast<std::ptrdiff_t>(at + 3));
+        }
+    return rgb;
+}
+
+TEST(PreviewCli, FrameOnAFourByThreeMonitorRepeatsEachPixelFiveAcrossAndThreeDown)
+{
+    test::TempDir dir;
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(200));
+    for (const char* tick : {"0", "7", "1001"}) {
+        SCOPED_TRACE(tick);
+        const test::CommandResult r =
+            Cli({"frame", dir.file("logo.SYS"), tick, dir.file("frame.PNG"), "--shape", "4:3"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out + r.err, "");
+        const test::PillowView view = test::ViewWithPillow(dir.file("frame.PNG"), {0}, dir.file("dump"));
+        ASSERT_EQ(view.error, "");
+        EXPECT_EQ(view.mode, "P");
+        ASSERT_EQ(view.width, 1600);
+        ASSERT_EQ(view.height, 1200);
+        EXPECT_EQ(test::FirstPixelDifference(view.rgb[0],
+                                             AsOnAFourByThreeMonitor(test::ExpectedRgb(picture, std::stoull(tick)))),
+                  "");
+    }
+    // The default shape stays 640x400, as --shape 640x400 asks.
+    ASSERT_EQ(Cli({"frame", dir.file("logo.SYS"), "7", dir.file("wide.PNG"), "--shape", "640x400"}).exitCode, 0);
+    EXPECT_EQ(test::ReadBytes(dir.file("wide.PNG")), EncodeFramePng(picture, 7));
+}
+
+TEST(PreviewCli, AnimateOnAFourByThreeMonitorHasTheSameFramesEachEnlarged)
+{
+    test::TempDir dir;
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(247));
+    ASSERT_EQ(Cli({"animate", dir.file("logo.SYS"), dir.file("wide.gif")}).exitCode, 0);
+    const test::CommandResult r =
+        Cli({"animate", dir.file("logo.SYS"), dir.file("tall.gif"), "--shape", "4:3"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "9 frames\n");
+    const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const test::PillowView wide = test::ViewWithPillow(dir.file("wide.gif"), all, dir.file("dump"));
+    const test::PillowView tall = test::ViewWithPillow(dir.file("tall.gif"), all, dir.file("dump"));
+    ASSERT_EQ(wide.error + tall.error, "");
+    EXPECT_EQ(tall.width, 1600);
+    EXPECT_EQ(tall.height, 1200);
+    EXPECT_EQ(tall.frames, 9);
+    EXPECT_EQ(tall.loop, 0);
+    EXPECT_EQ(tall.durations, std::vector<int>(9, 100));
+    for (std::size_t t = 0; t < all.size(); ++t) {
+        EXPECT_EQ(test::FirstPixelDifference(wide.rgb[t], test::ExpectedRgb(picture, t)), "") << t;
+        EXPECT_EQ(test::FirstPixelDifference(tall.rgb[t], AsOnAFourByThreeMonitor(wide.rgb[t])), "") << t;
+    }
+}
+
+TEST(PreviewCli, AThumbnailOnAFourByThreeMonitorHasThatShape)
+{
+    test::TempDir dir;
+    test::WriteBmp(dir.file("logo.SYS"), test::LogoSpec(200));
+    const test::CommandResult r =
+        Cli({"thumbnail", dir.file("logo.SYS"), dir.file("small.png"), "400", "--shape", "4:3"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const test::PillowView view = test::ViewWithPillow(dir.file("small.png"), {}, dir.file("dump"));
+    ASSERT_EQ(view.error, "");
+    EXPECT_EQ(view.width, 400);
+    EXPECT_EQ(view.height, 300);
+    EXPECT_EQ(Cli({"thumbnail", dir.file("logo.SYS"), dir.file("small.png"), "400", "--shape", "5:4"}).exitCode, 2);
+}
+
 struct Refusal {
     const char* name;
     std::function<std::vector<std::uint8_t>()> logo;
@@ -132,7 +209,9 @@ TEST(PreviewCli, AWrongCommandLineExitsTwo)
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"frame", logo, "x", png}, {"frame", logo, "-1", png}, {"frame", logo, "1.5", png},
           {"frame", logo, "99999999999999999999999", png}, {"frame", logo, png}, {"animate", logo},
-          {"animate", logo, dir.file("a.gif"), "extra"}, {"animate", logo, dir.file("a.gif"), "--loops", "2"}}) {
+          {"animate", logo, dir.file("a.gif"), "extra"}, {"animate", logo, dir.file("a.gif"), "--loops", "2"},
+          {"animate", logo, dir.file("a.gif"), "--shape", "4x3"}, {"frame", logo, "1", png, "--shape", "1600x1200"},
+          {"frame", logo, "1", png, "--shape"}}) {
         const test::CommandResult r = Cli(args);
         EXPECT_EQ(r.exitCode, 2) << args[0] << " " << args[2];
         EXPECT_TRUE(Contains(r.err, "Usage: glimmerly-cli " + args[0])) << r.err;

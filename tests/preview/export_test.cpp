@@ -106,6 +106,59 @@ TEST(GifExport, ASmallBandKeepsTheFileNearTheSizeOfOneFrame)
     EXPECT_LT(cycle, oneFrame + 8 * 1000) << "one frame " << oneFrame << " bytes, nine " << cycle;
 }
 
+// The images of a GIF file as its blocks say: whether each brings a table
+// of its own and the LZW code size its pixels are coded with.
+struct GifImage {
+    bool localTable = false;
+    int codeSize = 0;
+};
+
+std::vector<GifImage> ImagesOf(const std::vector<std::uint8_t>& gif)
+{
+    std::vector<GifImage> images;
+    std::size_t at = 13;
+    if (gif[10] & 0x80)
+        at += 3u << ((gif[10] & 7) + 1);
+    const auto skipBlocks = [&] {
+        while (at < gif.size() && gif[at] != 0)
+            at += gif[at] + 1u;
+        ++at;
+    };
+    while (at < gif.size() && gif[at] != 0x3B) {
+        if (gif[at] == 0x21) {
+            at += 2;
+            skipBlocks();
+            continue;
+        }
+        EXPECT_EQ(gif[at], 0x2C) << "at " << at;
+        const std::uint8_t flags = gif[at + 9];
+        at += 10;
+        GifImage image;
+        image.localTable = (flags & 0x80) != 0;
+        if (image.localTable)
+            at += 3u << ((flags & 7) + 1);
+        image.codeSize = gif[at++];
+        skipBlocks();
+        images.push_back(image);
+    }
+    return images;
+}
+
+TEST(GifExport, TheBandsFramesUseTheGlobalTablesLowEntriesWithFourBitCodes)
+{
+    test::TempDir dir;
+    // The nine band colours are in every frame, so they lead the global
+    // table: the later frames need entries 0 to 9 (their transparent one
+    // included), no table of their own, and codes of 4 bits, not 8.
+    const std::vector<GifImage> images = ImagesOf(EncodeAnimationGif(test::WriteAndLoad(dir.file("b.SYS"), Band247())));
+    ASSERT_EQ(images.size(), 9u);
+    EXPECT_EQ(images[0].codeSize, 8);
+    for (std::size_t i = 1; i < images.size(); ++i) {
+        EXPECT_FALSE(images[i].localTable) << i;
+        EXPECT_EQ(images[i].codeSize, 4) << i;
+    }
+}
+
 TEST(GifExport, ADiskFullHalfwayKeepsTheOldFileAndLeavesNoTemporaryFile)
 {
     test::TempDir dir;

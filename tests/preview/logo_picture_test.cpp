@@ -28,6 +28,37 @@ TEST(LogoPicture, TheStoredRowsAreTurnedOverAndEveryPixelDoubled)
             ASSERT_EQ(picture.indexAt(x, y), spec.pixel(x / 2, 399 - y)) << "at " << x << "," << y;
 }
 
+TEST(LogoPicture, OnAFourByThreeMonitorEachPixelIsFiveWideAndThreeTall)
+{
+    test::TempDir dir;
+    const test::BmpSpec spec = test::LogoSpec(200);
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), spec, ScreenShape::Monitor4x3);
+    EXPECT_EQ(picture.shape, ScreenShape::Monitor4x3);
+    ASSERT_EQ(picture.width, 1600);
+    ASSERT_EQ(picture.height, 1200);
+    ASSERT_EQ(picture.pixels.size(), 1600u * 1200u);
+    for (int y = 0; y < 1200; ++y)
+        for (int x = 0; x < 1600; ++x)
+            ASSERT_EQ(picture.indexAt(x, y), spec.pixel(x / 5, 399 - y / 3)) << "at " << x << "," << y;
+    // Either shape made from the other is the one loaded in that shape.
+    const LogoPicture wide = picture.inShape(ScreenShape::Wide640x400);
+    const LogoPicture loadedWide = test::WriteAndLoad(dir.file("logo.SYS"), spec);
+    EXPECT_EQ(wide.width, 640);
+    EXPECT_EQ(wide.height, 400);
+    EXPECT_EQ(wide.pixels, loadedWide.pixels);
+    EXPECT_EQ(loadedWide.inShape(ScreenShape::Monitor4x3).pixels, picture.pixels);
+}
+
+TEST(ScreenShape, TheNamesTheCommandLineAndTheSettingsUse)
+{
+    EXPECT_EQ(ScreenShapeNamed("640x400"), ScreenShape::Wide640x400);
+    EXPECT_EQ(ScreenShapeNamed("4:3"), ScreenShape::Monitor4x3);
+    for (const char* other : {"", "4x3", "640X400", "4:3 ", "16:10"})
+        EXPECT_EQ(ScreenShapeNamed(other), std::nullopt) << other;
+    for (const ScreenShape shape : {ScreenShape::Wide640x400, ScreenShape::Monitor4x3})
+        EXPECT_EQ(ScreenShapeNamed(ScreenShapeName(shape)), shape);
+}
+
 TEST(LogoPicture, OnlyTheLowByteOfTheImportantColoursCounts)
 {
     test::TempDir dir;

@@ -187,7 +187,8 @@ TEST(MainForm, TabOrderOfEachPage)
          {"btnStatChoose", "btnStatDetails", "btnStatResize", "btnStatCenter", "btnFewerColors", "edColors",
           "cbStatForeground"}},
         {form->tsLogo,
-         {"btnCreate", "btnLogoDetails", "btnLoad", "btnPreview", "btnExport", "btnInstall", "cbFullScreen"}},
+         {"btnCreate", "btnLogoDetails", "btnLoad", "btnPreview", "btnExport", "btnInstall", "cbFullScreen",
+          "cbFourByThree"}},
         {form->tsAbout, {"btnHelp"}},
     };
     for (const auto& [page, expected] : pages) {

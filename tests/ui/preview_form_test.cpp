@@ -23,6 +23,9 @@
 #include "fixtures/logo_views.h"
 #include "gui_fixture.h"
 #include "preview/gif_export.h"
+#include "preview/rgb32.h"
+#include "preview/sharp_scale.h"
+#include "ui/ImportForm.h"
 #include "ui/LogoThumbnail.h"
 #include "ui/PreviewForm.h"
 
@@ -96,6 +99,32 @@ TEST(PreviewForm, ShowsTheColoursOfItsTickDoubledInWidthInTheMiddleOfTheScreen)
     for (const QPoint outside : {QPoint(0, 0), QPoint(79, 100), QPoint(80, 99), QPoint(720, 100), QPoint(80, 500),
                                  QPoint(799, 599)})
         EXPECT_EQ(shot.pixel(outside), qRgb(0, 0, 0)) << outside.x() << "," << outside.y();
+}
+
+TEST(PreviewForm, AsOnAFourByThreeMonitorTheLargestRectangleShowsTheCoresScaledPicture)
+{
+    test::TempDir dir;
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(200));
+    TPreviewForm form(nullptr, QSize(1920, 1080));
+    form.FullScreen = false;
+    form.Shape = ScreenShape::Monitor4x3;
+    ASSERT_TRUE(form.LoadLogo(dir.file("logo.SYS")).empty());
+    EXPECT_EQ(form.pictureRect(), QRect(240, 0, 1440, 1080));
+    const SharpScaler scaler(1440, 1080);
+    std::vector<std::uint32_t> expected(1440u * 1080u);
+    for (const std::uint64_t tick : {0u, 1u, 2u}) {
+        if (tick > 0)
+            form.Timer1Timer();
+        scaler.paint(picture, ToRgb32(picture.paletteAt(tick)), expected);
+        const QImage shot = form.grab().toImage();
+        ASSERT_EQ(shot.size(), QSize(1920, 1080));
+        for (int y = 0; y < 1080; ++y)
+            for (int x = 0; x < 1440; ++x)
+                ASSERT_EQ(shot.pixel(240 + x, y), expected[static_cast<std::size_t>(y) * 1440 + static_cast<std::size_t>(x)])
+                    << "tick " << tick << " at " << x << "," << y;
+        for (const QPoint outside : {QPoint(0, 0), QPoint(239, 540), QPoint(1680, 540), QPoint(1919, 1079)})
+            EXPECT_EQ(shot.pixel(outside), qRgb(0, 0, 0)) << outside.x() << "," << outside.y();
+    }
 }
 
 TEST(PreviewForm, AFirstCycledEntryOf255ShowsNoChange)
@@ -290,6 +319,73 @@ TEST(LogoThumbnail, MovesWhileTheLogoPageIsShownAndRestsOtherwise)
     form->hide();
     QApplication::processEvents();
     EXPECT_FALSE(motion.running());
+}
+
+std::string TextOf(const std::string& path)
+{
+    const std::vector<std::uint8_t> bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(FourByThree, TheSettingSurvivesARestartAndShapesThumbnailPreviewAndExport)
+{
+    const NoDisplay noDisplay;
+    FormRig rig;
+    const std::string logo = rig.dir.file("logo.SYS");
+    const test::BmpSpec spec = test::LogoSpec(200);
+    const LogoPicture tall = test::WriteAndLoad(logo, spec, ScreenShape::Monitor4x3);
+    {
+        auto form = rig.makeForm();
+        EXPECT_FALSE(form->cbFourByThree->isChecked());
+        EXPECT_EQ(form->cbFourByThree->text().toStdString(), "As on a &4:3 monitor");
+        form->LoadLogoFile(logo);
+        EXPECT_EQ(form->imgLogo->geometry(), QRect(1, 1, 160, 100));
+        form->cbFourByThree->click();
+        // The thumbnail keeps its height and narrows to 4:3 in the middle.
+        EXPECT_EQ(form->imgLogo->geometry(), QRect(14, 1, 133, 100));
+        EXPECT_EQ(form->imgLogo->pixmap().size(), QSize(133, 100));
+        for (int y = 0; y < 100; y += 7)
+            for (int x = 0; x < 133; x += 7)
+                ASSERT_EQ(ThumbnailPixel(*form, x, y),
+                          ColourAt(spec, 200, tall.indexAt(x * 1600 / 133, y * 1200 / 100), 0))
+                    << x << "," << y;
+    }
+    EXPECT_NE(TextOf(rig.iniFileName).find("ScreenShape=4:3"), std::string::npos);
+
+    auto form = rig.makeForm();
+    EXPECT_TRUE(form->cbFourByThree->isChecked());
+    form->LoadLogoFile(logo);
+    EXPECT_EQ(form->imgLogo->geometry(), QRect(14, 1, 133, 100));
+    std::vector<ScreenShape> shapes;
+    rig.onModal = [&](QDialog& d) { shapes.push_back(dynamic_cast<TPreviewForm&>(d).Shape); };
+    form->btnPreview->click();
+    EXPECT_EQ(shapes, std::vector<ScreenShape>{ScreenShape::Monitor4x3});
+    rig.dialogs.answers.push_back(rig.dir.file("tall.gif"));
+    form->btnExport->click();
+    EXPECT_EQ(ReadBytes(rig.dir.file("tall.gif")), EncodeAnimationGif(tall));
+
+    form->cbFourByThree->click();
+    EXPECT_EQ(form->imgLogo->geometry(), QRect(1, 1, 160, 100));
+    EXPECT_NE(TextOf(rig.iniFileName).find("ScreenShape=640x400"), std::string::npos);
+    EXPECT_TRUE(rig.messages.errorBoxes.empty());
+    EXPECT_TRUE(rig.messages.reports.empty());
+}
+
+TEST(FourByThree, TheImportDialogSaysWhichShapeFitIsFor)
+{
+    TImportForm dialog(nullptr, nullptr);
+    TImportRequest request{"/pictures/photo.png", 800, 600, {}};
+    request.proposed.fit = true;
+    dialog.ShowRequest(request);
+    EXPECT_EQ(dialog.lblFitShape->text().toStdString(), "(640x400)");
+    EXPECT_EQ(dialog.Options().shape, ScreenShape::Wide640x400);
+    request.proposed.shape = ScreenShape::Monitor4x3;
+    dialog.ShowRequest(request);
+    EXPECT_EQ(dialog.lblFitShape->text().toStdString(), "(4:3 monitor)");
+    EXPECT_LE(dialog.lblFitShape->sizeHint().width(), dialog.lblFitShape->width()) << "the text is cut off";
+    EXPECT_LE(dialog.lblFitShape->geometry().right(), dialog.width() - 4);
+    EXPECT_EQ(dialog.Options().shape, ScreenShape::Monitor4x3);
+    EXPECT_TRUE(dialog.Options().fit);
 }
 
 TEST(ExportAnimation, TheButtonAndTheMenuWriteWhatTheCoreEncodes)

@@ -107,6 +107,17 @@ TEST_F(PreviewMode, ClosingByAReleaseRestoresTheMode)
     EXPECT_EQ(server->Modes(), kLarge);
 }
 
+TEST_F(PreviewMode, AtARealFourHundredLinesTheMonitorStretchesAndThePictureStaysAt640x400)
+{
+    TPreviewForm form(nullptr, QSize(1024, 768));
+    form.Shape = ScreenShape::Monitor4x3;
+    ASSERT_TRUE(form.LoadLogo(dir.file("logo.SYS")).empty());
+    ASSERT_TRUE(form.modeChanged());
+    EXPECT_EQ(form.pictureRect(), QRect(0, 0, 640, 400));
+    form.done(QDialog::Rejected);
+    EXPECT_EQ(server->Modes(), kLarge);
+}
+
 TEST_F(PreviewMode, AnErrorWhileLoadingLeavesTheModeAsItWas)
 {
     test::FormRig rig;
