@@ -82,10 +82,16 @@ endfunction()
 
 # A test binary of one folder under tests/, registered with CTest. It links
 # the file fixtures; a folder that needs the picture fixtures names
-# glimmerly_test_picture_fixtures among its USES.
-#   glimmerly_test(slots_tests SOURCES a_test.cpp USES glimmerly_slots [TIMEOUT seconds, 120 by default])
+# glimmerly_test_picture_fixtures among its USES. POSIX_SOURCES are the
+# test files that need a fixture only POSIX systems have (a child process,
+# an outside reader, a link, a FIFO): the Windows build leaves them out.
+#   glimmerly_test(slots_tests SOURCES a_test.cpp POSIX_SOURCES b_test.cpp USES glimmerly_slots
+#                  [TIMEOUT seconds, 120 by default])
 function(glimmerly_test name)
-  cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "SOURCES;USES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "SOURCES;POSIX_SOURCES;USES;ENVIRONMENT" ${ARGN})
+  if(NOT WIN32)
+    list(APPEND ARG_SOURCES ${ARG_POSIX_SOURCES})
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -99,6 +105,10 @@ function(glimmerly_test name)
   # logo's input, a platform helper): they see the whole source tree.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   glimmerly_warnings(${name})
+  if(WIN32)
+    # Under Wine, as on a Windows machine, no mingw run-time DLL is found.
+    target_link_options(${name} PRIVATE -static)
+  endif()
   if(NOT ARG_PREFIX)
     string(REGEX REPLACE "_tests$" "" ARG_PREFIX ${name})
   endif()

@@ -4,8 +4,11 @@
 # in the USES list of the including folder's CMakeLists.txt (the build
 # refuses those too), a cycle among the folders,
 # a Qt header outside src/ui, a system header outside src/platform (X11
-# outside src/display). dunrik (src/termclient) is its own program and keeps
-# its system calls.
+# outside src/display). Inside src/platform, the interface and the shared
+# sources include no system header: POSIX's belong in src/platform/posix,
+# Windows' in src/platform/windows (where the C run time's own <fcntl.h>
+# and <sys/stat.h> are allowed too, but nothing only POSIX has). dunrik
+# (src/termclient) is its own program and keeps its system calls.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Another tree (a copy with a planted include, in the tests) as the argument.
@@ -56,9 +59,23 @@ for f in "${folders[@]}"; do
     if [[ $header == X11/* ]] && [[ $f != display ]]; then
       complain "src/$file includes <$header>; only src/display may use X11"
     fi
-    if [[ $header =~ ^(unistd|fcntl|poll|signal|termios|netdb|pthread|spawn|dirent|dlfcn|pty|utmp|pwd|grp)\.h$ \
-          || $header =~ ^(sys|arpa|netinet|linux)/ ]] && [[ $f != platform && $f != display && $f != termclient ]]; then
+    posix_only=0 posix_or_crt=0 windows=0
+    [[ $header =~ ^(unistd|poll|signal|termios|netdb|pthread|spawn|dirent|dlfcn|pty|utmp|pwd|grp)\.h$ \
+       || $header =~ ^(arpa|netinet|linux)/ || $header =~ ^sys/(socket|wait|mman|ioctl|file|resource|select)\.h$ ]] && posix_only=1
+    [[ $header == fcntl.h || $header =~ ^sys/ ]] && posix_or_crt=1
+    [[ ${header,,} =~ ^(windows|winsock2|ws2tcpip|winbase|wincon|winnt|shellapi|shlobj|io|direct|process|conio)\.h$ ]] && windows=1
+    if [[ $((posix_only + posix_or_crt + windows)) -gt 0 ]] && [[ $f != platform && $f != display && $f != termclient ]]; then
       complain "src/$file includes the system header <$header>; system calls belong in src/platform"
+    elif [[ $f == platform ]]; then
+      case $file in
+        platform/posix/*)
+          [[ $windows == 1 ]] && complain "src/$file includes the Windows header <$header>; it belongs in src/platform/windows" ;;
+        platform/windows/*)
+          [[ $posix_only == 1 ]] && complain "src/$file includes the POSIX header <$header>; it belongs in src/platform/posix" ;;
+        *)
+          [[ $((posix_only + posix_or_crt + windows)) -gt 0 ]] &&
+            complain "src/$file includes the system header <$header>; the platform's interface and shared sources use none (src/platform/posix or src/platform/windows)" ;;
+      esac
     fi
   done < <(grep -H -E '^\s*#\s*include' -r "$f" --include='*.h' --include='*.cpp' | sed "s|^$f/||; s|^|$f/|" || true)
 done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything with warnings as errors and runs every test: the layer
-# check, once in an ordinary build, once with AddressSanitizer and
+# check, once in an ordinary build, the Windows build under Wine
+# (scripts/test-windows.sh), once with AddressSanitizer and
 # UndefinedBehaviorSanitizer; the Debian package, built and checked
 # without installing it; then, where clang is installed, each fuzz target
 # for 15 seconds (GLIMMERLY_SKIP_FUZZ=1 skips that).
@@ -16,6 +17,12 @@ jobs=$(nproc)
 options=(-DGLIMMERLY_TESTS=ON -DGLIMMERLY_BENCH=ON -DGLIMMERLY_WERROR=ON)
 BUILD_DIR="$top/build" "$top/scripts/build.sh" "${options[@]}"
 ctest --test-dir "$top/build" --output-on-failure --parallel "$jobs"
+
+# The Windows programs under Wine, compared with this build (where mingw-w64
+# and Wine are installed; GLIMMERLY_SKIP_WINDOWS=1 skips it).
+if [[ ${GLIMMERLY_SKIP_WINDOWS:-0} != 1 ]]; then
+  BUILD_DIR="$top/build" WINDOWS_BUILD_DIR="$top/build-windows" "$top/scripts/test-windows.sh"
+fi
 
 deb=$(GLIMMERLY_WERROR=ON "$top/scripts/package.sh" | tail -1)
 "$top/tests/packaging/check_package.sh" "$deb"

@@ -7,6 +7,7 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "platform/io_error.h"
+#include "platform/program_arguments.h"
 
 namespace glimmerly::cli {
 
@@ -136,7 +137,7 @@ void PrintHelp(std::ostream& out)
 int main(int argc, char** argv)
 {
     using namespace glimmerly::cli;
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args = glimmerly::ProgramArguments(argc, argv);
     if (args.empty()) {
         PrintHelp(std::cerr);
         return kExitUsage;

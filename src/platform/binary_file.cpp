@@ -2,13 +2,10 @@
 #include "platform/binary_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
+#include "platform/file_handle.h"
 #include "platform/io_error.h"
 
 namespace glimmerly {
@@ -16,117 +13,16 @@ namespace {
 
 constexpr std::size_t kBlock = 65536;
 
-int openChecked(const std::string& path, int flags, mode_t mode = 0)
-{
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        throw IoError::openFailed(errno, path);
-    return fd;
-}
-
-const char* kindOfNonRegular(mode_t mode)
-{
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "no file";
-}
-
-// Opens an existing file that we read (and maybe write in place). A FIFO
-// would block the open until someone writes it, and a FIFO or a device
-// would feed us bytes for ever: the name is opened without blocking and
-// refused unless it is a regular file; then reads block again as usual.
-int openRegular(const std::string& path, int flags)
-{
-    const int fd = openChecked(path, flags | O_NONBLOCK);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        throw IoError::fromErrno(err, path);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw IoError::notRegular(kindOfNonRegular(st.st_mode), path);
-    }
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
-        const int err = errno;
-        ::close(fd);
-        throw IoError::fromErrno(err, path);
-    }
-    return fd;
-}
-
-std::size_t preadSome(int fd, const std::string& path, std::int64_t offset, std::span<std::uint8_t> buf)
-{
-    if (offset < 0)
-        throw IoError::readBeyondEnd(path);
-    std::size_t done = 0;
-    while (done < buf.size()) {
-        const ssize_t n = ::pread(fd, buf.data() + done, buf.size() - done,
-                                  static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw IoError::fromErrno(errno, path);
-        }
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
-}
-
-void pwriteAll(int fd, const std::string& path, std::int64_t offset, std::span<const std::uint8_t> bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw IoError::fromErrno(errno, path);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-}
-
-void closeChecked(int& fd, const std::string& path)
-{
-    const int old = fd;
-    fd = -1;
-    if (old >= 0 && ::close(old) != 0 && errno != EINTR)
-        throw IoError::fromErrno(errno, path);
-}
-
-void syncChecked(int fd, const std::string& path)
-{
-    int result;
-    do {
-        result = ::fsync(fd);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0)
-        throw IoError::fromErrno(errno, path);
-}
+using file_handle::Access;
 
 }  // namespace
 
-InputFile::InputFile(const std::string& path) : path_(path), fd_(openRegular(path, O_RDONLY)) {}
+InputFile::InputFile(const std::string& path) : path_(path), fd_(file_handle::OpenRegular(path, Access::Read)) {}
 
 InputFile::~InputFile()
 {
     if (fd_ >= 0)
-        ::close(fd_);
+        file_handle::CloseQuietly(fd_);
 }
 
 bool InputFile::fromCache(std::int64_t offset, std::span<std::uint8_t> buf) const
@@ -148,7 +44,7 @@ void InputFile::readAt(std::int64_t offset, std::span<std::uint8_t> buf) const
 std::size_t InputFile::readSomeAt(std::int64_t offset, std::span<std::uint8_t> buf) const
 {
     if (buf.empty() || offset < 0 || buf.size() > kBlock / 2)
-        return preadSome(fd_, path_, offset, buf);
+        return file_handle::ReadSomeAt(fd_, path_, offset, buf);
     if (fromCache(offset, buf))
         return buf.size();
     // Read the block ahead of a forward reader, or the one behind a backward one.
@@ -159,7 +55,7 @@ std::size_t InputFile::readSomeAt(std::int64_t offset, std::span<std::uint8_t> b
     if (!cache_)
         cache_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBlock);
     cacheLength_ = 0;  // stays empty if the read below fails
-    cacheLength_ = preadSome(fd_, path_, cacheStart_, std::span(cache_.get(), kBlock));
+    cacheLength_ = file_handle::ReadSomeAt(fd_, path_, cacheStart_, std::span(cache_.get(), kBlock));
     if (fromCache(offset, buf))
         return buf.size();
     // The file ends inside the wanted range: hand out what there is.
@@ -172,42 +68,29 @@ std::size_t InputFile::readSomeAt(std::int64_t offset, std::span<std::uint8_t> b
 
 std::int64_t InputFile::size() const
 {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0)
-        throw IoError::fromErrno(errno, path_);
-    return static_cast<std::int64_t>(st.st_size);
+    return file_handle::Size(fd_, path_);
 }
 
-void InputFile::close() { closeChecked(fd_, path_); }
+void InputFile::close() { file_handle::Close(fd_, path_); }
 
 OutputFile::OutputFile(const std::string& path, bool exclusive)
-    : path_(path), fd_(openChecked(path, O_WRONLY | O_CREAT | (exclusive ? O_EXCL : O_TRUNC), 0666))
+    : path_(path), fd_(file_handle::OpenForWriting(path, exclusive))
 {
 }
 
 std::optional<OutputFile> OutputFile::createNew(const std::string& path, int& err)
 {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        err = errno;
+    const int fd = file_handle::CreateNew(path, err);
+    if (fd < 0)
         return std::nullopt;
-    }
     return OutputFile(path, fd);
 }
 
 std::optional<OutputFile> OutputFile::createUnnamed(const std::string& folder, const std::string& shownPath, int& err)
 {
-    int fd;
-    do {
-        fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        err = errno;
+    const int fd = file_handle::CreateUnnamed(folder, err);
+    if (fd < 0)
         return std::nullopt;
-    }
     return OutputFile(shownPath, fd);
 }
 
@@ -221,7 +104,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
 OutputFile::~OutputFile()
 {
     if (fd_ >= 0)
-        ::close(fd_);
+        file_handle::CloseQuietly(fd_);
 }
 
 void OutputFile::write(std::span<const std::uint8_t> bytes)
@@ -235,7 +118,7 @@ void OutputFile::writeAt(std::int64_t offset, std::span<const std::uint8_t> byte
     const auto n = static_cast<std::int64_t>(bytes.size());
     if (bytes.size() > kBlock) {
         flush();
-        pwriteAll(fd_, path_, offset, bytes);
+        file_handle::WriteAllAt(fd_, path_, offset, bytes);
         return;
     }
     // The pending bytes grow at either end while the writes touch them and
@@ -267,51 +150,51 @@ void OutputFile::flush()
     const auto start = base_ + static_cast<std::int64_t>(lo_);
     const std::span<const std::uint8_t> pending(buffer_.data() + lo_, hi_ - lo_);
     lo_ = hi_ = 0;
-    pwriteAll(fd_, path_, start, pending);
+    file_handle::WriteAllAt(fd_, path_, start, pending);
 }
 
 void OutputFile::syncAndClose()
 {
     flush();
-    syncChecked(fd_, path_);
-    closeChecked(fd_, path_);
+    file_handle::Sync(fd_, path_);
+    file_handle::Close(fd_, path_);
 }
 
 void OutputFile::sync()
 {
     flush();
-    syncChecked(fd_, path_);
+    file_handle::Sync(fd_, path_);
 }
 
 void OutputFile::close()
 {
     flush();
-    closeChecked(fd_, path_);
+    file_handle::Close(fd_, path_);
 }
 
-UpdateFile::UpdateFile(const std::string& path) : path_(path), fd_(openRegular(path, O_RDWR)) {}
+UpdateFile::UpdateFile(const std::string& path) : path_(path), fd_(file_handle::OpenRegular(path, Access::ReadWrite)) {}
 
 UpdateFile::~UpdateFile()
 {
     if (fd_ >= 0)
-        ::close(fd_);
+        file_handle::CloseQuietly(fd_);
 }
 
 void UpdateFile::readAt(std::int64_t offset, std::span<std::uint8_t> buf) const
 {
-    if (preadSome(fd_, path_, offset, buf) != buf.size())
+    if (file_handle::ReadSomeAt(fd_, path_, offset, buf) != buf.size())
         throw IoError::readBeyondEnd(path_);
 }
 
 void UpdateFile::writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes)
 {
-    pwriteAll(fd_, path_, offset, bytes);
+    file_handle::WriteAllAt(fd_, path_, offset, bytes);
 }
 
 void UpdateFile::syncAndClose()
 {
-    syncChecked(fd_, path_);
-    closeChecked(fd_, path_);
+    file_handle::Sync(fd_, path_);
+    file_handle::Close(fd_, path_);
 }
 
 }  // namespace glimmerly

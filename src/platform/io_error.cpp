@@ -23,7 +23,9 @@ std::string IoErrorText(int err)
         // Not the user's rights: no one may write there.
         return "Read-only file system";
     case ENOSPC:
+#ifdef EDQUOT  // no quotas on Windows: a quota reached is a full disk there
     case EDQUOT:
+#endif
     case EFBIG:  // a file size limit reached behaves like a full disk for the user
         return "Disk full";
     default:

@@ -10,11 +10,9 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "platform/file_handle.h"
 #include "platform/io_error.h"
 #include "platform/paths.h"
 #include "platform/temporary_file_guard.h"
@@ -47,8 +45,7 @@ std::string variantOf(const std::string& name, int n)
 // The longest name `folder`'s file system takes.
 std::size_t nameLimitOf(const std::string& folder)
 {
-    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    return file_handle::NameLimit(folder);
 }
 
 // `path` with its name made by TemporaryName for `target`, to fit the
@@ -100,18 +97,7 @@ OutputFile claimTemporary(TemporaryFileGuard& guard, const std::string& tempName
 // The target keeps its permission bits when it is replaced.
 void takeOverMode(const std::string& target, const OutputFile& temp)
 {
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        ::fchmod(temp.fd(), st.st_mode & 07777);
-}
-
-int renameRetried(const std::string& from, const std::string& to)
-{
-    int result;
-    do {
-        result = ::rename(from.c_str(), to.c_str());
-    } while (result != 0 && errno == EINTR);
-    return result;
+    file_handle::TakeOverMode(target, temp.fd());
 }
 
 void copyFile(const std::string& from, OutputFile& to)
@@ -134,9 +120,8 @@ void renameOver(TemporaryFileGuard& guard, const std::string& from, const std::s
 {
     int err = EINTR;
     if (!guard.handOver([&] {
-            const bool moved = renameRetried(from, target) == 0;
-            err = errno;
-            return moved;
+            err = file_handle::RenameReplacing(from, target);
+            return err == 0;
         }))
         throw IoError::fromErrno(err, target);
 }
@@ -147,9 +132,8 @@ void moveOver(TemporaryFileGuard& guard, const std::string& from, const std::str
 {
     int err = EINTR;
     if (guard.handOver([&] {
-            const bool moved = renameRetried(from, target) == 0;
-            err = errno;
-            return moved;
+            err = file_handle::RenameReplacing(from, target);
+            return err == 0;
         }))
         return;
     if (err != EXDEV)
@@ -181,26 +165,17 @@ void moveOver(TemporaryFileGuard& guard, const std::string& from, const std::str
     guard.remove();
 }
 
-// The unnamed file can be given a name through its entry in /proc (linkat
-// with AT_EMPTY_PATH would need a privilege ordinary users lack).
-std::string procEntryOf(const OutputFile& file) { return "/proc/self/fd/" + std::to_string(file.fd()); }
-
 // Gives the complete unnamed file the first free variant of `name`,
 // recorded in `guard` before the name exists; returns that name.
 std::string linkFreeName(TemporaryFileGuard& guard, const OutputFile& file, const std::string& name,
                   const std::string& target)
 {
-    const std::string entry = procEntryOf(file);
     for (int n = 0; n < kVariants; ++n) {
         const std::string candidate = variantOf(name, n);
         int err = EINTR;
         if (guard.create(candidate, [&] {
-                int result;
-                do {
-                    result = ::linkat(AT_FDCWD, entry.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
-                } while (result != 0 && errno == EINTR);
-                err = errno;
-                return result == 0;
+                err = file_handle::LinkUnnamed(file.fd(), candidate);
+                return err == 0;
             }))
             return candidate;
         if (err != EEXIST)
@@ -216,8 +191,8 @@ std::optional<OutputFile> openUnnamed(const std::string& target)
         return std::nullopt;
     int err = 0;
     auto file = OutputFile::createUnnamed(FolderOf(target), target, err);
-    if (file && ::access(procEntryOf(*file).c_str(), F_OK) != 0)
-        return std::nullopt;  // no /proc to name it through
+    if (file && !file_handle::UnnamedCanBeNamed(file->fd()))
+        return std::nullopt;
     return file;
 }
 

@@ -26,6 +26,9 @@ unsigned PortNumber(const char* port);
 // accepts a connection on port (1 to 65535).
 TConnection ConnectToHost(const char* hostName, unsigned port);
 
+// One receive call: the count received, 0 when the host has closed, -1 on a failure.
+ssize_t ReceiveSome(int socket, unsigned char* bytes, std::size_t count);
+
 // One send call on the socket (a broken connection gives -1, not a signal).
 ssize_t SendSome(int socket, const unsigned char* bytes, std::size_t count);
 

@@ -2,9 +2,7 @@
 // Keys and piped input to the host, and the Escape that ends dunrik.
 #include "termclient/keyboard.h"
 
-#include <poll.h>
-#include <unistd.h>
-#include <cerrno>
+#include <sys/types.h>
 #include <cstddef>
 #include <vector>
 
@@ -16,24 +14,7 @@ namespace {
 
 constexpr unsigned char kEscape = 27;
 
-ssize_t ReadSome(unsigned char* bytes, std::size_t count)
-{
-    ssize_t result = 0;
-    do {
-        result = read(STDIN_FILENO, bytes, count);
-    } while (result < 0 && errno == EINTR);
-    return result;
-}
-
-bool MoreInputWithin(int milliseconds)
-{
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    int ready = 0;
-    do {
-        ready = poll(&input, 1, milliseconds);
-    } while (ready < 0 && errno == EINTR);
-    return ready > 0;
-}
+ssize_t ReadSome(unsigned char* bytes, std::size_t count) { return static_cast<ssize_t>(ReadInput(bytes, count)); }
 
 // A key the host will never get because a send failed is not our concern here: the receive
 // side sees the broken connection and ends the program.

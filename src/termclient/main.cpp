@@ -2,9 +2,6 @@
 // dunrik: a minimal telnet client. Connects to port 23 (or the port given) of the named host,
 // shows the printable part of what the host sends, refuses the host's option requests and sends
 // what the user types.
-#include <sys/socket.h>
-#include <unistd.h>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -33,20 +30,6 @@ void Say(const std::string& line)
     std::fflush(stdout);
 }
 
-void WriteAll(int fd, const std::string& bytes)
-{
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t result = write(fd, bytes.data() + written, bytes.size() - written);
-        if (result < 0 && errno == EINTR)
-            continue;
-        // Nowhere to show the host's output is no reason to drop the connection.
-        if (result <= 0)
-            return;
-        written += static_cast<std::size_t>(result);
-    }
-}
-
 // The reply to the host's requests: queued, never waited for. A host that leaves the refusals
 // unread past the queue's limit has stopped reading for good; a broken connection drops the rest
 // of the block, as a refusal that could not go out whole always has.
@@ -73,16 +56,13 @@ ssize_t QueueReply(TSendQueue& queue, const unsigned char* bytes, std::size_t co
         return QueueReply(queue, bytes, count);
     };
     for (;;) {
-        ssize_t got = 0;
-        do {
-            got = recv(socket, block.data(), block.size(), 0);
-        } while (got < 0 && errno == EINTR);
+        const ssize_t got = ReceiveSome(socket, block.data(), block.size());
         if (got <= 0)
             break;
         printed.clear();
         HandleReceived(state, block.data(), got, reply, printed);
         // One write per block: the host's output appears at once, without a write per byte.
-        WriteAll(STDOUT_FILENO, printed);
+        WriteOutput(printed);
     }
     queue.WaitUntilSent(kClosingFlushTime);
     ExitProgram(0);

@@ -340,7 +340,18 @@ TEST_F(EmulatorImage, FormatsQemuOnlyReadsAreRefusedWithTheirReason)
         const std::string image = dir_.file(std::string("ro-") + std::to_string(&c - cases) + ".img");
         std::vector<std::string> argv = c.convert;
         argv.push_back(image);
-        MustRun(argv);
+        // LUKS times its key derivation by the thread's CPU time, and on a
+        // busy machine qemu-img now and then fails with "Unable to get
+        // accurate CPU usage": making the fixture again is enough.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                MustRun(argv);
+                break;
+            } catch (const std::exception&) {
+                if (attempt == 5)
+                    throw;
+            }
+        }
         const auto before = ReadBytes(image);
         try {
             InstallLogo(logo, image, {});

@@ -186,9 +186,11 @@ TEST(RefusedInstall, ImageServedByQemuIsRefused)
         ::_exit(127);
     }
     ASSERT_GT(qemu, 0);
-    // qemu-nbd has the image open once its socket is there.
-    for (int i = 0; i < 200 && ::access(socket.c_str(), F_OK) != 0; ++i)
+    // qemu-nbd has the image open once its socket is there; on a busy
+    // machine that can take seconds.
+    for (int i = 0; i < 3000 && ::access(socket.c_str(), F_OK) != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(::access(socket.c_str(), F_OK), 0) << "qemu-nbd did not start";
     const auto before = ReadBytes(volume.image);
     const std::string message = RefusalOf(logo, volume.image);
     ::kill(qemu, SIGTERM);

@@ -2,8 +2,10 @@
 // Raw mode for dunrik's terminal and its restoration on every exit path.
 #include "termclient/terminal.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
 #include <csignal>
 #include <string>
 
@@ -56,6 +58,39 @@ void InstallSignalHandlers()
     const int ending[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
     for (const int signalNumber : ending)
         sigaction(signalNumber, &action, nullptr);
+}
+
+long ReadInput(unsigned char* bytes, std::size_t count)
+{
+    ssize_t result = 0;
+    do {
+        result = read(STDIN_FILENO, bytes, count);
+    } while (result < 0 && errno == EINTR);
+    return static_cast<long>(result);
+}
+
+bool MoreInputWithin(int milliseconds)
+{
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = poll(&input, 1, milliseconds);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+void WriteOutput(const std::string& bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t result = write(STDOUT_FILENO, bytes.data() + written, bytes.size() - written);
+        if (result < 0 && errno == EINTR)
+            continue;
+        // Nowhere to show the host's output is no reason to drop the connection.
+        if (result <= 0)
+            return;
+        written += static_cast<std::size_t>(result);
+    }
 }
 
 void ExitProgram(int status)

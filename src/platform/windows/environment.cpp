@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/environment.h"
+
+#include <cstdlib>
+
+#include "platform/windows/wide_text.h"
+
+namespace glimmerly {
+
+std::optional<std::string> EnvironmentValue(const char* name)
+{
+    const wchar_t* value = ::_wgetenv(windows::Widen(name).c_str());
+    return value != nullptr ? std::optional<std::string>(windows::Narrow(value)) : std::nullopt;
+}
+
+// Where XDG's folder is on Linux: the roaming application data.
+std::string ConfigHome()
+{
+    if (const auto appData = EnvironmentValue("APPDATA"); appData && !appData->empty())
+        return *appData;
+    return EnvironmentValue("USERPROFILE").value_or(".");
+}
+
+}  // namespace glimmerly
