@@ -2,6 +2,7 @@
 // RunProgram: posix_spawnp with two pipes, drained together through poll so
 // that a program writing much to one of them never blocks on the other.
 #include "platform/run_program.h"
+#include "platform/posix/c_strings.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -114,14 +115,8 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<st
     for (std::size_t i = 0; i < copies.size(); ++i)
         posix_spawn_file_actions_adddup2(&actions, copies[i], 3 + static_cast<int>(i));
 
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<char*> env;
-    for (const std::string& e : environment)
-        env.push_back(const_cast<char*>(e.c_str()));
-    env.push_back(nullptr);
+    std::vector<char*> args = posix::CStrings(argv);
+    std::vector<char*> env = posix::CStrings(environment);
 
     pid_t pid = 0;
     const int spawnError = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/io_error.h"
+#include "platform/posix/c_strings.h"
 
 namespace glimmerly {
 namespace {
@@ -36,14 +37,8 @@ void SleepMs(int ms)
 SupervisedProcess::SupervisedProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                                      const std::vector<int>& passedFds)
 {
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<char*> env;
-    for (const std::string& e : environment)
-        env.push_back(const_cast<char*>(e.c_str()));
-    env.push_back(nullptr);
+    std::vector<char*> args = posix::CStrings(argv);
+    std::vector<char*> env = posix::CStrings(environment);
 
     int out[2];
     int errorPipe[2];
