@@ -34,11 +34,12 @@ std::optional<std::string> SaveTargetProblem(const std::string& target)
     return std::nullopt;
 }
 
-std::string GifExportNotice(const std::string& fileName, int frames, long long bytes)
+std::string GifExportNotice(const std::string& fileName, int frames, int width, int height, long long bytes)
 {
     const long long kib = (bytes + 1023) / 1024;
     return ShownName(BaseNameOf(fileName)) + " written: " + std::to_string(frames) +
-           (frames == 1 ? " frame" : " frames") + " of 640x400, " + std::to_string(kib) + " KB.";
+           (frames == 1 ? " frame" : " frames") + " of " + std::to_string(width) + "x" + std::to_string(height) + ", " +
+           std::to_string(kib) + " KB.";
 }
 
 std::string ChooseRefusalText(const std::string& refusal, const TBitmapStuff& probe)

@@ -34,8 +34,9 @@ std::string FileStepFailure(FileStep step, const std::string& target, const IoEr
 // when it can (a full disk is only found by writing).
 std::optional<std::string> SaveTargetProblem(const std::string& target);
 
-// What Export says once the GIF is written: its name, frames and size.
-std::string GifExportNotice(const std::string& fileName, int frames, long long bytes);
+// What Export says once the GIF is written: its name, its frames and their
+// size in pixels (which the screen shape decides), and its size on disk.
+std::string GifExportNotice(const std::string& fileName, int frames, int width, int height, long long bytes);
 
 // A bitmap that Choose refused for its colour depth can still come in
 // through the import: `refusal` with that hint added when the refused file

@@ -276,7 +276,9 @@ void TLogoPage::btnExportClick()
                           refused = load.messages;
                           if (load.accepted()) {
                               WriteAnimationGif(*load.picture, target);
-                              written = GifExportNotice(target, load.picture->cycleLength(), QFileInfo(QString::fromStdString(target)).size());
+                              written = GifExportNotice(target, load.picture->cycleLength(), load.picture->width,
+                                                        load.picture->height,
+                                                        QFileInfo(QString::fromStdString(target)).size());
                           }
                       },
                       {}, {}});

@@ -428,6 +428,14 @@ TEST(ExportAnimation, TheButtonAndTheMenuWriteWhatTheCoreEncodes)
     rig.dialogs.answers.push_back(std::nullopt);
     form->btnExport->click();
     EXPECT_TRUE(rig.messages.reports.empty());
+
+    // On a 4:3 monitor the frames are 1600x1200, and the notice says so.
+    form->cbFourByThree->click();
+    rig.messages.notices.clear();
+    rig.dialogs.answers.push_back(rig.dir.file("monitor.gif"));
+    form->btnExport->click();
+    ASSERT_EQ(rig.messages.notices.size(), 1u);
+    EXPECT_NE(rig.messages.notices[0].find(" frames of 1600x1200, "), std::string::npos) << rig.messages.notices[0];
 }
 
 TEST(ExportAnimation, ALogoCutShortSinceItWasLoadedIsReportedNamingIt)
