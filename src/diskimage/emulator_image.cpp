@@ -126,12 +126,6 @@ bool SaysLocked(const std::string& output)
     return output.find("Failed to get") != std::string::npos && output.find("lock") != std::string::npos;
 }
 
-[[noreturn]] void RefuseHeld(const std::string& imagePath)
-{
-    throw DiskImageError(ShownName(imagePath) +
-                         " is held by another program, most likely an emulator: shut it down first, then try again.");
-}
-
 bool IsDriverName(const std::string& s)
 {
     return !s.empty() && s.size() < 32 && s.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") == std::string::npos;
@@ -186,6 +180,12 @@ void SweepDeadMounts(const std::string& tempFolder, const std::vector<std::strin
 }
 
 }  // namespace
+
+void RefuseHeld(const std::string& imagePath)
+{
+    throw DiskImageError(ShownName(imagePath) +
+                         " is held by another program, most likely an emulator: shut it down first, then try again.");
+}
 
 std::optional<EmulatorFormat> EmulatorFormatOf(std::span<const std::uint8_t> head)
 {

@@ -68,8 +68,7 @@ HeldImage::HeldImage(const std::string& imagePath) : path_(imagePath)
             throw DiskImageError("Cannot write to " + ShownName(imagePath) + " (" + IoErrorText(imageFile_->error()) +
                                  "): the image is read-only. Make it writable, then try again.");
         case PassedFile::State::Locked:
-            throw DiskImageError(ShownName(imagePath) +
-                                 " is held by another program, most likely an emulator: shut it down first, then try again.");
+            RefuseHeld(imagePath);
         case PassedFile::State::NotRegular:
             throw DiskImageError(ShownName(imagePath) + " is not a disk image: it is no regular file");
         case PassedFile::State::Failed:

@@ -20,7 +20,6 @@ std::string MakePrivateFolder(const std::string& parent, const std::string& pref
         error = errno;
         return "";
     }
-    ::chmod(name.data(), 0700);
     error = 0;
     return name.data();
 }
