@@ -7,6 +7,7 @@
 
 #include "platform/file_handle.h"
 #include "platform/io_error.h"
+#include "platform/temporary_file_guard.h"
 
 namespace glimmerly {
 namespace {
@@ -199,6 +200,7 @@ void UpdateFile::syncAndClose()
 
 ScratchFile::ScratchFile(const std::string& folder) : folder_(folder)
 {
+    IgnoreFileSizeSignal();
     int err = 0;
     fd_ = file_handle::CreateScratch(folder, err);
     if (fd_ < 0)
