@@ -715,10 +715,10 @@ RgbaPicture DecodeJpeg(const std::string& path, FileStream& in, bool forFit, con
         throw ImportCancelled();
     if (!ok) {
         if (const auto& failure = ctx.store.failure())
-            throw ImportRefused(ShownName(path) + " could not be decoded: a " + std::to_string(stored.width) + "x" +
-                                std::to_string(stored.height) + " JPEG of several scans keeps " +
+            throw ImportRefused(ShownName(path) + " could not be decoded: this JPEG of several scans (" +
+                                std::to_string(stored.width) + "x" + std::to_string(stored.height) + ") keeps " +
                                 std::to_string((ctx.store.arrayBytes() + (1 << 20) - 1) >> 20) +
-                                " MB of data in a temporary file in " + failure->path() +
+                                " MB of its data in a temporary file in " + failure->path() +
                                 " while it is decoded, and that failed (" + failure->what() +
                                 "). Nothing was written.");
         if (ctx.messageCode == JERR_NO_BACKING_STORE || ctx.messageCode == JERR_OUT_OF_MEMORY)

@@ -273,8 +273,8 @@ TEST(ImportMemory, LargePicturesStayWithinTheirBudget)
     const std::string scratch = dir.file("scratch");
     std::filesystem::create_directory(scratch);
     [[maybe_unused]] constexpr long kBudget = 256L << 20;
-    const std::string diskFull = " could not be decoded: a 16384x16384 JPEG of several scans keeps 768 MB of data in a "
-                                 "temporary file in " + scratch +
+    const std::string diskFull = " could not be decoded: this JPEG of several scans (16384x16384) keeps 768 MB of its "
+                                 "data in a temporary file in " + scratch +
                                  " while it is decoded, and that failed (Disk full). Nothing was written.";
     const struct {
         const char* file;

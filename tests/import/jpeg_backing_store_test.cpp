@@ -173,7 +173,8 @@ TEST(JpegBackingStore, AFailureHalfWayLeavesNoFileNoDescriptorAndSaysWhy)
         {"cut in a later scan", cut, true, " is truncated or damaged: its pixels cannot be decoded (the file ends early)."},
         {"garbled in a later scan", garbled, true, " is truncated or damaged: its pixels cannot be decoded ("},
         {"no folder for the file", bytes, false,
-         " could not be decoded: a 1200x900 JPEG of several scans keeps 4 MB of data in a temporary file in "},
+         " could not be decoded: this JPEG of several scans (1200x900) keeps 4 MB of its data in a "
+         "temporary file in "},
     };
     StoreSetting setting;
     for (const auto& c : cases) {
