@@ -52,6 +52,11 @@ constexpr long kJpegMemoryUnfitted = 512L << 20;
 // scale: up to this much in memory, more in a temporary file.
 constexpr std::int64_t kJpegCoefficientsInMemoryFitted = 128LL << 20;
 constexpr std::int64_t kJpegCoefficientsInMemoryUnfitted = 384LL << 20;
+// Each scan of a JPEG of several scans goes over all of that again, however
+// few bytes it has: more than this many is damage (libjpeg's own
+// progression has 10; one scan a coefficient and component, two passes
+// each, would still be 128 for grey).
+constexpr int kMaxJpegScans = 150;
 // Ancillary PNG chunks (profiles, compressed text) are not inflated past this.
 constexpr png_alloc_size_t kPngChunkMax = 8U << 20;
 // A WebP is decoded from memory; larger files are no picture we take.
@@ -487,6 +492,7 @@ struct JpegContext {
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr err{};
     jpeg_source_mgr src{};
+    jpeg_progress_mgr progress{};
     std::jmp_buf jump{};
     FileStream* in = nullptr;
     const std::atomic<bool>* cancel = nullptr;
@@ -527,6 +533,16 @@ void JpegEmitMessage(j_common_ptr cinfo, int level)
 {
     if (level < 0)
         JpegErrorExit(cinfo);
+}
+
+void JpegProgress(j_common_ptr cinfo)
+{
+    if (cinfo->is_decompressor == FALSE ||
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxJpegScans)
+        return;
+    JpegContext& ctx = ContextOf(cinfo);
+    ctx.message = "it has more than " + std::to_string(kMaxJpegScans) + " scans";
+    std::longjmp(ctx.jump, 1);
 }
 
 void JpegInitSource(j_decompress_ptr) {}
@@ -589,6 +605,8 @@ void JpegStart(JpegContext& ctx, long memoryLimit)
     ctx.src.resync_to_restart = &jpeg_resync_to_restart;
     ctx.src.term_source = &JpegTermSource;
     ctx.cinfo.src = &ctx.src;
+    ctx.progress.progress_monitor = &JpegProgress;
+    ctx.cinfo.progress = &ctx.progress;
     jpeg_save_markers(&ctx.cinfo, JPEG_APP0 + 1, 0xffff);
 }
 

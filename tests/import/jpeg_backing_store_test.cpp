@@ -2,9 +2,10 @@
 // The coefficients of a JPEG of several scans kept in a temporary file:
 // the pixels are those of the library's own arrays in memory, byte for
 // byte, whatever the sampling, the scan layout, the size (windows that
-// meet the arrays' ends) and the scale; a decode that fails half way, or a
-// file that cannot be made, leaves no file, no descriptor and no memory
-// behind, and the refusal says where the file was to go.
+// meet the arrays' ends) and the scale; a decode that fails half way (the
+// file cut or garbled, or of more scans than any picture needs), or a file
+// that cannot be made, leaves no file, no descriptor and no memory behind,
+// and the refusal says where the file was to go.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,7 +25,10 @@
 namespace glimmerly {
 namespace {
 
-enum class Scans { Progressive, OnePerComponent };
+// libjpeg's own progression (10 scans for colour), baseline scans of one
+// component each, or progressive scans of one coefficient each, in one or
+// two passes of successive approximation.
+enum class Scans { Progressive, OnePerComponent, EveryCoefficient, EveryCoefficientTwice };
 
 struct JpegShape {
     int components;  // 1 grey, 3 YCbCr, 4 CMYK
@@ -32,8 +36,27 @@ struct JpegShape {
     Scans scans;
 };
 
-// Written by libjpeg itself: its standard progression, or baseline scans of
-// one component each (which the decoder must buffer whole just the same).
+std::vector<jpeg_scan_info> ScanScript(int components, Scans scans)
+{
+    std::vector<jpeg_scan_info> script;
+    if (scans == Scans::OnePerComponent) {
+        for (int i = 0; i < components; ++i)
+            script.push_back({1, {i, 0, 0, 0}, 0, 63, 0, 0});
+        return script;
+    }
+    const int passes = scans == Scans::EveryCoefficientTwice ? 2 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int ah = pass == 0 ? 0 : 1;
+        const int al = passes - 1 - pass;
+        script.push_back({components, {0, 1, 2, 3}, 0, 0, ah, al});
+        for (int c = 0; c < components; ++c)
+            for (int k = 1; k < DCTSIZE2; ++k)
+                script.push_back({1, {c, 0, 0, 0}, k, k, ah, al});
+    }
+    return script;
+}
+
+// Written by libjpeg itself.
 void WriteJpeg(const std::string& path, const RgbaPicture& p, const JpegShape& shape)
 {
     jpeg_compress_struct c{};
@@ -53,14 +76,12 @@ void WriteJpeg(const std::string& path, const RgbaPicture& p, const JpegShape& s
     c.comp_info[0].v_samp_factor = shape.lumaV;
     for (int i = 1; i < c.num_components; ++i)
         c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
-    std::vector<jpeg_scan_info> scans(static_cast<std::size_t>(shape.components));
+    const std::vector<jpeg_scan_info> scans = ScanScript(shape.components, shape.scans);
     if (shape.scans == Scans::Progressive) {
         jpeg_simple_progression(&c);
     } else {
-        for (int i = 0; i < shape.components; ++i)
-            scans[static_cast<std::size_t>(i)] = {1, {i, 0, 0, 0}, 0, 63, 0, 0};
         c.scan_info = scans.data();
-        c.num_scans = shape.components;
+        c.num_scans = static_cast<int>(scans.size());
     }
     jpeg_start_compress(&c, TRUE);
     std::vector<JSAMPLE> row(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(shape.components));
@@ -128,6 +149,7 @@ TEST(JpegBackingStore, GivesThePixelsOfTheArraysInMemory)
         {"4:2:0, one baseline scan per component", 1500, 1001, {3, 2, 2, Scans::OnePerComponent}, false},
         {"4:4:0, one baseline scan per component, fitted", 1999, 2003, {3, 1, 2, Scans::OnePerComponent}, true},
         {"grey progressive", 800, 611, {1, 1, 1, Scans::Progressive}, false},
+        {"grey, 128 scans", 640, 480, {1, 1, 1, Scans::EveryCoefficientTwice}, false},
         {"CMYK progressive, fitted", 1280, 965, {4, 1, 1, Scans::Progressive}, true},
     };
     test::TempDir dir;
@@ -164,6 +186,8 @@ TEST(JpegBackingStore, AFailureHalfWayLeavesNoFileNoDescriptorAndSaysWhy)
     for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i)
         garbled[i] = static_cast<std::uint8_t>(i * 37);
     const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * 3 / 5));
+    // However few bytes a scan has, each goes over all the arrays again.
+    WriteJpeg(dir.file("scans.jpg"), test::PhotoLikePicture(1200, 900), {3, 2, 2, Scans::EveryCoefficientTwice});
     const struct {
         const char* name;
         std::vector<std::uint8_t> content;
@@ -172,6 +196,8 @@ TEST(JpegBackingStore, AFailureHalfWayLeavesNoFileNoDescriptorAndSaysWhy)
     } cases[] = {
         {"cut in a later scan", cut, true, " is truncated or damaged: its pixels cannot be decoded (the file ends early)."},
         {"garbled in a later scan", garbled, true, " is truncated or damaged: its pixels cannot be decoded ("},
+        {"380 scans", test::ReadBytes(dir.file("scans.jpg")), true,
+         " is truncated or damaged: its pixels cannot be decoded (it has more than 150 scans)."},
         {"no folder for the file", bytes, false,
          " could not be decoded: this JPEG of several scans (1200x900) keeps 4 MB of its data in a "
          "temporary file in "},
