@@ -29,6 +29,7 @@
 #include <webp/decode.h>
 
 #include "import/fit_to_logo.h"
+#include "import/jpeg_backing_store.h"
 #include "platform/binary_file.h"
 #include "platform/text.h"
 #include "slots/le_fields.h"
@@ -43,10 +44,19 @@ namespace {
 
 constexpr const char* kKinds = "PNG, JPEG, GIF, WebP, BMP, TGA, PSD, PNM";
 
-// libjpeg may hold at most this much while it decodes: a progressive JPEG
-// keeps all its coefficients, two bytes a sample, whatever the scale.
+// libjpeg may hold at most this much while it decodes.
 constexpr long kJpegMemoryFitted = 192L << 20;
 constexpr long kJpegMemoryUnfitted = 512L << 20;
+// A JPEG of several scans (progressive ones among them) has all its
+// coefficients kept while it decodes, two bytes a sample, whatever the
+// scale: up to this much in memory, more in a temporary file.
+constexpr std::int64_t kJpegCoefficientsInMemoryFitted = 128LL << 20;
+constexpr std::int64_t kJpegCoefficientsInMemoryUnfitted = 384LL << 20;
+// Each scan of a JPEG of several scans goes over all of that again, however
+// few bytes it has: more than this many is damage (libjpeg's own
+// progression has 10; one scan a coefficient and component, two passes
+// each, would still be 128 for grey).
+constexpr int kMaxJpegScans = 150;
 // Ancillary PNG chunks (profiles, compressed text) are not inflated past this.
 constexpr png_alloc_size_t kPngChunkMax = 8U << 20;
 // A WebP is decoded from memory; larger files are no picture we take.
@@ -476,12 +486,17 @@ RgbaPicture DecodePng(const std::string& path, FileStream& in, std::int32_t fact
 // ---------------------------------------------------------------------------
 // JPEG
 
+// The backing store comes first, so that it outlives the decompressor.
 struct JpegContext {
+    JpegBackingStore store;
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr err{};
     jpeg_source_mgr src{};
+    jpeg_progress_mgr progress{};
     std::jmp_buf jump{};
     FileStream* in = nullptr;
+    const std::atomic<bool>* cancel = nullptr;
+    bool cancelled = false;
     std::exception_ptr readError;
     std::array<std::uint8_t, 65536> buffer{};
     std::string message;
@@ -520,12 +535,28 @@ void JpegEmitMessage(j_common_ptr cinfo, int level)
         JpegErrorExit(cinfo);
 }
 
+void JpegProgress(j_common_ptr cinfo)
+{
+    if (cinfo->is_decompressor == FALSE ||
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxJpegScans)
+        return;
+    JpegContext& ctx = ContextOf(cinfo);
+    ctx.message = "it has more than " + std::to_string(kMaxJpegScans) + " scans";
+    std::longjmp(ctx.jump, 1);
+}
+
 void JpegInitSource(j_decompress_ptr) {}
 void JpegTermSource(j_decompress_ptr) {}
 
+// A JPEG of several scans is read whole before its first row comes out,
+// so Cancel is looked at here too.
 boolean JpegFill(j_decompress_ptr cinfo)
 {
     JpegContext& ctx = ContextOf(reinterpret_cast<j_common_ptr>(cinfo));
+    if (ctx.cancel != nullptr && ctx.cancel->load(std::memory_order_relaxed)) {
+        ctx.cancelled = true;
+        std::longjmp(ctx.jump, 1);
+    }
     std::size_t got = 0;
     try {
         got = ctx.in->read(ctx.buffer.data(), ctx.buffer.size());
@@ -574,6 +605,8 @@ void JpegStart(JpegContext& ctx, long memoryLimit)
     ctx.src.resync_to_restart = &jpeg_resync_to_restart;
     ctx.src.term_source = &JpegTermSource;
     ctx.cinfo.src = &ctx.src;
+    ctx.progress.progress_monitor = &JpegProgress;
+    ctx.cinfo.progress = &ctx.progress;
     jpeg_save_markers(&ctx.cinfo, JPEG_APP0 + 1, 0xffff);
 }
 
@@ -638,6 +671,7 @@ bool JpegDecode(JpegContext& ctx, const JpegPlan& plan, SinkMaker& maker, const 
     const auto h = static_cast<std::int32_t>(c.output_height);
     maker.factor = BoxFactor(plan.orientation.shown(w, h), plan.forFit);
     SinkMaker::make(&maker, w, h);
+    ctx.store.install(&c, plan.forFit ? kJpegCoefficientsInMemoryFitted : kJpegCoefficientsInMemoryUnfitted);
     jpeg_start_decompress(&c);
     ctx.row.resize(static_cast<std::size_t>(w) * 4);
     ctx.rgba.resize(static_cast<std::size_t>(w) * 4);
@@ -675,12 +709,15 @@ RgbaPicture DecodeJpeg(const std::string& path, FileStream& in, bool forFit, con
 {
     JpegContext ctx;
     ctx.in = &in;
+    ctx.cancel = cancel;
     PictureSize stored;
     Orientation o;
     const long limit = forFit ? kJpegMemoryFitted : kJpegMemoryUnfitted;
     if (!JpegHeader(ctx, limit, &stored, &o)) {
         if (ctx.readError)
             std::rethrow_exception(ctx.readError);
+        if (ctx.cancelled)
+            throw ImportCancelled();
         Damaged(path, ctx.message);
     }
     JpegPlan plan;
@@ -692,9 +729,16 @@ RgbaPicture DecodeJpeg(const std::string& path, FileStream& in, bool forFit, con
     const bool ok = JpegDecode(ctx, plan, maker, cancel, &cancelled);
     if (ctx.readError)
         std::rethrow_exception(ctx.readError);
-    if (cancelled)
+    if (cancelled || ctx.cancelled)
         throw ImportCancelled();
     if (!ok) {
+        if (const auto& failure = ctx.store.failure())
+            throw ImportRefused(ShownName(path) + " could not be decoded: this JPEG of several scans (" +
+                                std::to_string(stored.width) + "x" + std::to_string(stored.height) + ") keeps " +
+                                std::to_string((ctx.store.arrayBytes() + (1 << 20) - 1) >> 20) +
+                                " MB of its data in a temporary file in " + failure->path() +
+                                " while it is decoded, and that failed (" + failure->what() +
+                                "). Nothing was written.");
         if (ctx.messageCode == JERR_NO_BACKING_STORE || ctx.messageCode == JERR_OUT_OF_MEMORY)
             throw ImportRefused(ShownName(path) + " is a " + std::to_string(stored.width) + "x" + std::to_string(stored.height) +
                                 " JPEG that needs more than " + std::to_string(limit >> 20) +

@@ -7,6 +7,7 @@
 
 #include "platform/file_handle.h"
 #include "platform/io_error.h"
+#include "platform/temporary_file_guard.h"
 
 namespace glimmerly {
 namespace {
@@ -196,5 +197,34 @@ void UpdateFile::syncAndClose()
     file_handle::Sync(fd_, path_);
     file_handle::Close(fd_, path_);
 }
+
+ScratchFile::ScratchFile(const std::string& folder) : folder_(folder)
+{
+    IgnoreFileSizeSignal();
+    int err = 0;
+    fd_ = file_handle::CreateScratch(folder, err);
+    if (fd_ < 0)
+        throw IoError::openFailed(err, folder);
+}
+
+ScratchFile::~ScratchFile()
+{
+    if (fd_ >= 0)
+        file_handle::CloseQuietly(fd_);
+}
+
+void ScratchFile::readAt(std::int64_t offset, std::span<std::uint8_t> buf) const
+{
+    const std::size_t got = file_handle::ReadSomeAt(fd_, folder_, offset, buf);
+    if (got < buf.size())
+        std::memset(buf.data() + got, 0, buf.size() - got);
+}
+
+void ScratchFile::writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes)
+{
+    file_handle::WriteAllAt(fd_, folder_, offset, bytes);
+}
+
+std::int64_t ScratchFile::size() const { return file_handle::Size(fd_, folder_); }
 
 }  // namespace glimmerly

@@ -106,4 +106,28 @@ private:
     int fd_ = -1;
 };
 
+// Room on the disk for data too large to hold in memory: a file that no
+// name leads to, read and written at any offset, gone once it is closed,
+// or once the program ends however it ends. Unbuffered: callers move
+// large blocks.
+class ScratchFile {
+public:
+    // Made in `folder`; throws IoError, about `folder`, when it cannot be.
+    explicit ScratchFile(const std::string& folder);
+    ~ScratchFile();
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    // Fills buf from `offset`; what was never written reads as zeros.
+    void readAt(std::int64_t offset, std::span<std::uint8_t> buf) const;
+    void writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes);
+    std::int64_t size() const;
+
+    const std::string& folder() const { return folder_; }
+
+private:
+    std::string folder_;
+    int fd_ = -1;
+};
+
 }  // namespace glimmerly

@@ -28,6 +28,10 @@ int CreateNew(const std::string& path, int& err);
 // A file without a name in folder, to be named later by LinkUnnamed; -1
 // with err set where the system or the file system has none.
 int CreateUnnamed(const std::string& folder, int& err);
+// A file in folder to read and write that no name leads to once this
+// returns, gone when it is closed (at the latest when the program ends);
+// -1 with err set when none can be made there.
+int CreateScratch(const std::string& folder, int& err);
 
 // Reads up to buf.size() bytes at offset (fewer only at the end of the file).
 std::size_t ReadSomeAt(int handle, const std::string& path, std::int64_t offset, std::span<std::uint8_t> buf);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -163,7 +164,9 @@ TEST(ImportRefusals, WrongCommandLinesAreUsageErrors)
     EXPECT_NE(help.out.find("--no-dither"), std::string::npos);
 }
 
-// The command run in a child whose output goes nowhere: its exit status
+// The command run in a child whose output goes nowhere, with TMPDIR set to
+// `tempFolder` and, where `fileSizeLimit` is not 0, the files it writes
+// kept below that many bytes (as on a disk that is full): its exit status
 // and its largest resident size, in bytes, as the kernel counted it.
 struct ChildUse {
     int exitCode = -1;
@@ -171,19 +174,32 @@ struct ChildUse {
     std::string err;
 };
 
-ChildUse RunMeasured(const std::vector<std::string>& argv, const std::string& errFile)
+ChildUse RunMeasured(const std::vector<std::string>& argv, const std::string& errFile, const std::string& tempFolder,
+                     long fileSizeLimit)
 {
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    std::vector<std::string> env = {"TMPDIR=" + tempFolder};
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::string_view(*e).substr(0, 7) != "TMPDIR=")
+            env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         const int null = open("/dev/null", O_WRONLY);
         const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(null, 1);
         dup2(err, 2);
-        execv(args[0], args.data());
+        if (fileSizeLimit > 0) {
+            const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        execve(args[0], args.data(), envp.data());
         _exit(127);
     }
     ChildUse use;
@@ -254,34 +270,44 @@ TEST(ImportMemory, LargePicturesStayWithinTheirBudget)
         GTEST_SKIP() << "Pillow (/usr/bin/python3 with python3-pil) writes the large JPEGs";
     test::TempDir dir;
     ASSERT_EQ(test::RunCommand({"/usr/bin/python3", "-c", kMakeLargePictures, dir.path()}).exitCode, 0);
+    const std::string scratch = dir.file("scratch");
+    std::filesystem::create_directory(scratch);
     [[maybe_unused]] constexpr long kBudget = 256L << 20;
+    const std::string diskFull = " could not be decoded: this JPEG of several scans (16384x16384) keeps 768 MB of its "
+                                 "data in a temporary file in " + scratch +
+                                 " while it is decoded, and that failed (Disk full). Nothing was written.";
     const struct {
         const char* file;
         bool fit;
+        long fileSizeLimit;
         int exitCode;
-        const char* message;  // after the file's path; empty when imported
+        std::string message;  // after the file's path; empty when imported
     } cases[] = {
-        {"big.png", true, 0, ""},
-        {"baseline.jpg", true, 0, ""},
+        {"big.png", true, 0, 0, ""},
+        {"baseline.jpg", true, 0, 0, ""},
         // libjpeg keeps every coefficient of a progressive JPEG while it
-        // decodes (768 MB here, whatever the scale), so it is refused.
-        {"progressive.jpg", true, 1, " is a 16384x16384 JPEG that needs more than 192 MB to decode"},
-        {"big.png", false, 1,
+        // decodes (768 MB here, whatever the scale): they wait on the disk.
+        {"progressive.jpg", true, 0, 0, ""},
+        {"progressive.jpg", true, 16L << 20, 1, diskFull},
+        {"big.png", false, 0, 1,
          " is 16384x16384 pixels, more than the 50 million pixels a picture may have unfitted; "
          "\"Fit to the logo\" (--fit) brings it in."},
-        {"bomb.png", true, 1,
+        {"progressive.jpg", false, 0, 1,
+         " is 16384x16384 pixels, more than the 50 million pixels a picture may have unfitted; "
+         "\"Fit to the logo\" (--fit) brings it in."},
+        {"bomb.png", true, 0, 1,
          " is truncated or damaged: its pixels cannot be decoded (its image data goes on past its last row)."},
-        {"bomb.png", false, 1,
+        {"bomb.png", false, 0, 1,
          " is truncated or damaged: its pixels cannot be decoded (its image data goes on past its last row)."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + (c.fit ? " --fit" : ""));
+        SCOPED_TRACE(std::string(c.file) + (c.fit ? " --fit" : "") + (c.fileSizeLimit > 0 ? ", disk full" : ""));
         const std::string in = dir.file(c.file);
         const std::string out = dir.file("OUT.BMP");
         std::vector<std::string> argv = {test::CliPath(), "import", in, out};
         if (c.fit)
             argv.push_back("--fit");
-        const ChildUse use = RunMeasured(argv, dir.file("err.txt"));
+        const ChildUse use = RunMeasured(argv, dir.file("err.txt"), scratch, c.fileSizeLimit);
         EXPECT_EQ(use.exitCode, c.exitCode) << use.err;
 #ifndef __SANITIZE_ADDRESS__  // AddressSanitizer's shadow memory would count too
         EXPECT_LT(use.maxResident, kBudget);
@@ -293,6 +319,7 @@ TEST(ImportMemory, LargePicturesStayWithinTheirBudget)
             EXPECT_NE(use.err.find("glimmerly-cli: " + in + c.message), std::string::npos) << use.err;
         }
         EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_EQ(test::FilesIn(scratch), std::vector<std::string>{});
     }
 }
 

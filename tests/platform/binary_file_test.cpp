@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The block buffering of InputFile and OutputFile must be invisible: any
 // order of positioned writes and reads gives what unbuffered I/O would.
+// A ScratchFile reads back what was written where, zeros elsewhere, and
+// leaves nothing in its folder.
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <random>
 
 #include "fixtures/bmp_builder.h"
@@ -95,6 +98,52 @@ TEST(BufferedFiles, SequentialWriteFollowsThePosition)
     out.write(std::vector<std::uint8_t>{4});
     out.close();
     EXPECT_EQ(test::ReadBytes(dir.file("s.bin")), (std::vector<std::uint8_t>{1, 9, 3, 4}));
+}
+
+bool FolderEmpty(const std::string& folder) { return std::filesystem::is_empty(folder); }
+
+TEST(ScratchFiles, ReadBackWhatWasWrittenZerosElsewhereAndLeaveNothing)
+{
+    test::TempDir dir;
+    std::mt19937 rng(7);
+    std::vector<std::uint8_t> model;
+    {
+        ScratchFile f(dir.path());
+        // Blocks far apart leave a hole between them; reads reach past the end.
+        std::uniform_int_distribution<std::int64_t> off(0, 3'000'000);
+        std::uniform_int_distribution<std::size_t> len(1, 300'000);
+        for (int i = 0; i < 40; ++i) {
+            const std::int64_t at = off(rng);
+            std::vector<std::uint8_t> bytes(len(rng));
+            for (auto& b : bytes)
+                b = static_cast<std::uint8_t>(rng() | 1);
+            f.writeAt(at, bytes);
+            if (model.size() < static_cast<std::size_t>(at) + bytes.size())
+                model.resize(static_cast<std::size_t>(at) + bytes.size());
+            std::copy(bytes.begin(), bytes.end(), model.begin() + at);
+        }
+        EXPECT_EQ(f.size(), static_cast<std::int64_t>(model.size()));
+        for (int i = 0; i < 60; ++i) {
+            const std::int64_t at = off(rng) + (i % 3 == 0 ? 1'000'000 : 0);
+            std::vector<std::uint8_t> got(len(rng), 0xAA);
+            f.readAt(at, got);
+            for (std::size_t k = 0; k < got.size(); ++k) {
+                const std::size_t m = static_cast<std::size_t>(at) + k;
+                ASSERT_EQ(got[k], m < model.size() ? model[m] : 0) << "at " << m;
+            }
+        }
+#ifndef _WIN32  // Windows gives it a name until it is closed
+        EXPECT_TRUE(FolderEmpty(dir.path()));
+#endif
+    }
+    EXPECT_TRUE(FolderEmpty(dir.path()));
+    try {
+        ScratchFile missing(dir.file("missing"));
+        ADD_FAILURE() << "made in a folder that is not there";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.kind(), IoError::Kind::OpenFailed);
+        EXPECT_EQ(e.path(), dir.file("missing"));
+    }
 }
 
 }  // namespace

@@ -18,4 +18,11 @@ std::string ConfigHome()
     return EnvironmentValue("HOME").value_or(".") + "/.config";
 }
 
+std::string TemporaryFolder()
+{
+    if (const auto tmp = EnvironmentValue("TMPDIR"); tmp && tmp->starts_with('/'))
+        return *tmp;
+    return "/tmp";
+}
+
 }  // namespace glimmerly

@@ -2,6 +2,7 @@
 #include "platform/file_handle.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,6 +89,35 @@ int CreateUnnamed(const std::string& folder, int& err)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         err = errno;
+    return fd;
+}
+
+// Where the file system has no O_TMPFILE, a fresh name that is removed at
+// once: only a crash in between these two calls could leave it behind.
+int CreateScratch(const std::string& folder, int& err)
+{
+    int fd;
+    do {
+        fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0)
+        return fd;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        err = errno;
+        return -1;
+    }
+    std::string name = folder + "/.glimmerly-scratch-XXXXXX";
+    fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        err = errno;
+        return -1;
+    }
+    if (::unlink(name.c_str()) != 0 || ::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) {
+        err = errno;
+        ::unlink(name.c_str());
+        ::close(fd);
+        return -1;
+    }
     return fd;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/environment.h"
 
 #include <cstdlib>
+#include <windows.h>
 
 #include "platform/windows/wide_text.h"
 
@@ -19,6 +20,18 @@ std::string ConfigHome()
     if (const auto appData = EnvironmentValue("APPDATA"); appData && !appData->empty())
         return *appData;
     return EnvironmentValue("USERPROFILE").value_or(".");
+}
+
+std::string TemporaryFolder()
+{
+    wchar_t folder[MAX_PATH + 1] = {};
+    const DWORD n = ::GetTempPathW(MAX_PATH + 1, folder);
+    if (n == 0 || n > MAX_PATH)
+        return ".";
+    std::wstring path(folder, n);
+    if (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/'))
+        path.pop_back();  // "C:\Temp\" and "C:\Temp" name one folder; "C:\" keeps its own
+    return windows::Narrow(path);
 }
 
 }  // namespace glimmerly

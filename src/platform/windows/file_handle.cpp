@@ -90,6 +90,31 @@ int CreateUnnamed(const std::string&, int& err)
     return -1;
 }
 
+// Windows removes a file opened for deletion on close when its last handle
+// goes, also when the program is ended; its name is free for nobody else
+// to open meanwhile (no sharing).
+int CreateScratch(const std::string& folder, int& err)
+{
+    wchar_t name[MAX_PATH + 1] = {};
+    if (::GetTempFileNameW(Widen(folder).c_str(), L"glm", 0, name) == 0) {
+        err = LastErrno();
+        return -1;
+    }
+    const HANDLE handle = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        err = LastErrno();
+        ::DeleteFileW(name);
+        return -1;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_RDWR);
+    if (fd < 0) {
+        err = errno;
+        ::CloseHandle(handle);
+    }
+    return fd;
+}
+
 std::size_t ReadSomeAt(int fd, const std::string& path, std::int64_t offset, std::span<std::uint8_t> buf)
 {
     if (offset < 0)
