@@ -19,11 +19,12 @@ const std::vector<Subcommand>& Subcommands()
          "fields, its status, the colours it uses and what tiling would do.",
          RunInfo},
         {"import", "import IN OUT [--colors N] [--dither|--no-dither] [--fit [--shape 640x400|4:3]]",
-         "Brings any picture IN (PNG, JPEG, GIF, BMP of other depths or layouts,\n"
-         "TGA, PSD, PNM) in as an uncompressed 8-bit bitmap OUT (.BMP) of at most\n"
-         "N colours (2 to 256, default 256), dithered unless --no-dither. --fit\n"
-         "scales it to fill the logo as it is seen (640x400, then halved in width\n"
-         "to 320x400, with a border of its darkest colour), ready for merge.\n"
+         "Brings any picture IN (PNG, JPEG, GIF, WebP, BMP of other depths or\n"
+         "layouts, TGA, PSD, PNM) in as an uncompressed 8-bit bitmap OUT (.BMP) of\n"
+         "at most N colours (2 to 256, default 256), dithered unless --no-dither.\n"
+         "--fit scales it to fill the logo as it is seen (640x400, then halved in\n"
+         "width to 320x400) with a black border in a palette entry of its own,\n"
+         "the lower-left one, that no pixel of the picture uses; ready for merge.\n"
          "Transparent pixels (alpha below 128) all take one colour, so a picture\n"
          "whose lower-left corner is transparent is transparent in front.\n"
          "Run-length compressed bitmaps cannot be read. IN is never changed.\n"
