@@ -62,23 +62,14 @@ public:
         }
         const auto& path = name();
         const bool recorded = slot >= 0 && path.size() < System::kPathChars;
-        if (recorded) {
+        if (recorded)
             std::memcpy(slots_[slot].path, path.c_str(), (path.size() + 1) * sizeof(Char));
-            slots_[slot].state.store(kBusy);
-        }
-        bool made = false;
-        try {
-            made = create();
+        return whileBusy(slot, recorded, kOwned, kClaimed, [&] {
+            const bool made = create();
             if (const auto hook = namingHook_.load())
                 hook(made);
-        } catch (...) {
-            if (recorded)
-                slots_[slot].state.store(kClaimed);
-            throw;
-        }
-        if (recorded)
-            slots_[slot].state.store(made ? kOwned : kClaimed);
-        return made;
+            return made;
+        });
     }
 
     // Runs `rename`, which moves the recorded file away from its name; from
@@ -90,19 +81,7 @@ public:
             return false;
         }
         const bool recorded = slot >= 0 && slots_[slot].state.load() == kOwned;
-        if (recorded)
-            slots_[slot].state.store(kBusy);
-        bool moved = false;
-        try {
-            moved = rename();
-        } catch (...) {
-            if (recorded)
-                slots_[slot].state.store(kOwned);
-            throw;
-        }
-        if (recorded)
-            slots_[slot].state.store(moved ? kClaimed : kOwned);
-        return moved;
+        return whileBusy(slot, recorded, kClaimed, kOwned, rename);
     }
 
     // The slot's file is no longer ours (it has just been removed).
@@ -147,6 +126,26 @@ private:
     static_assert(std::atomic<int>::is_always_lock_free);
     static_assert(std::atomic<bool>::is_always_lock_free);
     static_assert(std::atomic<void (*)(bool)>::is_always_lock_free);
+
+    // Runs `step` with the slot, when `recorded`, marked busy; then marks it
+    // `done` when the step says it did, else (false or an exception) `undone`.
+    template <typename Step>
+    bool whileBusy(int slot, bool recorded, SlotState done, SlotState undone, const Step& step)
+    {
+        if (recorded)
+            slots_[slot].state.store(kBusy);
+        bool did = false;
+        try {
+            did = step();
+        } catch (...) {
+            if (recorded)
+                slots_[slot].state.store(undone);
+            throw;
+        }
+        if (recorded)
+            slots_[slot].state.store(did ? done : undone);
+        return did;
+    }
 
     // While a handler in another thread ends the program, this thread waits
     // for the end instead of naming anything; false when it did not come.
