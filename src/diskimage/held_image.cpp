@@ -38,6 +38,21 @@ namespace {
     throw IoError::fromErrno(lock.error(), imagePath);
 }
 
+// The emulator format of a held image from its first bytes; nothing for
+// a raw one, and for one whose first bytes cannot be read (the raw path
+// reports that).
+std::optional<EmulatorFormat> EmulatorFormatOfHeld(const ImageWriteLock& image)
+{
+    std::array<std::uint8_t, 512> head{};
+    try {
+        if (image.readSomeAt(0, head) != head.size())
+            return std::nullopt;
+    } catch (const IoError&) {
+        return std::nullopt;
+    }
+    return EmulatorFormatOf(head);
+}
+
 }  // namespace
 
 std::optional<EmulatorFormat> EmulatorFormatOfFile(const std::string& imagePath)
@@ -51,46 +66,58 @@ std::optional<EmulatorFormat> EmulatorFormatOfFile(const std::string& imagePath)
 
 HeldImage::HeldImage(const std::string& imagePath) : path_(imagePath)
 {
-    const std::optional<EmulatorFormat> format = EmulatorFormatOfFile(imagePath);
-    if (format) {
-        if (!format->refused.empty())
-            throw DiskImageError(ShownName(imagePath) + " is a " + format->name + " image, and " + format->refused + ".");
-        if (const std::string missing = MissingMountTools(); !missing.empty())
-            throw DiskImageError(FormatRefusal(imagePath, format->name) + "\n" + missing);
-        imageFile_ = std::make_unique<PassedFile>(imagePath, PassedFile::Mode::WriteFlocked);
-        // flock keeps out the tools that use it; QEMU's own locks are left
-        // to qemu-nbd, which takes them on this very file and would fail
-        // against a lock of ours.
-        switch (imageFile_->state()) {
-        case PassedFile::State::Open:
-            break;
-        case PassedFile::State::ReadOnly:
-            throw DiskImageError("Cannot write to " + ShownName(imagePath) + " (" + IoErrorText(imageFile_->error()) +
-                                 "): the image is read-only. Make it writable, then try again.");
-        case PassedFile::State::Locked:
-            RefuseHeld(imagePath);
-        case PassedFile::State::NotRegular:
-            throw DiskImageError(ShownName(imagePath) + " is not a disk image: it is no regular file");
-        case PassedFile::State::Failed:
-            throw IoError::fromErrno(imageFile_->error(), imagePath);
-        }
-        try {
-            mount_ = std::make_unique<EmulatorImageMount>(imagePath, imageFile_->fd(), *format, false);
-            lock_ = std::make_unique<ImageWriteLock>(mount_->diskPath());
-            if (lock_->state() != ImageWriteLock::State::Held)
-                RefuseLock(imagePath, *lock_);
+    // A raw image is told by its first bytes through the descriptor that
+    // then holds it: opened once, and the file told is the file written.
+    auto lock = std::make_unique<ImageWriteLock>(imagePath);
+    std::optional<EmulatorFormat> format;
+    if (lock->state() == ImageWriteLock::State::Held) {
+        format = EmulatorFormatOfHeld(*lock);
+        if (!format) {
+            lock_ = std::move(lock);
             undone_ = PlayBackLeftJournal(*lock_, imagePath);
-        } catch (...) {
-            lock_.reset();
-            mount_.reset();
-            throw;
+            return;
         }
-        return;
+    } else {
+        // Refused as a raw image, unless it is an emulator's, which QEMU
+        // judges: its own lock on the image is what counts then.
+        format = EmulatorFormatOfFile(imagePath);
+        if (!format)
+            RefuseLock(imagePath, *lock);
     }
-    lock_ = std::make_unique<ImageWriteLock>(imagePath);
-    if (lock_->state() != ImageWriteLock::State::Held)
-        RefuseLock(imagePath, *lock_);
-    undone_ = PlayBackLeftJournal(*lock_, imagePath);
+    // QEMU takes its own locks on the image, and would fail against ours.
+    lock.reset();
+    if (!format->refused.empty())
+        throw DiskImageError(ShownName(imagePath) + " is a " + format->name + " image, and " + format->refused + ".");
+    if (const std::string missing = MissingMountTools(); !missing.empty())
+        throw DiskImageError(FormatRefusal(imagePath, format->name) + "\n" + missing);
+    imageFile_ = std::make_unique<PassedFile>(imagePath, PassedFile::Mode::WriteFlocked);
+    // flock keeps out the tools that use it; QEMU's own locks are left
+    // to qemu-nbd, which takes them on this very file and would fail
+    // against a lock of ours.
+    switch (imageFile_->state()) {
+    case PassedFile::State::Open:
+        break;
+    case PassedFile::State::ReadOnly:
+        throw DiskImageError("Cannot write to " + ShownName(imagePath) + " (" + IoErrorText(imageFile_->error()) +
+                             "): the image is read-only. Make it writable, then try again.");
+    case PassedFile::State::Locked:
+        RefuseHeld(imagePath);
+    case PassedFile::State::NotRegular:
+        throw DiskImageError(ShownName(imagePath) + " is not a disk image: it is no regular file");
+    case PassedFile::State::Failed:
+        throw IoError::fromErrno(imageFile_->error(), imagePath);
+    }
+    try {
+        mount_ = std::make_unique<EmulatorImageMount>(imagePath, imageFile_->fd(), *format, false);
+        lock_ = std::make_unique<ImageWriteLock>(mount_->diskPath());
+        if (lock_->state() != ImageWriteLock::State::Held)
+            RefuseLock(imagePath, *lock_);
+        undone_ = PlayBackLeftJournal(*lock_, imagePath);
+    } catch (...) {
+        lock_.reset();
+        mount_.reset();
+        throw;
+    }
 }
 
 HeldImage::~HeldImage()

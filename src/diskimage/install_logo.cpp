@@ -98,6 +98,14 @@ struct OpenedVolume {
     FatVolume volume;
 };
 
+// The volume to write into, found and checked through the held image.
+FatVolume FoundVolume(const OpenedVolume& opened, int partition)
+{
+    FatVolume volume = FindFatVolume(HeldImageBytes(opened.held.image(), opened.held.path()), partition);
+    volume.imageFormat = opened.held.format();
+    return volume;
+}
+
 // Runs `change` under the journal with the termination signals held: on a
 // failure the bookkeeping is put back, so the image is as it was.
 template <typename Change>
@@ -170,20 +178,28 @@ std::string LogoUninstallResult::message() const
                                 "; there was no backup of it, so Windows shows its own screen again.");
 }
 
-std::string PlannedBackupName(const std::string& imagePath, const LogoInstallOptions& options)
+LogoInstallPlan PlanLogoInstall(const std::string& imagePath, const LogoInstallOptions& options)
 {
     const std::string name = CheckedName(options.name);
     OpenedVolume opened(imagePath);
-    opened.volume = FindFatVolume(HeldImageBytes(opened.held.image(), opened.held.path()), options.partition);
-    const FatRootFolder folder(opened.volume, opened.held.image());
-    const std::vector<std::string> present = folder.names();
-    if (!Contains(present, name))
-        return "";
-    const std::vector<std::string> backups = BackupNames(name);
-    const int newest = NewestBackup(present, backups);
-    // With every backup name taken the install refuses; the question has
-    // nothing to announce then.
-    return newest + 1 >= static_cast<int>(backups.size()) ? "" : backups[static_cast<std::size_t>(newest + 1)];
+    LogoInstallPlan plan;
+    plan.undone = opened.held.undone();
+    try {
+        plan.volume = FoundVolume(opened, options.partition);
+        const FatRootFolder folder(plan.volume, opened.held.image());
+        const std::vector<std::string> present = folder.names();
+        if (Contains(present, name)) {
+            const std::vector<std::string> backups = BackupNames(name);
+            const int newest = NewestBackup(present, backups);
+            // With every backup name taken the install refuses; the question
+            // has nothing to announce then.
+            if (newest + 1 < static_cast<int>(backups.size()))
+                plan.backupName = backups[static_cast<std::size_t>(newest + 1)];
+        }
+    } catch (const DiskImageError& e) {
+        throw DiskImageError(WithNote(plan.undone, e.what()));
+    }
+    return plan;
 }
 
 LogoInstallResult InstallLogo(const std::string& logoPath, const std::string& imagePath,
@@ -201,8 +217,7 @@ LogoInstallResult InstallLogo(const std::string& logoPath, const std::string& im
     LogoInstallResult result;
     result.undone = opened.held.undone();
     try {
-        opened.volume = FindFatVolume(HeldImageBytes(opened.held.image(), opened.held.path()), options.partition);
-        opened.volume.imageFormat = opened.held.format();
+        opened.volume = FoundVolume(opened, options.partition);
         result.volume = opened.volume;
         result.fileName = name;
         const FatRootFolder folder(result.volume, opened.held.image());
@@ -238,8 +253,7 @@ LogoUninstallResult UninstallLogo(const std::string& imagePath, const LogoInstal
     OpenedVolume opened(imagePath);
     result.undone = opened.held.undone();
     try {
-        opened.volume = FindFatVolume(HeldImageBytes(opened.held.image(), opened.held.path()), options.partition);
-        opened.volume.imageFormat = opened.held.format();
+        opened.volume = FoundVolume(opened, options.partition);
         result.volume = opened.volume;
         const FatRootFolder folder(result.volume, opened.held.image());
 

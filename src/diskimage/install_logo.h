@@ -49,11 +49,22 @@ struct LogoUninstallResult {
     std::string message() const;
 };
 
-// What an install would keep of the file it replaces: the backup name
-// InstallLogo would give the `options.name` already on the volume, or ""
-// when there is none there. Reads the image's root folder, writes nothing;
-// refuses (DiskImageError) as InstallLogo does an image it cannot hold.
-std::string PlannedBackupName(const std::string& imagePath, const LogoInstallOptions& options);
+// What the question before an install names, from one hold of the image:
+// the volume it would write into, and what it would keep of the file it
+// replaces.
+struct LogoInstallPlan {
+    FatVolume volume;
+    std::string backupName;  // the backup name InstallLogo would give the `options.name` there; "" when there is none
+    std::string undone;      // as in LogoInstallResult: an interrupted install found on the image was undone
+};
+
+// Holds the image as InstallLogo does (an emulator's image mounted once),
+// reads its root folder and lets it go; refuses (DiskImageError, IoError)
+// as InstallLogo refuses an image. Writes nothing but what undoing a left
+// journal writes. The image is not kept held for the install: a question
+// waits on the user as long as they like, and a held emulator image holds
+// the termination signals for as long as it is held.
+LogoInstallPlan PlanLogoInstall(const std::string& imagePath, const LogoInstallOptions& options);
 
 // Copies `logoPath` into the image as `options.name`. An existing file of
 // that name is kept as the backup after the newest one there (NAME.BAK,

@@ -11,8 +11,6 @@
 #include <QTimer>
 
 #include "diskimage/disk_image_error.h"
-#include "diskimage/fat_volume.h"
-#include "diskimage/held_image.h"
 #include "diskimage/install_logo.h"
 #include "diskimage/install_question.h"
 #include "logo/logo_format.h"
@@ -177,21 +175,19 @@ void TLogoPage::btnInstallClick()
         return;
     try {
         // An image we cannot write into (another format, no FAT, a running
-        // emulator's) is refused before the user is asked anything.
-        const FatVolume volume = FindFatVolume(dialog.FileName, 0);
-        {
-            const HeldImage probe(dialog.FileName);  // let go at once: InstallLogo takes it again to write
-            if (!probe.undone().empty())
-                messages->information(&w, probe.undone());
-        }
+        // emulator's) is refused before the user is asked anything. The
+        // image is held once for the question and let go while it is
+        // asked; InstallLogo takes it again to write.
+        const LogoInstallPlan plan = PlanLogoInstall(dialog.FileName, {0, kStartupLogoName});
+        if (!plan.undone.empty())
+            messages->information(&w, plan.undone);
         // A second install replaces the first one's file: the question says what is kept of it.
-        const std::string backup = PlannedBackupName(dialog.FileName, {volume.partition, kStartupLogoName});
-        if (!messages->confirm(&w, InstallQuestion(volume, kStartupLogoName, backup), "Install"))
+        if (!messages->confirm(&w, InstallQuestion(plan.volume, kStartupLogoName, plan.backupName), "Install"))
             return;
         LogoInstallResult installed;
         {
             const TBusyCursor busy;
-            installed = InstallLogo(w.LogoStuff.FileName, dialog.FileName, {volume.partition, kStartupLogoName});
+            installed = InstallLogo(w.LogoStuff.FileName, dialog.FileName, {plan.volume.partition, kStartupLogoName});
         }
         messages->information(&w, installed.message());
     } catch (const DiskImageError& refused) {

@@ -247,10 +247,11 @@ TEST_F(EmulatorImage, InstallKeepsEachFormatsOwnBookkeeping)
         const std::string image = dir_.file(std::string("disk-") + std::to_string(&format - kFormats) + "." + format.extension);
         const std::function<void()> unchanged = format.make(raw.image, image, dir_);
 
-        const FatVolume asked = FindFatVolume(image, 0);
-        EXPECT_EQ(asked.partition, 1);
-        EXPECT_EQ(asked.imageFormat, format.shown);
-        EXPECT_EQ(InstallQuestion(asked, "LOGO.SYS"), "Write LOGO.SYS to partition 1 (FAT16) of " +
+        const LogoInstallPlan asked = PlanLogoInstall(image, {});
+        EXPECT_EQ(asked.volume.partition, 1);
+        EXPECT_EQ(asked.volume.imageFormat, format.shown);
+        EXPECT_EQ(asked.backupName, "");
+        EXPECT_EQ(InstallQuestion(asked.volume, "LOGO.SYS"), "Write LOGO.SYS to partition 1 (FAT16) of " +
                                                           std::filesystem::path(image).filename().string() + " (a " +
                                                           format.shown + " image)?");
         const LogoInstallResult result = InstallLogo(logo, image, {});
@@ -260,7 +261,7 @@ TEST_F(EmulatorImage, InstallKeepsEachFormatsOwnBookkeeping)
         EXPECT_EQ(LeftOver(scratch_), std::vector<std::string>{});
         ExpectInstalled(image, logo, format.label);
         // A second install's question, read through QEMU too, names the backup to come.
-        EXPECT_EQ(PlannedBackupName(image, {}), "LOGO.BAK");
+        EXPECT_EQ(PlanLogoInstall(image, {}).backupName, "LOGO.BAK");
         unchanged();
     }
 }
@@ -296,14 +297,17 @@ TEST_F(EmulatorImage, AnImageAnotherQemuServesIsRefusedUntouched)
         ASSERT_TRUE(std::filesystem::exists(socket)) << emulator.output();
 
         const std::string logo = WriteLogo(dir_, "logo.sys", 3);
-        for (const bool ask : {true, false}) {
+        // The look through QEMU, the question before an install, the install.
+        for (const int way : {0, 1, 2}) {
             try {
-                if (ask)
+                if (way == 0)
                     FindFatVolume(image, 0);
+                else if (way == 1)
+                    PlanLogoInstall(image, {});
                 else
                     InstallLogo(logo, image, {});
-                ADD_FAILURE() << "a held image was taken; the other server runs: " << emulator.running() << " "
-                              << emulator.output();
+                ADD_FAILURE() << "a held image was taken (way " << way << "); the other server runs: "
+                              << emulator.running() << " " << emulator.output();
             } catch (const DiskImageError& e) {
                 EXPECT_NE(std::string(e.what()).find("held by another program, most likely an emulator: shut it down first"),
                           std::string::npos)

@@ -2,11 +2,17 @@
 // Install from the logo page into disk images made by Debian's own tools:
 // the image dialog, the question naming partition and file, the logo read
 // back with mcopy byte for byte, the backup named on a second install, and
-// images left byte for byte as they were when cancelled or refused.
+// images left byte for byte as they were when cancelled or refused; a
+// qcow2 image served and mounted once for the question and once for the
+// install.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <unistd.h>
 
 #include <QAction>
@@ -172,6 +178,91 @@ TEST(InstallForm, TellsOnceThatAnInterruptedInstallWasUndone)
 
     Install(rig, *form, volume.image, true);
     EXPECT_EQ(rig.messages.notices.size(), 3u);  // no second note
+}
+
+// QEMU's and FUSE's programs for as long as it lives, behind ones of the
+// same name first on PATH that note each start in a log.
+class CountedStarts {
+public:
+    explicit CountedStarts(const test::TempDir& dir) : folder_(dir.file("counted")), log_(dir.file("starts.log"))
+    {
+        std::filesystem::create_directory(folder_);
+        for (const char* tool : {"qemu-img", "qemu-nbd", "nbdfuse"}) {
+            const std::string shim = folder_ + "/" + tool;
+            std::ofstream(shim) << "#!/bin/sh\necho " << tool << " >>'" << log_ << "'\nexec /usr/bin/" << tool << " \"$@\"\n";
+            std::filesystem::permissions(shim, std::filesystem::perms::owner_all);
+        }
+        const char* path = std::getenv("PATH");
+        oldPath_ = path != nullptr ? path : "";
+        ::setenv("PATH", (folder_ + ":" + oldPath_).c_str(), 1);
+    }
+    ~CountedStarts() { ::setenv("PATH", oldPath_.c_str(), 1); }
+    CountedStarts(const CountedStarts&) = delete;
+    CountedStarts& operator=(const CountedStarts&) = delete;
+
+    // How many times `tool` has started since the last call.
+    int take(const std::string& tool)
+    {
+        std::ifstream in(log_);
+        int count = 0;
+        int line = 0;
+        for (std::string name; std::getline(in, name); ++line)
+            count += line >= taken_[tool] && name == tool ? 1 : 0;
+        taken_[tool] = line;
+        return count;
+    }
+
+private:
+    std::string folder_;
+    std::string log_;
+    std::string oldPath_;
+    std::map<std::string, int> taken_;
+};
+
+// The disk inside an emulator image, as a raw copy the disk tools read.
+TestVolume RawDiskOf(const std::string& image, const TestVolume& layout, const std::string& raw)
+{
+    test::MustRun({"qemu-img", "convert", "-O", "raw", image, raw});
+    return TestVolume{raw, layout.offset, layout.size};
+}
+
+TEST(InstallForm, IntoAQcow2ServesItOnceForTheQuestionAndOnceForTheInstall)
+{
+    SKIP_WITHOUT_DISK_TOOLS();
+    if (const std::string problem = test::EmulatorMountProblem(); !problem.empty())
+        GTEST_SKIP() << "cannot mount emulator images here: " << problem;
+    FormRig rig;
+    auto form = rig.makeForm();
+    const TestVolume layout = test::MakePartitionedFat(rig.dir.file("raw.img"), 20, 16, "6");
+    const std::string image = rig.dir.file("disk.qcow2");
+    test::MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", layout.image, image});
+    const std::string logo = WriteLogo(rig.dir, "logo.sys", 3);
+    LoadLogo(rig, *form, logo);
+    CountedStarts starts(rig.dir);
+
+    Install(rig, *form, image, true);
+    EXPECT_EQ(rig.messages.questions,
+              std::vector<std::string>{"Write LOGO.SYS to partition 1 (FAT16) of disk.qcow2 (a qcow2 image)?"});
+    EXPECT_EQ(rig.messages.notices,
+              std::vector<std::string>{"LOGO.SYS is written to partition 1 (FAT16) of " + image + "."});
+    EXPECT_TRUE(rig.messages.errorBoxes.empty()) << rig.messages.errorBoxes.front();
+    // One look for the question, one install: each serves and mounts the
+    // image once (qemu-img tells its layers and checks it each time).
+    EXPECT_EQ(starts.take("qemu-nbd"), 2);
+    EXPECT_EQ(starts.take("nbdfuse"), 2);
+    EXPECT_EQ(starts.take("qemu-img"), 4);
+    EXPECT_EQ(test::GetFile(RawDiskOf(image, layout, rig.dir.file("after.img")), "LOGO.SYS"), ReadBytes(logo));
+
+    // Cancelled at the question: the look alone, and nothing written.
+    Install(rig, *form, image, false);
+    ASSERT_EQ(rig.messages.questions.size(), 2u);
+    EXPECT_EQ(rig.messages.questions[1], "Write LOGO.SYS to partition 1 (FAT16) of disk.qcow2 (a qcow2 image)?\n\n"
+                                         "The LOGO.SYS already there will be kept as LOGO.BAK.");
+    EXPECT_EQ(starts.take("qemu-nbd"), 1);
+    EXPECT_EQ(starts.take("nbdfuse"), 1);
+    EXPECT_EQ(ReadBytes(RawDiskOf(image, layout, rig.dir.file("cancelled.img")).image),
+              ReadBytes(rig.dir.file("after.img")));
+    EXPECT_EQ(rig.messages.notices.size(), 1u);
 }
 
 struct RefusedCase {

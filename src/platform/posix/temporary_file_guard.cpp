@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The table of temporary files for the end signals' handler. The handler
-// may only use async-signal-safe calls, so the paths live in fixed buffers
-// and each slot's state is published through lock-free atomics.
+// The end signals' handler over the table of temporary files
+// (temporary_file_guard_slots.h). The handler may only use async-signal-safe
+// calls: the table's atomics, nanosleep, unlink, sigaction and raise.
 //
 // Naming a file and recording its name cannot be one step, so the step that
 // names it (and the one that renames it away) runs with the end signals
@@ -9,12 +9,11 @@
 // the process then goes to the naming thread only once the outcome is
 // recorded, or to another thread, whose handler waits for that outcome.
 #include "platform/temporary_file_guard.h"
+#include "platform/temporary_file_guard_slots.h"
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <pthread.h>
@@ -23,45 +22,26 @@
 namespace glimmerly {
 namespace {
 
-constexpr int kSlots = 8;  // writers nest at most twice (a copy across file systems)
-constexpr std::size_t kPathBytes = 4096;
 constexpr std::array<int, 3> kEndSignals = {SIGTERM, SIGINT, SIGHUP};
-// How long the handler waits for a naming call in another thread: a link
-// or a rename takes microseconds; a hung network file system must not keep
-// the program from ending.
-constexpr int kBusyWaitMilliseconds = 2000;
 
-enum SlotState : int {
-    kFree,     // no guard holds the slot
-    kClaimed,  // a guard holds it; no file of ours under its path
-    kBusy,     // the path is being created or renamed away right now
-    kOwned,    // the file under the path is ours: the handler removes it
+struct PosixNames {
+    using Char = char;
+    static constexpr std::size_t kPathChars = 4096;
+    static void pause()
+    {
+        const timespec millisecond{0, 1000000};
+        ::nanosleep(&millisecond, nullptr);
+    }
+    static void removeFile(const char* path) { ::unlink(path); }
 };
 
-struct Slot {
-    std::atomic<int> state{kFree};
-    char path[kPathBytes];
-};
-Slot slots[kSlots];
+constinit TemporaryFileSlots<PosixNames> slots;
 struct sigaction previousActions[kEndSignals.size()];
-std::atomic<void (*)(bool)> namingHook{nullptr};
-// Set by the handler: from then on no thread names or renames a temporary
-// file, so what the handler removes stays removed.
-std::atomic<bool> ending{false};
-
-static_assert(std::atomic<int>::is_always_lock_free);
 
 void removeTemporaryFiles(int sig)
 {
     const int savedErrno = errno;
-    ending.store(true);
-    for (Slot& slot : slots) {
-        const timespec millisecond{0, 1000000};
-        for (int waited = 0; slot.state.load() == kBusy && waited < kBusyWaitMilliseconds; ++waited)
-            ::nanosleep(&millisecond, nullptr);
-        if (slot.state.load() == kOwned)
-            ::unlink(slot.path);
-    }
+    slots.removeOwned();
     for (std::size_t i = 0; i < kEndSignals.size(); ++i)
         if (kEndSignals[i] == sig)
             ::sigaction(sig, &previousActions[i], nullptr);
@@ -70,7 +50,7 @@ void removeTemporaryFiles(int sig)
     ::raise(sig);
     // Should a handler of the program's own let it live on, its writers
     // may work again.
-    ending.store(false);
+    slots.endingOver();
 }
 
 // Asked for each guard, not once: a forked child or a later handler of the
@@ -92,16 +72,6 @@ void installHandlers()
             sigaddset(&action.sa_mask, other);
         ::sigaction(kEndSignals[i], &action, &previousActions[i]);
     }
-}
-
-// While a handler in another thread ends the program, this thread waits
-// for the end instead of naming anything; false when it did not come.
-bool waitUnlessEnding()
-{
-    const timespec millisecond{0, 1000000};
-    for (int waited = 0; ending.load() && waited < kBusyWaitMilliseconds; ++waited)
-        ::nanosleep(&millisecond, nullptr);
-    return !ending.load();
 }
 
 // Holds the end signals back in this thread while it lives.
@@ -128,45 +98,15 @@ private:
 TemporaryFileGuard::TemporaryFileGuard()
 {
     installHandlers();
-    for (int i = 0; i < kSlots; ++i) {
-        int expected = kFree;
-        if (slots[i].state.compare_exchange_strong(expected, kClaimed)) {
-            slot_ = i;
-            return;
-        }
-    }
+    slot_ = slots.claim();
 }
 
-TemporaryFileGuard::~TemporaryFileGuard()
-{
-    if (slot_ >= 0)
-        slots[slot_].state.store(kFree);
-}
+TemporaryFileGuard::~TemporaryFileGuard() { slots.release(slot_); }
 
 bool TemporaryFileGuard::create(const std::string& path, const std::function<bool()>& create)
 {
     const EndSignalsHeld held;
-    if (!waitUnlessEnding()) {
-        errno = EINTR;
-        return false;
-    }
-    const bool recorded = slot_ >= 0 && path.size() < kPathBytes;
-    if (recorded) {
-        std::memcpy(slots[slot_].path, path.c_str(), path.size() + 1);
-        slots[slot_].state.store(kBusy);
-    }
-    bool made = false;
-    try {
-        made = create();
-        if (const auto hook = namingHook.load())
-            hook(made);
-    } catch (...) {
-        if (recorded)
-            slots[slot_].state.store(kClaimed);
-        throw;
-    }
-    if (recorded)
-        slots[slot_].state.store(made ? kOwned : kClaimed);
+    const bool made = slots.create(slot_, [&]() -> const std::string& { return path; }, create);
     if (made) {
         path_ = path;
         ours_ = true;
@@ -177,23 +117,7 @@ bool TemporaryFileGuard::create(const std::string& path, const std::function<boo
 bool TemporaryFileGuard::handOver(const std::function<bool()>& rename)
 {
     const EndSignalsHeld held;
-    if (!waitUnlessEnding()) {
-        errno = EINTR;
-        return false;
-    }
-    const bool recorded = slot_ >= 0 && slots[slot_].state.load() == kOwned;
-    if (recorded)
-        slots[slot_].state.store(kBusy);
-    bool moved = false;
-    try {
-        moved = rename();
-    } catch (...) {
-        if (recorded)
-            slots[slot_].state.store(kOwned);
-        throw;
-    }
-    if (recorded)
-        slots[slot_].state.store(moved ? kClaimed : kOwned);
+    const bool moved = slots.handOver(slot_, rename);
     if (moved)
         ours_ = false;
     return moved;
@@ -205,11 +129,10 @@ void TemporaryFileGuard::remove()
     if (ours_)
         ::unlink(path_.c_str());
     ours_ = false;
-    if (slot_ >= 0)
-        slots[slot_].state.store(kClaimed);
+    slots.forget(slot_);
 }
 
-void SetNamingHookForTests(void (*hook)(bool made)) { namingHook.store(hook); }
+void SetNamingHookForTests(void (*hook)(bool made)) { slots.setNamingHook(hook); }
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
