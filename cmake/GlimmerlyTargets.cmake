@@ -69,11 +69,23 @@ function(glimmerly_library name)
   glimmerly_warnings(${name})
 endfunction()
 
+# On Windows, each program and test binary carries a qsort of its own, in
+# glibc's order: the C run time's orders entries that compare alike
+# otherwise, and libimagequant would then put colours at other palette
+# entries than on Linux (see the file). It is compiled into the executable,
+# not taken from an archive, so that the linker takes it before msvcrt's.
+function(glimmerly_windows_qsort target)
+  if(WIN32)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/windows/qsort.cpp)
+  endif()
+endfunction()
+
 # A program of one folder under src/, built like a library of it.
 #   glimmerly_program(glimmerly-cli FOLDER cli SOURCES main.cpp USES glimmerly_logo)
 function(glimmerly_program name)
   cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;USES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  glimmerly_windows_qsort(${name})
   glimmerly_used_folders(folders ${ARG_USES})
   glimmerly_layer_includes(${name} ${ARG_FOLDER} ${folders})
   glimmerly_link_uses(${name} PRIVATE ${ARG_USES})
@@ -100,6 +112,7 @@ function(glimmerly_test name)
     math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  glimmerly_windows_qsort(${name})
   target_link_libraries(${name} PRIVATE ${ARG_USES} glimmerly_test_file_fixtures GTest::gtest GTest::gtest_main)
   # Tests reach below the library they test (a bitmap of slots to build a
   # logo's input, a platform helper): they see the whole source tree.

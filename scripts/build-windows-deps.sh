@@ -4,7 +4,8 @@
 # builds of: giflib, libpng, libjpeg-turbo, libwebp, libimagequant and
 # GoogleTest, each from Debian's own source package (apt-get source, so
 # deb-src lines must be enabled) with its own build system, and takes stb's
-# two headers from its source package (import/ compiles their code), into
+# three headers from its source package (import/ and the test fixtures
+# compile their code), into
 # PREFIX:
 #   build-windows-deps.sh PREFIX
 # zlib comes from Debian's libz-mingw-w64-dev. Nothing else is downloaded.
@@ -103,10 +104,10 @@ if [[ ! -f $prefix/lib/libwebp.a ]]; then
     -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF
 fi
 
-if [[ ! -f $prefix/include/stb/stb_image_resize.h ]]; then
+if [[ ! -f $prefix/include/stb/stb_image_write.h ]]; then
   dir=$(unpack libstb libstb)
   mkdir -p "$prefix/include/stb"
-  cp "$dir/stb_image.h" "$dir/stb_image_resize.h" "$prefix/include/stb/"
+  cp "$dir/stb_image.h" "$dir/stb_image_resize.h" "$dir/stb_image_write.h" "$prefix/include/stb/"
 fi
 
 if [[ ! -f $prefix/lib/libimagequant.a ]]; then

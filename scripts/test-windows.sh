@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows programs, built with mingw-w64 and run under Wine: builds
-# glimmerly-cli.exe, dunrik.exe and the core's tests with warnings as
-# errors, runs the tests through ctest, then runs a fixed set of commands
+# glimmerly-cli.exe, dunrik.exe, the core's tests and the command line's
+# with warnings as errors, runs the tests through ctest (the ones that need
+# a Linux program, Pillow or ImageMagick are skipped, the files that need
+# POSIX are not built), then runs a fixed set of commands
 # with both the Linux build (BUILD_DIR, default build/) and the Windows one
 # and compares every output: files byte for byte, text by lines (Windows
 # ends its lines with "\r\n"), exit statuses. dunrik.exe and the Linux
@@ -36,7 +38,8 @@ export LC_ALL=C.UTF-8
 # The server and Wine's own services start here, once, holding none of the
 # pipes that ctest and the comparisons below wait on to close.
 mkdir -p "$WINEPREFIX"
-wineserver -p >/dev/null 2>&1
+# (One left running for this prefix by an interrupted run serves as well.)
+wineserver -p >/dev/null 2>&1 || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 "$wine" wineboot >/dev/null 2>&1
 
@@ -76,6 +79,7 @@ picture.save(folder + "/picture.png")
 picture.convert("RGB").save(folder + "/picture.jpg", quality=90)
 picture.save(folder + "/picture.webp", lossless=True)
 picture.convert("RGB").save(folder + "/picture.tga")
+picture.save(folder + "/picture.gif")
 PY
 cp "$work/linux/"* "$work/windows/"
 
@@ -119,16 +123,17 @@ both merge random.BMP logo2.SYS --static centered.BMP --front static
 both merge "$nonascii" logo3.SYS
 both merge gen.BMP same.SYS --static gen.BMP
 both merge gen.BMP gen.BMP
-# Imports: without dithering byte for byte; dithered ones (dithered-*) by
-# their pixels' colours, since equal colours may sit at other palette entries.
-# (A GIF's few hundred colours are left out: libimagequant sorts its colour
-# histogram with the C library's qsort, which orders ties differently on
-# Windows, and then picks other colours.)
-for picture in picture.png picture.jpg picture.webp picture.tga; do
+# Imports, dithered or not, byte for byte: libimagequant's palettes are the
+# same on both sides, as the Windows build's qsort sorts in glibc's order
+# (src/platform/windows/qsort.cpp); with msvcrt's, the GIF's imports to
+# 256 colours put equal colours at other palette entries.
+for picture in picture.png picture.jpg picture.webp picture.tga picture.gif; do
   both import "$picture" "plain-$picture.BMP" --no-dither --colors 64
   both import "$picture" "dithered-$picture.BMP" --fit
 done
 both import picture.png dithered-16.BMP --colors 16 --dither
+both import picture.gif plain-256.BMP --no-dither --colors 256
+both import picture.gif dithered-256.BMP --colors 256
 both import missing.png nothing.BMP
 both import small.BMP small.BMP
 both info logo.SYS
@@ -152,20 +157,6 @@ windows_refuses() {
 windows_refuses "install needs GNU mtools" install logo.SYS disk.img
 windows_refuses "uninstall needs GNU mtools" uninstall disk.img
 
-for file in "$work/linux"/dithered-*; do
-  name=$(basename "$file")
-  if ! /usr/bin/python3 - "$file" "$work/windows/$name" <<'PY'
-import sys
-from PIL import Image
-a, b = (Image.open(p) for p in sys.argv[1:3])
-sys.exit(0 if a.size == b.size and list(a.convert("RGB").getdata()) == list(b.convert("RGB").getdata()) else 1)
-PY
-  then
-    echo "test-windows: the pixels of $name differ from the Linux build's" >&2
-    failures=$((failures + 1))
-  fi
-  rm -f "$file" "$work/windows/$name"
-done
 if ! diff -r "$work/linux" "$work/windows" >&2; then
   echo "test-windows: the files glimmerly-cli.exe wrote differ from the Linux build's" >&2
   failures=$((failures + 1))

@@ -63,6 +63,8 @@ TEST(ThumbnailCli, WritesTheFirstFrameAtTheWidthAsked)
 
 TEST(ThumbnailCli, ThePictureShrunkKeepsItsProportionAndColours)
 {
+    if (!test::HavePillow())
+        GTEST_SKIP() << "Pillow (/usr/bin/python3 with python3-pil) reads the thumbnail";
     test::TempDir dir;
     const LogoPicture picture = test::WriteAndLoad(dir.file("LOGO.SYS"), test::LogoSpec(200));
     const std::string out = dir.file("small.png");

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 
 #include "fixtures/bmp_builder.h"
 #include "fixtures/logo_views.h"
@@ -254,19 +255,10 @@ TEST(MessagesCli, EachRefusalIsTheCoreRefusalWordForWord)
     }
 }
 
-TEST(MessagesCli, SayTheRangeAndShowNamesEscaped)
+TEST(MessagesCli, SayTheRange)
 {
     test::TempDir dir;
-    const std::string d = dir.path();
-    test::WriteBmp(dir.file("esc\x1b[2J.bmp"), Sized(320, 400, 20));
-    test::WriteBmp(dir.file("a\nb.bmp"), Sized(100, 100, 20));
     test::WriteBmp(dir.file("logo.SYS"), test::LogoSpec(200));
-    auto bytes = test::BuildBmp(Sized(640, 480, 50));
-    bytes.resize(5000);
-    test::WriteBytes(dir.file("tab\tshort.bmp"), bytes);
-    test::WriteBytes(dir.file("bell\a.SYS"), std::vector<std::uint8_t>(100, 'x'));
-    test::WriteBytes(dir.file("note\x1b[31m.png"), std::vector<std::uint8_t>(100, 'x'));
-    test::WriteBytes(dir.file("disk\n.img"), std::vector<std::uint8_t>(100, 0));
     const std::string huge = "18446744073709551615";
     const std::string beyond = "99999999999999999999";
 
@@ -286,10 +278,47 @@ TEST(MessagesCli, SayTheRangeAndShowNamesEscaped)
          "glimmerly-cli generate: --seed must be 0 to 4294967295, not " + beyond + "\n"},
         {"a width below 64 bits", {"generate", dir.file("g.bmp"), "--width", "-" + beyond}, 2,
          "glimmerly-cli generate: --width must be 1 to 8, not -" + beyond + "\n"},
+#ifndef _WIN32  // install is refused on Windows before its options are read
         {"a partition beyond 64 bits", {"install", dir.file("logo.SYS"), dir.file("disk.img"), "--partition", beyond},
          2, "glimmerly-cli install: --partition must be 1 to 4 (a primary partition), not " + beyond + "\n"},
+#endif
         {"still not a number", {"frame", dir.file("logo.SYS"), "soon", dir.file("f.png")}, 2,
          "glimmerly-cli frame: T must be a whole number, not \"soon\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CommandResult r = Cli(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+        EXPECT_EQ(r.err.find('\t'), std::string::npos);
+    }
+}
+
+TEST(MessagesCli, ShowNamesEscaped)
+{
+    test::TempDir dir;
+    const std::string d = dir.path();
+    try {
+        test::WriteBmp(dir.file("esc\x1b[2J.bmp"), Sized(320, 400, 20));
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "the file system takes no control characters in a name (as on Windows)";
+    }
+    test::WriteBmp(dir.file("a\nb.bmp"), Sized(100, 100, 20));
+    test::WriteBmp(dir.file("logo.SYS"), test::LogoSpec(200));
+    auto bytes = test::BuildBmp(Sized(640, 480, 50));
+    bytes.resize(5000);
+    test::WriteBytes(dir.file("tab\tshort.bmp"), bytes);
+    test::WriteBytes(dir.file("bell\a.SYS"), std::vector<std::uint8_t>(100, 'x'));
+    test::WriteBytes(dir.file("note\x1b[31m.png"), std::vector<std::uint8_t>(100, 'x'));
+    test::WriteBytes(dir.file("disk\n.img"), std::vector<std::uint8_t>(100, 0));
+
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;  // the beginning of standard error
+    } cases[] = {
         {"a missing name with a line break", {"tile", dir.file("gone\n.bmp"), dir.file("o.bmp")}, 1,
          "glimmerly-cli: Unable to open file " + d + "/gone\\n.bmp\n"},
         {"a refused name with Escape", {"center", dir.file("esc\x1b[2J.bmp"), dir.file("o.bmp")}, 1,

@@ -185,9 +185,12 @@ TEST(ImportFormats, BitmapsChooseRefusesComeInExactly)
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(test::Psnr(source, test::ReadIndexedFile(dir.file("OUT.BMP"))), 99.0);
     }
+}
 
-    // Layouts the bitmap builder states exactly: rows stored top row first,
-    // and GIMP's 124-byte header on an 8-bit bitmap.
+// Layouts the bitmap builder states exactly: rows stored top row first,
+// and GIMP's 124-byte header on an 8-bit bitmap.
+TEST(ImportFormats, TopDownRowsAndLongHeadersComeInExactly)
+{
     for (const auto& [name, spec] : {std::pair<const char*, test::BmpSpec>{"top-down rows", {}},
                                      std::pair<const char*, test::BmpSpec>{"124-byte header", {}}}) {
         SCOPED_TRACE(name);

@@ -4,6 +4,7 @@
 
 #include "fixtures/bmp_builder.h"
 #include "fixtures/run_command.h"
+#include "fixtures/whole_picture.h"
 
 namespace glimmerly {
 namespace {
@@ -110,12 +111,30 @@ TEST(InfoCommand, MissingFileShortPixelsAndUsage)
     EXPECT_EQ(RunCommand({test::CliPath(), "info", "--help"}).exitCode, 0);
 }
 
+// Each argument reaches the tool as it was given, whatever it holds: on
+// Windows every one goes through a single command line and is split again.
+TEST(InfoCommand, ArgumentsArriveAsTheyWereGiven)
+{
+    test::TempDir dir;
+    for (const std::string name : {"two words.bmp", " lead and trail ", "say \"cheese\".bmp", "back\\slash.bmp",
+                                   "ends in one\\", "ends in two\\\\", "\\\"\\\\\"", "logo-\xc3\xa4\xc3\xb6\xe6\x97\xa5\xe6\x9c\xac.BMP"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(name);
+        const auto r = RunCommand({test::CliPath(), "info", path});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "Unable to open file " + path + "\n");
+    }
+    const auto empty = RunCommand({test::CliPath(), "info", ""});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_EQ(empty.err, "Unable to open file \n");
+}
+
 // Bitmaps written by the tools people use today are read like our own.
 TEST(InfoCommand, ReadsBitmapsFromPillowAndImageMagick)
 {
     test::TempDir dir;
-    const bool havePillow = test::RunCommand({"/usr/bin/python3", "-c", "import PIL"}).exitCode == 0;
-    const bool haveMagick = test::HaveProgram("/usr/bin/convert");
+    const bool havePillow = test::HavePillow();
+    const bool haveMagick = test::HaveMagick();
     if (!havePillow && !haveMagick)
         GTEST_SKIP() << "neither Pillow (/usr/bin/python3) nor ImageMagick (/usr/bin/convert) is installed";
 

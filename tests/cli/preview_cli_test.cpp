@@ -62,6 +62,8 @@ std::vector<std::uint8_t> AsOnAFourByThreeMonitor(const std::vector<std::uint8_t
 
 TEST(PreviewCli, FrameOnAFourByThreeMonitorRepeatsEachPixelFiveAcrossAndThreeDown)
 {
+    if (!test::HavePillow())
+        GTEST_SKIP() << "Pillow (/usr/bin/python3 with python3-pil) reads the frames";
     test::TempDir dir;
     const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(200));
     for (const char* tick : {"0", "7", "1001"}) {
@@ -86,6 +88,8 @@ TEST(PreviewCli, FrameOnAFourByThreeMonitorRepeatsEachPixelFiveAcrossAndThreeDow
 
 TEST(PreviewCli, AnimateOnAFourByThreeMonitorHasTheSameFramesEachEnlarged)
 {
+    if (!test::HavePillow())
+        GTEST_SKIP() << "Pillow (/usr/bin/python3 with python3-pil) reads the GIFs";
     test::TempDir dir;
     const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(247));
     ASSERT_EQ(Cli({"animate", dir.file("logo.SYS"), dir.file("wide.gif")}).exitCode, 0);
@@ -110,6 +114,8 @@ TEST(PreviewCli, AnimateOnAFourByThreeMonitorHasTheSameFramesEachEnlarged)
 
 TEST(PreviewCli, AThumbnailOnAFourByThreeMonitorHasThatShape)
 {
+    if (!test::HavePillow())
+        GTEST_SKIP() << "Pillow (/usr/bin/python3 with python3-pil) reads the thumbnail";
     test::TempDir dir;
     test::WriteBmp(dir.file("logo.SYS"), test::LogoSpec(200));
     const test::CommandResult r =
