@@ -126,6 +126,12 @@ bool SaysLocked(const std::string& output)
     return output.find("Failed to get") != std::string::npos && output.find("lock") != std::string::npos;
 }
 
+// QEMU's and nbdfuse's messages are read for what they say (a lock, a
+// refused connection): in the C locale, whatever the user's.
+std::vector<std::string> HelperEnvironment() { return EnvironmentWith({"LC_", "LANG="}, {"LC_ALL=C"}); }
+
+bool SaysRefused(const std::string& output) { return output.find("Connection refused") != std::string::npos; }
+
 bool IsDriverName(const std::string& s)
 {
     return !s.empty() && s.size() < 32 && s.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") == std::string::npos;
@@ -262,7 +268,7 @@ EmulatorImageMount::EmulatorImageMount(const std::string& imagePath, int imageFd
     : imagePath_(imagePath), format_(format)
 {
     try {
-        const std::vector<std::string> environment = EnvironmentWith({}, {});
+        const std::vector<std::string> environment = HelperEnvironment();
         // Each layer's format and backing file, from qemu-img, opening the
         // file by descriptor without its backing chain.
         std::vector<int> fds = {imageFd};
@@ -377,13 +383,24 @@ EmulatorImageMount::EmulatorImageMount(const std::string& imagePath, int imageFd
         if (readOnly)
             mount.push_back("-r");
         mount.insert(mount.end(), {diskPath_, "--unix", socketPath_});
-        fuse_ = std::make_unique<SupervisedProcess>(mount, environment);
-        if (!fuse_->started())
-            throw DiskImageError("Cannot run nbdfuse: " + IoErrorText(fuse_->startError()));
+        const auto startFuse = [&] {
+            fuse_ = std::make_unique<SupervisedProcess>(mount, environment);
+            if (!fuse_->started())
+                throw DiskImageError("Cannot run nbdfuse: " + IoErrorText(fuse_->startError()));
+        };
+        startFuse();
         for (;;) {
             if (IsMountedFileBelow(diskPath_, folder_)) {
                 mounted_ = true;
                 break;
+            }
+            // qemu-nbd's socket file exists from its bind, a moment before it
+            // listens: a connection refused in that moment is tried again.
+            if (!fuse_->running() && server_->running() && SaysRefused(fuse_->output()) &&
+                std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                startFuse();
+                continue;
             }
             if (!fuse_->running())
                 throw DiskImageError(FormatRefusal(imagePath, format.name) + "\nFUSE does not work on this machine (nbdfuse: " +
@@ -405,7 +422,7 @@ EmulatorImageMount::~EmulatorImageMount()
 
 void EmulatorImageMount::tearDown()
 {
-    const std::vector<std::string> environment = EnvironmentWith({}, {});
+    const std::vector<std::string> environment = HelperEnvironment();
     if (fuse_) {
         // The FUSE file's data reaches qemu-nbd on every fsync and close;
         // unmounting makes nbdfuse flush and end.

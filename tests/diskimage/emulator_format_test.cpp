@@ -412,6 +412,41 @@ TEST_F(EmulatorImage, WithoutTheMountToolsTodaysRefusalSaysWhatIsMissing)
     EXPECT_EQ(ReadBytes(image), before);
 }
 
+// qemu-nbd's socket file is there from its bind, a moment before it listens;
+// an nbdfuse that connects in that moment is refused. Here the first nbdfuse
+// is refused every time, as on a machine busy enough to hit the moment.
+TEST_F(EmulatorImage, AConnectionRefusedBeforeQemuListensIsTriedAgain)
+{
+    const TestVolume raw = RawDisk("raw.img");
+    const std::string image = dir_.file("disk.qcow2");
+    MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw.image, image});
+    const std::string logo = WriteLogo(dir_, "logo.sys", 3);
+    const std::string early = dir_.file("early-nbdfuse");
+    const std::string starts = dir_.file("starts");
+    std::filesystem::create_directories(early);
+    {
+        std::ofstream script(early + "/nbdfuse");
+        script << "#!/bin/sh\necho start >> '" << starts << "'\n"
+               << "if [ $(wc -l < '" << starts << "') -eq 1 ]; then\n"
+               << "  echo 'nbdfuse: connect: Connection refused' >&2; exit 1\nfi\n"
+               << "exec /usr/bin/nbdfuse \"$@\"\n";
+    }
+    std::filesystem::permissions(early + "/nbdfuse", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (early + ":" + path).c_str(), 1);
+    std::string failure;
+    try {
+        InstallLogo(logo, image, {});
+    } catch (const DiskImageError& e) {
+        failure = e.what();
+    }
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(ReadBytes(starts).size(), std::string("start\nstart\n").size());
+    ExpectInstalled(image, logo, "qcow2");
+    EXPECT_EQ(LeftOver(scratch_), std::vector<std::string>{});
+}
+
 // Starts glimmerly-cli install in a process group of its own, with an mren
 // on its PATH that first leaves the file `marker` and waits a while: the
 // logo is then copied into the image under its temporary name and the
