@@ -206,8 +206,8 @@ IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither,
     // a dB dithered, and wasted work undithered, where libimagequant builds
     // the edge map all the same. Undithered, the palette goes to a second
     // result made at speed 10 from its colours alone (few enough to be kept
-    // as they are), which remaps without it; the palette and the pixels come
-    // out as the first result gives them.
+    // as they are, in the same order), which remaps without it; the palette
+    // and the pixels come out as the first result gives them.
     LiqPtr<liq_attr> plainAttr;
     LiqPtr<liq_result> plainResult;
     if (!dither) {
@@ -216,10 +216,13 @@ IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither,
             throw ImportRefused("the picture could not be reduced: libimagequant did not start");
         Check(liq_set_max_colors(plainAttr.get(), colors), "colors");
         Check(liq_set_speed(plainAttr.get(), 10), "speed");
+        // The second result sorts its entries by their counts, with qsort,
+        // whose order for equal keys differs between C libraries: counts
+        // falling from first to last keep the first result's order.
         const liq_palette* made = liq_get_palette(result.get());
         std::vector<liq_histogram_entry> entries;
         for (unsigned i = 0; i < made->count; ++i)
-            entries.push_back(liq_histogram_entry{made->entries[i], 1});
+            entries.push_back(liq_histogram_entry{made->entries[i], made->count - i});
         const LiqHistogramPtr histogram(liq_histogram_create(plainAttr.get()), &liq_histogram_destroy);
         if (!histogram)
             throw ImportRefused("the picture could not be reduced: out of memory (histogram)");
