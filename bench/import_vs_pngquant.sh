@@ -7,7 +7,8 @@
 # It prints each tool's PSNR over the RGB pixels against the source
 # (ImageMagick's compare), our PSNR less pngquant's, our CPU time (user +
 # system) over ImageMagick's and our wall time over pngquant's, each the
-# mean of hyperfine's runs of the whole process.
+# mean of hyperfine's runs of the whole process. The machine's load average
+# is printed with each part: the ratios mean little on a busy machine.
 # Usage: bench/import_vs_pngquant.sh [path/to/glimmerly-cli] [runs]
 # Needs hyperfine, pngquant, taskset, /usr/bin/python3 with Pillow, convert
 # and compare.
@@ -34,7 +35,7 @@ psnr() { { /usr/bin/compare -metric PSNR "$1" "$2" null: 2>&1 || true; } | awk '
 
 for cores in all 2; do
   if [ "$cores" = all ]; then pin=""; label="all $(nproc) cores"; else pin="/usr/bin/taskset -c 0,1 "; label="2 cores (taskset -c 0,1)"; fi
-  echo "== $label"
+  echo "== $label (load average $(cut -d' ' -f1-3 /proc/loadavg))"
   printf "%-10s %4s %-6s %8s %8s %8s %8s %9s %9s %9s %9s %9s\n" picture N dither "ours dB" "pq dB" "IM dB" "-pq dB" \
     "ours ms" "pq ms" "IM cpu" "cpu/IM" "wall/pq"
   for pic in landscape portrait colours; do
@@ -64,4 +65,5 @@ print('%-10s %4s %-6s %8s %8s %8s %+8.2f %9.0f %9.0f %9.0f %9.2f %9.2f' % (pic, 
     done
   done
 done
-echo "(ours ms: our CPU time; pq ms: pngquant's wall time; IM cpu: ImageMagick's CPU time)"
+echo "(ours ms: our CPU time; pq ms: pngquant's wall time; IM cpu: ImageMagick's CPU time;"
+echo " load average at the end $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores)"

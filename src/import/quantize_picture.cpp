@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <unordered_set>
@@ -16,27 +17,52 @@
 namespace glimmerly {
 namespace {
 
-// libimagequant's speed 1 (slowest, best) to 10: 4 is pngquant's own
-// default, and gives its quality.
-constexpr int kSpeed = 4;
-// A large picture's palette is made from a sample of it, every third pixel
-// of every third row: the histogram and the palette search over it cost a
-// ninth, and on photographs the palette is as good (the sample keeps the
-// picture's grain, where a reduced picture would blur it away). Remapping
-// then takes every pixel. Pictures of few colours are never sampled, so
-// that each keeps its colour exactly.
+// libimagequant's speed 1 (slowest, best) to 10 for the palette. A large
+// picture's palette is made from a sample of it, every fourth pixel of every
+// fourth row (the sample keeps the picture's grain, where a reduced picture
+// would blur it away): the histogram costs a sixteenth, which pays for speed
+// 2's longer search (more K-means rounds, more median-cut trials) over it.
+// Together they give photographs at least the PSNR of pngquant's default
+// (speed 4 over every pixel) for about the same work as speed 4 over a
+// ninth. Remapping then takes every pixel. Pictures of few colours are never
+// sampled, so that each keeps its colour exactly.
+constexpr int kSpeed = 2;
 constexpr std::int64_t kSampleFrom = 256 * 1024;
-constexpr std::size_t kSampleStep = 3;
-// libimagequant spreads its work over OpenMP threads, which spin while they
-// wait for more: on a photograph of a million pixels, one thread does the
-// work in the same time with a tenth of the CPU. More threads only for
-// pictures large enough to keep them busy, never more than the cores this
-// process may run on.
+constexpr std::size_t kSampleStep = 4;
+// libimagequant squares the distance of the dithering level from 1, so 0.8
+// diffuses 96% of each pixel's error: the banding goes as at 1.0, and the
+// noise that full diffusion adds to near-flat areas (where the error is
+// mostly rounding) stays out, a tenth of a dB of PSNR.
+constexpr float kDitherLevel = 0.8f;
+
+// libimagequant spreads its palette search and its remapping over OpenMP
+// threads. libgomp reads OMP_WAIT_POLICY once, in a constructor of its own;
+// left unset, a thread out of work spins for some milliseconds before it
+// sleeps, and between libimagequant's many short parallel loops that spinning
+// was most of the CPU time. This library links libgomp's archive into the
+// program (see CMakeLists.txt), so a constructor with a priority runs before
+// libgomp's, which has none: it asks for the passive policy, under which a
+// waiting thread sleeps at once. A policy the user set is kept.
+#ifdef GLIMMERLY_OPENMP_STARTS_AFTER_US
+[[gnu::constructor(101)]] void AskIdleThreadsToSleep()
+{
+    setenv("OMP_WAIT_POLICY", "PASSIVE", 0);
+}
+// With waiting threads asleep, a thread for every 192 Ki pixels costs
+// little more CPU time than one and shortens the wall time; never more than
+// the cores this process may run on, nor than the loops can keep busy.
+constexpr std::int64_t kPixelsPerThread = 192 * 1024;
+constexpr int kMostThreads = 8;
+#else
+// Where libgomp starts first (a shared libgomp) its threads spin: more than
+// one only for pictures large enough to keep them busy.
 constexpr std::int64_t kPixelsPerThread = 4'000'000;
+constexpr int kMostThreads = 64;
+#endif
 
 int ThreadsFor(std::int64_t pixels)
 {
-    const std::int64_t wanted = std::max<std::int64_t>(1, pixels / kPixelsPerThread);
+    const std::int64_t wanted = std::clamp<std::int64_t>(pixels / kPixelsPerThread, 1, kMostThreads);
     return static_cast<int>(std::min<std::int64_t>(wanted, std::max(1, omp_get_num_procs())));
 }
 
@@ -73,6 +99,8 @@ void Check(liq_error err, const char* what)
     throw ImportRefused(std::string("the picture could not be reduced (") + what + ", libimagequant error " +
                         std::to_string(static_cast<int>(err)) + ")");
 }
+
+using LiqHistogramPtr = std::unique_ptr<liq_histogram, void (*)(liq_histogram*)>;
 
 // libimagequant's progress callback: 0 stops it.
 int GoOn(float, void* user)
@@ -160,8 +188,7 @@ IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither,
             liq_image_create_rgba(attr.get(), sample.data(), static_cast<int>(sw), static_cast<int>(sh), 0));
         if (!sampled)
             throw ImportRefused("the picture could not be reduced: libimagequant refused its size");
-        const std::unique_ptr<liq_histogram, void (*)(liq_histogram*)> histogram(liq_histogram_create(attr.get()),
-                                                                                &liq_histogram_destroy);
+        const LiqHistogramPtr histogram(liq_histogram_create(attr.get()), &liq_histogram_destroy);
         if (!histogram)
             throw ImportRefused("the picture could not be reduced: out of memory (histogram)");
         Check(liq_histogram_add_image(histogram.get(), attr.get(), sampled.get()), "histogram");
@@ -174,19 +201,52 @@ IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither,
         Check(liq_image_quantize(image.get(), attr.get(), &rawResult), "quantize");
     }
     const LiqPtr<liq_result> result(rawResult);
-    Check(liq_set_dithering_level(result.get(), dither ? 1.0f : 0.0f), "dithering");
+    // Speed 2 leaves the result set to build a map of where to dither, from
+    // an edge map of the whole picture and an undithered pass: worth most of
+    // a dB dithered, and wasted work undithered, where libimagequant builds
+    // the edge map all the same. Undithered, the palette goes to a second
+    // result made at speed 10 from its colours alone (few enough to be kept
+    // as they are, in the same order), which remaps without it; the palette
+    // and the pixels come out as the first result gives them.
+    LiqPtr<liq_attr> plainAttr;
+    LiqPtr<liq_result> plainResult;
+    if (!dither) {
+        plainAttr.reset(liq_attr_create());
+        if (!plainAttr)
+            throw ImportRefused("the picture could not be reduced: libimagequant did not start");
+        Check(liq_set_max_colors(plainAttr.get(), colors), "colors");
+        Check(liq_set_speed(plainAttr.get(), 10), "speed");
+        // The second result sorts its entries by their counts, with qsort,
+        // whose order for equal keys differs between C libraries: counts
+        // falling from first to last keep the first result's order.
+        const liq_palette* made = liq_get_palette(result.get());
+        std::vector<liq_histogram_entry> entries;
+        for (unsigned i = 0; i < made->count; ++i)
+            entries.push_back(liq_histogram_entry{made->entries[i], made->count - i});
+        const LiqHistogramPtr histogram(liq_histogram_create(plainAttr.get()), &liq_histogram_destroy);
+        if (!histogram)
+            throw ImportRefused("the picture could not be reduced: out of memory (histogram)");
+        Check(liq_histogram_add_colors(histogram.get(), plainAttr.get(), entries.data(),
+                                       static_cast<int>(entries.size()), 0),
+              "palette");
+        liq_result* rawPlain = nullptr;
+        Check(liq_histogram_quantize(histogram.get(), plainAttr.get(), &rawPlain), "palette");
+        plainResult.reset(rawPlain);
+    }
+    liq_result* const remapper = plainResult ? plainResult.get() : result.get();
+    Check(liq_set_dithering_level(remapper, dither ? kDitherLevel : 0.0f), "dithering");
     if (cancel != nullptr)
-        liq_result_set_progress_callback(result.get(), &GoOn, const_cast<std::atomic<bool>*>(cancel));
+        liq_result_set_progress_callback(remapper, &GoOn, const_cast<std::atomic<bool>*>(cancel));
 
     IndexedPicture out;
     out.width = picture.width;
     out.height = picture.height;
     out.indices.resize(w * h);
-    Check(liq_write_remapped_image(result.get(), image.get(), out.indices.data(), out.indices.size()), "remap");
+    Check(liq_write_remapped_image(remapper, image.get(), out.indices.data(), out.indices.size()), "remap");
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed))
         throw ImportCancelled();
     // The palette is final only after remapping.
-    const liq_palette* pal = liq_get_palette(result.get());
+    const liq_palette* pal = liq_get_palette(remapper);
     out.paletteSize = static_cast<int>(pal->count);
 
     std::array<bool, 256> clear{};

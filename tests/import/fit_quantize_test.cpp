@@ -4,7 +4,14 @@
 // the Foreground rule will find, and what the border takes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <set>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "import/fit_to_logo.h"
 #include "import/import_picture.h"
@@ -86,6 +93,110 @@ TEST(QuantizePicture, TransparentPixelsShareOneEntryNoOpaquePixelHas)
             // The lower-left corner is transparent, so the Foreground rule finds that entry.
             EXPECT_EQ(p.at(0, disc.height - 1), p.transparentIndex);
         }
+}
+
+int SquaredDistance(const RgbQuad& q, const std::uint8_t* rgb)
+{
+    const int dr = q.rgbRed - rgb[0], dg = q.rgbGreen - rgb[1], db = q.rgbBlue - rgb[2];
+    return dr * dr + dg * dg + db * db;
+}
+
+double Psnr(const RgbaPicture& source, const IndexedPicture& p)
+{
+    double sum = 0;
+    for (std::int32_t y = 0; y < source.height; ++y)
+        for (std::int32_t x = 0; x < source.width; ++x)
+            sum += SquaredDistance(p.palette[p.at(x, y)], source.view().pixel(x, y));
+    return 10 * std::log10(255.0 * 255.0 * 3 * source.width * source.height / sum);
+}
+
+// Small pictures are quantized whole, large ones from a sample: undithered,
+// either way each pixel takes the entry nearest its colour, so the palette
+// read back belongs to the pixels written (libimagequant measures in its
+// own colour space, hence the slack).
+TEST(QuantizePicture, UnditheredEachPixelTakesTheNearestEntry)
+{
+    struct Case {
+        std::int32_t width, height;
+        int colors;
+    };
+    for (const Case c : {Case{200, 150, 56}, Case{200, 150, 256}, Case{640, 480, 56}, Case{640, 480, 256}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + std::to_string(c.colors));
+        const RgbaPicture photo = test::PhotoLikePicture(c.width, c.height);
+        const IndexedPicture p = QuantizePicture(photo.view(), c.colors, false);
+        ASSERT_LE(p.paletteSize, c.colors);
+        std::int64_t far = 0;
+        for (std::int32_t y = 0; y < p.height; ++y)
+            for (std::int32_t x = 0; x < p.width; ++x) {
+                const std::uint8_t* s = photo.view().pixel(x, y);
+                ASSERT_LT(p.at(x, y), p.paletteSize);
+                int nearest = SquaredDistance(p.palette[0], s);
+                for (int i = 1; i < p.paletteSize; ++i)
+                    nearest = std::min(nearest, SquaredDistance(p.palette[static_cast<std::size_t>(i)], s));
+                far += SquaredDistance(p.palette[p.at(x, y)], s) > nearest * 2 + 32 ? 1 : 0;
+            }
+        EXPECT_LT(far, std::int64_t{p.width} * p.height / 100);
+    }
+}
+
+// What the quantizer's settings buy on a photograph large enough to be
+// sampled, dithered or not: floors a little under what they give today, so
+// that a sample that misses most of the picture, or a palette search cut
+// short, shows.
+TEST(QuantizePicture, LargePhotoKeepsItsQuality)
+{
+    struct Case {
+        int colors;
+        bool dither;
+        double floorDb;
+    };
+    const RgbaPicture photo = test::PhotoLikePicture(640, 480);
+    for (const Case c : {Case{56, false, 35.0}, Case{56, true, 34.4}, Case{256, false, 40.0}, Case{256, true, 39.8}}) {
+        const double db = Psnr(photo, QuantizePicture(photo.view(), c.colors, c.dither));
+        EXPECT_GE(db, c.floorDb) << c.colors << (c.dither ? " dithered" : "");
+    }
+}
+
+// libgomp reads its wait policy once, as it starts: run this program again
+// and let libgomp say how long a waiting thread spins (it shows an unset
+// policy as passive, but spins 300000 times). Unset, the policy is the
+// passive one that QuantizePicture's threads rely on; one the user set is
+// kept.
+TEST(OpenMpThreads, SleepWhenIdleUnlessTheUserSaysOtherwise)
+{
+    struct Case {
+        const char* setting;  // nullptr: unset
+        const char* expected;
+    };
+    for (const Case c : {Case{nullptr, "GOMP_SPINCOUNT = '0'"}, Case{"ACTIVE", "GOMP_SPINCOUNT = '30000000000'"}}) {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            dup2(out[1], 2);
+            dup2(out[1], 1);
+            close(out[0]);
+            if (c.setting == nullptr)
+                unsetenv("OMP_WAIT_POLICY");
+            else
+                setenv("OMP_WAIT_POLICY", c.setting, 1);
+            setenv("OMP_DISPLAY_ENV", "VERBOSE", 1);
+            unsetenv("GOMP_SPINCOUNT");
+            execl("/proc/self/exe", "import_tests", "--gtest_filter=FitToLogo.*", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        std::string said;
+        char buffer[4096];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, static_cast<std::size_t>(n));
+        close(out[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+        EXPECT_NE(said.find(c.expected), std::string::npos) << said;
+    }
 }
 
 // The border is an entry of its own: no pixel of the picture has it, even
