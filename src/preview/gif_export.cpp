@@ -9,12 +9,18 @@
 // how many frames show it, so that a frame uses the low entries of that
 // table, with no table of its own and a code size that counts only the
 // entries it uses (a GIF's code size may be smaller than its table). A
-// frame that would need longer codes there brings its own, smaller table.
+// frame that would need longer codes there may bring its own, smaller
+// table. Pixels that keep their colour may be transparent or keep it
+// written; the frame's forms (FrameCoder) are all coded and the shortest,
+// its own table counted, goes into the file.
 //
-// Frames are coded apart, several at a time, each by a giflib encoder of its
-// own writing to memory; the file's encoder then writes each frame's coded
-// blocks through giflib's EGifPutCode, made for piping coded images through
-// unchanged. Frames with the same pixels and code size are coded once.
+// Frames are made and coded apart, several at a time, each form by a giflib
+// encoder of its own writing to memory; the file's encoder then writes the
+// chosen form's coded blocks through giflib's EGifPutCode, made for piping
+// coded images through unchanged. Forms with the same pixels and code size
+// are coded once. What is left between these files and the best optimiser's
+// is the coder's own: on the same pixels, giflib's LZW starts its table
+// afresh as soon as it is full, which costs most on large flat pictures.
 // giflib calls back for every block of output; an error there is carried
 // past giflib's C code and raised again once giflib has returned.
 #include "preview/gif_export.h"
@@ -302,9 +308,10 @@ struct FrameForm {
     bool worthCoding = true;
 };
 
-// LZW's codes grow with the runs it must break off, so at one code size a
-// form with clearly more changes from pixel to pixel than another loses to
-// it; such a form is not coded. A form with shorter codes is always coded.
+// LZW's codes grow with the runs it must break off, so a form with clearly
+// more changes from pixel to pixel (by more than a fiftieth) than another
+// at the same or a shorter code size loses to it, and is not coded. Only
+// such a form rules one out: fewer changes at longer codes may still lose.
 void markHopeless(std::vector<FrameForm>& forms)
 {
     for (FrameForm& form : forms) {
@@ -327,8 +334,8 @@ void markHopeless(std::vector<FrameForm>& forms)
 // transparent pixels); each in its colour wherever the table has it, which
 // may leave no pixel transparent and save the transparent entry. Each form
 // may sit on the global table's low entries or bring a table of its own.
-// Which is smallest only coding tells, so the writer codes them all and
-// keeps the shortest.
+// Which is smallest only coding tells, so the writer codes them all (but
+// those markHopeless rules out) and keeps the shortest.
 class FrameCoder {
 public:
     FrameCoder(const LogoPicture& picture, const AnimationFrames& frames, const GlobalTable& global)
