@@ -128,8 +128,8 @@ done
 import statistics, sys
 rows = [tuple(map(float, line.split())) for line in open(sys.argv[1])]
 goal = rows[:6]  # band, rings and generated in both shapes
-print("band, rings, generated: median size ratio %.4f (goal: at most 1.0), median time ratio %.3f (goal: at most 0.5)"
+print("band, rings, generated: median size ratio %.5f (goal: at most 1.0), median time ratio %.3f (goal: at most 0.5)"
       % (statistics.median(r[0] for r in goal), statistics.median(r[1] for r in goal)))
-print("all %d: median size ratio %.4f, median time ratio %.3f"
+print("all %d: median size ratio %.5f, median time ratio %.3f"
       % (len(rows), statistics.median(r[0] for r in rows), statistics.median(r[1] for r in rows)))
 PY
