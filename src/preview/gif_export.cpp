@@ -308,21 +308,25 @@ struct FrameForm {
     bool worthCoding = true;
 };
 
+std::size_t changesIn(const std::vector<std::uint8_t>& pixels)
+{
+    std::size_t changes = 0;
+    for (std::size_t at = 1; at < pixels.size(); ++at)
+        changes += pixels[at] != pixels[at - 1];
+    return changes;
+}
+
 // LZW's codes grow with the runs it must break off, so a form with clearly
 // more changes from pixel to pixel (by more than a fiftieth) than another
 // at the same or a shorter code size loses to it, and is not coded. Only
 // such a form rules one out: fewer changes at longer codes may still lose.
+bool clearlyFewer(std::size_t changes, std::size_t than) { return changes + changes / 50 < than; }
+
 void markHopeless(std::vector<FrameForm>& forms)
 {
-    for (FrameForm& form : forms) {
-        const auto& p = form.pixels;
-        form.changes = 0;
-        for (std::size_t at = 1; at < p.size(); ++at)
-            form.changes += p[at] != p[at - 1];
-    }
     for (FrameForm& form : forms)
         for (const FrameForm& other : forms)
-            if (other.frame.codeBits <= form.frame.codeBits && other.changes + other.changes / 50 < form.changes)
+            if (other.frame.codeBits <= form.frame.codeBits && clearlyFewer(other.changes, form.changes))
                 form.worthCoding = false;
 }
 
@@ -335,7 +339,7 @@ void markHopeless(std::vector<FrameForm>& forms)
 // may leave no pixel transparent and save the transparent entry. Each form
 // may sit on the global table's low entries or bring a table of its own.
 // Which is smallest only coding tells, so the writer codes them all (but
-// those markHopeless rules out) and keeps the shortest.
+// those clearly worse, see markHopeless) and keeps the shortest.
 class FrameCoder {
 public:
     FrameCoder(const LogoPicture& picture, const AnimationFrames& frames, const GlobalTable& global)
@@ -390,20 +394,29 @@ public:
             if (kept[at] >= 0)
                 everywhere[at] = static_cast<std::uint8_t>(kept[at]);
         // A pixel kept somewhere, so `everywhere` differs from the frame;
-        // `runs` may equal either.
-        const bool runsNew = runs != f.pixels && runs != everywhere;
-        place(f, f.colors, f.entries, clear, std::move(f.pixels), out);
+        // `runs` may equal either. Each form uses no more entries than the
+        // one before it (`everywhere` is transparent only where `runs` is,
+        // and `runs` only where the frame is), so its codes are no longer
+        // on either table: one with clearly fewer changes rules out those
+        // before it before they are even made.
+        const std::size_t frameChanges = changesIn(f.pixels);
+        const std::size_t runsChanges = changesIn(runs);
+        const std::size_t everywhereChanges = changesIn(everywhere);
+        const bool runsNew = runs != f.pixels && runs != everywhere && !clearlyFewer(everywhereChanges, runsChanges);
+        if (!clearlyFewer(runsChanges, frameChanges) && !clearlyFewer(everywhereChanges, frameChanges))
+            place(f, f.colors, f.entries, clear, std::move(f.pixels), out, frameChanges);
         for (std::vector<std::uint8_t>* pixels : {&runs, &everywhere}) {
             if (pixels == &runs && !runsNew)
                 continue;
+            const std::size_t changes = pixels == &runs ? runsChanges : everywhereChanges;
             // With no pixel left transparent the frame needs no entry for it.
             if (std::find(pixels->begin(), pixels->end(), clear) != pixels->end()) {
-                place(f, f.colors, f.entries, clear, std::move(*pixels), out);
+                place(f, f.colors, f.entries, clear, std::move(*pixels), out, changes);
                 continue;
             }
             std::vector<RgbQuad> colors(f.colors.begin(), f.colors.begin() + colorsShown);
             colors.resize(std::max<std::size_t>(2, std::bit_ceil(colors.size())));
-            place(f, colors, colorsShown, std::nullopt, std::move(*pixels), out);
+            place(f, colors, colorsShown, std::nullopt, std::move(*pixels), out, changes);
         }
         return out;
     }
@@ -441,11 +454,12 @@ private:
     }
 
     // Adds the form of these pixels (entries of `colors`, the first
-    // `entries` used, `clear` the transparent one) on the global table's
-    // entries when it holds them, and on the frame's own table when that
-    // needs shorter codes.
+    // `entries` used, `clear` the transparent one; `changes` from pixel to
+    // pixel) on the global table's entries when it holds them, and on the
+    // frame's own table when that needs shorter codes.
     void place(const AnimationFrame& f, const std::vector<RgbQuad>& colors, int entries,
-               std::optional<std::uint8_t> clear, std::vector<std::uint8_t> pixels, std::vector<FrameForm>& out) const
+               std::optional<std::uint8_t> clear, std::vector<std::uint8_t> pixels, std::vector<FrameForm>& out,
+               std::size_t changes = 0) const
     {
         // Each entry of the frame's table in the global one, the
         // transparent entry on the lowest global entry no colour takes.
@@ -480,12 +494,13 @@ private:
         // of their own costs its bytes but may code them in fewer bits.
         if (!inGlobal || globalBits > localBits) {
             CodedFrame local{f.left, f.top, f.width, f.height, clear, colors, localBits, nullptr};
-            out.push_back({std::move(local), inGlobal ? pixels : std::move(pixels)});
+            out.push_back({std::move(local), inGlobal ? pixels : std::move(pixels), changes});
         }
         if (inGlobal) {
             for (std::uint8_t& p : pixels)
                 p = toGlobal[p];
-            out.push_back({CodedFrame{f.left, f.top, f.width, f.height, globalClear, {}, globalBits, nullptr}, std::move(pixels)});
+            out.push_back(
+                {CodedFrame{f.left, f.top, f.width, f.height, globalClear, {}, globalBits, nullptr}, std::move(pixels), changes});
         }
     }
 
