@@ -396,9 +396,9 @@ public:
         // A pixel kept somewhere, so `everywhere` differs from the frame;
         // `runs` may equal either. Each form uses no more entries than the
         // one before it (`everywhere` is transparent only where `runs` is,
-        // and `runs` only where the frame is), so its codes are no longer
-        // on either table: one with clearly fewer changes rules out those
-        // before it before they are even made.
+        // and `runs` only where the frame is), so on either table its codes
+        // are no longer than theirs: one with clearly fewer changes rules
+        // out those before it before they are even made.
         const std::size_t frameChanges = changesIn(f.pixels);
         const std::size_t runsChanges = changesIn(runs);
         const std::size_t everywhereChanges = changesIn(everywhere);
@@ -543,9 +543,9 @@ void encode(const LogoPicture& picture, const Sink& sink, const std::string& tar
             running.emplace_back(run, w);
         run(0);
     };
-    // A form whose pixels a form of the frame before had at the same code
-    // size gets that form's code; the last frame's forms are kept to
-    // compare with the next batch.
+    // A form whose pixels another form of its batch, or of the frame just
+    // before the batch, has at the same code size gets that form's code;
+    // the last frame's forms are kept to compare with the next batch.
     std::vector<FrameForm> lastForms;
     // The pixels of the batch before: what the next one is likely to make.
     // The first frame alone would not keep a second thread busy.
@@ -578,6 +578,7 @@ void encode(const LogoPicture& picture, const Sink& sink, const std::string& tar
         };
         batchPixels = 0;
         std::uint64_t toCode = 0;
+        std::vector<FrameForm*> known;  // forms of the batch that have their code or will be coded
         for (std::uint64_t i = 0; i < batch; ++i)
             for (FrameForm& form : forms[i]) {
                 batchPixels += form.pixels.size();
@@ -589,16 +590,21 @@ void encode(const LogoPicture& picture, const Sink& sink, const std::string& tar
                     });
                     if (same != lastForms.end()) {
                         form.frame.code = same->frame.code;
+                        known.push_back(&form);
                         continue;
                     }
                 }
                 const auto same =
-                    std::find_if(jobs.begin(), jobs.end(), [&](const Job& job) { return sameCode(*job.form, form); });
-                if (same != jobs.end()) {
-                    repeats.emplace_back(&form, same->form);
+                    std::find_if(known.begin(), known.end(), [&](const FrameForm* k) { return sameCode(*k, form); });
+                if (same != known.end()) {
+                    if ((*same)->frame.code != nullptr)
+                        form.frame.code = (*same)->frame.code;
+                    else
+                        repeats.emplace_back(&form, *same);
                     continue;
                 }
                 jobs.push_back({&form, nullptr});
+                known.push_back(&form);
                 toCode += form.pixels.size();
             }
         inParallel(jobs.size(), toCode, [&](std::uint64_t j) {
