@@ -3,7 +3,9 @@
 # The animated GIF of glimmerly-cli animate against gifsicle -O3 over the
 # same frames: file size and time, for three logos made here (a still
 # picture with a small moving band, rings filling the screen, one made by
-# generate and merge), in both screen shapes. gifsicle is handed the cycle
+# generate and merge), in both screen shapes; then three whose band keeps
+# some colours from tick to tick (a cycle through black entries, entries
+# in pairs, still letters over the band). gifsicle is handed the cycle
 # as plain whole frames (each frame as `frame` writes it, put together by
 # Pillow without optimisation) and times only its optimisation. Every frame
 # of our GIF, as Pillow composes it, is checked against `frame` at its tick.
@@ -45,6 +47,32 @@ def band(x, y):
 logo("band", 247, ramp, band)
 # Rings over the whole screen in the cycled entries 10..255.
 logo("rings", 10, ramp, lambda x, y: 10 + int(math.hypot(2 * (x - 160), y - 200) / 2) % 246)
+# Three more where pixels keep their colour from tick to tick, so that a
+# frame may write them transparent or in their colour. Each has a sky of
+# 200 entries in pairs of one colour (rows of one colour, as drawings have).
+sky = [(i // 2, i // 3, 100 + i // 2) for i in range(200)]
+# gap: a band whose cycle 200..255 has colours in 200..223 only, the rest
+# black, so a stretch of black moves along it; and a sun.
+def gap(x, y):
+    if y >= 370:
+        return 200 + (x * 56 // 320) % 56
+    if math.hypot(x - 160, (y - 180) * 0.8) < 60:
+        return 199
+    return y * 199 // 370
+logo("gap", 200, sky + [(255, 40 + 8 * i, 0) for i in range(24)] + [(0, 0, 0)] * 32, gap)
+# pairs: every band colour on two neighbouring entries, so half the band
+# keeps its colour at each tick.
+pairs = [(255, 40 + 16 * (i // 2), 10 * (i // 2)) for i in range(28)] + [(20 + 4 * (i // 2), 0, 200) for i in range(28)]
+logo("pairs", 200, sky + pairs,
+     lambda x, y: 200 + ((x + y // 2) * 56 // 160) % 56 if y >= 360 else y * 199 // 360)
+# lettering: still letters in the sky's entries over a band of 56 colours.
+def lettering(x, y):
+    if y >= 350:
+        if 40 <= x < 280 and 360 <= y < 390 and (x // 6) % 3 != 0 and ((y // 5) % 2 == 0 or (x // 6) % 3 == 1):
+            return 5 + (x // 18) % 3
+        return 200 + (x * 56 // 320 + (y - 350) // 4) % 56
+    return y * 199 // 350
+logo("lettering", 200, sky + [(255, 40 + 3 * i, 4 * i) for i in range(56)], lettering)
 PY
 "$cli" generate "$work/spiral.bmp" --shape Spiral --colors 64 --seed 1 >/dev/null
 "$cli" merge "$work/spiral.bmp" "$work/generated.SYS" >/dev/null
@@ -57,7 +85,8 @@ mean_ms() {
 
 ratios="$work/ratios"
 : >"$ratios"
-for logo in band rings generated; do
+# The first three are the goal's; the median over all comes after.
+for logo in band rings generated gap pairs lettering; do
   for shape in 640x400 4:3; do
     tag="$logo-${shape/:/x}"
     frames=$("$cli" animate "$work/$logo.SYS" "$work/$tag.gif" --shape "$shape" | cut -d' ' -f1)
@@ -98,6 +127,9 @@ done
 /usr/bin/python3 - "$ratios" <<'PY'
 import statistics, sys
 rows = [tuple(map(float, line.split())) for line in open(sys.argv[1])]
-print("median size ratio %.4f (goal: at most 1.0), median time ratio %.3f (goal: at most 0.5)"
-      % (statistics.median(r[0] for r in rows), statistics.median(r[1] for r in rows)))
+goal = rows[:6]  # band, rings and generated in both shapes
+print("band, rings, generated: median size ratio %.5f (goal: at most 1.0), median time ratio %.3f (goal: at most 0.5)"
+      % (statistics.median(r[0] for r in goal), statistics.median(r[1] for r in goal)))
+print("all %d: median size ratio %.5f, median time ratio %.3f"
+      % (len(rows), statistics.median(r[0] for r in rows), statistics.median(r[1] for r in rows)))
 PY

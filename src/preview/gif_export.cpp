@@ -9,12 +9,18 @@
 // how many frames show it, so that a frame uses the low entries of that
 // table, with no table of its own and a code size that counts only the
 // entries it uses (a GIF's code size may be smaller than its table). A
-// frame that would need longer codes there brings its own, smaller table.
+// frame that would need longer codes there may bring its own, smaller
+// table. Pixels that keep their colour may be transparent or keep it
+// written; the frame's forms (FrameCoder) are all coded and the shortest,
+// its own table counted, goes into the file.
 //
-// Frames are coded apart, several at a time, each by a giflib encoder of its
-// own writing to memory; the file's encoder then writes each frame's coded
-// blocks through giflib's EGifPutCode, made for piping coded images through
-// unchanged. Frames with the same pixels and code size are coded once.
+// Frames are made and coded apart, several at a time, each form by a giflib
+// encoder of its own writing to memory; the file's encoder then writes the
+// chosen form's coded blocks through giflib's EGifPutCode, made for piping
+// coded images through unchanged. Forms with the same pixels and code size
+// are coded once. What is left between these files and the best optimiser's
+// is the coder's own: on the same pixels, giflib's LZW starts its table
+// afresh as soon as it is full, which costs most on large flat pictures.
 // giflib calls back for every block of output; an error there is carried
 // past giflib's C code and raised again once giflib has returned.
 #include "preview/gif_export.h"
@@ -30,6 +36,7 @@
 #include <new>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/io_error.h"
 #include "platform/replace_file.h"
@@ -292,25 +299,178 @@ GlobalTable orderGlobalTable(const AnimationFrames& frames, const AnimationFrame
     return table;
 }
 
-// Frame `tick` as the file will hold it: on the global table or its own,
-// its pixels in that table's entries, ready to be coded.
+// One way of writing a frame: where its pixels find their colours and
+// those pixels, ready to be coded.
+struct FrameForm {
+    CodedFrame frame;
+    std::vector<std::uint8_t> pixels;
+    std::size_t changes = 0;  // pixels unlike the one before them, in coding order
+    bool worthCoding = true;
+};
+
+std::size_t changesIn(const std::vector<std::uint8_t>& pixels)
+{
+    std::size_t changes = 0;
+    for (std::size_t at = 1; at < pixels.size(); ++at)
+        changes += pixels[at] != pixels[at - 1];
+    return changes;
+}
+
+// LZW's codes grow with the runs it must break off, so a form with clearly
+// more changes from pixel to pixel (by more than a fiftieth) than another
+// at the same or a shorter code size loses to it, and is not coded. Only
+// such a form rules one out: fewer changes at longer codes may still lose.
+bool clearlyFewer(std::size_t changes, std::size_t than) { return changes + changes / 50 < than; }
+
+void markHopeless(std::vector<FrameForm>& forms)
+{
+    for (FrameForm& form : forms)
+        for (const FrameForm& other : forms)
+            if (other.frame.codeBits <= form.frame.codeBits && clearlyFewer(other.changes, form.changes))
+                form.worthCoding = false;
+}
+
+// Frame `tick` as the file may hold it. A pixel that keeps its colour may be
+// written transparent or in its colour where the frame's table has it, so a
+// frame with such pixels has more than one form: every one of them
+// transparent; each in its colour where that continues the run it sits in
+// (the run of colour beside it goes on instead of being cut by a run of
+// transparent pixels); each in its colour wherever the table has it, which
+// may leave no pixel transparent and save the transparent entry. Each form
+// may sit on the global table's low entries or bring a table of its own.
+// Which is smallest only coding tells, so the writer codes them all (but
+// those clearly worse, see markHopeless) and keeps the shortest.
 class FrameCoder {
 public:
-    FrameCoder(const AnimationFrames& frames, const GlobalTable& global) : frames_(frames), global_(global) {}
+    FrameCoder(const LogoPicture& picture, const AnimationFrames& frames, const GlobalTable& global)
+        : picture_(picture), frames_(frames), global_(global)
+    {
+    }
 
-    CodedFrame code(std::uint64_t tick, std::vector<std::uint8_t>& pixels) const
+    std::vector<FrameForm> forms(std::uint64_t tick) const
     {
         AnimationFrame f = frames_.frame(tick);
-        CodedFrame out{f.left, f.top, f.width, f.height, f.transparent, {}, 8, nullptr};
+        std::vector<FrameForm> out;
+        if (!f.transparent) {
+            place(f, f.colors, f.entries, std::nullopt, std::move(f.pixels), out);
+            return out;
+        }
+        const std::uint8_t clear = *f.transparent;
+        const int colorsShown = f.entries - 1;
+        // What each kept pixel may be written as besides transparent: the
+        // entry of the frame's table with its colour (the one it had and
+        // still has), or -1 where the table has no such colour.
+        const ColorTable palette = picture_.paletteAt(tick);
+        std::array<std::int16_t, 256> keepAs{};
+        for (std::size_t i = 0; i < 256; ++i) {
+            keepAs[i] = -1;
+            for (int e = 0; e < colorsShown && keepAs[i] < 0; ++e)
+                if (sameColor(f.colors[static_cast<std::size_t>(e)], palette[i]))
+                    keepAs[i] = static_cast<std::int16_t>(e);
+        }
+        const auto width = static_cast<std::size_t>(f.width);
+        std::vector<std::int16_t> kept(f.pixels.size(), -1);
+        bool anyKept = false;
+        for (std::size_t y = 0; y < static_cast<std::size_t>(f.height); ++y) {
+            const std::uint8_t* shown =
+                picture_.pixels.data() + (static_cast<std::size_t>(f.top) + y) * static_cast<std::size_t>(picture_.width) +
+                static_cast<std::size_t>(f.left);
+            const std::uint8_t* pixel = f.pixels.data() + y * width;
+            std::int16_t* keep = kept.data() + y * width;
+            for (std::size_t x = 0; x < width; ++x)
+                if (pixel[x] == clear) {
+                    keep[x] = keepAs[shown[x]];
+                    anyKept |= keep[x] >= 0;
+                }
+        }
+        if (!anyKept) {
+            place(f, f.colors, f.entries, clear, std::move(f.pixels), out);
+            return out;
+        }
+        std::vector<std::uint8_t> runs = f.pixels;
+        continueRuns(runs, kept, clear);
+        std::vector<std::uint8_t> everywhere = f.pixels;
+        for (std::size_t at = 0; at < everywhere.size(); ++at)
+            if (kept[at] >= 0)
+                everywhere[at] = static_cast<std::uint8_t>(kept[at]);
+        // A pixel kept somewhere, so `everywhere` differs from the frame;
+        // `runs` may equal either. Each form uses no more entries than the
+        // one before it (`everywhere` is transparent only where `runs` is,
+        // and `runs` only where the frame is), so on either table its codes
+        // are no longer than theirs: one with clearly fewer changes rules
+        // out those before it before they are even made.
+        const std::size_t frameChanges = changesIn(f.pixels);
+        const std::size_t runsChanges = changesIn(runs);
+        const std::size_t everywhereChanges = changesIn(everywhere);
+        const bool runsNew = runs != f.pixels && runs != everywhere && !clearlyFewer(everywhereChanges, runsChanges);
+        if (!clearlyFewer(runsChanges, frameChanges) && !clearlyFewer(everywhereChanges, frameChanges))
+            place(f, f.colors, f.entries, clear, std::move(f.pixels), out, frameChanges);
+        for (std::vector<std::uint8_t>* pixels : {&runs, &everywhere}) {
+            if (pixels == &runs && !runsNew)
+                continue;
+            const std::size_t changes = pixels == &runs ? runsChanges : everywhereChanges;
+            // With no pixel left transparent the frame needs no entry for it.
+            if (std::find(pixels->begin(), pixels->end(), clear) != pixels->end()) {
+                place(f, f.colors, f.entries, clear, std::move(*pixels), out, changes);
+                continue;
+            }
+            std::vector<RgbQuad> colors(f.colors.begin(), f.colors.begin() + colorsShown);
+            colors.resize(std::max<std::size_t>(2, std::bit_ceil(colors.size())));
+            place(f, colors, colorsShown, std::nullopt, std::move(*pixels), out, changes);
+        }
+        return out;
+    }
+
+private:
+    static bool sameColor(const RgbQuad& a, const RgbQuad& b)
+    {
+        return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue;
+    }
+
+    // Read as the coder reads them, one row after another, each stretch of
+    // transparent pixels takes the colour of the pixel before it for as long
+    // as its pixels keep that colour, and that of the pixel after it from
+    // the other end; what lies between stays transparent.
+    static void continueRuns(std::vector<std::uint8_t>& pixels, const std::vector<std::int16_t>& kept, std::uint8_t clear)
+    {
+        const std::size_t count = pixels.size();
+        std::size_t at = 0;
+        while (at < count) {
+            if (pixels[at] != clear) {
+                ++at;
+                continue;
+            }
+            const std::size_t from = at;
+            while (at < count && pixels[at] == clear)
+                ++at;
+            std::size_t left = from;
+            if (from > 0)
+                while (left < at && kept[left] == pixels[from - 1])
+                    pixels[left++] = pixels[from - 1];
+            if (at < count)
+                for (std::size_t right = at; right > left && kept[right - 1] == pixels[at]; --right)
+                    pixels[right - 1] = pixels[at];
+        }
+    }
+
+    // Adds the form of these pixels (entries of `colors`, the first
+    // `entries` used, `clear` the transparent one; `changes` from pixel to
+    // pixel) on the global table's entries when it holds them, and on the
+    // frame's own table when that needs shorter codes.
+    void place(const AnimationFrame& f, const std::vector<RgbQuad>& colors, int entries,
+               std::optional<std::uint8_t> clear, std::vector<std::uint8_t> pixels, std::vector<FrameForm>& out,
+               std::size_t changes = 0) const
+    {
         // Each entry of the frame's table in the global one, the
         // transparent entry on the lowest global entry no colour takes.
-        const int colorsShown = f.entries - (f.transparent ? 1 : 0);
+        const int colorsShown = entries - (clear ? 1 : 0);
         std::array<std::uint8_t, 256> toGlobal{};
         std::array<bool, 256> taken{};
         bool inGlobal = true;
         int highest = 0;
+        std::optional<std::uint8_t> globalClear;
         for (int e = 0; e < colorsShown && inGlobal; ++e) {
-            const int at = global_.find(f.colors[static_cast<std::size_t>(e)]);
+            const int at = global_.find(colors[static_cast<std::size_t>(e)]);
             inGlobal = at >= 0;
             if (!inGlobal)
                 break;
@@ -318,34 +478,43 @@ public:
             taken[static_cast<std::size_t>(at)] = true;
             highest = std::max(highest, at);
         }
-        if (inGlobal && f.transparent) {
+        if (inGlobal && clear) {
             const auto free = std::find(taken.begin(), taken.end(), false);
             inGlobal = free != taken.end();
             if (inGlobal) {
                 const auto at = static_cast<int>(free - taken.begin());
-                toGlobal[*f.transparent] = static_cast<std::uint8_t>(at);
-                out.transparent = static_cast<std::uint8_t>(at);
+                toGlobal[*clear] = static_cast<std::uint8_t>(at);
+                globalClear = static_cast<std::uint8_t>(at);
                 highest = std::max(highest, at);
             }
         }
-        const int localBits = std::max(2, bitsFor(f.entries));
+        const int localBits = std::max(2, bitsFor(entries));
         const int globalBits = std::max(2, bitsFor(highest + 1));
-        if (inGlobal && globalBits <= localBits) {
-            out.codeBits = globalBits;
-            for (std::uint8_t& p : f.pixels)
-                p = toGlobal[p];
-        } else {
-            out.localColors = std::move(f.colors);
-            out.codeBits = localBits;
+        // On the global table the pixels need codes of globalBits; a table
+        // of their own costs its bytes but may code them in fewer bits.
+        if (!inGlobal || globalBits > localBits) {
+            CodedFrame local{f.left, f.top, f.width, f.height, clear, colors, localBits, nullptr};
+            out.push_back({std::move(local), inGlobal ? pixels : std::move(pixels), changes});
         }
-        pixels = std::move(f.pixels);
-        return out;
+        if (inGlobal) {
+            for (std::uint8_t& p : pixels)
+                p = toGlobal[p];
+            out.push_back(
+                {CodedFrame{f.left, f.top, f.width, f.height, globalClear, {}, globalBits, nullptr}, std::move(pixels), changes});
+        }
     }
 
-private:
+    const LogoPicture& picture_;
     const AnimationFrames& frames_;
     const GlobalTable& global_;
 };
+
+// What a coded form adds to the file beyond the blocks every frame has: its
+// coded pixels and its own table.
+std::size_t formBytes(const FrameForm& form)
+{
+    return form.frame.code->size() + 3 * form.frame.localColors.size();
+}
 
 void encode(const LogoPicture& picture, const Sink& sink, const std::string& target)
 {
@@ -357,62 +526,108 @@ void encode(const LogoPicture& picture, const Sink& sink, const std::string& tar
     gif.screen(picture.width, picture.height, globalMap.get());
     gif.loopForever();
 
-    const FrameCoder coder(frames, global);
+    const FrameCoder coder(picture, frames, global);
     const auto count = static_cast<std::uint64_t>(frames.count());
     const std::uint64_t workers = std::clamp<std::uint64_t>(std::thread::hardware_concurrency(), 1, 8);
-    // A frame whose pixels a frame before it had at the same code size gets
-    // that frame's code; only the last such pixels are kept to compare.
-    std::vector<std::uint8_t> lastPixels;
-    CodedFrame lastCoded;
+    const std::uint64_t screen = static_cast<std::uint64_t>(kShownWidth) * kShownHeight;
+    // Work is spread over threads when there is a whole screen of pixels
+    // to go round, not for a band.
+    const auto inParallel = [&](std::uint64_t tasks, std::uint64_t pixels, const auto& task) {
+        const std::uint64_t threads = std::max<std::uint64_t>(1, std::min<std::uint64_t>({workers, tasks, pixels / screen}));
+        const auto run = [&](std::uint64_t from) {
+            for (std::uint64_t i = from; i < tasks; i += threads)
+                task(i);
+        };
+        std::vector<std::jthread> running;
+        for (std::uint64_t w = 1; w < threads; ++w)
+            running.emplace_back(run, w);
+        run(0);
+    };
+    // A form whose pixels another form of its batch, or of the frame just
+    // before the batch, has at the same code size gets that form's code;
+    // the last frame's forms are kept to compare with the next batch.
+    std::vector<FrameForm> lastForms;
+    // The pixels of the batch before: what the next one is likely to make.
+    // The first frame alone would not keep a second thread busy.
+    std::uint64_t batchPixels = 0;
     for (std::uint64_t batchStart = 0; batchStart < count; batchStart += 2 * workers) {
         const std::uint64_t batch = std::min(2 * workers, count - batchStart);
-        std::vector<CodedFrame> coded(batch);
-        std::vector<std::vector<std::uint8_t>> pixels(batch);
+        std::vector<std::vector<FrameForm>> forms(batch);
         std::vector<std::exception_ptr> failures(batch);
-        // Made one after another (cheap), coded side by side (the cost).
-        for (std::uint64_t i = 0; i < batch; ++i)
-            coded[i] = coder.code(batchStart + i, pixels[i]);
-        std::vector<bool> repeat(batch, false);
-        for (std::uint64_t i = 0; i < batch; ++i) {
-            const std::vector<std::uint8_t>& before = i == 0 ? lastPixels : pixels[i - 1];
-            const CodedFrame& beforeCoded = i == 0 ? lastCoded : coded[i - 1];
-            repeat[i] = (i > 0 || beforeCoded.code != nullptr) && coded[i].codeBits == beforeCoded.codeBits &&
-                        pixels[i] == before;
-        }
-        // A thread is worth starting for a whole screen of pixels to code,
-        // not for a band.
-        std::size_t toCode = 0;
-        for (std::uint64_t i = 0; i < batch; ++i)
-            toCode += repeat[i] ? 0 : pixels[i].size();
-        const std::uint64_t stride = std::max<std::uint64_t>(
-            1, std::min<std::uint64_t>({workers, batch, toCode / (kShownWidth * kShownHeight)}));
-        const auto work = [&](std::uint64_t from) {
-            for (std::uint64_t i = from; i < batch; i += stride) {
-                if (repeat[i])
-                    continue;
-                try {
-                    coded[i].code = std::make_shared<const std::vector<std::uint8_t>>(
-                        codeBlocks(pixels[i], coded[i].width, coded[i].height, coded[i].codeBits, target));
-                } catch (...) {
-                    failures[i] = std::current_exception();
-                }
+        inParallel(batch, batchPixels, [&](std::uint64_t i) {
+            try {
+                forms[i] = coder.forms(batchStart + i);
+                if (forms[i].size() > 1)
+                    markHopeless(forms[i]);
+            } catch (...) {
+                failures[i] = std::current_exception();
             }
+        });
+        for (const std::exception_ptr& failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
+
+        struct Job {
+            FrameForm* form;
+            std::exception_ptr failure;
         };
-        {
-            std::vector<std::jthread> threads;
-            for (std::uint64_t w = 1; w < stride; ++w)
-                threads.emplace_back(work, w);
-            work(0);
-        }
+        std::vector<Job> jobs;
+        std::vector<std::pair<FrameForm*, const FrameForm*>> repeats;  // coded as the second one
+        const auto sameCode = [](const FrameForm& a, const FrameForm& b) {
+            return a.frame.codeBits == b.frame.codeBits && a.pixels == b.pixels;
+        };
+        batchPixels = 0;
+        std::uint64_t toCode = 0;
+        std::vector<FrameForm*> known;  // forms of the batch that have their code or will be coded
+        for (std::uint64_t i = 0; i < batch; ++i)
+            for (FrameForm& form : forms[i]) {
+                batchPixels += form.pixels.size();
+                if (!form.worthCoding)
+                    continue;
+                if (i == 0) {
+                    const auto same = std::find_if(lastForms.begin(), lastForms.end(), [&](const FrameForm& b) {
+                        return b.frame.code != nullptr && sameCode(b, form);
+                    });
+                    if (same != lastForms.end()) {
+                        form.frame.code = same->frame.code;
+                        known.push_back(&form);
+                        continue;
+                    }
+                }
+                const auto same =
+                    std::find_if(known.begin(), known.end(), [&](const FrameForm* k) { return sameCode(*k, form); });
+                if (same != known.end()) {
+                    if ((*same)->frame.code != nullptr)
+                        form.frame.code = (*same)->frame.code;
+                    else
+                        repeats.emplace_back(&form, *same);
+                    continue;
+                }
+                jobs.push_back({&form, nullptr});
+                known.push_back(&form);
+                toCode += form.pixels.size();
+            }
+        inParallel(jobs.size(), toCode, [&](std::uint64_t j) {
+            CodedFrame& f = jobs[j].form->frame;
+            try {
+                f.code = std::make_shared<const std::vector<std::uint8_t>>(
+                    codeBlocks(jobs[j].form->pixels, f.width, f.height, f.codeBits, target));
+            } catch (...) {
+                jobs[j].failure = std::current_exception();
+            }
+        });
+        for (const Job& job : jobs)
+            if (job.failure)
+                std::rethrow_exception(job.failure);
+        for (auto& [form, coded] : repeats)
+            form->frame.code = coded->frame.code;
         for (std::uint64_t i = 0; i < batch; ++i) {
-            if (failures[i])
-                std::rethrow_exception(failures[i]);
-            if (repeat[i])
-                coded[i].code = i == 0 ? lastCoded.code : coded[i - 1].code;
-            gif.frame(coded[i]);
+            const auto best = std::min_element(forms[i].begin(), forms[i].end(), [](const FrameForm& a, const FrameForm& b) {
+                return a.worthCoding && (!b.worthCoding || formBytes(a) < formBytes(b));
+            });
+            gif.frame(best->frame);
         }
-        lastPixels = std::move(pixels[batch - 1]);
-        lastCoded = coded[batch - 1];
+        lastForms = std::move(forms[batch - 1]);
     }
     gif.close();
 }

@@ -39,6 +39,48 @@ test::BmpSpec Band247()
     return spec;
 }
 
+// A still picture in entries 0..199 above a band whose cycle runs through
+// entries 200..255, of which only 200..223 have colours and the rest are
+// black, as in many logos: each tick a stretch of black moves on, its
+// pixels partly turning black and partly staying black beside them.
+test::BmpSpec BandThroughBlackEntries()
+{
+    test::BmpSpec spec = test::LogoSpec(200);
+    spec.color = [](int i) {
+        if (i >= 224)
+            return RgbQuad{0, 0, 0, 0};
+        if (i >= 200)
+            return RgbQuad{0, static_cast<std::uint8_t>(40 + 8 * (i - 200)), 255, 0};
+        return RgbQuad{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i / 2), static_cast<std::uint8_t>(100 + i / 2), 0};
+    };
+    spec.pixel = [](int x, int y) -> std::uint8_t {
+        if (y < 30)  // the bottom rows
+            return static_cast<std::uint8_t>(200 + (x * 56 / 320 + y / 10) % 56);
+        return static_cast<std::uint8_t>((x / 7 + y) % 200);
+    };
+    return spec;
+}
+
+// A band whose entries come in pairs of one colour: each tick half its
+// pixels keep their colour, and that colour is one the other half turn to.
+test::BmpSpec BandOfPairedEntries()
+{
+    test::BmpSpec spec = test::LogoSpec(200);
+    const auto base = spec.color;
+    spec.color = [base](int i) {
+        if (i < 200)
+            return base(i);
+        const int pair = (i - 200) / 2;
+        return RgbQuad{static_cast<std::uint8_t>(255 - 9 * pair), static_cast<std::uint8_t>(9 * pair), 40, 0};
+    };
+    spec.pixel = [](int x, int y) -> std::uint8_t {
+        if (y < 40)
+            return static_cast<std::uint8_t>(200 + (x / 3 + y) % 56);
+        return static_cast<std::uint8_t>((x * 3 + y * 5) % 200);
+    };
+    return spec;
+}
+
 class GifExport : public ::testing::TestWithParam<GifCase> {};
 
 TEST_P(GifExport, PillowSeesThePictureOfEveryTick)
@@ -90,6 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GifCase{"ClrImportant200", [] { return test::LogoSpec(200); }, 56, {}},
                       GifCase{"ClrImportant247SmallBand", Band247, 9, {}},
                       GifCase{"ClrImportant255", [] { return test::LogoSpec(255); }, 1, {}},
+                      // Pixels that keep their colour written in it, with
+                      // and without a transparent entry left.
+                      GifCase{"BandThroughBlackEntries", BandThroughBlackEntries, 56, {}},
+                      GifCase{"BandOfPairedEntries", BandOfPairedEntries, 56, {}},
                       // Every entry changes every tick: whole frames without transparency.
                       GifCase{"ClrImportant256", [] { return test::LogoSpec(256); }, 256, {0, 1, 2, 137, 255}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
@@ -111,6 +157,7 @@ TEST(GifExport, ASmallBandKeepsTheFileNearTheSizeOfOneFrame)
 struct GifImage {
     bool localTable = false;
     int codeSize = 0;
+    bool transparent = false;  // its graphic control block names a transparent entry
 };
 
 std::vector<GifImage> ImagesOf(const std::vector<std::uint8_t>& gif)
@@ -124,8 +171,11 @@ std::vector<GifImage> ImagesOf(const std::vector<std::uint8_t>& gif)
             at += gif[at] + 1u;
         ++at;
     };
+    bool transparent = false;
     while (at < gif.size() && gif[at] != 0x3B) {
         if (gif[at] == 0x21) {
+            if (gif[at + 1] == 0xF9)
+                transparent = (gif[at + 3] & 1) != 0;
             at += 2;
             skipBlocks();
             continue;
@@ -138,6 +188,8 @@ std::vector<GifImage> ImagesOf(const std::vector<std::uint8_t>& gif)
         if (image.localTable)
             at += 3u << ((flags & 7) + 1);
         image.codeSize = gif[at++];
+        image.transparent = transparent;
+        transparent = false;
         skipBlocks();
         images.push_back(image);
     }
@@ -157,6 +209,26 @@ TEST(GifExport, TheBandsFramesUseTheGlobalTablesLowEntriesWithFourBitCodes)
         EXPECT_FALSE(images[i].localTable) << i;
         EXPECT_EQ(images[i].codeSize, 4) << i;
     }
+}
+
+TEST(GifExport, PixelsThatKeepTheirColourAreWrittenInItWhenTheFramesTableHasIt)
+{
+    // In both logos every pixel that keeps its colour either continues a
+    // run of that colour beside it or finds the colour among those the
+    // frame brings; written so, no pixel is left transparent, and the frame
+    // needs no transparent entry. Pillow's view of them is checked above.
+    test::TempDir dir;
+    for (const auto& spec : {BandThroughBlackEntries(), BandOfPairedEntries()}) {
+        const std::vector<GifImage> images = ImagesOf(EncodeAnimationGif(test::WriteAndLoad(dir.file("b.SYS"), spec)));
+        ASSERT_EQ(images.size(), 56u);
+        for (std::size_t i = 0; i < images.size(); ++i)
+            EXPECT_FALSE(images[i].transparent) << i;
+    }
+    // Where kept pixels have colours the frame does not bring, they stay
+    // transparent.
+    const std::vector<GifImage> busy = ImagesOf(EncodeAnimationGif(test::WriteAndLoad(dir.file("c.SYS"), test::LogoSpec(200))));
+    ASSERT_EQ(busy.size(), 56u);
+    EXPECT_TRUE(busy[1].transparent);
 }
 
 TEST(GifExport, ADiskFullHalfwayKeepsTheOldFileAndLeavesNoTemporaryFile)
