@@ -49,6 +49,8 @@ start() {
     app=$!
     pids+=($app)
     wid=$(xdotool search --sync --onlyvisible --name '^Glimmerly - Windows 95' | head -1)
+    # On a busy machine the frame may come later than the window.
+    for _ in $(seq 200); do xprop -id "$wid" _NET_FRAME_EXTENTS | grep -q ' = ' && break; sleep 0.05; done
     sleep 1.5
     local info extents
     info=$(xwininfo -id "$wid")
