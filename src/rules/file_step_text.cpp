@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rules/file_step_text.h"
 
+#include <cerrno>
+
 #include "platform/file_status.h"
 #include "platform/io_error.h"
 #include "platform/paths.h"
@@ -21,6 +23,15 @@ std::string FileStepFailure(FileStep step, const std::string& target, const IoEr
 {
     if (!error.path().empty() && error.path() != target)
         return FileStepFailure(FileStep::Read, error.path(), error.what());
+    // Putting a new file into a folder that is not there fails with the
+    // system's "File not found" (at the file's creation, or at the rename
+    // when the temporary file lies elsewhere), which reads as if the file
+    // being saved should have existed: say what is missing instead.
+    const bool aboutTheFolder = error.kind() == IoError::Kind::OpenFailed || error.code() == ENOENT ||
+                                error.code() == EACCES || error.code() == EPERM;
+    if (step == FileStep::Save && aboutTheFolder)
+        if (const std::optional<std::string> problem = SaveTargetProblem(target))
+            return *problem;
     return FileStepFailure(step, target, error.what());
 }
 

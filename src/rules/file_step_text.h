@@ -26,7 +26,9 @@ std::string FileStepFailure(FileStep step, const std::string& fileName, const st
 
 // The same for an error met while working towards `target` with `step`:
 // an error about another file (a source that vanished) says that file
-// could not be read, one about `target` or about no file names `target`.
+// could not be read, one about `target` or about no file names `target`;
+// a new file that could not be created because its folder is missing or
+// cannot be written says so, as SaveTargetProblem does.
 std::string FileStepFailure(FileStep step, const std::string& target, const IoError& error);
 
 // Why a new file cannot be saved as `target`, asked before long work that

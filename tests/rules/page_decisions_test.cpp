@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "fixtures/bmp_builder.h"
 #include "platform/io_error.h"
 #include "rules/file_step_text.h"
@@ -211,6 +213,38 @@ TEST(FileStepFailure, NamesTheStepAndTheFileTheUserAskedFor)
         const std::string target = c.step == FileStep::Read ? c.error.path() : "/home/u/anim.BMP";
         EXPECT_EQ(FileStepFailure(c.step, target, c.error), c.expected);
     }
+}
+
+TEST(FileStepFailure, ASaveIntoAMissingFolderSaysTheFolderIsMissing)
+{
+    test::TempDir dir;
+    const std::string missing = dir.path() + "/gone";
+    const std::string target = missing + "/t.bmp";
+    const std::string here = dir.file("t.bmp");
+    const struct {
+        FileStep step;
+        std::string target;
+        IoError error;
+        std::string expected;
+    } cases[] = {
+        // What the writer throws when the folder of the new file is not there.
+        {FileStep::Save, target, IoError("File not found", target, IoError::Kind::OpenFailed),
+         "Could not save t.bmp: its folder " + missing + " does not exist"},
+        {FileStep::Save, target, IoError("File not found", "", IoError::Kind::OpenFailed),
+         "Could not save t.bmp: its folder " + missing + " does not exist"},
+        // The temporary file was made beside the source; the rename into the missing folder failed.
+        {FileStep::Save, target, IoError::fromErrno(ENOENT, target),
+         "Could not save t.bmp: its folder " + missing + " does not exist"},
+        // The folder is there: the system's reason stands.
+        {FileStep::Save, here, IoError("File access denied", here, IoError::Kind::OpenFailed),
+         "Could not save t.bmp: File access denied"},
+        // Only a new file's creation is about its folder.
+        {FileStep::Save, target, IoError("Disk full", target), "Could not save t.bmp: Disk full"},
+        {FileStep::Change, target, IoError("File not found", target, IoError::Kind::OpenFailed),
+         "Could not change t.bmp: File not found"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileStepFailure(c.step, c.target, c.error), c.expected) << c.error.what();
 }
 
 TEST(ChooseRules, OtherDepthsPointToTheImportAndTheOtherSlotsFileIsNotOffered)
