@@ -3,10 +3,12 @@
 
 #include <cerrno>
 
+#include "import/import_rules.h"
 #include "platform/file_status.h"
 #include "platform/io_error.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "slots/extension_rule.h"
 
 namespace glimmerly {
 
@@ -53,6 +55,12 @@ std::string GifExportNotice(const std::string& fileName, int frames, int width, 
            std::to_string(kib) + " KB.";
 }
 
+namespace {
+
+const char* const kImportHint = "\n\nChoose it under \"Other pictures\" to import it as a 256-color bitmap.";
+
+}  // namespace
+
 std::string ChooseRefusalText(const std::string& refusal, const TBitmapStuff& probe)
 {
     const BitmapInfoHeader& ih = probe.InfoHeader;
@@ -60,7 +68,15 @@ std::string ChooseRefusalText(const std::string& refusal, const TBitmapStuff& pr
                             ih.biBitCount != 0 && ih.biBitCount != 8;
     if (!otherDepth)
         return refusal;
-    return refusal + "\n\nChoose it under \"Other pictures\" to import it as a 256-color bitmap.";
+    return refusal + kImportHint;
+}
+
+std::string ChooseExtensionRefusalText(const std::string& name)
+{
+    const std::string refusal = ExtensionRefusal(name, "BMP").value_or("");
+    if (refusal.empty() || !IsImportPictureName(name))
+        return refusal;
+    return refusal + kImportHint;
 }
 
 }  // namespace glimmerly

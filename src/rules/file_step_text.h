@@ -46,4 +46,9 @@ std::string GifExportNotice(const std::string& fileName, int frames, int width, 
 // other than 256 colours.
 std::string ChooseRefusalText(const std::string& refusal, const TBitmapStuff& probe);
 
+// What Choose says of a name that does not end in .BMP when its bitmap
+// filter was in use: "Extension must be .BMP", with the same hint when the
+// name is that of a picture the import reads (photo.png).
+std::string ChooseExtensionRefusalText(const std::string& name);
+
 }  // namespace glimmerly

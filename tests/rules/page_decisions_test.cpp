@@ -264,6 +264,22 @@ TEST(ChooseRules, OtherDepthsPointToTheImportAndTheOtherSlotsFileIsNotOffered)
     deep.InfoHeader.biSize = 12;  // OS/2: not a bit depth refusal
     EXPECT_EQ(ChooseRefusalText("r", deep), "r");
 
+    // A name the bitmap filter refuses points to the import only when the
+    // import can read it.
+    const std::string hint = "\n\nChoose it under \"Other pictures\" to import it as a 256-color bitmap.";
+    const struct {
+        const char* name;
+        std::string expected;
+    } names[] = {
+        {"/d/photo.png", "Extension must be .BMP" + hint},
+        {"/d/PHOTO.JPG", "Extension must be .BMP" + hint},
+        {"/d/notes.txt", "Extension must be .BMP"},
+        {"/d/noextension", "Extension must be .BMP"},
+        {"/d/anim.bmp", ""},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(ChooseExtensionRefusalText(n.name), n.expected) << n.name;
+
     test::TempDir dir;
     const std::string anim = dir.file("anim.bmp");
     test::WriteBmp(anim, BmpSpec{});
