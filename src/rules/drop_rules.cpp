@@ -3,9 +3,19 @@
 
 #include "platform/paths.h"
 #include "import/import_rules.h"
+#include "platform/file_status.h"
 #include "slots/extension_rule.h"
 
 namespace glimmerly {
+
+namespace {
+
+// A folder (one that a name with a slash after it still leads to) is
+// handed to the reader, which says it is a folder: an extension is no
+// help to someone who dropped a folder.
+bool isFolder(const std::string& path) { return !path.empty() && FileExists(path + "/"); }
+
+}  // namespace
 
 DropDecision DecideDrop(DropPage page, const std::vector<std::string>& localFiles, int otherItems)
 {
@@ -24,13 +34,13 @@ DropDecision DecideDrop(DropPage page, const std::vector<std::string>& localFile
     case DropPage::Static:
         if (IsImportPictureName(path))
             return {DropDecision::Import, path, {}};
-        if (const auto refused = ExtensionRefusal(path, ".BMP")) {
+        if (const auto refused = ExtensionRefusal(path, ".BMP"); refused && !isFolder(path)) {
             d.message = *refused;
             return d;
         }
         return {DropDecision::Choose, path, {}};
     case DropPage::Logo:
-        if (const auto refused = ExtensionRefusal(path, ".SYS")) {
+        if (const auto refused = ExtensionRefusal(path, ".SYS"); refused && !isFolder(path)) {
             d.message = *refused;
             return d;
         }

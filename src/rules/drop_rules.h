@@ -2,8 +2,8 @@
 // What a file dropped on the main window does: a bitmap dropped on the
 // animation or static page is chosen for that slot, another picture (PNG,
 // JPEG, GIF, WebP) dropped there is imported for it, a logo dropped on the
-// logo page is loaded; anything else is refused with a message and changes
-// nothing.
+// logo page is loaded; a folder goes the same way, so that the reader says
+// what it is; anything else is refused with a message and changes nothing.
 #pragma once
 
 #include <string>

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rules/file_step_text.h"
 
+#include <cerrno>
+
+#include "import/import_rules.h"
 #include "platform/file_status.h"
 #include "platform/io_error.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "slots/extension_rule.h"
 
 namespace glimmerly {
 
@@ -21,6 +25,15 @@ std::string FileStepFailure(FileStep step, const std::string& target, const IoEr
 {
     if (!error.path().empty() && error.path() != target)
         return FileStepFailure(FileStep::Read, error.path(), error.what());
+    // Putting a new file into a folder that is not there fails with the
+    // system's "File not found" (at the file's creation, or at the rename
+    // when the temporary file lies elsewhere), which reads as if the file
+    // being saved should have existed: say what is missing instead.
+    const bool aboutTheFolder = error.kind() == IoError::Kind::OpenFailed || error.code() == ENOENT ||
+                                error.code() == EACCES || error.code() == EPERM;
+    if (step == FileStep::Save && aboutTheFolder)
+        if (const std::optional<std::string> problem = SaveTargetProblem(target))
+            return *problem;
     return FileStepFailure(step, target, error.what());
 }
 
@@ -42,6 +55,12 @@ std::string GifExportNotice(const std::string& fileName, int frames, int width, 
            std::to_string(kib) + " KB.";
 }
 
+namespace {
+
+const char* const kImportHint = "\n\nChoose it under \"Other pictures\" to import it as a 256-color bitmap.";
+
+}  // namespace
+
 std::string ChooseRefusalText(const std::string& refusal, const TBitmapStuff& probe)
 {
     const BitmapInfoHeader& ih = probe.InfoHeader;
@@ -49,7 +68,15 @@ std::string ChooseRefusalText(const std::string& refusal, const TBitmapStuff& pr
                             ih.biBitCount != 0 && ih.biBitCount != 8;
     if (!otherDepth)
         return refusal;
-    return refusal + "\n\nChoose it under \"Other pictures\" to import it as a 256-color bitmap.";
+    return refusal + kImportHint;
+}
+
+std::string ChooseExtensionRefusalText(const std::string& name)
+{
+    const std::string refusal = ExtensionRefusal(name, "BMP").value_or("");
+    if (refusal.empty() || !IsImportPictureName(name))
+        return refusal;
+    return refusal + kImportHint;
 }
 
 }  // namespace glimmerly

@@ -26,7 +26,9 @@ std::string FileStepFailure(FileStep step, const std::string& fileName, const st
 
 // The same for an error met while working towards `target` with `step`:
 // an error about another file (a source that vanished) says that file
-// could not be read, one about `target` or about no file names `target`.
+// could not be read, one about `target` or about no file names `target`;
+// a new file that could not be created because its folder is missing or
+// cannot be written says so, as SaveTargetProblem does.
 std::string FileStepFailure(FileStep step, const std::string& target, const IoError& error);
 
 // Why a new file cannot be saved as `target`, asked before long work that
@@ -43,5 +45,10 @@ std::string GifExportNotice(const std::string& fileName, int frames, int width, 
 // (its headers as ReadBitmap left them in `probe`) is a Windows bitmap of
 // other than 256 colours.
 std::string ChooseRefusalText(const std::string& refusal, const TBitmapStuff& probe);
+
+// What Choose says of a name that does not end in .BMP when its bitmap
+// filter was in use: "Extension must be .BMP", with the same hint when the
+// name is that of a picture the import reads (photo.png).
+std::string ChooseExtensionRefusalText(const std::string& name);
 
 }  // namespace glimmerly

@@ -16,7 +16,6 @@
 #include "rules/file_step_text.h"
 #include "import/import_rules.h"
 #include "settings/settings.h"
-#include "slots/extension_rule.h"
 #include "slots/same_file.h"
 #include "ui/BusyCursor.h"
 #include "ui/DM1.h"
@@ -203,7 +202,7 @@ void TBitmapPage::btnChooseClick()
     const std::string& name = dm->OpenDialog1.FileName;
     switch (RouteChosenFile(dm->OpenDialog1.FilterIndex, name)) {
     case ChooseRoute::RefuseExtension:
-        window_.ErrorBox(ExtensionRefusal(name, "BMP").value_or(""));
+        window_.ErrorBox(ChooseExtensionRefusalText(name));
         return;
     case ChooseRoute::Choose:
         ChooseFile(name);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/GenForm.h"
 
+#include <optional>
+#include <string>
+
 #include <QAction>
 #include <QColorDialog>
 #include <QGroupBox>
@@ -12,7 +15,9 @@
 
 #include "generator/generate_file.h"
 #include "generator/random_below.h"
+#include "platform/io_error.h"
 #include "preview/palette_cycle.h"
+#include "rules/file_step_text.h"
 #include "settings/ini_file.h"
 #include "ui/BusyCursor.h"
 #include "ui/ColorBox.h"
@@ -203,9 +208,18 @@ void TGenForm::setChoices(const GenFormChoices& c)
 
 void TGenForm::btnOKClick()
 {
-    {
+    // The file lives in the settings folder, which the user never chose:
+    // a failure names the file and what is wrong with that folder.
+    std::optional<std::string> failed;
+    try {
         const TBusyCursor busy;
         GenerateFile(GenFileName, SettingsOf(choices()));
+    } catch (const IoError& e) {
+        failed = FileStepFailure(FileStep::Save, GenFileName, e);
+    }
+    if (failed) {
+        services_.report(*failed);
+        return;
     }
     accept();
 }

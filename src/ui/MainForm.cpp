@@ -15,7 +15,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "platform/io_error.h"
 #include "rules/drop_rules.h"
+#include "rules/file_step_text.h"
 #include "rules/help_routing.h"
 #include "settings/ini_file.h"
 #include "rules/placement.h"
@@ -152,10 +154,18 @@ void TMainForm::OpenFiles(const std::vector<std::string>& files)
             PageControl1->setCurrentWidget(&slot == &AnimStuff ? tsAnimation : tsStatic);
             // As Choose's "Other pictures" takes a name: a bitmap Choose reads
             // is chosen, anything else the decoder judges.
-            if (TBitmapStuff probe; !ExtensionRefusal(name, ".BMP") && !ReadBitmap(name, probe))
+            if (TBitmapStuff probe; !ExtensionRefusal(name, ".BMP") && !ReadBitmap(name, probe)) {
                 ChooseFile(slot, name);
-            else
+                return;
+            }
+            // A name typed on the command line may lead nowhere: the
+            // decoder's "File not found" alone would not say which of the
+            // files given it was.
+            try {
                 ImportIntoSlot(*this, slot, name);
+            } catch (const IoError& e) {
+                services_.report(FileStepFailure(FileStep::Read, name, e));
+            }
         });
     }
 }

@@ -3,6 +3,11 @@
 // imported, bitmaps chosen, other names refused with the page's extension.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "fixtures/bmp_builder.h"
+
 #include "import/import_rules.h"
 #include "rules/drop_rules.h"
 
@@ -22,6 +27,36 @@ TEST(ImportRules, PicturesDroppedOnABitmapPageAreImported)
     EXPECT_EQ(DecideDrop(DropPage::Animation, {"/d/a.bmp"}, 0).kind, DropDecision::Choose);
     EXPECT_EQ(DecideDrop(DropPage::Animation, {"/d/a.txt"}, 0).message, "Extension must be .BMP");
     EXPECT_EQ(DecideDrop(DropPage::Logo, {"/d/a.png"}, 0).message, "Extension must be .SYS");
+}
+
+TEST(DropRules, AFolderGoesToTheReaderWhichSaysItIsAFolder)
+{
+    test::TempDir dir;
+    const std::string folder = dir.file("pictures");
+    const std::string file = dir.file("notes.txt");
+    std::filesystem::create_directory(folder);
+    std::ofstream(file) << "x";
+    const struct {
+        DropPage page;
+        std::string path;
+        DropDecision::Kind kind;
+        const char* message;
+    } cases[] = {
+        {DropPage::Animation, folder, DropDecision::Choose, ""},
+        {DropPage::Static, folder + "/", DropDecision::Choose, ""},
+        {DropPage::Logo, folder, DropDecision::Load, ""},
+        // A file of another extension, or a name that leads nowhere, is refused as before.
+        {DropPage::Animation, file, DropDecision::Refuse, "Extension must be .BMP"},
+        {DropPage::Logo, file, DropDecision::Refuse, "Extension must be .SYS"},
+        {DropPage::Animation, dir.file("gone"), DropDecision::Refuse, "Extension must be .BMP"},
+        {DropPage::Help, folder, DropDecision::Refuse,
+         "Drop a bitmap on page \"Animation bitmap\" or \"Static bitmap\", or a logo on page \"Logo bitmap\""},
+    };
+    for (const auto& c : cases) {
+        const DropDecision d = DecideDrop(c.page, {c.path}, 0);
+        EXPECT_EQ(d.kind, c.kind) << c.path;
+        EXPECT_EQ(d.message, c.message) << c.path;
+    }
 }
 
 }  // namespace

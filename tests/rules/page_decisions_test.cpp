@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "fixtures/bmp_builder.h"
 #include "platform/io_error.h"
 #include "rules/file_step_text.h"
@@ -213,6 +215,38 @@ TEST(FileStepFailure, NamesTheStepAndTheFileTheUserAskedFor)
     }
 }
 
+TEST(FileStepFailure, ASaveIntoAMissingFolderSaysTheFolderIsMissing)
+{
+    test::TempDir dir;
+    const std::string missing = dir.path() + "/gone";
+    const std::string target = missing + "/t.bmp";
+    const std::string here = dir.file("t.bmp");
+    const struct {
+        FileStep step;
+        std::string target;
+        IoError error;
+        std::string expected;
+    } cases[] = {
+        // What the writer throws when the folder of the new file is not there.
+        {FileStep::Save, target, IoError("File not found", target, IoError::Kind::OpenFailed),
+         "Could not save t.bmp: its folder " + missing + " does not exist"},
+        {FileStep::Save, target, IoError("File not found", "", IoError::Kind::OpenFailed),
+         "Could not save t.bmp: its folder " + missing + " does not exist"},
+        // The temporary file was made beside the source; the rename into the missing folder failed.
+        {FileStep::Save, target, IoError::fromErrno(ENOENT, target),
+         "Could not save t.bmp: its folder " + missing + " does not exist"},
+        // The folder is there: the system's reason stands.
+        {FileStep::Save, here, IoError("File access denied", here, IoError::Kind::OpenFailed),
+         "Could not save t.bmp: File access denied"},
+        // Only a new file's creation is about its folder.
+        {FileStep::Save, target, IoError("Disk full", target), "Could not save t.bmp: Disk full"},
+        {FileStep::Change, target, IoError("File not found", target, IoError::Kind::OpenFailed),
+         "Could not change t.bmp: File not found"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileStepFailure(c.step, c.target, c.error), c.expected) << c.error.what();
+}
+
 TEST(ChooseRules, OtherDepthsPointToTheImportAndTheOtherSlotsFileIsNotOffered)
 {
     TBitmapStuff deep;
@@ -229,6 +263,22 @@ TEST(ChooseRules, OtherDepthsPointToTheImportAndTheOtherSlotsFileIsNotOffered)
     deep.InfoHeader.biBitCount = 24;
     deep.InfoHeader.biSize = 12;  // OS/2: not a bit depth refusal
     EXPECT_EQ(ChooseRefusalText("r", deep), "r");
+
+    // A name the bitmap filter refuses points to the import only when the
+    // import can read it.
+    const std::string hint = "\n\nChoose it under \"Other pictures\" to import it as a 256-color bitmap.";
+    const struct {
+        const char* name;
+        std::string expected;
+    } names[] = {
+        {"/d/photo.png", "Extension must be .BMP" + hint},
+        {"/d/PHOTO.JPG", "Extension must be .BMP" + hint},
+        {"/d/notes.txt", "Extension must be .BMP"},
+        {"/d/noextension", "Extension must be .BMP"},
+        {"/d/anim.bmp", ""},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(ChooseExtensionRefusalText(n.name), n.expected) << n.name;
 
     test::TempDir dir;
     const std::string anim = dir.file("anim.bmp");

@@ -153,5 +153,20 @@ TEST(CommandLineFiles, RefusedFilesShowTheUsualMessageAndTheRestStillOpen)
     EXPECT_EQ(rig.import.shown, 0);
 }
 
+TEST(CommandLineFiles, ANameThatLeadsNowhereIsNamedInItsMessage)
+{
+    OpenRig rig;
+    const auto& dir = rig.dir;
+
+    rig.form->OpenFiles({dir.file("missing.bmp"), dir.file("gone.png")});
+
+    EXPECT_EQ(rig.messages.reports, (std::vector<std::string>{"Could not read missing.bmp: File not found",
+                                                              "Could not read gone.png: File not found"}));
+    EXPECT_TRUE(rig.messages.errorBoxes.empty());
+    EXPECT_EQ(rig.import.shown, 0);
+    EXPECT_EQ(rig.form->AnimStuff.Status, stEmpty);
+    EXPECT_EQ(rig.form->StatStuff.Status, stEmpty);
+}
+
 }  // namespace
 }  // namespace glimmerly

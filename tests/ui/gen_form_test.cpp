@@ -322,13 +322,10 @@ TEST(GenForm, AFailedWriteKeepsTheDialogOpenWithItsChoices)
     GenerateFile(r.genFile, GenSettings{});
     const std::vector<std::uint8_t> old = ReadBytes(r.genFile);
     const std::string missing = r.rig.dir.file("gone/Glimmerly_gen.bmp");
-    std::string expected;
-    try {
-        GenerateFile(missing, GenSettings{});
-    } catch (const IoError& e) {
-        expected = e.what();
-    }
-    ASSERT_FALSE(expected.empty());
+    // The settings folder is not one the user chose: the message names the
+    // file and what is wrong with its folder.
+    const std::string expected =
+        "Could not save Glimmerly_gen.bmp: its folder " + r.rig.dir.file("gone") + " does not exist";
 
     r.form->ChooseFile(r.form->AnimStuff, r.genFile);
     r.genFile = missing;

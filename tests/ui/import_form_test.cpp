@@ -325,13 +325,14 @@ TEST(ImportRoute, BitmapsGoByFilterAndByWhatChooseTakes)
     Save(Gradient(32, 32), dir.file("photo.png"), "PNG");
 
     // Through the bitmap filter Choose is as it was: a 24-bit bitmap is
-    // refused, and so is another extension.
+    // refused, and so is another extension, each pointing to "Other pictures".
     rig.choose(rig.form->AnimStuff, kBitmapFilter, dir.file("deep.bmp"));
     ASSERT_EQ(rig.messages.errorBoxes.size(), 1u);
     EXPECT_NE(rig.messages.errorBoxes[0].find("Only 256-color bitmaps can be used."), std::string::npos) << rig.messages.errorBoxes[0];
     rig.choose(rig.form->AnimStuff, kBitmapFilter, dir.file("photo.png"));
     ASSERT_EQ(rig.messages.errorBoxes.size(), 2u);
-    EXPECT_EQ(rig.messages.errorBoxes[1], "Extension must be .BMP");
+    EXPECT_EQ(rig.messages.errorBoxes[1], "Extension must be .BMP\n\nChoose it under \"Other pictures\" to import it "
+                                          "as a 256-color bitmap.");
     EXPECT_TRUE(rig.import.shown.empty());
     EXPECT_EQ(rig.form->AnimStuff.FileName, "");
 
