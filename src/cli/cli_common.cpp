@@ -7,12 +7,26 @@
 #include <iostream>
 #include <limits>
 
+#include "platform/file_status.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
 namespace glimmerly::cli {
 
 int Refuse(const std::string& message)
 {
     std::cerr << "glimmerly-cli: " << message << "\n";
     return kExitRefused;
+}
+
+std::string FileErrorMessage(const IoError& error)
+{
+    // "nodir/out.bmp: File not found" reads as if out.bmp should have been
+    // there already.
+    const std::string folder = FolderOf(error.path());
+    if (error.code() == ENOENT && !error.path().empty() && !FileExists(folder))
+        return IoErrorMessage(error) + " (its folder " + ShownName(folder) + " does not exist)";
+    return IoErrorMessage(error);
 }
 
 bool ParsedArgs::has(const std::string& name) const { return value(name) != nullptr; }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/io_error.h"
+
 namespace glimmerly::cli {
 
 constexpr int kExitOk = 0;
@@ -32,6 +34,10 @@ const std::vector<Subcommand>& Subcommands();
 
 // Prints "glimmerly-cli: <message>" on standard error and returns kExitRefused.
 int Refuse(const std::string& message);
+
+// "<file>: <reason>" for a failed file step; a name that could not be opened
+// or created because its folder is missing says so after the reason.
+std::string FileErrorMessage(const IoError& error);
 
 // Splits args into positional ones and "--name value" options; --flags
 // listed in `flags` take no value. Unknown options are a UsageError.

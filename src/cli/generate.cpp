@@ -12,6 +12,7 @@
 #include "generator/generate_file.h"
 #include "generator/random_below.h"
 #include "platform/text.h"
+#include "slots/extension_rule.h"
 
 namespace glimmerly::cli {
 namespace {
@@ -125,7 +126,7 @@ std::uint32_t ColorOption(const std::string& text, const std::string& option)
 
 std::string GenerateHelp()
 {
-    return "Writes an animated background to OUT, as the Generate dialog does: a\n"
+    return "Writes an animated background to OUT (.BMP), as the Generate dialog does: a\n"
            "320x400 8-bit bitmap whose pixels use palette entries " +
            std::to_string(kFirstGradientEntry) + " to N+" + std::to_string(kFirstGradientEntry - 1) +
            ".\n"
@@ -150,6 +151,10 @@ int RunGenerate(const std::vector<std::string>& args)
         args, {"shape", "direction", "gradient", "colors", "width", "color1", "color2", "color3", "seed"}, {});
     if (parsed.positional.size() != 1)
         throw UsageError("expects exactly one OUT file");
+
+    // The generator writes a bitmap, whatever name it is given.
+    if (const auto refused = ExtensionRefusal(parsed.positional[0], ".BMP"))
+        return Refuse(*refused);
 
     GenSettings settings;
     if (const auto* v = parsed.value("shape"))

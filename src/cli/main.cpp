@@ -170,7 +170,7 @@ int main(int argc, char** argv)
                       << "Usage: glimmerly-cli " << c.synopsis << "\n";
             return kExitUsage;
         } catch (const glimmerly::IoError& e) {
-            return Refuse(glimmerly::IoErrorMessage(e));
+            return Refuse(FileErrorMessage(e));
         }
     }
     std::cerr << "glimmerly-cli: unknown command \"" << args[0] << "\"\n\n";
