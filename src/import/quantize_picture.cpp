@@ -176,14 +176,23 @@ IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither,
     // all when the colours are few; this entry is the one they all share.
     const liq_color clearEntry{0, 0, 0, 0};
     liq_result* rawResult = nullptr;
+    std::vector<std::uint8_t> sample;
+    const std::size_t sw = (w + kSampleStep - 1) / kSampleStep;
+    const std::size_t sh = (h + kSampleStep - 1) / kSampleStep;
+    bool sampleHasOpaque = false;
     if (!fewColors && std::int64_t{picture.width} * picture.height >= kSampleFrom) {
-        const std::size_t sw = (w + kSampleStep - 1) / kSampleStep;
-        const std::size_t sh = (h + kSampleStep - 1) / kSampleStep;
-        std::vector<std::uint8_t> sample(sw * sh * 4);
+        sample.resize(sw * sh * 4);
         std::size_t at = 0;
         for (std::size_t y = 0; y < h; y += kSampleStep)
-            for (std::size_t x = 0; x < w; x += kSampleStep, at += 4)
+            for (std::size_t x = 0; x < w; x += kSampleStep, at += 4) {
                 std::memcpy(&sample[at], &work[(y * w + x) * 4], 4);
+                sampleHasOpaque = sampleHasOpaque || sample[at + 3] != 0;
+            }
+    }
+    // A sample of transparent pixels alone would give a palette without one
+    // opaque entry (their opaque pixels all lie between the sampled ones):
+    // such a picture's palette is made from every pixel.
+    if (sampleHasOpaque) {
         const LiqPtr<liq_image> sampled(
             liq_image_create_rgba(attr.get(), sample.data(), static_cast<int>(sw), static_cast<int>(sh), 0));
         if (!sampled)

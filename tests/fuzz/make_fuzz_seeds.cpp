@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the fuzz targets' seed corpora, made in code: small bitmaps of the
 // sizes and header kinds that lead into each operation's paths, and
-// settings files with each kind of line ending.
+// settings files with each kind of line ending, and small pictures in each
+// format the import decodes, written by their own libraries.
 //   make_fuzz_seeds <folder>   makes <folder>/<target>/seed-N for every target
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <png.h>
+#include <webp/encode.h>
 
 #include "slots/bitmap_file.h"
 
@@ -74,6 +81,163 @@ Bytes Prefixed(std::uint8_t first, Bytes rest)
     return rest;
 }
 
+// Small pictures in each format the import decodes, made with the same
+// libraries: a gradient with a few hard edges, so quantizing has work.
+constexpr int kPicW = 37, kPicH = 23;
+
+std::uint8_t Channel(int x, int y, int c) { return static_cast<std::uint8_t>((x * 7 + y * 11 + c * 85 + ((x / 8 + y / 8) % 2) * 100) & 0xFF); }
+
+Bytes Png(bool alpha)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = kPicW;
+    image.height = kPicH;
+    image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    const int n = alpha ? 4 : 3;
+    Bytes pixels;
+    for (int y = 0; y < kPicH; ++y)
+        for (int x = 0; x < kPicW; ++x)
+            for (int c = 0; c < n; ++c)
+                pixels.push_back(c == 3 ? static_cast<std::uint8_t>(x < 10 ? 0 : 255) : Channel(x, y, c));
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+    Bytes out(size);
+    png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr);
+    out.resize(size);
+    return out;
+}
+
+Bytes Jpeg(bool progressive, int width = kPicW, int height = kPicH)
+{
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &mem, &size);
+    c.image_width = static_cast<JDIMENSION>(width);
+    c.image_height = static_cast<JDIMENSION>(height);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 75, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
+    while (c.next_scanline < c.image_height) {
+        for (int x = 0; x < width; ++x)
+            for (int k = 0; k < 3; ++k)
+                row[static_cast<std::size_t>(x * 3 + k)] = Channel(x, static_cast<int>(c.next_scanline), k);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    Bytes out(mem, mem + size);
+    std::free(mem);
+    return out;
+}
+
+int GifWrite(GifFileType* gif, const GifByteType* bytes, int n)
+{
+    auto* out = static_cast<Bytes*>(gif->UserData);
+    out->insert(out->end(), bytes, bytes + n);
+    return n;
+}
+
+Bytes Gif()
+{
+    Bytes out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, GifWrite, &error);
+    GifColorType colors[8];
+    for (int i = 0; i < 8; ++i)
+        colors[i] = {static_cast<GifByteType>(i * 36), static_cast<GifByteType>(255 - i * 30), static_cast<GifByteType>(i * 20)};
+    ColorMapObject* map = GifMakeMapObject(8, colors);
+    EGifPutScreenDesc(gif, kPicW, kPicH, 3, 0, map);
+    // A transparent entry, as a logo drawn over the start-up screen has.
+    GifByteType control[4] = {1, 0, 0, 7};
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
+    EGifPutImageDesc(gif, 0, 0, kPicW, kPicH, false, nullptr);
+    std::vector<GifPixelType> line(kPicW);
+    for (int y = 0; y < kPicH; ++y) {
+        for (int x = 0; x < kPicW; ++x)
+            line[static_cast<std::size_t>(x)] = static_cast<GifPixelType>((x / 5 + y / 3) % 8);
+        EGifPutLine(gif, line.data(), kPicW);
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
+}
+
+Bytes Webp()
+{
+    Bytes pixels;
+    for (int y = 0; y < kPicH; ++y)
+        for (int x = 0; x < kPicW; ++x)
+            for (int c = 0; c < 3; ++c)
+                pixels.push_back(Channel(x, y, c));
+    std::uint8_t* mem = nullptr;
+    const std::size_t size = WebPEncodeRGB(pixels.data(), kPicW, kPicH, kPicW * 3, 80, &mem);
+    Bytes out(mem, mem + size);
+    WebPFree(mem);
+    return out;
+}
+
+void Put(Bytes& out, std::uint32_t v, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// A 16-bit BMP with the 5-6-5 masks of BI_BITFIELDS.
+Bytes Bmp16()
+{
+    const std::uint32_t stride = (kPicW * 2 + 3) / 4 * 4;
+    const std::uint32_t offBits = 14 + 40 + 12;
+    Bytes out = {'B', 'M'};
+    Put(out, offBits + stride * kPicH, 4);
+    Put(out, 0, 4);
+    Put(out, offBits, 4);
+    Put(out, 40, 4);
+    Put(out, kPicW, 4);
+    Put(out, kPicH, 4);
+    Put(out, 1, 2);
+    Put(out, 16, 2);
+    Put(out, 3, 4);
+    Put(out, stride * kPicH, 4);
+    for (int i = 0; i < 4; ++i)
+        Put(out, 0, 4);
+    Put(out, 0xF800, 4);
+    Put(out, 0x07E0, 4);
+    Put(out, 0x001F, 4);
+    for (int y = 0; y < kPicH; ++y) {
+        for (int x = 0; x < kPicW; ++x)
+            Put(out, static_cast<std::uint32_t>((Channel(x, y, 0) >> 3) << 11 | (Channel(x, y, 1) >> 2) << 5 | Channel(x, y, 2) >> 3), 2);
+        out.resize(out.size() + (stride - kPicW * 2), 0);
+    }
+    return out;
+}
+
+// An uncompressed 24-bit TGA, rows from the top.
+Bytes Tga()
+{
+    Bytes out = {0, 0, 2};
+    out.resize(12, 0);
+    Put(out, kPicW, 2);
+    Put(out, kPicH, 2);
+    out.push_back(24);
+    out.push_back(0x20);
+    for (int y = 0; y < kPicH; ++y)
+        for (int x = 0; x < kPicW; ++x)
+            for (const int c : {2, 1, 0})
+                out.push_back(Channel(x, y, c));
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -111,6 +275,15 @@ int main(int argc, char** argv)
           {Text("[Settings]\r\nCanDo640x400=2\r\n\r\n[MainForm]\r\nLeft=10\r\nTop=20\r\n"),
            Text("\xEF\xBB\xBF[MainForm]\nLeft=1\n; comment\n[GenForm]\nShape=3"),
            Text("[MainForm]\rLeft=$10\rTop=0x20\r"), Text("junk\n[\n=\n[a]b=c\n")});
+    // The import's option byte: 0x80 fit, 0x40 JPEG arrays in the file,
+    // 0x20 dither, the rest the colours.
+    const std::vector<Bytes> pictures = {Png(false), Png(true), Jpeg(false), Jpeg(true), Jpeg(true, 300, 200),
+                                         Gif(), Webp(), Bmp16(), Tga()};
+    std::vector<Bytes> importSeeds;
+    for (const std::uint8_t first : {std::uint8_t{0x80 | 0x20 | 14}, std::uint8_t{0x40 | 3}})
+        for (const Bytes& picture : pictures)
+            importSeeds.push_back(Prefixed(first, picture));
+    Write(top / "import", importSeeds);
     Write(top / "telnet_receive", {Text("\xFF\xFB\x01hello\xFF\xFD\x18\r\n")});
     return 0;
 }

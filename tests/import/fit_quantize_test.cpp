@@ -92,6 +92,34 @@ TEST(QuantizePicture, TransparentPixelsShareOneEntryNoOpaquePixelHas)
         }
 }
 
+// A large picture's palette comes from a sample of its pixels; a picture
+// whose opaque pixels all fall between the sample's still gets entries for
+// them, and no pixel an entry past the palette.
+TEST(QuantizePicture, OpaquePixelsBetweenTheSampledOnesKeepEntriesOfTheirOwn)
+{
+    RgbaPicture p;
+    p.width = 640;
+    p.height = 512;
+    p.rgba.assign(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4, 0);
+    for (std::int32_t y = 0; y < p.height; ++y)
+        for (std::int32_t x = 1; x < p.width; x += 4) {
+            std::uint8_t* d = &p.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) * 4];
+            d[0] = static_cast<std::uint8_t>(x / 3);
+            d[1] = static_cast<std::uint8_t>(y / 2);
+            d[2] = static_cast<std::uint8_t>(x + y);
+            d[3] = 255;
+        }
+    for (const bool dither : {false, true}) {
+        const IndexedPicture q = QuantizePicture(p.view(), 16, dither);
+        ASSERT_GE(q.transparentIndex, 0);
+        for (std::int32_t y = 0; y < p.height; ++y)
+            for (std::int32_t x = 0; x < p.width; ++x) {
+                ASSERT_LT(q.at(x, y), q.paletteSize) << x << "," << y << " dither " << dither;
+                ASSERT_EQ(q.at(x, y) == q.transparentIndex, x % 4 != 1) << x << "," << y << " dither " << dither;
+            }
+    }
+}
+
 int SquaredDistance(const RgbQuad& q, const std::uint8_t* rgb)
 {
     const int dr = q.rgbRed - rgb[0], dg = q.rgbGreen - rgb[1], db = q.rgbBlue - rgb[2];
