@@ -258,6 +258,28 @@ TEST(MessagesCli, EachRefusalIsTheCoreRefusalWordForWord)
     }
 }
 
+struct MessageCase {
+    const char* what;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;  // the beginning of standard error
+};
+
+// Each command ends as the case says, its message begins as given, and no
+// control character of a name reaches the terminal as it is.
+template <std::size_t N>
+void ExpectMessages(const MessageCase (&cases)[N])
+{
+    for (const MessageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CommandResult r = Cli(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+        EXPECT_EQ(r.err.find('\t'), std::string::npos);
+    }
+}
+
 TEST(MessagesCli, SayTheRange)
 {
     test::TempDir dir;
@@ -265,12 +287,8 @@ TEST(MessagesCli, SayTheRange)
     const std::string huge = "18446744073709551615";
     const std::string beyond = "99999999999999999999";
 
-    const struct {
-        const char* what;
-        std::vector<std::string> args;
-        int exitCode;
-        std::string err;  // all of standard error up to the usage line
-    } cases[] = {
+    // Standard error up to the usage line.
+    const MessageCase cases[] = {
         {"a tick beyond 64 bits", {"frame", dir.file("logo.SYS"), huge, dir.file("f.png")}, 2,
          "glimmerly-cli frame: T must be 0 to 9223372036854775807, not " + huge + "\n"},
         {"a negative tick", {"frame", dir.file("logo.SYS"), "-3", dir.file("f.png")}, 2,
@@ -288,14 +306,7 @@ TEST(MessagesCli, SayTheRange)
         {"still not a number", {"frame", dir.file("logo.SYS"), "soon", dir.file("f.png")}, 2,
          "glimmerly-cli frame: T must be a whole number, not \"soon\"\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const CommandResult r = Cli(c.args);
-        EXPECT_EQ(r.exitCode, c.exitCode);
-        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
-        EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
-        EXPECT_EQ(r.err.find('\t'), std::string::npos);
-    }
+    ExpectMessages(cases);
 }
 
 TEST(MessagesCli, ShowNamesEscaped)
@@ -316,12 +327,7 @@ TEST(MessagesCli, ShowNamesEscaped)
     test::WriteBytes(dir.file("note\x1b[31m.png"), std::vector<std::uint8_t>(100, 'x'));
     test::WriteBytes(dir.file("disk\n.img"), std::vector<std::uint8_t>(100, 0));
 
-    const struct {
-        const char* what;
-        std::vector<std::string> args;
-        int exitCode;
-        std::string err;  // the beginning of standard error
-    } cases[] = {
+    const MessageCase cases[] = {
         {"a missing name with a line break", {"tile", dir.file("gone\n.bmp"), dir.file("o.bmp")}, 1,
          "glimmerly-cli: Unable to open file " + d + "/gone\\n.bmp\n"},
         {"a refused name with Escape", {"center", dir.file("esc\x1b[2J.bmp"), dir.file("o.bmp")}, 1,
@@ -338,14 +344,7 @@ TEST(MessagesCli, ShowNamesEscaped)
         {"a disk image that is none, with a line break", {"install", dir.file("logo.SYS"), dir.file("disk\n.img")}, 1,
          "glimmerly-cli: " + d + "/disk\\n.img is not a disk image"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const CommandResult r = Cli(c.args);
-        EXPECT_EQ(r.exitCode, c.exitCode);
-        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
-        EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
-        EXPECT_EQ(r.err.find('\t'), std::string::npos);
-    }
+    ExpectMessages(cases);
 
     const CommandResult info = Cli({"info", dir.file("a\nb.bmp")});
     EXPECT_EQ(info.exitCode, 0) << info.err;
