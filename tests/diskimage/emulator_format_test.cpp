@@ -39,18 +39,6 @@ extern char** environ;
 namespace glimmerly::test {
 namespace {
 
-std::string WriteLogo(const TempDir& dir, const std::string& name, int seed)
-{
-    BmpSpec spec;
-    spec.clrImportant = 200;
-    spec.xPels = 3790;
-    spec.yPels = 3780;
-    spec.pixel = [seed](int x, int y) { return static_cast<std::uint8_t>((x * seed + y) % 256); };
-    const std::string path = dir.file(name);
-    WriteBmp(path, spec);
-    return path;
-}
-
 // "" for a file that cannot be read, as /proc/PID/cmdline of a process
 // that ends while it is read.
 std::string FileText(const std::string& path)
@@ -241,7 +229,7 @@ const FormatCase kFormats[] = {
 TEST_F(EmulatorImage, InstallKeepsEachFormatsOwnBookkeeping)
 {
     const TestVolume raw = RawDisk("raw.img");
-    const std::string logo = WriteLogo(dir_, "logo.sys", 3);
+    const std::string logo = WriteSeededLogo(dir_, "logo.sys", 3);
     for (const FormatCase& format : kFormats) {
         SCOPED_TRACE(format.label);
         const std::string image = dir_.file(std::string("disk-") + std::to_string(&format - kFormats) + "." + format.extension);
@@ -272,7 +260,7 @@ TEST_F(EmulatorImage, UninstallPutsTheBackupBackInAQcow2)
     PutFile(raw, "LOGO.SYS", SomeBytes(129078, 9));
     const std::string image = dir_.file("disk.qcow2");
     MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw.image, image});
-    const std::string logo = WriteLogo(dir_, "logo.sys", 3);
+    const std::string logo = WriteSeededLogo(dir_, "logo.sys", 3);
     EXPECT_EQ(InstallLogo(logo, image, {}).backupName, "LOGO.BAK");
     const LogoUninstallResult back = UninstallLogo(image, {});
     EXPECT_EQ(back.restoredFrom, "LOGO.BAK");
@@ -296,7 +284,7 @@ TEST_F(EmulatorImage, AnImageAnotherQemuServesIsRefusedUntouched)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(std::filesystem::exists(socket)) << emulator.output();
 
-        const std::string logo = WriteLogo(dir_, "logo.sys", 3);
+        const std::string logo = WriteSeededLogo(dir_, "logo.sys", 3);
         // The look through QEMU, the question before an install, the install.
         for (const int way : {0, 1, 2}) {
             try {
@@ -338,7 +326,7 @@ TEST_F(EmulatorImage, FormatsQemuOnlyReadsAreRefusedWithTheirReason)
           "encrypt.format=luks,encrypt.key-secret=sec0,encrypt.iter-time=10", raw.image},
          "encrypted qcow2"},
     };
-    const std::string logo = WriteLogo(dir_, "logo.sys", 3);
+    const std::string logo = WriteSeededLogo(dir_, "logo.sys", 3);
     for (const ReadOnlyCase& c : cases) {
         SCOPED_TRACE(c.label);
         const std::string image = dir_.file(std::string("ro-") + std::to_string(&c - cases) + ".img");
@@ -380,7 +368,7 @@ TEST_F(EmulatorImage, ADifferencingVhdIsRefusedWithItsReason)
     bytes[bytes.size() - 512 + 63] = 4;
     std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     try {
-        InstallLogo(WriteLogo(dir_, "logo.sys", 3), image, {});
+        InstallLogo(WriteSeededLogo(dir_, "logo.sys", 3), image, {});
         ADD_FAILURE() << "written";
     } catch (const DiskImageError& e) {
         EXPECT_NE(std::string(e.what()).find("differencing VHD"), std::string::npos) << e.what();
@@ -395,7 +383,7 @@ TEST_F(EmulatorImage, WithoutTheMountToolsTodaysRefusalSaysWhatIsMissing)
     const std::string image = dir_.file("disk.qcow2");
     MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw.image, image});
     const auto before = ReadBytes(image);
-    const std::string logo = WriteLogo(dir_, "logo.sys", 3);
+    const std::string logo = WriteSeededLogo(dir_, "logo.sys", 3);
     const std::string path = std::getenv("PATH");
     ::setenv("PATH", dir_.file("nowhere").c_str(), 1);
     std::string message;
@@ -420,7 +408,7 @@ TEST_F(EmulatorImage, AConnectionRefusedBeforeQemuListensIsTriedAgain)
     const TestVolume raw = RawDisk("raw.img");
     const std::string image = dir_.file("disk.qcow2");
     MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw.image, image});
-    const std::string logo = WriteLogo(dir_, "logo.sys", 3);
+    const std::string logo = WriteSeededLogo(dir_, "logo.sys", 3);
     const std::string early = dir_.file("early-nbdfuse");
     const std::string starts = dir_.file("starts");
     std::filesystem::create_directories(early);
@@ -494,7 +482,7 @@ TEST_F(EmulatorImage, SigkillMidInstallIntoQcow2IsUndoneByTheNextInstall)
 {
     const TestVolume raw = RawDisk("raw.img");
     const std::string image = dir_.file("killed.qcow2");
-    const std::string logo = WriteLogo(dir_, "logo.sys", 3);
+    const std::string logo = WriteSeededLogo(dir_, "logo.sys", 3);
     MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw.image, image});
     const int status = InstallSignalledMidChange(dir_, logo, image, SIGKILL);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
@@ -527,7 +515,7 @@ TEST_F(EmulatorImage, EndSignalsMidInstallLeaveNothingMountedOrRunning)
 {
     const TestVolume raw = RawDisk("raw.img");
     const std::string image = dir_.file("signalled.qcow2");
-    const std::string logo = WriteLogo(dir_, "logo.sys", 3);
+    const std::string logo = WriteSeededLogo(dir_, "logo.sys", 3);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw.image, image});

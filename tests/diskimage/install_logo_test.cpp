@@ -15,19 +15,6 @@
 namespace glimmerly::test {
 namespace {
 
-// An animated logo whose pixels depend on `seed`, so two logos differ.
-std::string WriteLogo(const TempDir& dir, const std::string& name, int seed)
-{
-    BmpSpec spec;
-    spec.clrImportant = 200;
-    spec.xPels = 3790;
-    spec.yPels = 3780;
-    spec.pixel = [seed](int x, int y) { return static_cast<std::uint8_t>((x * seed + y) % 256); };
-    const std::string path = dir.file(name);
-    WriteBmp(path, spec);
-    return path;
-}
-
 struct ImageCase {
     const char* label;
     std::function<TestVolume(const TempDir&)> make;
@@ -48,7 +35,7 @@ TEST_P(InstallOnImage, LogoArrivesWholeAndNothingElseChanges)
     PutFile(volume, "SUB/INNER.DAT", inner);
     const auto before = ReadBytes(volume.image);
 
-    const std::string logo = WriteLogo(dir, "first.sys", 3);
+    const std::string logo = WriteSeededLogo(dir, "first.sys", 3);
     const LogoInstallResult result = InstallLogo(logo, volume.image, {});
 
     EXPECT_EQ(result.fileName, "LOGO.SYS");
@@ -76,9 +63,9 @@ TEST_P(InstallOnImage, BackupsStackUpAndUninstallPutsThemBackInOrder)
 {
     TempDir dir;
     const TestVolume volume = GetParam().make(dir);
-    const std::string first = WriteLogo(dir, "first.sys", 3);
-    const std::string second = WriteLogo(dir, "second.sys", 5);
-    const std::string third = WriteLogo(dir, "third.sys", 7);
+    const std::string first = WriteSeededLogo(dir, "first.sys", 3);
+    const std::string second = WriteSeededLogo(dir, "second.sys", 5);
+    const std::string third = WriteSeededLogo(dir, "third.sys", 7);
 
     EXPECT_EQ(InstallLogo(first, volume.image, {}).backupName, "");
     EXPECT_EQ(InstallLogo(second, volume.image, {}).backupName, "LOGO.BAK");
@@ -128,7 +115,7 @@ TEST(InstallLogo, SoundVolumesOfEveryShapeAreAccepted)
         {300 * 1024, {"-F", "32", "-s", "8"}}, {40 * 1024, {"-F", "32", "-s", "1", "-R", "64", "-f", "1"}},
     };
     TempDir dir;
-    const std::string logo = WriteLogo(dir, "logo.sys", 3);
+    const std::string logo = WriteSeededLogo(dir, "logo.sys", 3);
     for (const auto& [kib, options] : shapes) {
         std::string label = std::to_string(kib) + " KiB";
         for (const std::string& o : options)
@@ -180,7 +167,7 @@ TEST(InstallLogo, PartitionNumberChoosesAmongSeveral)
     MustRun({"sfdisk", "--quiet", image}, "label: dos\nstart=2048, size=38912, type=83\nstart=43008, type=6\n");
     MustRun({"mkfs.fat", "-F", "16", "--offset", "43008", image, std::to_string((40 * kMiB - 43008 * 512) / 1024)});
     const TestVolume second{image, 43008 * 512, 40 * kMiB - 43008 * 512};
-    const std::string logo = WriteLogo(dir, "logo.sys", 3);
+    const std::string logo = WriteSeededLogo(dir, "logo.sys", 3);
 
     // The first FAT partition is found past a Linux one, and --partition 2 names it.
     EXPECT_EQ(InstallLogo(logo, image, {}).volume.partition, 2);

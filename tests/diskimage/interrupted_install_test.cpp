@@ -148,16 +148,6 @@ KilledRun RunCliKilledAt(const std::string& folder, const std::vector<std::strin
     return run;
 }
 
-std::string WriteLogo(const TempDir& dir, const std::string& name, int seed)
-{
-    BmpSpec spec;
-    spec.clrImportant = 200;
-    spec.pixel = [seed](int x, int y) { return static_cast<std::uint8_t>((x * seed + y) % 200); };
-    const std::string path = dir.file(name);
-    WriteBmp(path, spec);
-    return path;
-}
-
 using Files = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
 
 // The root folder holds exactly `files` (with README.TXT and SUB), each with its bytes.
@@ -318,8 +308,8 @@ TEST_P(InterruptedChange, EveryCallKilledLeavesTheImageBeforeOrAfterAndNothingEl
     story.inner = SomeBytes(70000, 2);
     PutFile(story.original, "README.TXT", story.readme);
     PutFile(story.original, "SUB/INNER.DAT", story.inner);
-    const auto oldBytes = ReadBytes(WriteLogo(dir, "old.sys", 3));
-    story.newLogo = WriteLogo(dir, "new.sys", 5);
+    const auto oldBytes = ReadBytes(WriteSeededLogo(dir, "old.sys", 3));
+    story.newLogo = WriteSeededLogo(dir, "new.sys", 5);
     story.newBytes = ReadBytes(story.newLogo);
     if (story.what.uninstall) {
         PutFile(story.original, "LOGO.BAK", oldBytes);

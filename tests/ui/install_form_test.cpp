@@ -44,17 +44,6 @@ std::string MissingTool()
     if (const std::string missing = MissingTool(); !missing.empty())                    \
     GTEST_SKIP() << missing << " is not installed; disk images cannot be made or read"
 
-// A logo that Load accepts, its pixels depending on `seed` so two logos differ.
-std::string WriteLogo(const test::TempDir& dir, const std::string& name, int seed)
-{
-    test::BmpSpec spec;
-    spec.clrImportant = 200;
-    spec.pixel = [seed](int x, int y) { return static_cast<std::uint8_t>((x * seed + y) % 200); };
-    const std::string path = dir.file(name);
-    test::WriteBmp(path, spec);
-    return path;
-}
-
 void LoadLogo(FormRig& rig, TMainForm& form, const std::string& path)
 {
     rig.dialogs.answers.push_back(path);
@@ -77,8 +66,8 @@ TEST(InstallForm, WritesTheLogoAndNamesTheBackupOnASecondInstall)
     auto form = rig.makeForm();
     EXPECT_FALSE(form->actInstall->isEnabled());
     const TestVolume volume = test::MakePartitionedFat(rig.dir.file("win95.img"), 20, 16, "6");
-    const std::string first = WriteLogo(rig.dir, "first.sys", 3);
-    const std::string second = WriteLogo(rig.dir, "second.sys", 5);
+    const std::string first = test::WriteSeededLogo(rig.dir, "first.sys", 3);
+    const std::string second = test::WriteSeededLogo(rig.dir, "second.sys", 5);
 
     LoadLogo(rig, *form, first);
     ASSERT_TRUE(form->btnInstall->isEnabled());
@@ -130,7 +119,7 @@ TEST(InstallForm, CancellingTheDialogOrTheQuestionWritesNothing)
     FormRig rig;
     auto form = rig.makeForm();
     const TestVolume volume = test::MakeFloppy(rig.dir.file("boot.ima"));
-    LoadLogo(rig, *form, WriteLogo(rig.dir, "logo.sys", 3));
+    LoadLogo(rig, *form, test::WriteSeededLogo(rig.dir, "logo.sys", 3));
     const auto before = ReadBytes(volume.image);
 
     rig.dialogs.answers.push_back(std::nullopt);
@@ -162,7 +151,7 @@ TEST(InstallForm, TellsOnceThatAnInterruptedInstallWasUndone)
         const InstallJournal journal(image, "install of LOGO.SYS", VolumeBookkeeping(image, found));
     }
     test::MustRun({"mdel", "-i", volume.mtoolsImage(), "::/LOGO.SYS"});
-    const std::string logo = WriteLogo(rig.dir, "new.sys", 3);
+    const std::string logo = test::WriteSeededLogo(rig.dir, "new.sys", 3);
     LoadLogo(rig, *form, logo);
 
     Install(rig, *form, volume.image, true);
@@ -236,7 +225,7 @@ TEST(InstallForm, IntoAQcow2ServesItOnceForTheQuestionAndOnceForTheInstall)
     const TestVolume layout = test::MakePartitionedFat(rig.dir.file("raw.img"), 20, 16, "6");
     const std::string image = rig.dir.file("disk.qcow2");
     test::MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", layout.image, image});
-    const std::string logo = WriteLogo(rig.dir, "logo.sys", 3);
+    const std::string logo = test::WriteSeededLogo(rig.dir, "logo.sys", 3);
     LoadLogo(rig, *form, logo);
     CountedStarts starts(rig.dir);
 
@@ -285,7 +274,7 @@ TEST_P(InstallFormRefuses, ShowsTheMessageAndLeavesTheImageAlone)
     auto form = rig.makeForm();
     const std::string image = rig.dir.file("disk.img");
     const std::function<void()> undo = GetParam().make(image);
-    LoadLogo(rig, *form, WriteLogo(rig.dir, "logo.sys", 3));
+    LoadLogo(rig, *form, test::WriteSeededLogo(rig.dir, "logo.sys", 3));
     const auto before = ReadBytes(image);
 
     Install(rig, *form, image, true);
