@@ -17,6 +17,7 @@
 
 #include "diskimage/disk_image_error.h"
 #include "diskimage/image_container.h"
+#include "platform/environment.h"
 #include "platform/io_error.h"
 #include "platform/mount_folder.h"
 #include "platform/paths.h"
@@ -337,13 +338,10 @@ EmulatorImageMount::EmulatorImageMount(const std::string& imagePath, int imageFd
         }
 
         // A folder only we can enter, for the socket and the mount point.
-        std::error_code noTemp;
-        std::string tempFolder = std::filesystem::temp_directory_path(noTemp).lexically_normal().string();
-        if (noTemp || tempFolder.empty())
+        std::string tempFolder = TemporaryFolder();
+        if (std::error_code notThere; !std::filesystem::is_directory(tempFolder, notThere))
             tempFolder = "/tmp";  // TMPDIR names no folder
-        SweepDeadMounts(tempFolder.size() > 1 && tempFolder.back() == '/' ? tempFolder.substr(0, tempFolder.size() - 1)
-                                                                           : tempFolder,
-                        environment);
+        SweepDeadMounts(tempFolder, environment);
         const std::string parent =
             tempFolder.size() + 32 > UnixSocketPathMax() ? std::string("/tmp") : tempFolder;
         int error = 0;

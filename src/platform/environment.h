@@ -15,9 +15,9 @@ std::optional<std::string> EnvironmentValue(const char* name);
 // path, else $HOME/.config (./.config without a HOME). Not created.
 std::string ConfigHome();
 
-// The folder for temporary files: $TMPDIR when it is an absolute path, else
-// /tmp (on Windows, the folder GetTempPath names: %TMP%, %TEMP%...). Not
-// created.
+// The folder for temporary files, without a trailing separator: $TMPDIR
+// when it is an absolute path, else /tmp (on Windows, the folder GetTempPath
+// names: %TMP%, %TEMP%...). Not created.
 std::string TemporaryFolder();
 
 }  // namespace glimmerly

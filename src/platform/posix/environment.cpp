@@ -20,9 +20,13 @@ std::string ConfigHome()
 
 std::string TemporaryFolder()
 {
-    if (const auto tmp = EnvironmentValue("TMPDIR"); tmp && tmp->starts_with('/'))
-        return *tmp;
-    return "/tmp";
+    std::string folder = EnvironmentValue("TMPDIR").value_or("");
+    if (!folder.starts_with('/'))
+        return "/tmp";
+    // "/tmp/" and "/tmp" name one folder; "/" keeps its own.
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
 }
 
 }  // namespace glimmerly
