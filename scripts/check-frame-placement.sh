@@ -50,12 +50,16 @@ start() {
     pids+=($app)
     wid=$(xdotool search --sync --onlyvisible --name '^Glimmerly - Windows 95' | head -1)
     # On a busy machine the frame may come later than the window.
-    for _ in $(seq 200); do xprop -id "$wid" _NET_FRAME_EXTENTS | grep -q ' = ' && break; sleep 0.05; done
+    for _ in $(seq 600); do xprop -id "$wid" _NET_FRAME_EXTENTS | grep -q ' = ' && break; sleep 0.05; done
     sleep 1.5
     local info extents
     info=$(xwininfo -id "$wid")
     extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
     read -r fl fr ft fb <<<"$extents"
+    if ! [[ "$fl$fr$ft$fb" =~ ^[0-9]+$ ]]; then
+        echo "FAIL the window manager gave the window no frame extents in 30 s: $extents"
+        exit 1
+    fi
     cx=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
     cy=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
     cw=$(awk '/Width:/ {print $2}' <<<"$info")
