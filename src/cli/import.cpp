@@ -5,6 +5,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/preview_args.h"
 #include "cli/slot_args.h"
 #include "import/import_picture.h"
 #include "import/picture_decoder.h"
@@ -30,13 +31,10 @@ int RunImport(const std::vector<std::string>& args)
         throw UsageError("--dither and --no-dither exclude each other");
     options.dither = !parsed.has("no-dither");
     options.fit = parsed.has("fit");
-    if (const std::string* shape = parsed.value("shape")) {
+    if (parsed.has("shape")) {
         if (!options.fit)
             throw UsageError("--shape is the shape --fit fits for, and needs --fit");
-        const auto named = ScreenShapeNamed(*shape);
-        if (!named)
-            throw UsageError("--shape must be 640x400 or 4:3, not " + *shape);
-        options.shape = *named;
+        options.shape = ShapeOption(parsed);
     }
 
     const std::string& in = parsed.positional[0];

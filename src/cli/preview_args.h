@@ -12,7 +12,7 @@
 namespace glimmerly::cli {
 
 // The value of --shape: "640x400" (the default) or "4:3"; any other is a
-// UsageError.
+// UsageError. Import's --fit reads its shape here too.
 ScreenShape ShapeOption(const ParsedArgs& parsed);
 
 // The picture of the logo `path`, or nothing after printing why it was refused.

@@ -84,6 +84,7 @@ struct LiqDeleter {
     void operator()(liq_attr* p) const { liq_attr_destroy(p); }
     void operator()(liq_image* p) const { liq_image_destroy(p); }
     void operator()(liq_result* p) const { liq_result_destroy(p); }
+    void operator()(liq_histogram* p) const { liq_histogram_destroy(p); }
 };
 template <class T>
 using LiqPtr = std::unique_ptr<T, LiqDeleter>;
@@ -100,7 +101,21 @@ void Check(liq_error err, const char* what)
                         std::to_string(static_cast<int>(err)) + ")");
 }
 
-using LiqHistogramPtr = std::unique_ptr<liq_histogram, void (*)(liq_histogram*)>;
+LiqPtr<liq_attr> NewAttr()
+{
+    LiqPtr<liq_attr> attr(liq_attr_create());
+    if (!attr)
+        throw ImportRefused("the picture could not be reduced: libimagequant did not start");
+    return attr;
+}
+
+LiqPtr<liq_histogram> NewHistogram(liq_attr* attr)
+{
+    LiqPtr<liq_histogram> histogram(liq_histogram_create(attr));
+    if (!histogram)
+        throw ImportRefused("the picture could not be reduced: out of memory (histogram)");
+    return histogram;
+}
 
 // libimagequant's progress callback: 0 stops it.
 int GoOn(float, void* user)
@@ -159,9 +174,7 @@ IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither,
         }
     }
 
-    const LiqPtr<liq_attr> attr(liq_attr_create());
-    if (!attr)
-        throw ImportRefused("the picture could not be reduced: libimagequant did not start");
+    const LiqPtr<liq_attr> attr = NewAttr();
     Check(liq_set_max_colors(attr.get(), colors), "colors");
     if (cancel != nullptr)
         liq_attr_set_progress_callback(attr.get(), &GoOn, const_cast<std::atomic<bool>*>(cancel));
@@ -197,9 +210,7 @@ IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither,
             liq_image_create_rgba(attr.get(), sample.data(), static_cast<int>(sw), static_cast<int>(sh), 0));
         if (!sampled)
             throw ImportRefused("the picture could not be reduced: libimagequant refused its size");
-        const LiqHistogramPtr histogram(liq_histogram_create(attr.get()), &liq_histogram_destroy);
-        if (!histogram)
-            throw ImportRefused("the picture could not be reduced: out of memory (histogram)");
+        const LiqPtr<liq_histogram> histogram = NewHistogram(attr.get());
         Check(liq_histogram_add_image(histogram.get(), attr.get(), sampled.get()), "histogram");
         if (anyTransparent)
             Check(liq_histogram_add_fixed_color(histogram.get(), clearEntry, 0), "transparent entry");
@@ -220,9 +231,7 @@ IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither,
     LiqPtr<liq_attr> plainAttr;
     LiqPtr<liq_result> plainResult;
     if (!dither) {
-        plainAttr.reset(liq_attr_create());
-        if (!plainAttr)
-            throw ImportRefused("the picture could not be reduced: libimagequant did not start");
+        plainAttr = NewAttr();
         Check(liq_set_max_colors(plainAttr.get(), colors), "colors");
         Check(liq_set_speed(plainAttr.get(), 10), "speed");
         // The second result sorts its entries by their counts, with qsort,
@@ -232,9 +241,7 @@ IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither,
         std::vector<liq_histogram_entry> entries;
         for (unsigned i = 0; i < made->count; ++i)
             entries.push_back(liq_histogram_entry{made->entries[i], made->count - i});
-        const LiqHistogramPtr histogram(liq_histogram_create(plainAttr.get()), &liq_histogram_destroy);
-        if (!histogram)
-            throw ImportRefused("the picture could not be reduced: out of memory (histogram)");
+        const LiqPtr<liq_histogram> histogram = NewHistogram(plainAttr.get());
         Check(liq_histogram_add_colors(histogram.get(), plainAttr.get(), entries.data(),
                                        static_cast<int>(entries.size()), 0),
               "palette");

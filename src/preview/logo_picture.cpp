@@ -39,18 +39,28 @@ std::vector<std::uint8_t> RepeatPixels(const std::vector<std::uint8_t>& stored, 
     return pixels;
 }
 
+namespace {
+
+// Sets the shown pixels and their size from the stored ones.
+void ShowIn(LogoPicture& picture, ScreenShape shape)
+{
+    picture.shape = shape;
+    const PixelRepeat repeat = RepeatFor(shape);
+    picture.width = kFullWidth * repeat.across;
+    picture.height = kFullHeight * repeat.down;
+    picture.pixels = RepeatPixels(picture.stored, repeat);
+}
+
+}  // namespace
+
 LogoPicture LogoPicture::inShape(ScreenShape other) const
 {
     LogoPicture picture;
     picture.fileName = fileName;
     picture.palette = palette;
     picture.firstCycled = firstCycled;
-    picture.shape = other;
-    const PixelRepeat repeat = RepeatFor(other);
-    picture.width = kFullWidth * repeat.across;
-    picture.height = kFullHeight * repeat.down;
     picture.stored = stored;
-    picture.pixels = RepeatPixels(stored, repeat);
+    ShowIn(picture, other);
     return picture;
 }
 
@@ -83,11 +93,7 @@ LogoPictureLoad LoadLogoPicture(const std::string& path, ScreenShape shape)
         const std::uint8_t* row = stored.data() + (height - 1 - fromTop) * width;
         std::copy(row, row + width, picture.stored.data() + fromTop * width);
     }
-    picture.shape = shape;
-    const PixelRepeat repeat = RepeatFor(shape);
-    picture.width = kFullWidth * repeat.across;
-    picture.height = kFullHeight * repeat.down;
-    picture.pixels = RepeatPixels(picture.stored, repeat);
+    ShowIn(picture, shape);
     load.picture = std::move(picture);
     return load;
 }
