@@ -112,12 +112,11 @@ QWidget* MakeHelpFinder(const HelpFile& file, const std::function<void(std::uint
     });
     tabs->addTab(find.page, QStringLiteral("Find"));
     // A search page puts the cursor where the typing goes.
-    QObject::connect(tabs, &QTabWidget::currentChanged, window, [tabs, indexEdit, findEdit](int page) {
+    QObject::connect(tabs, &QTabWidget::currentChanged, window, [indexEdit, findEdit](int page) {
         if (page == 1)
             indexEdit->setFocus();
         else if (page == 2)
             findEdit->setFocus();
-        (void)tabs;
     });
 
     auto* buttons = new QHBoxLayout;

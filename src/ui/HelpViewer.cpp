@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include <QCloseEvent>
 #include <QApplication>
@@ -26,6 +27,21 @@
 #include "ui/window_placement.h"
 
 namespace glimmerly {
+namespace {
+
+// What the help window keeps clear of: the main window, then the modal
+// dialog that asked for help, if one did.
+std::vector<WindowRect> WindowsToAvoid(QWidget* owner)
+{
+    std::vector<WindowRect> avoid;
+    if (owner)
+        avoid.push_back(OuterFrame(*owner));
+    if (QWidget* asking = QApplication::activeModalWidget())
+        avoid.push_back(OuterFrame(*asking));
+    return avoid;
+}
+
+}  // namespace
 
 // The topic window, which tells its viewer when the user closes it.
 class TQtHelpViewer::TopicWindow : public QWidget {
@@ -110,9 +126,7 @@ bool TQtHelpViewer::showTopic(std::uint32_t context)
     // user is working in.
     QWidget* asking = QApplication::activeModalWidget();
     if (asking && !fresh && Overlaps(OuterFrame(*topicWindow_), OuterFrame(*asking))) {
-        std::vector<WindowRect> avoid{OuterFrame(*asking)};
-        if (owner_)
-            avoid.insert(avoid.begin(), OuterFrame(*owner_));
+        const std::vector<WindowRect> avoid = WindowsToAvoid(owner_);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         const WindowRect frame = OuterFrame(*topicWindow_);
         const WindowPos at = BesideWindows(avoid, frame.width, frame.height, screen.width(), screen.height());
@@ -166,12 +180,7 @@ void TQtHelpViewer::placeTopicWindow()
     constexpr int defaultWidth = 460;
     constexpr int defaultHeight = 360;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    // Neither the main window nor the dialog that asked is covered.
-    std::vector<WindowRect> avoid;
-    if (owner_)
-        avoid.push_back(OuterFrame(*owner_));
-    if (QWidget* asking = QApplication::activeModalWidget())
-        avoid.push_back(OuterFrame(*asking));
+    const std::vector<WindowRect> avoid = WindowsToAvoid(owner_);
     // The help window's frame is not there before it is shown: the main
     // window's stands in for it.
     int frameWidth = 0, frameHeight = 0;
