@@ -18,6 +18,7 @@
 #include "logo/merge.h"
 #include "preview/gif_export.h"
 #include "preview/logo_picture.h"
+#include "rules/screen_shape_setting.h"
 #include "rules/file_step_text.h"
 #include "settings/ini_file.h"
 #include "ui/BusyCursor.h"
@@ -32,8 +33,6 @@
 namespace glimmerly {
 namespace {
 
-// The remembered screen shape: "640x400" or "4:3" in the "Settings" section.
-const char* const kShapeKey = "ScreenShape";
 constexpr std::uint32_t kFourByThreeHelp = 59;
 
 }  // namespace
@@ -81,7 +80,7 @@ void TLogoPage::Wire()
     OnGuarded(w.btnExport, &QPushButton::clicked, services, [this] { btnExportClick(); });
     OnGuarded(w.actExportAnimation, &QAction::triggered, services, [this] { btnExportClick(); });
     const IniFile settings(services.iniFileName());
-    w.cbFourByThree->setChecked(settings.readString("Settings", kShapeKey, "") == ScreenShapeName(ScreenShape::Monitor4x3));
+    w.cbFourByThree->setChecked(ReadScreenShape(settings) == ScreenShape::Monitor4x3);
     OnGuarded(w.cbFourByThree, &QCheckBox::clicked, services, [this] { cbFourByThreeClick(); });
 }
 
@@ -95,7 +94,7 @@ void TLogoPage::cbFourByThreeClick()
     TMainForm& w = window_;
     try {
         IniFile settings(w.services().iniFileName());
-        settings.writeString("Settings", kShapeKey, std::string(ScreenShapeName(shape())));
+        WriteScreenShape(settings, shape());
     } catch (const IniWriteError& e) {
         w.reportSettingsWriteError(e.what());
     }
