@@ -217,17 +217,17 @@ TEST(OpenDialogs, ANameTypedWithoutExtensionFindsItsFileWhateverTheCase)
     test::ScriptedDialogs runner;
     TDM1 dm(runner);
     runner.answers = {dir.file("photo"), dir.file("logo"), dir.file("new")};
-    ASSERT_TRUE(dm.Execute(dm.OpenDialog1, nullptr));
-    EXPECT_EQ(dm.OpenDialog1.FileName, dir.file("photo.bmp"));
-    ASSERT_TRUE(dm.Execute(dm.OpenDialog2, nullptr));
-    EXPECT_EQ(dm.OpenDialog2.FileName, dir.file("logo.Sys"));
+    ASSERT_TRUE(dm.Execute(dm.OpenBitmapDialog, nullptr));
+    EXPECT_EQ(dm.OpenBitmapDialog.FileName, dir.file("photo.bmp"));
+    ASSERT_TRUE(dm.Execute(dm.OpenLogoDialog, nullptr));
+    EXPECT_EQ(dm.OpenLogoDialog.FileName, dir.file("logo.Sys"));
     // A save dialog writes the name as typed.
-    ASSERT_TRUE(dm.Execute(dm.SaveDialog1, nullptr));
-    EXPECT_EQ(dm.SaveDialog1.FileName, dir.file("new.BMP"));
+    ASSERT_TRUE(dm.Execute(dm.SaveBitmapDialog, nullptr));
+    EXPECT_EQ(dm.SaveBitmapDialog.FileName, dir.file("new.BMP"));
 
     // Qt's own dialog takes photo.bmp for "photo" instead of refusing it.
-    dm.OpenDialog1.FileName = dir.file("photo.bmp");
-    const std::unique_ptr<QFileDialog> qt = MakeFileDialog(nullptr, dm.OpenDialog1);
+    dm.OpenBitmapDialog.FileName = dir.file("photo.bmp");
+    const std::unique_ptr<QFileDialog> qt = MakeFileDialog(nullptr, dm.OpenBitmapDialog);
     qt->show();
     auto* edit = qt->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(edit, nullptr);

@@ -340,7 +340,7 @@ TEST(ImportRoute, BitmapsGoByFilterAndByWhatChooseTakes)
     rig.choose(rig.form->AnimStuff, kOtherPicturesFilter, dir.file("plain.bmp"));
     EXPECT_TRUE(rig.import.shown.empty());
     EXPECT_EQ(rig.form->AnimStuff.FileName, dir.file("plain.bmp"));
-    EXPECT_EQ(rig.importDm.OpenDialog1.FilterIndex, kOtherPicturesFilter);  // shown next time
+    EXPECT_EQ(rig.importDm.OpenBitmapDialog.FilterIndex, kOtherPicturesFilter);  // shown next time
 
     // ... and one it refuses is imported, beside it under a name of its own.
     rig.import.answers.push_back({});
@@ -473,13 +473,13 @@ TEST(ImportForm, QtChooseDialogOpensWithItsFilterAndReportsTheOneShown)
     test::ScriptedDialogs runner;
     TDM1 dm(runner);
     QFileDialog first;
-    ConfigureFileDialog(first, dm.OpenDialog1);
+    ConfigureFileDialog(first, dm.OpenBitmapDialog);
     EXPECT_EQ(ShownFilterIndex(first), 1);
 
-    dm.OpenDialog1.FilterIndex = kOtherPicturesFilter;
-    dm.OpenDialog1.FileName = dir.file("a.bmp");
+    dm.OpenBitmapDialog.FilterIndex = kOtherPicturesFilter;
+    dm.OpenBitmapDialog.FileName = dir.file("a.bmp");
     QFileDialog qt;
-    ConfigureFileDialog(qt, dm.OpenDialog1);
+    ConfigureFileDialog(qt, dm.OpenBitmapDialog);
     EXPECT_EQ(qt.selectedNameFilter(), "Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP *.TGA *.PSD *.PNM *.PPM *.PGM)");
     EXPECT_EQ(ShownFilterIndex(qt), kOtherPicturesFilter);
     qt.selectNameFilter(qt.nameFilters().first());
