@@ -35,26 +35,26 @@ TEST(WhatsThis, ModeEndsAfterOneHelpRequestWhateverItShows)
     auto form = rig.makeForm();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->PageControl1->setCurrentWidget(form->tsStatic);
+    Find<QTabWidget>(*form, "tabPages")->setCurrentWidget(Find<QWidget>(*form, "tsStatic"));
 
     // A click on the page's free space: its full topic, and the mode ends.
     QWhatsThis::enterWhatsThisMode();
-    QTest::mouseClick(form->tsStatic, Qt::LeftButton, {}, QPoint(200, 140));
+    QTest::mouseClick(Find<QWidget>(*form, "tsStatic"), Qt::LeftButton, {}, QPoint(200, 140));
     EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"topic", 34}}));
     EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
 
     // The next click works its control again.
     rig.viewer.calls.clear();
     int clicked = 0;
-    QObject::connect(form->btnHelp, &QPushButton::clicked, [&] { ++clicked; });
-    form->PageControl1->setCurrentWidget(form->tsAbout);
-    QTest::mouseClick(form->btnHelp, Qt::LeftButton);
+    QObject::connect(Find<QPushButton>(*form, "btnHelp"), &QPushButton::clicked, [&] { ++clicked; });
+    Find<QTabWidget>(*form, "tabPages")->setCurrentWidget(Find<QWidget>(*form, "tsAbout"));
+    QTest::mouseClick(Find<QPushButton>(*form, "btnHelp"), Qt::LeftButton);
     EXPECT_EQ(clicked, 1);
 
     // A control's pop-up ends it too.
     rig.viewer.calls.clear();
     QWhatsThis::enterWhatsThisMode();
-    QTest::mouseClick(form->btnHelp, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(*form, "btnHelp"), Qt::LeftButton);
     EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"popup", 20}}));
     EXPECT_EQ(clicked, 1);
     EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
@@ -160,18 +160,18 @@ TEST(PageLabels, StopBeforeTheThumbnailWithTheWholeTextInATooltip)
     test::WriteBmp(one, test::FullSizeWithColors(1));
     rig.choose(*form, form->AnimStuff, longName);
     rig.choose(*form, form->StatStuff, one);
-    ASSERT_EQ(form->lblStatColors->toolTip().isEmpty() ? form->lblStatColors->text() : form->lblStatColors->toolTip(),
+    ASSERT_EQ(Find<QLabel>(*form, "lblStatColors")->toolTip().isEmpty() ? Find<QLabel>(*form, "lblStatColors")->text() : Find<QLabel>(*form, "lblStatColors")->toolTip(),
               QStringLiteral("Too many animation colors"));
 
-    const QString shownName = form->lblAnimName->text();
+    const QString shownName = Find<QLabel>(*form, "lblAnimName")->text();
     EXPECT_TRUE(shownName.contains(QChar(0x2026))) << shownName.toStdString();
     EXPECT_TRUE(shownName.endsWith(QStringLiteral(".bmp")));
-    EXPECT_FALSE(form->lblAnimName->toolTip().isEmpty());
-    EXPECT_TRUE(longName.find(form->lblAnimName->toolTip().toStdString()) != std::string::npos ||
-                form->lblAnimName->toolTip().toStdString().find("no page could show whole") != std::string::npos);
+    EXPECT_FALSE(Find<QLabel>(*form, "lblAnimName")->toolTip().isEmpty());
+    EXPECT_TRUE(longName.find(Find<QLabel>(*form, "lblAnimName")->toolTip().toStdString()) != std::string::npos ||
+                Find<QLabel>(*form, "lblAnimName")->toolTip().toStdString().find("no page could show whole") != std::string::npos);
 
     // No label of a page reaches the panel or covers another control.
-    for (QWidget* page : {form->tsAnimation, form->tsStatic, form->tsLogo}) {
+    for (QWidget* page : {Find<QWidget>(*form, "tsAnimation"), Find<QWidget>(*form, "tsStatic"), Find<QWidget>(*form, "tsLogo")}) {
         const QList<QLabel*> labels = page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
         for (const QLabel* label : labels) {
             EXPECT_LT(label->geometry().right(), 240) << label->objectName().toStdString();
@@ -188,8 +188,8 @@ TEST(PageLabels, StopBeforeTheThumbnailWithTheWholeTextInATooltip)
     const std::string shortName = rig.dir.file("short.bmp");
     test::WriteBmp(shortName, test::FullSizeWithColors(4));
     rig.choose(*form, form->AnimStuff, shortName);
-    EXPECT_EQ(form->lblAnimName->toolTip(), QString());
-    EXPECT_FALSE(form->lblAnimName->text().contains(QChar(0x2026)));
+    EXPECT_EQ(Find<QLabel>(*form, "lblAnimName")->toolTip(), QString());
+    EXPECT_FALSE(Find<QLabel>(*form, "lblAnimName")->text().contains(QChar(0x2026)));
 }
 
 TEST(WindowKinds, MainWindowIsNormalAndFixedDialogsOfferNoMaximising)

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,19 @@
 #include "ui/MainForm.h"
 
 namespace glimmerly::test {
+
+// The control named `name` under `root`, found as a user finds it: by what
+// it is, not by where it sits. A control that is not there stops the test
+// with its name.
+template <class W>
+W* Find(const QObject& root, const char* name)
+{
+    W* found = root.findChild<W*>(QString::fromLatin1(name));
+    if (found == nullptr)
+        throw std::logic_error(std::string("no ") + W::staticMetaObject.className() + " named " + name + " in " +
+                               root.objectName().toStdString());
+    return found;
+}
 
 struct RecordingMessages : TMessageSink {
     std::vector<std::string> errorBoxes;
@@ -128,7 +142,7 @@ struct FormRig {
     void choose(TMainForm& form, TBitmapStuff& slot, std::optional<std::string> path)
     {
         dialogs.answers.push_back(std::move(path));
-        (&slot == &form.AnimStuff ? form.btnAnimChoose : form.btnStatChoose)->click();
+        Find<QPushButton>(form, &slot == &form.AnimStuff ? "btnAnimChoose" : "btnStatChoose")->click();
     }
 };
 
@@ -141,3 +155,7 @@ inline BmpSpec FullSizeWithColors(int colors)
 }
 
 }  // namespace glimmerly::test
+
+namespace glimmerly {
+using test::Find;
+}  // namespace glimmerly

@@ -38,9 +38,9 @@ TEST(HelpRoutingInWindow, F1AndHelpButtonReachTheRightContexts)
     FormRig rig;
     auto form = rig.makeForm();
     form->show();
-    form->PageControl1->setCurrentWidget(form->tsStatic);
-    EXPECT_EQ(HelpContextOf(form.get()), 34u);
-    EXPECT_EQ(HelpContextOf(form->PageControl1), 34u);
+    Find<QTabWidget>(*form, "tabPages")->setCurrentWidget(Find<QWidget>(*form, "tsStatic"));
+    EXPECT_EQ(HelpContextOf(form.get()), THelpContext::StaticPage);
+    EXPECT_EQ(HelpContextOf(Find<QTabWidget>(*form, "tabPages")), THelpContext::StaticPage);
 
     struct Case {
         const char* what;
@@ -48,15 +48,15 @@ TEST(HelpRoutingInWindow, F1AndHelpButtonReachTheRightContexts)
         Call expected;
     };
     const Case cases[] = {
-        {"F1 on a button opens the page's topic", [&] { QTest::keyClick(form->btnStatChoose, Qt::Key_F1); },
+        {"F1 on a button opens the page's topic", [&] { QTest::keyClick(Find<QPushButton>(*form, "btnStatChoose"), Qt::Key_F1); },
          {"topic", 34}},
-        {"F1 on the colour edit too", [&] { QTest::keyClick(form->edColors, Qt::Key_F1); }, {"topic", 34}},
-        {"help button on a button: its pop-up", [&] { HelpButtonClick(form->btnStatChoose); }, {"popup", 7}},
-        {"help button on the up-down", [&] { HelpButtonClick(form->udColors); }, {"popup", 13}},
-        {"help button on the thumbnail: its panel's pop-up", [&] { HelpButtonClick(form->imgStat); },
+        {"F1 on the colour edit too", [&] { QTest::keyClick(Find<QLineEdit>(*form, "edColors"), Qt::Key_F1); }, {"topic", 34}},
+        {"help button on a button: its pop-up", [&] { HelpButtonClick(Find<QPushButton>(*form, "btnStatChoose")); }, {"popup", 7}},
+        {"help button on the up-down", [&] { HelpButtonClick(Find<TUpDown>(*form, "udColors")); }, {"popup", 13}},
+        {"help button on the thumbnail: its panel's pop-up", [&] { HelpButtonClick(Find<QLabel>(*form, "imgStat")); },
          {"popup", 14}},
-        {"help button on the page: its full topic", [&] { HelpButtonClick(form->tsStatic); }, {"topic", 34}},
-        {"help button on a label: the page it lies on", [&] { HelpButtonClick(form->lblStatName); },
+        {"help button on the page: its full topic", [&] { HelpButtonClick(Find<QWidget>(*form, "tsStatic")); }, {"topic", 34}},
+        {"help button on a label: the page it lies on", [&] { HelpButtonClick(Find<QLabel>(*form, "lblStatName")); },
          {"topic", 34}},
     };
     for (const Case& c : cases) {
@@ -69,21 +69,21 @@ TEST(HelpRoutingInWindow, F1AndHelpButtonReachTheRightContexts)
     // F1 with a modifier, or any other key, clears the flag and asks nothing.
     rig.viewer.calls.clear();
     rig.hook.F1Pressed = true;
-    QTest::keyClick(form->btnStatChoose, Qt::Key_A);
+    QTest::keyClick(Find<QPushButton>(*form, "btnStatChoose"), Qt::Key_A);
     EXPECT_FALSE(rig.hook.F1Pressed);
-    QTest::keyClick(form->btnStatChoose, Qt::Key_F1, Qt::ControlModifier);
+    QTest::keyClick(Find<QPushButton>(*form, "btnStatChoose"), Qt::Key_F1, Qt::ControlModifier);
     EXPECT_TRUE(rig.viewer.calls.empty());
 
     // F1 pressed with no request following: the next help-button request
     // still opens the window's topic.
     rig.hook.F1Pressed = true;
-    HelpButtonClick(form->btnStatChoose);
+    HelpButtonClick(Find<QPushButton>(*form, "btnStatChoose"));
     EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"topic", 34}}));
 
-    form->PageControl1->setCurrentWidget(form->tsLogo);
+    Find<QTabWidget>(*form, "tabPages")->setCurrentWidget(Find<QWidget>(*form, "tsLogo"));
     rig.viewer.calls.clear();
-    QTest::keyClick(form->btnLoad, Qt::Key_F1);
-    HelpButtonClick(form->btnLogoDetails);
+    QTest::keyClick(Find<QPushButton>(*form, "btnLoad"), Qt::Key_F1);
+    HelpButtonClick(Find<QPushButton>(*form, "btnLogoDetails"));
     EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"topic", 35}, {"popup", 50}}));
 }
 
@@ -92,7 +92,7 @@ TEST(HelpRoutingInWindow, HelpButtonOpensFinderAndClosingQuits)
     FormRig rig;
     auto form = rig.makeForm();
     form->show();
-    form->btnHelp->click();
+    Find<QPushButton>(*form, "btnHelp")->click();
     EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"finder", 0}}));
     form->close();
     EXPECT_EQ(rig.viewer.calls.back(), (Call{"quit", 0}));
