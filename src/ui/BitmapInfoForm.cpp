@@ -108,11 +108,11 @@ TBitmapInfoForm::TBitmapInfoForm(QWidget* owner, TFormServices& services)
     lblStatus->setAlignment(Qt::AlignCenter);
     lblStatus->setWordWrap(true);
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), panel);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(8, 160, 75, 25);
-    BitBtn1->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    btnOK = new QPushButton(QStringLiteral("OK"), panel);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setGeometry(8, 160, 75, 25);
+    btnOK->setDefault(true);
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
 
     FormCreate();
 }

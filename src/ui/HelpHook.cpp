@@ -30,12 +30,12 @@ void THelpHook::watch(QWidget* window)
 
 bool THelpHook::isWatched(const QWidget* widget) const { return widget && windows_.contains(widget->window()); }
 
-std::uint32_t THelpHook::activeWindowContext(QWidget* from) const
+THelpContext THelpHook::activeWindowContext(QWidget* from) const
 {
     QWidget* active = QApplication::activeWindow();
     if (!isWatched(active))
         active = from ? from->window() : nullptr;
-    return active ? ContextNumber(HelpContextOf(active)) : 0;
+    return active ? HelpContextOf(active) : THelpContext::None;
 }
 
 bool THelpHook::command(std::uint16_t command, std::uint32_t data, QWidget* from, QPoint globalPos)
@@ -47,9 +47,9 @@ bool THelpHook::command(std::uint16_t command, std::uint32_t data, QWidget* from
         return false;
     switch (command) {
     case HELP_CONTEXT:
-        return viewer_.showTopic(data);
+        return viewer_.showTopic(THelpContext{data});
     case HELP_CONTEXTPOPUP:
-        return viewer_.showPopup(data, globalPos, from);
+        return viewer_.showPopup(THelpContext{data}, globalPos, from);
     case HELP_FINDER:
         return viewer_.showFinder();
     case HELP_QUIT:

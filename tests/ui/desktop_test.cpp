@@ -40,7 +40,7 @@ TEST(WhatsThis, ModeEndsAfterOneHelpRequestWhateverItShows)
     // A click on the page's free space: its full topic, and the mode ends.
     QWhatsThis::enterWhatsThisMode();
     QTest::mouseClick(Find<QWidget>(*form, "tsStatic"), Qt::LeftButton, {}, QPoint(200, 140));
-    EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"topic", 34}}));
+    EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"topic", THelpContext::StaticPage}}));
     EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
 
     // The next click works its control again.
@@ -55,7 +55,7 @@ TEST(WhatsThis, ModeEndsAfterOneHelpRequestWhateverItShows)
     rig.viewer.calls.clear();
     QWhatsThis::enterWhatsThisMode();
     QTest::mouseClick(Find<QPushButton>(*form, "btnHelp"), Qt::LeftButton);
-    EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"popup", 20}}));
+    EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"popup", THelpContext::HelpButton}}));
     EXPECT_EQ(clicked, 1);
     EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
 }
@@ -75,7 +75,7 @@ TEST(HelpBesideDialogs, HelpWindowTakesInputWhileADialogIsOpen)
             dialog.setWindowModality(modality);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        ASSERT_TRUE(viewer.showTopic(37));
+        ASSERT_TRUE(viewer.showTopic(THelpContext::BitmapInfoWindow));
         QWidget* help = viewer.topicWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
         auto* contents = help->findChild<QPushButton*>();
@@ -97,7 +97,7 @@ TEST(HelpWindow, ParagraphsPromptsAndIndexEntriesReadRight)
 {
     test::RecordingMessages messages;
     TQtHelpViewer viewer(GLIMMERLY_HELP_SOURCE, messages);
-    ASSERT_TRUE(viewer.showTopic(33));
+    ASSERT_TRUE(viewer.showTopic(THelpContext::AnimationPage));
     const QString html = viewer.topicBrowser()->toHtml();
     const QString text = viewer.topicBrowser()->toPlainText();
     // Each paragraph on its own: the first ends before the second begins.
@@ -134,7 +134,7 @@ TEST(HelpWindow, OpensBesideTheMainWindowThenWhereTheUserLeftIt)
     form->show();
     TQtHelpViewer viewer(GLIMMERLY_HELP_SOURCE, rig.messages);
     viewer.setPlacement(rig.iniFileName, form.get());
-    ASSERT_TRUE(viewer.showTopic(33));
+    ASSERT_TRUE(viewer.showTopic(THelpContext::AnimationPage));
     QWidget* help = viewer.topicWindow();
     EXPECT_FALSE(help->frameGeometry().intersects(form->frameGeometry()));
     EXPECT_GE(help->x(), form->frameGeometry().right());
@@ -142,7 +142,7 @@ TEST(HelpWindow, OpensBesideTheMainWindowThenWhereTheUserLeftIt)
     help->move(50, 260);
     help->close();  // the user's close box
     EXPECT_EQ(IniFile(rig.iniFileName).readInteger("HelpWindow", "Left", -1), 50);
-    ASSERT_TRUE(viewer.showTopic(34));
+    ASSERT_TRUE(viewer.showTopic(THelpContext::StaticPage));
     EXPECT_EQ(viewer.topicWindow()->pos(), QPoint(50, 260));
     EXPECT_EQ(viewer.topicWindow()->size(), QSize(300, 200));
     viewer.quit();

@@ -87,14 +87,18 @@ struct ScriptedDialogs : TFileDialogRunner {
 struct RecordingHelpViewer : THelpViewer {
     struct Call {
         std::string what;  // "topic", "popup", "finder", "quit"
-        std::uint32_t context = 0;
+        THelpContext context = THelpContext::None;
         bool operator==(const Call&) const = default;
+        friend void PrintTo(const Call& call, std::ostream* os)
+        {
+            *os << call.what << " " << ContextNumber(call.context);
+        }
     };
     std::vector<Call> calls;
-    bool showTopic(std::uint32_t c) override { return calls.push_back({"topic", c}), true; }
-    bool showPopup(std::uint32_t c, QPoint, QWidget*) override { return calls.push_back({"popup", c}), true; }
-    bool showFinder() override { return calls.push_back({"finder", 0}), true; }
-    void quit() override { calls.push_back({"quit", 0}); }
+    bool showTopic(THelpContext c) override { return calls.push_back({"topic", c}), true; }
+    bool showPopup(THelpContext c, QPoint, QWidget*) override { return calls.push_back({"popup", c}), true; }
+    bool showFinder() override { return calls.push_back({"finder"}), true; }
+    void quit() override { calls.push_back({"quit"}); }
 };
 
 // A main window with everything outside it replaced. Whatever a test does
@@ -158,4 +162,7 @@ inline BmpSpec FullSizeWithColors(int colors)
 
 namespace glimmerly {
 using test::Find;
+
+// A help context in a failure message: its number, as the help file has it.
+inline void PrintTo(THelpContext context, std::ostream* os) { *os << ContextNumber(context); }
 }  // namespace glimmerly

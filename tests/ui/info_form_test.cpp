@@ -145,8 +145,8 @@ TEST(BitmapInfoForm, LayoutAndLongPath)
             lastBottom = captions[i]->geometry().bottom();
         }
     }
-    EXPECT_EQ(dialog.BitBtn1->geometry(), QRect(8, 160, 75, 25));
-    EXPECT_TRUE(dialog.BitBtn1->isDefault());
+    EXPECT_EQ(dialog.btnOK->geometry(), QRect(8, 160, 75, 25));
+    EXPECT_TRUE(dialog.btnOK->isDefault());
 
     std::string deep = "/home";
     for (int i = 0; i < 12; ++i)
@@ -187,10 +187,10 @@ TEST(BitmapInfoForm, F1OpensItsOwnTopic)
     auto form = rig.makeForm();
     TBitmapInfoForm dialog(form.get(), form->services());
     dialog.show();
-    QTest::keyClick(dialog.BitBtn1, Qt::Key_F1);
+    QTest::keyClick(dialog.btnOK, Qt::Key_F1);
     ASSERT_FALSE(rig.viewer.calls.empty());
     EXPECT_EQ(rig.viewer.calls.back().what, "topic");
-    EXPECT_EQ(rig.viewer.calls.back().context, 37u);
+    EXPECT_EQ(rig.viewer.calls.back().context, THelpContext::BitmapInfoWindow);
 }
 
 }  // namespace

@@ -488,7 +488,7 @@ TEST(PalForm, F1OpensItsOwnTopic)
     rig.openPalette([&](TPalForm& d) {
         QTest::keyClick(d.edGreen, Qt::Key_F1);
         ASSERT_FALSE(rig.viewer.calls.empty());
-        EXPECT_EQ(rig.viewer.calls.back(), (test::RecordingHelpViewer::Call{"topic", 38}));
+        EXPECT_EQ(rig.viewer.calls.back(), (test::RecordingHelpViewer::Call{"topic", THelpContext::PaletteWindow}));
     });
 }
 

@@ -84,12 +84,12 @@ TEST(PreviewForm, ShowsTheColoursOfItsTickDoubledInWidthInTheMiddleOfTheScreen)
     ASSERT_TRUE(form.LoadLogo(dir.file("logo.SYS")).empty());
     EXPECT_EQ(form.XOffset, 80);
     EXPECT_EQ(form.YOffset, 100);
-    EXPECT_TRUE(form.Timer1->isActive());
-    EXPECT_EQ(form.Timer1->interval(), 100);
+    EXPECT_TRUE(form.tmrCycle->isActive());
+    EXPECT_EQ(form.tmrCycle->interval(), 100);
     EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
 
     for (int i = 0; i < 3; ++i)
-        form.Timer1Timer();
+        form.tmrCycleTimer();
     const QImage shot = form.grab().toImage();
     ASSERT_EQ(shot.size(), QSize(800, 600));
     for (int y = 0; y < kShownHeight; ++y)
@@ -114,7 +114,7 @@ TEST(PreviewForm, AsOnAFourByThreeMonitorTheLargestRectangleShowsTheCoresScaledP
     std::vector<std::uint32_t> expected(1440u * 1080u);
     for (const std::uint64_t tick : {0u, 1u, 2u}) {
         if (tick > 0)
-            form.Timer1Timer();
+            form.tmrCycleTimer();
         scaler.paint(picture, ToRgb32(picture.paletteAt(tick)), expected);
         const QImage shot = form.grab().toImage();
         ASSERT_EQ(shot.size(), QSize(1920, 1080));
@@ -136,7 +136,7 @@ TEST(PreviewForm, AFirstCycledEntryOf255ShowsNoChange)
     form.FullScreen = false;
     ASSERT_TRUE(form.LoadLogo(dir.file("logo.SYS")).empty());
     const QImage before = form.grab().toImage();
-    form.Timer1Timer();
+    form.tmrCycleTimer();
     EXPECT_EQ(form.grab().toImage(), before);
 }
 
@@ -170,7 +170,7 @@ TEST_P(PreviewEndings, OnlyAReleaseEndsThePreview)
         }
     }
     EXPECT_EQ(!form.isVisible(), GetParam().closes);
-    EXPECT_EQ(form.Timer1->isActive(), !GetParam().closes);
+    EXPECT_EQ(form.tmrCycle->isActive(), !GetParam().closes);
     if (GetParam().closes) {
         EXPECT_EQ(form.result(), QDialog::Rejected);
     }
@@ -199,7 +199,7 @@ TEST(PreviewClick, ShowsTheLoadedLogoModallyAtTheBoxsSetting)
     rig.onModal = [&](QDialog& d) {
         auto& preview = dynamic_cast<TPreviewForm&>(d);
         fullScreen.push_back(preview.FullScreen);
-        EXPECT_TRUE(preview.Timer1->isActive());
+        EXPECT_TRUE(preview.tmrCycle->isActive());
         EXPECT_FALSE(preview.modeChanged());  // no display here can change
     };
     Find<QPushButton>(*form, "btnPreview")->click();
@@ -301,7 +301,7 @@ TEST(LogoThumbnail, MovesWhileTheLogoPageIsShownAndRestsOtherwise)
                     << "tick " << tick << " at " << x << "," << y;
     };
     expectTick(0);
-    motion.Timer1Timer();
+    motion.tmrCycleTimer();
     expectTick(1);
 
     Find<QTabWidget>(*form, "tabPages")->setCurrentWidget(Find<QWidget>(*form, "tsAnimation"));
