@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The controls the main window's pages are made of, at their pixel
-// positions with their help contexts, and what the pages do to them: the
-// labels that must not run under the thumbnail panel, the thumbnails.
+// What the main window's pages are made of: a sheet among the window's
+// tabs, the controls at their pixel positions with their help contexts,
+// and what the pages do to them: the labels that must not run under the
+// thumbnail panel, the thumbnails.
 #pragma once
 
 #include <string>
