@@ -111,7 +111,7 @@ TEST(CommandLineFiles, ALogoABitmapAndAPictureEachOnTheirPage)
     EXPECT_EQ(rig.form->StatStuff.FileName, dir.file("photo.BMP"));
     EXPECT_EQ(rig.label(Find<QLabel>(*rig.form, "lblStatName")), "photo.BMP");
     // The last file's page is in front.
-    EXPECT_EQ(Find<QTabWidget>(*rig.form, "tabPages")->currentWidget(), Find<QWidget>(*rig.form, "tsStatic"));
+    EXPECT_EQ(PageInFront(*rig.form), "tsStatic");
 }
 
 TEST(CommandLineFiles, ABitmapChooseDoesNotTakeIsImported)
@@ -127,7 +127,7 @@ TEST(CommandLineFiles, ABitmapChooseDoesNotTakeIsImported)
 
     EXPECT_EQ(rig.import.shown, 1);
     EXPECT_EQ(rig.form->AnimStuff.FileName, dir.file("deep-8bit.BMP"));
-    EXPECT_EQ(Find<QTabWidget>(*rig.form, "tabPages")->currentWidget(), Find<QWidget>(*rig.form, "tsAnimation"));
+    EXPECT_EQ(PageInFront(*rig.form), "tsAnimation");
 }
 
 TEST(CommandLineFiles, RefusedFilesShowTheUsualMessageAndTheRestStillOpen)

@@ -35,7 +35,7 @@ TEST(WhatsThis, ModeEndsAfterOneHelpRequestWhateverItShows)
     auto form = rig.makeForm();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    Find<QTabWidget>(*form, "tabPages")->setCurrentWidget(Find<QWidget>(*form, "tsStatic"));
+    ShowPage(*form, "tsStatic");
 
     // A click on the page's free space: its full topic, and the mode ends.
     QWhatsThis::enterWhatsThisMode();
@@ -47,7 +47,7 @@ TEST(WhatsThis, ModeEndsAfterOneHelpRequestWhateverItShows)
     rig.viewer.calls.clear();
     int clicked = 0;
     QObject::connect(Find<QPushButton>(*form, "btnHelp"), &QPushButton::clicked, [&] { ++clicked; });
-    Find<QTabWidget>(*form, "tabPages")->setCurrentWidget(Find<QWidget>(*form, "tsAbout"));
+    ShowPage(*form, "tsAbout");
     QTest::mouseClick(Find<QPushButton>(*form, "btnHelp"), Qt::LeftButton);
     EXPECT_EQ(clicked, 1);
 

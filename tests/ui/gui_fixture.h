@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include "fixtures/bmp_builder.h"
 #include "ui/DM1.h"
@@ -37,6 +38,19 @@ W* Find(const QObject& root, const char* name)
         throw std::logic_error(std::string("no ") + W::staticMetaObject.className() + " named " + name + " in " +
                                root.objectName().toStdString());
     return found;
+}
+
+// Brings the main window's page named `page` (tsAnimation, tsStatic,
+// tsLogo, tsAbout) to the front, as clicking its tab does.
+inline void ShowPage(const QWidget& form, const char* page)
+{
+    Find<QTabWidget>(form, "tabPages")->setCurrentWidget(Find<QWidget>(form, page));
+}
+
+// The name of the main window's page in front.
+inline std::string PageInFront(const QWidget& form)
+{
+    return Find<QTabWidget>(form, "tabPages")->currentWidget()->objectName().toStdString();
 }
 
 struct RecordingMessages : TMessageSink {
@@ -162,6 +176,8 @@ inline BmpSpec FullSizeWithColors(int colors)
 
 namespace glimmerly {
 using test::Find;
+using test::PageInFront;
+using test::ShowPage;
 
 // A help context in a failure message: its number, as the help file has it.
 inline void PrintTo(THelpContext context, std::ostream* os) { *os << ContextNumber(context); }

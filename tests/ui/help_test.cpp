@@ -38,7 +38,7 @@ TEST(HelpRoutingInWindow, F1AndHelpButtonReachTheRightContexts)
     FormRig rig;
     auto form = rig.makeForm();
     form->show();
-    Find<QTabWidget>(*form, "tabPages")->setCurrentWidget(Find<QWidget>(*form, "tsStatic"));
+    ShowPage(*form, "tsStatic");
     EXPECT_EQ(HelpContextOf(form.get()), THelpContext::StaticPage);
     EXPECT_EQ(HelpContextOf(Find<QTabWidget>(*form, "tabPages")), THelpContext::StaticPage);
 
@@ -80,7 +80,7 @@ TEST(HelpRoutingInWindow, F1AndHelpButtonReachTheRightContexts)
     HelpButtonClick(Find<QPushButton>(*form, "btnStatChoose"));
     EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"topic", THelpContext::StaticPage}}));
 
-    Find<QTabWidget>(*form, "tabPages")->setCurrentWidget(Find<QWidget>(*form, "tsLogo"));
+    ShowPage(*form, "tsLogo");
     rig.viewer.calls.clear();
     QTest::keyClick(Find<QPushButton>(*form, "btnLoad"), Qt::Key_F1);
     HelpButtonClick(Find<QPushButton>(*form, "btnLogoDetails"));

@@ -409,7 +409,7 @@ TEST(ImportRoute, DroppedPictureGoesTheSameWay)
     rig.import.answers.push_back({});
     rig.files.answers.push_back(dir.file("dropped.bmp"));
 
-    Find<QTabWidget>(*rig.form, "tabPages")->setCurrentWidget(Find<QWidget>(*rig.form, "tsAnimation"));
+    ShowPage(*rig.form, "tsAnimation");
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.file("photo.png")))});
     QDragEnterEvent enter(QPoint(200, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

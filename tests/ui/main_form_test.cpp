@@ -126,7 +126,7 @@ TEST(MainForm, PagesShowTheirCaptionsStatesAndHelpTopics)
     const std::pair<const char*, const char*> defaults[] = {
         {"tsStatic", "btnStatChoose"}, {"tsLogo", "btnCreate"}, {"tsAnimation", "btnAnimChoose"}};
     for (const auto& [page, button] : defaults) {
-        tabs->setCurrentWidget(Find<QWidget>(*form, page));
+        ShowPage(*form, page);
         EXPECT_TRUE(Find<QPushButton>(*form, button)->isDefault()) << button;
     }
 
@@ -158,8 +158,8 @@ TEST(MainForm, ControlsOfAPageStayOnItAndApart)
     auto form = rig.makeForm();
     form->show();
     for (const char* name : {"tsAnimation", "tsStatic", "tsLogo", "tsAbout"}) {
+        ShowPage(*form, name);
         auto* page = Find<QWidget>(*form, name);
-        Find<QTabWidget>(*form, "tabPages")->setCurrentWidget(page);
         QApplication::processEvents();
         std::vector<QWidget*> controls;
         for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

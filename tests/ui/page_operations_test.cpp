@@ -101,7 +101,7 @@ TEST(PageOperations, TypicalRunMakesTheLogoTheCoreMakes)
     TBitmapStuff logoRef;
     MakeLogo(ReadSlot(dir.file("anim.bmp")), ReadSlot(dir.file("still56.bmp")), Find<QCheckBox>(*form, "cbAnimForeground")->isChecked(),
              dir.file("ref_logo.sys"), logoRef);
-    Find<QTabWidget>(*form, "tabPages")->setCurrentWidget(Find<QWidget>(*form, "tsLogo"));
+    ShowPage(*form, "tsLogo");
     rig.dialogs.answers.push_back(dir.file("logo.sys"));
     Find<QPushButton>(*form, "btnCreate")->click();
     EXPECT_EQ(rig.dialogs.shown.back().Title, "Save Merged Files as Logo Bitmap");
@@ -359,9 +359,9 @@ TEST(PageOperations, ReadOnlyTargetFolderReportsTheErrorAndKeepsEverything)
 
 // Drops a list of files on the window with the given page in front; true
 // when the window took the drop. Only the drop event itself is delivered.
-bool DropOnly(TMainForm& form, QWidget* page, const QList<QUrl>& urls)
+bool DropOnly(TMainForm& form, const char* page, const QList<QUrl>& urls)
 {
-    Find<QTabWidget>(form, "tabPages")->setCurrentWidget(page);
+    ShowPage(form, page);
     QMimeData data;
     data.setUrls(urls);
     QDragEnterEvent enter(QPoint(200, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -372,7 +372,7 @@ bool DropOnly(TMainForm& form, QWidget* page, const QList<QUrl>& urls)
 }
 
 // The same, and what the drop leads to once the event has returned.
-void Drop(TMainForm& form, QWidget* page, const QList<QUrl>& urls)
+void Drop(TMainForm& form, const char* page, const QList<QUrl>& urls)
 {
     DropOnly(form, page, urls);
     QCoreApplication::sendPostedEvents();
@@ -389,15 +389,15 @@ TEST(PageOperations, ADropReturnsBeforeItsBoxOrDialogOpens)
     test::WriteBytes(dir.file("notes.txt"), {'h', 'i'});
 
     // Refused: not taken, and its box comes afterwards.
-    EXPECT_FALSE(DropOnly(*form, Find<QWidget>(*form, "tsAnimation"), {File(dir.file("notes.txt"))}));
+    EXPECT_FALSE(DropOnly(*form, "tsAnimation", {File(dir.file("notes.txt"))}));
     EXPECT_TRUE(rig.messages.errorBoxes.empty());
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(rig.messages.errorBoxes.size(), 1u);
 
     // Taken: the file is read once the drop has ended, on the page it was dropped on.
-    EXPECT_TRUE(DropOnly(*form, Find<QWidget>(*form, "tsAnimation"), {File(dir.file("anim.bmp"))}));
+    EXPECT_TRUE(DropOnly(*form, "tsAnimation", {File(dir.file("anim.bmp"))}));
     EXPECT_EQ(form->AnimStuff.FileName, "");
-    Find<QTabWidget>(*form, "tabPages")->setCurrentWidget(Find<QWidget>(*form, "tsStatic"));
+    ShowPage(*form, "tsStatic");
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(form->AnimStuff.FileName, dir.file("anim.bmp"));
     EXPECT_EQ(form->StatStuff.FileName, "");
@@ -416,36 +416,36 @@ TEST(PageOperations, DroppedFilesAreChosenOrLoadedOrRefused)
     test::WriteBmp(dir.file("logo.sys"), logo);
     test::WriteBytes(dir.file("notes.txt"), {'h', 'i'});
 
-    Drop(*form, Find<QWidget>(*form, "tsAnimation"), {File(dir.file("anim.bmp"))});
+    Drop(*form, "tsAnimation", {File(dir.file("anim.bmp"))});
     EXPECT_EQ(form->AnimStuff.FileName, dir.file("anim.bmp"));
     EXPECT_EQ(Text(Find<QLabel>(*form, "lblAnimColors")), "Uses 50 colors");
 
-    Drop(*form, Find<QWidget>(*form, "tsStatic"), {File(dir.file("still.BMP"))});
+    Drop(*form, "tsStatic", {File(dir.file("still.BMP"))});
     EXPECT_EQ(form->StatStuff.FileName, dir.file("still.BMP"));
     EXPECT_TRUE(Find<QPushButton>(*form, "btnCreate")->isEnabled());
 
     // The same file as the other slot holds is refused by the same test as Choose.
-    Drop(*form, Find<QWidget>(*form, "tsStatic"), {File(dir.file("anim.bmp"))});
+    Drop(*form, "tsStatic", {File(dir.file("anim.bmp"))});
     ASSERT_EQ(rig.messages.errorBoxes.size(), 1u);
     EXPECT_EQ(rig.messages.errorBoxes[0],
               "You cannot use the same file for the animation bitmap and the static bitmap");
     EXPECT_EQ(form->StatStuff.FileName, dir.file("still.BMP"));
 
-    Drop(*form, Find<QWidget>(*form, "tsLogo"), {File(dir.file("logo.sys"))});
+    Drop(*form, "tsLogo", {File(dir.file("logo.sys"))});
     EXPECT_EQ(form->LogoStuff.FileName, dir.file("logo.sys"));
     EXPECT_EQ(Text(Find<QLabel>(*form, "lblLogoColors")), "Uses 30 colors");
 
     struct Refused {
-        QWidget* page;
+        const char* page;
         QList<QUrl> urls;
         const char* message;
     };
     const Refused refused[] = {
-        {Find<QWidget>(*form, "tsAnimation"), {File(dir.file("notes.txt"))}, "Extension must be .BMP"},
-        {Find<QWidget>(*form, "tsLogo"), {File(dir.file("anim.bmp"))}, "Extension must be .SYS"},
-        {Find<QWidget>(*form, "tsStatic"), {File(dir.file("anim.bmp")), File(dir.file("logo.sys"))}, "Drop one file at a time"},
-        {Find<QWidget>(*form, "tsAnimation"), {QUrl("https://example.org/logo.bmp")}, "Only a file from this computer can be dropped here"},
-        {Find<QWidget>(*form, "tsAbout"), {File(dir.file("anim.bmp"))}, "Drop a bitmap on page"},
+        {"tsAnimation", {File(dir.file("notes.txt"))}, "Extension must be .BMP"},
+        {"tsLogo", {File(dir.file("anim.bmp"))}, "Extension must be .SYS"},
+        {"tsStatic", {File(dir.file("anim.bmp")), File(dir.file("logo.sys"))}, "Drop one file at a time"},
+        {"tsAnimation", {QUrl("https://example.org/logo.bmp")}, "Only a file from this computer can be dropped here"},
+        {"tsAbout", {File(dir.file("anim.bmp"))}, "Drop a bitmap on page"},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.message);

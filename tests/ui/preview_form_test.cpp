@@ -288,7 +288,7 @@ TEST(LogoThumbnail, MovesWhileTheLogoPageIsShownAndRestsOtherwise)
     TLogoThumbnail& motion = *form->findChild<TLogoThumbnail*>();
     EXPECT_FALSE(motion.running()) << "the animation page is in front";
 
-    Find<QTabWidget>(*form, "tabPages")->setCurrentWidget(Find<QWidget>(*form, "tsLogo"));
+    ShowPage(*form, "tsLogo");
     QApplication::processEvents();
     ASSERT_TRUE(motion.running());
     EXPECT_EQ(motion.timer()->interval(), 100);
@@ -304,10 +304,10 @@ TEST(LogoThumbnail, MovesWhileTheLogoPageIsShownAndRestsOtherwise)
     motion.tmrCycleTimer();
     expectTick(1);
 
-    Find<QTabWidget>(*form, "tabPages")->setCurrentWidget(Find<QWidget>(*form, "tsAnimation"));
+    ShowPage(*form, "tsAnimation");
     QApplication::processEvents();
     EXPECT_FALSE(motion.running());
-    Find<QTabWidget>(*form, "tabPages")->setCurrentWidget(Find<QWidget>(*form, "tsLogo"));
+    ShowPage(*form, "tsLogo");
     QApplication::processEvents();
     EXPECT_TRUE(motion.running());
     form->showMinimized();
