@@ -150,8 +150,8 @@ TEST(MainForm, PagesShowTheirCaptionsStatesAndHelpTopics)
     EXPECT_EQ(Find<QLabel>(*form, "imgAbout")->pixmap().size(), QSize(64, 64));
 }
 
-// On every page each control stands wholly on the page, and no two
-// controls cover each other in part (a picture may lie inside its frame).
+// On every page each control has a name, stands wholly on the page, and
+// covers no other in part (a picture may lie inside its frame).
 TEST(MainForm, ControlsOfAPageStayOnItAndApart)
 {
     FormRig rig;
@@ -162,9 +162,11 @@ TEST(MainForm, ControlsOfAPageStayOnItAndApart)
         auto* page = Find<QWidget>(*form, name);
         QApplication::processEvents();
         std::vector<QWidget*> controls;
-        for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!w->objectName().isEmpty() && !w->isWindow())
-                controls.push_back(w);
+        for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            // Every control has a name: tests, like the user, find it by that.
+            EXPECT_FALSE(w->objectName().isEmpty()) << "a control of " << name << " without a name";
+            controls.push_back(w);
+        }
         ASSERT_FALSE(controls.empty()) << name;
         for (QWidget* a : controls) {
             EXPECT_TRUE(page->rect().contains(a->geometry())) << a->objectName().toStdString() << " leaves " << name;
