@@ -10,7 +10,7 @@ bool F1PressedAfterKey(bool keyIsF1, bool shift, bool ctrl, bool alt)
 }
 
 HelpRouting HandleHelp(std::uint16_t command, std::uint32_t data, bool& f1Pressed,
-                       std::uint32_t activeWindowContext)
+                       THelpContext activeWindowContext)
 {
     HelpRouting routing;
     if (command != HELP_CONTEXTPOPUP)
@@ -28,7 +28,7 @@ HelpRouting HandleHelp(std::uint16_t command, std::uint32_t data, bool& f1Presse
 
     // The help button clicked on a page or window background: its full topic.
     routing.callHelp = false;
-    routing.openTopic = data;
+    routing.openTopic = THelpContext{data};
     return routing;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "helpfile/help_contexts.h"
 #include "helpfile/help_file.h"
 
 namespace glimmerly {
@@ -27,14 +28,15 @@ struct HelpRouting {
     bool callHelp = true;  // still true: the command goes on to the viewer unchanged
     // Set when the hook opens this full topic itself instead (callHelp is then
     // false and the hook returns what opening it returned; otherwise false).
-    std::optional<std::uint32_t> openTopic;
+    std::optional<THelpContext> openTopic;
     bool operator==(const HelpRouting&) const = default;
 };
 
-// The help hook. `f1Pressed` is read and cleared; `activeWindowContext` is
+// The help hook. `data` is the command's data word (for the two context
+// commands, the context number). `f1Pressed` is read and cleared; `activeWindowContext` is
 // the help context of the window that has the focus (on the main window,
 // that of the page shown).
 HelpRouting HandleHelp(std::uint16_t command, std::uint32_t data, bool& f1Pressed,
-                       std::uint32_t activeWindowContext);
+                       THelpContext activeWindowContext);
 
 }  // namespace glimmerly

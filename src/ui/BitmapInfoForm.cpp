@@ -60,12 +60,12 @@ void showValue(QLabel* l, const std::string& text, bool bold)
 TBitmapInfoForm::TBitmapInfoForm(QWidget* owner, TFormServices& services)
     : TPlacedDialog(owner, services, "TBitmapInfoForm")
 {
-    MakeFixedDialog(*this, "BitmapInfoForm", "Glimmerly Bitmap Technical Information", 448, 193, 37);
+    MakeFixedDialog(*this, "BitmapInfoForm", "Glimmerly Bitmap Technical Information", 448, 193, THelpContext::BitmapInfoWindow);
 
     auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setObjectName(QStringLiteral("pnlClient"));
     panel->setGeometry(0, 0, 448, 193);
-    SetHelpContext(panel, 37);
+    SetHelpContext(panel, THelpContext::BitmapInfoWindow);
 
     lblFileName = new QLabel(panel);
     lblFileName->setObjectName(QStringLiteral("lblFileName"));
@@ -74,7 +74,7 @@ TBitmapInfoForm::TBitmapInfoForm(QWidget* owner, TFormServices& services)
     gbInfoHeader = new QGroupBox(QStringLiteral("Bitmap Info Header Data"), panel);
     gbInfoHeader->setObjectName(QStringLiteral("gbInfoHeader"));
     gbInfoHeader->setGeometry(8, 32, 225, 121);
-    SetHelpContext(gbInfoHeader, 21);
+    SetHelpContext(gbInfoHeader, THelpContext::InfoHeader);
     const char* infoCaptions[] = {"Width:", "Height:", "Image Size:", "Colors Used (0 OK):", "Colors Important:",
                                   "Colors Present:"};
     const char* infoNames[] = {"lblBiWidth", "lblBiHeight", "lblBiSizeImage", "lblBiClrUsed", "lblBiClrImportant",
@@ -91,7 +91,7 @@ TBitmapInfoForm::TBitmapInfoForm(QWidget* owner, TFormServices& services)
     gbFileHeader = new QGroupBox(QStringLiteral("Bitmap File Header Data"), panel);
     gbFileHeader->setObjectName(QStringLiteral("gbFileHeader"));
     gbFileHeader->setGeometry(240, 32, 201, 55);
-    SetHelpContext(gbFileHeader, 22);
+    SetHelpContext(gbFileHeader, THelpContext::FileHeader);
     const HeaderRows file = RowsOf(gbFileHeader);
     fixedLabel(gbFileHeader, nullptr, QStringLiteral("File Size:"), 8, file.top, 105, file.height);
     fixedLabel(gbFileHeader, nullptr, QStringLiteral("Pixel Data Offset:"), 8, file.top + file.step, 105, file.height);
@@ -101,18 +101,18 @@ TBitmapInfoForm::TBitmapInfoForm(QWidget* owner, TFormServices& services)
     gbSizeAdjust = new QGroupBox(QStringLiteral("Size Adjustment"), panel);
     gbSizeAdjust->setObjectName(QStringLiteral("gbSizeAdjust"));
     gbSizeAdjust->setGeometry(240, 90, 201, 95);
-    SetHelpContext(gbSizeAdjust, 23);
+    SetHelpContext(gbSizeAdjust, THelpContext::SizeAdjustment);
     lblStatus = new QLabel(QStringLiteral("lblStatus"), gbSizeAdjust);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setGeometry(4, 16, 193, 77);
     lblStatus->setAlignment(Qt::AlignCenter);
     lblStatus->setWordWrap(true);
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), panel);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(8, 160, 75, 25);
-    BitBtn1->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    btnOK = new QPushButton(QStringLiteral("OK"), panel);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setGeometry(8, 160, 75, 25);
+    btnOK->setDefault(true);
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
 
     FormCreate();
 }

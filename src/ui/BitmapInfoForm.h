@@ -40,7 +40,7 @@ public:
     QLabel* lblBfSize = nullptr;
     QLabel* lblBfOffBits = nullptr;
     QLabel* lblStatus = nullptr;
-    QPushButton* BitBtn1 = nullptr;
+    QPushButton* btnOK = nullptr;
 };
 
 }  // namespace glimmerly

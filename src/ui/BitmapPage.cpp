@@ -30,69 +30,48 @@
 
 namespace glimmerly {
 
-// A control of a bitmap page: the window's field that holds it, its name
-// and its help context.
-template <class W>
-struct TPageField {
-    W* TMainForm::*field;
+// A control of a bitmap page: its name and its help context.
+struct TPageControl {
     const char* name;
-    std::uint32_t context;
-};
-
-// A button below Center, at x on the fifth row, and its handler.
-struct TPageTool {
-    TPageField<QPushButton> button;
-    const char* caption;
-    int x;
-    bool enabled;
-    void (TBitmapPage::*click)();
+    THelpContext context;
 };
 
 struct TBitmapPageRow {
     SlotRole role;
-    TBitmapStuff TMainForm::*slot;
-    TBitmapStuff TMainForm::*other;  // the same file may not stand in both
-    TPageField<QPushButton> choose, details, resize, center;
-    TPageTool tools[2];  // an absent one has no field
-    TPageField<QCheckBox> foreground;
+    const char* sheetName;
+    const char* caption;
+    THelpContext pageContext;
+    TPageControl choose, details, resize, center, foreground;
     bool foregroundChecked;
-    QCheckBox* TMainForm::*otherForeground;  // always the opposite of this page's
-    TPageField<QLabel> name, colors, size;
-    TPageField<QFrame> panel;
-    TPageField<QLabel> image;
+    const char* nameLabel;
+    const char* colorsLabel;
+    const char* sizeLabel;
+    TPageControl panel;
+    const char* image;
 };
 
 namespace {
 
 const TBitmapPageRow kBitmapPages[] = {
-    {SlotRole::Animation, &TMainForm::AnimStuff, &TMainForm::StatStuff,
-     {&TMainForm::btnAnimChoose, "btnAnimChoose", 1},
-     {&TMainForm::btnAnimDetails, "btnAnimDetails", 2},
-     {&TMainForm::btnAnimResize, "btnAnimResize", 3},
-     {&TMainForm::btnAnimCenter, "btnAnimCenter", 47},
-     {{{&TMainForm::btnPalette, "btnPalette", 4}, "&Palette...", 4, false, &TBitmapPage::btnPaletteClick},
-      {{&TMainForm::btnGenerate, "btnGenerate", 48}, "&Generate....", 108, true, &TBitmapPage::btnGenerateClick}},
-     {&TMainForm::cbAnimForeground, "cbAnimForeground", 5}, true, &TMainForm::cbStatForeground,
-     {&TMainForm::lblAnimName, "lblAnimName", 0},
-     {&TMainForm::lblAnimColors, "lblAnimColors", 0},
-     {&TMainForm::lblAnimSize, "lblAnimSize", 0},
-     {&TMainForm::Panel1, "Panel1", 6},
-     {&TMainForm::imgAnim, "imgAnim", 0}},
-    {SlotRole::Static, &TMainForm::StatStuff, &TMainForm::AnimStuff,
-     {&TMainForm::btnStatChoose, "btnStatChoose", 7},
-     {&TMainForm::btnStatDetails, "btnStatDetails", 8},
-     {&TMainForm::btnStatResize, "btnStatResize", 9},
-     {&TMainForm::btnStatCenter, "btnStatCenter", 47},
-     {{{&TMainForm::btnFewerColors, "btnFewerColors", 10}, "&Fewer Colors...", 4, false,
-       &TBitmapPage::btnFewerColorsClick},
-      {{nullptr, nullptr, 0}, nullptr, 0, false, nullptr}},
-     {&TMainForm::cbStatForeground, "cbStatForeground", 11}, false, &TMainForm::cbAnimForeground,
-     {&TMainForm::lblStatName, "lblStatName", 0},
-     {&TMainForm::lblStatColors, "lblStatColors", 0},
-     {&TMainForm::lblStatSize, "lblStatSize", 0},
-     {&TMainForm::pnlStat, "pnlStat", 14},
-     {&TMainForm::imgStat, "imgStat", 0}},
+    {SlotRole::Animation, "tsAnimation", "Animation bitmap", THelpContext::AnimationPage,
+     {"btnAnimChoose", THelpContext::AnimChoose},
+     {"btnAnimDetails", THelpContext::AnimDetails},
+     {"btnAnimResize", THelpContext::AnimTileChop},
+     {"btnAnimCenter", THelpContext::Center},
+     {"cbAnimForeground", THelpContext::AnimForeground}, true,
+     "lblAnimName", "lblAnimColors", "lblAnimSize",
+     {"pnlAnim", THelpContext::AnimThumbnail}, "imgAnim"},
+    {SlotRole::Static, "tsStatic", "Static bitmap", THelpContext::StaticPage,
+     {"btnStatChoose", THelpContext::StatChoose},
+     {"btnStatDetails", THelpContext::StatDetails},
+     {"btnStatResize", THelpContext::StatTileChop},
+     {"btnStatCenter", THelpContext::Center},
+     {"cbStatForeground", THelpContext::StatForeground}, false,
+     "lblStatName", "lblStatColors", "lblStatSize",
+     {"pnlStat", THelpContext::StatThumbnail}, "imgStat"},
 };
+
+const TBitmapPageRow& RowOf(SlotRole role) { return kBitmapPages[role == SlotRole::Animation ? 0 : 1]; }
 
 void enable(QWidget* w, bool on)
 {
@@ -102,59 +81,78 @@ void enable(QWidget* w, bool on)
 
 }  // namespace
 
-TBitmapPage::TBitmapPage(TMainForm& window, QWidget* p, SlotRole role)
-    : window_(window), row_(kBitmapPages[role == SlotRole::Animation ? 0 : 1])
+TBitmapPage::TBitmapPage(TMainForm& window, QTabWidget& tabs, SlotRole role)
+    : window_(window), row_(RowOf(role)), sheet_(tabs, row_.sheetName, row_.caption, row_.pageContext)
 {
-    TMainForm& w = window_;
+    QWidget* p = sheet_.widget();
     const TBitmapPageRow& r = row_;
-    auto button = [&](const TPageField<QPushButton>& f, const char* caption, int x, int y, bool enabled) {
-        return w.*f.field = PageButton(p, f.name, caption, x, y, 97, 23, f.context, enabled);
+    auto button = [p](const TPageControl& c, const char* caption, int x, int y, bool enabled) {
+        return PageButton(p, c.name, caption, x, y, 97, 23, c.context, enabled);
     };
-    button(r.choose, "&Choose...", 4, 4, true);
+    // Made in the order they stand, which is the order Tab walks them.
+    chooseButton_ = button(r.choose, "&Choose...", 4, 4, true);
     detailsButton_ = button(r.details, "&Details...", 4, 28, false);
     resizeButton_ = button(r.resize, "&Tile/Chop...", 4, 52, false);
     centerButton_ = button(r.center, "Ce&nter...", 4, 76, false);
-    for (const TPageTool& tool : r.tools)
-        if (tool.button.field)
-            button(tool.button, tool.caption, tool.x, 100, tool.enabled);
-    if (r.role == SlotRole::Static) {
-        w.edColors = place(new QLineEdit(QStringLiteral("2"), p), "edColors", 108, 100, 41, 23, 12);
-        w.edColors->setEnabled(false);
-        w.udColors = place(new TUpDown(p), "udColors", 149, 100, 12, 23, 13);
-        w.udColors->setAssociate(w.edColors);
-        w.udColors->setRange(2, 2);
-        w.udColors->setPosition(2);
-        w.udColors->setEnabled(false);
+    if (r.role == SlotRole::Animation) {
+        paletteButton_ = button({"btnPalette", THelpContext::Palette}, "&Palette...", 4, 100, false);
+        generateButton_ = button({"btnGenerate", THelpContext::Generate}, "&Generate....", 108, 100, true);
+    } else {
+        fewerColorsButton_ = button({"btnFewerColors", THelpContext::FewerColors}, "&Fewer Colors...", 4, 100, false);
+        colorsEdit_ = place(new QLineEdit(QStringLiteral("2"), p), "edColors", 108, 100, 41, 23, THelpContext::ColorsToKeep);
+        colorsEdit_->setEnabled(false);
+        colorsUpDown_ = place(new TUpDown(p), "udColors", 149, 100, 12, 23, THelpContext::ColorsUpDown);
+        colorsUpDown_->setAssociate(colorsEdit_);
+        colorsUpDown_->setRange(2, 2);
+        colorsUpDown_->setPosition(2);
+        colorsUpDown_->setEnabled(false);
     }
-    foregroundBox_ = w.*r.foreground.field = PageCheckBox(p, r.foreground.name, "F&oreground", 4, 128, 97, 17,
-                                                          r.foreground.context, r.foregroundChecked);
-    nameLabel_ = w.*r.name.field = PageLabel(p, r.name.name, "(none)", 108, 8);
-    colorsLabel_ = w.*r.colors.field = PageLabel(p, r.colors.name, "", 108, 32);
-    sizeLabel_ = w.*r.size.field = PageLabel(p, r.size.name, "", 108, 56);
-    w.*r.panel.field = ThumbnailPanel(p, r.panel.name, r.panel.context, thumbnail_, r.image.name);
-    w.*r.image.field = thumbnail_;
+    foregroundBox_ =
+        PageCheckBox(p, r.foreground.name, "F&oreground", 4, 128, 97, 17, r.foreground.context, r.foregroundChecked);
+    nameLabel_ = PageLabel(p, r.nameLabel, "(none)", 108, 8);
+    colorsLabel_ = PageLabel(p, r.colorsLabel, "", 108, 32);
+    sizeLabel_ = PageLabel(p, r.sizeLabel, "", 108, 56);
+    panel_ = ThumbnailPanel(p, r.panel.name, r.panel.context, thumbnail_, r.image);
 }
 
 void TBitmapPage::Wire()
 {
     TFormServices& services = window_.services();
     auto onClick = [this, &services](QPushButton* b, void (TBitmapPage::*handler)()) {
-        OnGuarded(b, &QPushButton::clicked, services, [this, handler] { (this->*handler)(); });
+        if (b)
+            OnGuarded(b, &QPushButton::clicked, services, [this, handler] { (this->*handler)(); });
     };
-    onClick(window_.*row_.choose.field, &TBitmapPage::btnChooseClick);
-    OnGuarded(detailsButton_, &QPushButton::clicked, services, [this] { window_.btnAnimClick(slot()); });
+    onClick(chooseButton_, &TBitmapPage::btnChooseClick);
+    OnGuarded(detailsButton_, &QPushButton::clicked, services, [this] { window_.btnDetailsClick(slot()); });
     onClick(resizeButton_, &TBitmapPage::btnResizeClick);
-    onClick(centerButton_, &TBitmapPage::btnAnimCenterClick);
-    for (const TPageTool& tool : row_.tools)
-        if (tool.button.field)
-            onClick(window_.*tool.button.field, tool.click);
+    onClick(centerButton_, &TBitmapPage::btnCenterClick);
+    onClick(paletteButton_, &TBitmapPage::btnPaletteClick);
+    onClick(generateButton_, &TBitmapPage::btnGenerateClick);
+    onClick(fewerColorsButton_, &TBitmapPage::btnFewerColorsClick);
     // A box changed in code raises the same event, as a click does.
-    OnGuarded(foregroundBox_, &QCheckBox::toggled, services, [this] { cbStatForegroundClick(); });
+    OnGuarded(foregroundBox_, &QCheckBox::toggled, services, [this] { cbForegroundClick(); });
 }
 
 SlotRole TBitmapPage::role() const { return row_.role; }
 
-TBitmapStuff& TBitmapPage::slot() const { return window_.*row_.slot; }
+TBitmapStuff& TBitmapPage::slot() const
+{
+    return row_.role == SlotRole::Animation ? window_.AnimStuff : window_.StatStuff;
+}
+
+TBitmapPage& TBitmapPage::otherPage() const
+{
+    return window_.bitmapPage(row_.role == SlotRole::Animation ? SlotRole::Static : SlotRole::Animation);
+}
+
+// The same file may not stand in both slots.
+TBitmapStuff& TBitmapPage::otherSlot() const { return otherPage().slot(); }
+
+void TBitmapPage::cameToFront() { chooseButton_->setDefault(true); }
+
+bool TBitmapPage::inForeground() const { return foregroundBox_->isChecked(); }
+
+void TBitmapPage::setForeground(bool inFront) { foregroundBox_->setChecked(inFront); }
 
 void TBitmapPage::ApplyPage(const SlotPageView& page)
 {
@@ -164,8 +162,7 @@ void TBitmapPage::ApplyPage(const SlotPageView& page)
     enable(detailsButton_, page.detailsEnabled);
     enable(resizeButton_, page.resizeEnabled);
     enable(centerButton_, page.centerEnabled);
-    if (row_.role == SlotRole::Animation)
-        window_.btnPalette->setEnabled(page.paletteEnabled);
+    enable(paletteButton_, page.paletteEnabled);
 }
 
 void TBitmapPage::ApplyThumbnail(const SlotPageView& page)
@@ -178,29 +175,30 @@ void TBitmapPage::ApplyThumbnail(const SlotPageView& page)
 
 void TBitmapPage::ApplyColors(const ColorCheckView& colors)
 {
-    TMainForm& w = window_;
-    w.btnFewerColors->setEnabled(colors.fewerColorsEnabled);
-    w.edColors->setEnabled(colors.fewerColorsEnabled);
-    w.udColors->setEnabled(colors.fewerColorsEnabled);
-    w.udColors->setRange(colors.udMin, colors.udMax);
-    w.udColors->setPosition(colors.udPosition);
-    w.edColors->setText(QString::fromStdString(colors.edColorsText));
+    if (fewerColorsButton_ == nullptr)
+        return;
+    fewerColorsButton_->setEnabled(colors.fewerColorsEnabled);
+    colorsEdit_->setEnabled(colors.fewerColorsEnabled);
+    colorsUpDown_->setEnabled(colors.fewerColorsEnabled);
+    colorsUpDown_->setRange(colors.udMin, colors.udMax);
+    colorsUpDown_->setPosition(colors.udPosition);
+    colorsEdit_->setText(QString::fromStdString(colors.edColorsText));
     SetPageLabel(colorsLabel_, colors.statColorsLabel);
 }
 
 void TBitmapPage::btnChooseClick()
 {
-    TDM1* dm = window_.DM1;
+    TDM1* dm = window_.dialogs();
     if (dm == nullptr)
         return;
     // The dialog keeps the last name, but never offers the other page's
     // file, which Enter would only confirm into a refusal.
-    dm->OpenDialog1.FileName = ChooseDialogStartName(dm->OpenDialog1.FileName, (window_.*row_.other).FileName);
+    dm->OpenBitmapDialog.FileName = ChooseDialogStartName(dm->OpenBitmapDialog.FileName, otherSlot().FileName);
     // Cancel, like any refusal below, changes nothing on the page.
-    if (!dm->Execute(dm->OpenDialog1, &window_))
+    if (!dm->Execute(dm->OpenBitmapDialog, &window_))
         return;
-    const std::string& name = dm->OpenDialog1.FileName;
-    switch (RouteChosenFile(dm->OpenDialog1.FilterIndex, name)) {
+    const std::string& name = dm->OpenBitmapDialog.FileName;
+    switch (RouteChosenFile(dm->OpenBitmapDialog.FilterIndex, name)) {
     case ChooseRoute::RefuseExtension:
         window_.ErrorBox(ChooseExtensionRefusalText(name));
         return;
@@ -222,7 +220,7 @@ void TBitmapPage::btnChooseClick()
 
 bool TBitmapPage::ChooseFile(const std::string& name)
 {
-    if (const auto refused = SameFileRefusal(name, (window_.*row_.other).FileName)) {
+    if (const auto refused = SameFileRefusal(name, otherSlot().FileName)) {
         window_.ErrorBox(*refused);
         return false;
     }
@@ -265,35 +263,33 @@ bool TBitmapPage::ReadIntoSlot(const std::string& name, bool importHint)
 // and reaches the general error report through the handler's guard.
 void TBitmapPage::btnResizeClick()
 {
-    RunSaveOperation(window_.DM1, window_.services(),
-                     {&TDM1::SaveDialog1, "Save tiled/chopped to 320x400",
+    RunSaveOperation(window_.dialogs(), window_.services(),
+                     {&TDM1::SaveBitmapDialog, "Save tiled/chopped to 320x400",
                       [this](const std::string& target) { ResizeBitmap(slot(), target); },
                       [this] { window_.ShowStuff(slot()); }, [this] { return TileChopRefusal(slot()); }});
 }
 
-void TBitmapPage::btnAnimCenterClick()
+void TBitmapPage::btnCenterClick()
 {
-    RunSaveOperation(window_.DM1, window_.services(),
-                     {&TDM1::SaveDialog1, "Save centered in 320x400",
+    RunSaveOperation(window_.dialogs(), window_.services(),
+                     {&TDM1::SaveBitmapDialog, "Save centered in 320x400",
                       [this](const std::string& target) { CenterBitmap(slot(), target); },
                       [this] { window_.ShowStuff(slot()); }, [this] { return CenterRefusal(slot()); }});
 }
 
 void TBitmapPage::btnFewerColorsClick()
 {
-    const int colors = window_.udColors->position();
-    RunSaveOperation(window_.DM1, window_.services(),
-                     {&TDM1::SaveDialog1, "Save using " + std::to_string(colors) + " colors",
+    const int colors = colorsUpDown_->position();
+    RunSaveOperation(window_.dialogs(), window_.services(),
+                     {&TDM1::SaveBitmapDialog, "Save using " + std::to_string(colors) + " colors",
                       [this, colors](const std::string& target) {
                           ReduceColors(slot(), target, colors, foregroundBox_->isChecked());
                       },
                       [this] { window_.ShowStuff(slot()); }, [this] { return FewerColorsRefusal(slot()); }});
 }
 
-void TBitmapPage::cbStatForegroundClick()
-{
-    (window_.*row_.otherForeground)->setChecked(!foregroundBox_->isChecked());
-}
+// The other page's box is always the opposite of this one.
+void TBitmapPage::cbForegroundClick() { otherPage().setForeground(!inForeground()); }
 
 void TBitmapPage::btnPaletteClick()
 {
@@ -322,7 +318,7 @@ void TBitmapPage::btnPaletteClick()
 // test: it is the generator's own file, even when the static slot holds it.
 void TBitmapPage::btnGenerateClick()
 {
-    TGenForm* gen = window_.GenForm;
+    TGenForm* gen = window_.genForm();
     if (gen == nullptr)
         return;
     const TMainFormDeps& deps = window_.deps();
@@ -332,7 +328,7 @@ void TBitmapPage::btnGenerateClick()
     if (gen->result() != QDialog::Accepted)
         return;
     ReadIntoSlot(gen->GenFileName, false);
-    (window_.*row_.otherForeground)->setChecked(true);
+    otherPage().setForeground(true);
 }
 
 void TBitmapPage::Drop(const DropDecision& decision)

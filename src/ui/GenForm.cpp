@@ -54,7 +54,7 @@ std::vector<QString> Numbers(int first, int step, int count)
 
 
 TRadioGroup* group(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h,
-                   std::uint32_t context, const std::vector<QString>& items, int columns)
+                   THelpContext context, const std::vector<QString>& items, int columns)
 {
     auto* g = place(new TRadioGroup(QString::fromUtf8(caption), parent), name, x, y, w, h, context);
     g->setItems(items, columns);
@@ -86,43 +86,43 @@ TGenForm::~TGenForm() = default;
 
 void TGenForm::CreateControls()
 {
-    MakeFixedDialog(*this, "GenForm", "Glimmerly Animated Background Generator", kClientWidth, kClientHeight, 39);
+    MakeFixedDialog(*this, "GenForm", "Glimmerly Animated Background Generator", kClientWidth, kClientHeight, THelpContext::GeneratorWindow);
 
-    Panel1 = place(new QWidget(this), "Panel1", 0, 0, kClientWidth, kClientHeight, 39);
-    QWidget* p = Panel1;
-    rgShape = group(p, "rgShape", "&Shape", 8, 8, 193, 185, 40, Texts(kShapeNames), 2);
-    rgDirection = group(p, "rgDirection", "&Direction", 208, 8, 121, 65, 41, Texts(kDirectionNames), 1);
-    pb1 = place(new TColorBox('1', p), "pb1", 209, 80, 33, 25, 0);
-    pb2 = place(new TColorBox('2', p), "pb2", 252, 80, 33, 25, 0);
-    pb3 = place(new TColorBox('3', p), "pb3", 295, 80, 33, 25, 0);
+    pnlClient = place(new QWidget(this), "pnlClient", 0, 0, kClientWidth, kClientHeight, THelpContext::GeneratorWindow);
+    QWidget* p = pnlClient;
+    rgShape = group(p, "rgShape", "&Shape", 8, 8, 193, 185, THelpContext::GenShape, Texts(kShapeNames), 2);
+    rgDirection = group(p, "rgDirection", "&Direction", 208, 8, 121, 65, THelpContext::GenDirection, Texts(kDirectionNames), 1);
+    pb1 = place(new TColorBox('1', p), "pb1", 209, 80, 33, 25, THelpContext::None);
+    pb2 = place(new TColorBox('2', p), "pb2", 252, 80, 33, 25, THelpContext::None);
+    pb3 = place(new TColorBox('3', p), "pb3", 295, 80, 33, 25, THelpContext::None);
     pb1->setColor(kDefaultColor1);
     pb2->setColor(kDefaultColor2);
     pb3->setColor(kDefaultColor3);
-    rgGradient = group(p, "rgGradient", "&Gradient", 208, 112, 121, 81, 42, Texts(kGradientNames), 1);
-    rgColors = group(p, "rgColors", "&Colors", 336, 8, 89, 153, 43, Numbers(kMinColors, kColorsStep, kColorsItemCount), 2);
-    rgWidth = group(p, "rgWidth", "&Width", 432, 8, 49, 153, 44, Numbers(kMinWidth, 1, kWidthItemCount), 1);
-    btnCancel = place(new QPushButton(QStringLiteral("Cancel"), p), "btnCancel", 336, 168, 73, 25, 45);
-    btnOK = place(new QPushButton(QStringLiteral("OK"), p), "btnOK", 412, 168, 69, 25, 46);
+    rgGradient = group(p, "rgGradient", "&Gradient", 208, 112, 121, 81, THelpContext::GenGradient, Texts(kGradientNames), 1);
+    rgColors = group(p, "rgColors", "&Colors", 336, 8, 89, 153, THelpContext::GenColors, Numbers(kMinColors, kColorsStep, kColorsItemCount), 2);
+    rgWidth = group(p, "rgWidth", "&Width", 432, 8, 49, 153, THelpContext::GenWidth, Numbers(kMinWidth, 1, kWidthItemCount), 1);
+    btnCancel = place(new QPushButton(QStringLiteral("Cancel"), p), "btnCancel", 336, 168, 73, 25, THelpContext::GenCancel);
+    btnOK = place(new QPushButton(QStringLiteral("OK"), p), "btnOK", 412, 168, 69, 25, THelpContext::GenOK);
     btnOK->setDefault(true);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnOK, &QPushButton::clicked, this, [this] { services_.guarded([this] { btnOKClick(); }); });
 
     // The menu never pops up; it is there for its short cuts.
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    mnuColorKeys = new QMenu(this);
+    mnuColorKeys->setObjectName(QStringLiteral("mnuColorKeys"));
     auto item = [this](QAction*& a, const char* name, const char* text, Qt::Key key) {
-        a = PopupMenu1->addAction(QString::fromLatin1(text));
+        a = mnuColorKeys->addAction(QString::fromLatin1(text));
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(QKeySequence(Qt::ALT | key));
         addAction(a);
-        connect(a, &QAction::triggered, this, [this, a] { services_.guarded([this, a] { A1Click(a); }); });
+        connect(a, &QAction::triggered, this, [this, a] { services_.guarded([this, a] { actColorClick(a); }); });
     };
-    item(A1, "A1", "A", Qt::Key_1);
-    item(B1, "B1", "B", Qt::Key_2);
-    item(C1, "C1", "C", Qt::Key_3);
+    item(actColor1, "actColor1", "A", Qt::Key_1);
+    item(actColor2, "actColor2", "B", Qt::Key_2);
+    item(actColor3, "actColor3", "C", Qt::Key_3);
     for (TColorBox* box : {pb1, pb2, pb3})
         connect(box, &TColorBox::doubleClicked, this,
-                [this](TColorBox* b) { services_.guarded([this, b] { pb1DblClick(b); }); });
+                [this](TColorBox* b) { services_.guarded([this, b] { pbColorDblClick(b); }); });
 
     // The sample has no room among the groups: it lives in a strip to their
     // right that the dialog widens to show, from the panel's context menu or Alt+M.
@@ -131,16 +131,16 @@ void TGenForm::CreateControls()
     actSample->setCheckable(true);
     actSample->setShortcut(QKeySequence(Qt::ALT | Qt::Key_M));
     addAction(actSample);
-    Panel1->addAction(actSample);
-    Panel1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    pnlClient->addAction(actSample);
+    pnlClient->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(actSample, &QAction::toggled, this, [this](bool on) { setSampleShown(on); });
     gbSample = place(new QGroupBox(QStringLiteral("Sample"), p), "gbSample", kClientWidth, 8,
-                     kSampleStripWidth - 8, 105, 39);
+                     kSampleStripWidth - 8, 105, THelpContext::GeneratorWindow);
     gbSample->ensurePolished();
     const QRect inside = gbSample->contentsRect();
     imgSample = place(new QLabel(gbSample), "imgSample", inside.left() + (inside.width() - kSampleShownWidth) / 2,
                       inside.top() + (inside.height() - kSampleShownHeight) / 2, kSampleShownWidth,
-                      kSampleShownHeight, 0);
+                      kSampleShownHeight, THelpContext::None);
     imgSample->setScaledContents(true);
     gbSample->hide();
     SampleTimer = new QTimer(this);
@@ -152,8 +152,8 @@ void TGenForm::CreateControls()
 
 void TGenForm::FormCreate()
 {
-    for (QAction* a : {A1, B1, C1})
-        a->setData(a == A1 ? pb1->tag() : a == B1 ? pb2->tag() : pb3->tag());
+    for (QAction* a : {actColor1, actColor2, actColor3})
+        a->setData(a == actColor1 ? pb1->tag() : a == actColor2 ? pb2->tag() : pb3->tag());
     SeedRandomState();
     // Placed once, before its first showing: it is kept for the whole run.
     placement_.place(false);
@@ -224,7 +224,7 @@ void TGenForm::btnOKClick()
     accept();
 }
 
-void TGenForm::pb1DblClick(TColorBox* box)
+void TGenForm::pbColorDblClick(TColorBox* box)
 {
     if (const std::optional<std::uint32_t> chosen = chooseColor(box->color(), this)) {
         box->setColor(*chosen);
@@ -241,10 +241,10 @@ TColorBox* TGenForm::boxOf(const QAction* item) const
     return nullptr;
 }
 
-void TGenForm::A1Click(QAction* item)
+void TGenForm::actColorClick(QAction* item)
 {
     if (TColorBox* box = boxOf(item))
-        pb1DblClick(box);
+        pbColorDblClick(box);
 }
 
 void TGenForm::setSampleShown(bool shown)
@@ -255,7 +255,7 @@ void TGenForm::setSampleShown(bool shown)
     }
     const int width = kClientWidth + (shown ? kSampleStripWidth : 0);
     setFixedSize(width, kClientHeight);
-    Panel1->resize(width, kClientHeight);
+    pnlClient->resize(width, kClientHeight);
     gbSample->setVisible(shown);
     redrawSample();
     if (shown && isVisible())

@@ -47,8 +47,10 @@ public:
     void setChoices(const GenFormChoices& choices);
 
     void btnOKClick();
-    void pb1DblClick(TColorBox* box);
-    void A1Click(QAction* item);
+    // A colour box double-clicked: the colour dialog for it.
+    void pbColorDblClick(TColorBox* box);
+    // Alt+1, Alt+2, Alt+3: the colour dialog for the first, second or third box.
+    void actColorClick(QAction* item);
 
     // The sample beside the groups; showing it widens the dialog.
     void setSampleShown(bool shown);
@@ -59,7 +61,7 @@ public:
 
     void done(int result) override;
 
-    QWidget* Panel1 = nullptr;
+    QWidget* pnlClient = nullptr;
     TRadioGroup* rgShape = nullptr;
     TRadioGroup* rgDirection = nullptr;
     TColorBox* pb1 = nullptr;
@@ -70,10 +72,10 @@ public:
     TRadioGroup* rgWidth = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnOK = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* A1 = nullptr;
-    QAction* B1 = nullptr;
-    QAction* C1 = nullptr;
+    QMenu* mnuColorKeys = nullptr;
+    QAction* actColor1 = nullptr;
+    QAction* actColor2 = nullptr;
+    QAction* actColor3 = nullptr;
 
     QAction* actSample = nullptr;
     QGroupBox* gbSample = nullptr;

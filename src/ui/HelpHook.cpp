@@ -30,12 +30,12 @@ void THelpHook::watch(QWidget* window)
 
 bool THelpHook::isWatched(const QWidget* widget) const { return widget && windows_.contains(widget->window()); }
 
-std::uint32_t THelpHook::activeWindowContext(QWidget* from) const
+THelpContext THelpHook::activeWindowContext(QWidget* from) const
 {
     QWidget* active = QApplication::activeWindow();
     if (!isWatched(active))
         active = from ? from->window() : nullptr;
-    return active ? HelpContextOf(active) : 0;
+    return active ? HelpContextOf(active) : THelpContext::None;
 }
 
 bool THelpHook::command(std::uint16_t command, std::uint32_t data, QWidget* from, QPoint globalPos)
@@ -47,9 +47,9 @@ bool THelpHook::command(std::uint16_t command, std::uint32_t data, QWidget* from
         return false;
     switch (command) {
     case HELP_CONTEXT:
-        return viewer_.showTopic(data);
+        return viewer_.showTopic(THelpContext{data});
     case HELP_CONTEXTPOPUP:
-        return viewer_.showPopup(data, globalPos, from);
+        return viewer_.showPopup(THelpContext{data}, globalPos, from);
     case HELP_FINDER:
         return viewer_.showFinder();
     case HELP_QUIT:
@@ -77,7 +77,7 @@ bool THelpHook::eventFilter(QObject* watched, QEvent* event)
             QWidget* focus = QApplication::focusWidget();
             if (!isWatched(focus))
                 focus = widget;
-            command(HELP_CONTEXTPOPUP, NearestHelpContext(focus), focus,
+            command(HELP_CONTEXTPOPUP, ContextNumber(NearestHelpContext(focus)), focus,
                     focus->mapToGlobal(QPoint(focus->width() / 2, focus->height() / 2)));
             return true;
         }
@@ -91,13 +91,13 @@ bool THelpHook::eventFilter(QObject* watched, QEvent* event)
     case QEvent::QueryWhatsThis:
         if (!isWatched(widget))
             return false;
-        event->setAccepted(NearestHelpContext(widget) != 0);
+        event->setAccepted(NearestHelpContext(widget) != THelpContext::None);
         return true;
     case QEvent::WhatsThis: {
         if (!isWatched(widget))
             return false;
         auto* help = static_cast<QHelpEvent*>(event);
-        command(HELP_CONTEXTPOPUP, NearestHelpContext(widget), widget, help->globalPos());
+        command(HELP_CONTEXTPOPUP, ContextNumber(NearestHelpContext(widget)), widget, help->globalPos());
         event->accept();
         // One click, one answer: a pop-up ends the mode by itself, a full
         // topic does not, and the next click must reach its control again.

@@ -10,6 +10,8 @@
 #include <QPoint>
 #include <QSet>
 
+#include "helpfile/help_contexts.h"
+
 class QWidget;
 
 namespace glimmerly {
@@ -37,7 +39,7 @@ protected:
 
 private:
     bool isWatched(const QWidget* widget) const;
-    std::uint32_t activeWindowContext(QWidget* from) const;
+    THelpContext activeWindowContext(QWidget* from) const;
 
     THelpViewer& viewer_;
     QSet<const QWidget*> windows_;

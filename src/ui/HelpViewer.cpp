@@ -84,13 +84,13 @@ const HelpFile* TQtHelpViewer::helpFile()
     return &*file_;
 }
 
-const HelpTopic* TQtHelpViewer::findTopic(std::uint32_t context)
+const HelpTopic* TQtHelpViewer::findTopic(THelpContext context)
 {
     const HelpFile* file = helpFile();
-    return file ? file->find(context) : nullptr;
+    return file ? file->find(ContextNumber(context)) : nullptr;
 }
 
-bool TQtHelpViewer::showTopic(std::uint32_t context)
+bool TQtHelpViewer::showTopic(THelpContext context)
 {
     const HelpTopic* topic = findTopic(context);
     if (!topic)
@@ -116,11 +116,11 @@ bool TQtHelpViewer::showTopic(std::uint32_t context)
         QObject::connect(browser_, &QTextBrowser::anchorClicked, topicWindow_, [this](const QUrl& url) {
             const QString s = url.toString();
             if (s.startsWith(QStringLiteral("topic:")))
-                showTopic(s.mid(6).toUInt());
+                showTopic(THelpContext{s.mid(6).toUInt()});
         });
     }
     browser_->setHtml(QString::fromStdString(TopicHtml(*file, *topic, true)));
-    topicWindow_->setProperty("context", QVariant::fromValue(context));
+    topicWindow_->setProperty("context", QVariant::fromValue(ContextNumber(context)));
     // F1 in one of our modal dialogs: the topic opens beside that dialog,
     // and the dialog stays in front with the focus, since it is what the
     // user is working in.
@@ -144,7 +144,7 @@ bool TQtHelpViewer::showTopic(std::uint32_t context)
     return true;
 }
 
-bool TQtHelpViewer::showPopup(std::uint32_t context, QPoint globalPos, QWidget* over)
+bool TQtHelpViewer::showPopup(THelpContext context, QPoint globalPos, QWidget* over)
 {
     const HelpTopic* topic = findTopic(context);
     if (!topic)
@@ -164,7 +164,7 @@ bool TQtHelpViewer::showFinder()
         finderWindow_->activateWindow();
         return true;
     }
-    finderWindow_ = MakeHelpFinder(*file, [this](std::uint32_t context) { showTopic(context); });
+    finderWindow_ = MakeHelpFinder(*file, [this](std::uint32_t context) { showTopic(THelpContext{context}); });
     finderWindow_->show();
     return true;
 }

@@ -15,6 +15,7 @@
 #include <QTextBrowser>
 #include <QWidget>
 
+#include "helpfile/help_contexts.h"
 #include "helpfile/help_file.h"
 
 namespace glimmerly {
@@ -24,8 +25,8 @@ class TMessageSink;
 class THelpViewer {
 public:
     virtual ~THelpViewer() = default;
-    virtual bool showTopic(std::uint32_t context) = 0;                                    // HELP_CONTEXT
-    virtual bool showPopup(std::uint32_t context, QPoint globalPos, QWidget* over) = 0;  // HELP_CONTEXTPOPUP
+    virtual bool showTopic(THelpContext context) = 0;                                    // HELP_CONTEXT
+    virtual bool showPopup(THelpContext context, QPoint globalPos, QWidget* over) = 0;  // HELP_CONTEXTPOPUP
     virtual bool showFinder() = 0;                                                        // HELP_FINDER
     virtual void quit() = 0;                                                              // HELP_QUIT
 };
@@ -35,8 +36,8 @@ public:
     TQtHelpViewer(std::string helpFileName, TMessageSink& messages);
     ~TQtHelpViewer() override;
 
-    bool showTopic(std::uint32_t context) override;
-    bool showPopup(std::uint32_t context, QPoint globalPos, QWidget* over) override;
+    bool showTopic(THelpContext context) override;
+    bool showPopup(THelpContext context, QPoint globalPos, QWidget* over) override;
     bool showFinder() override;
     void quit() override;
 
@@ -53,7 +54,7 @@ private:
     // The help file, read on first use; null (and reported) when it cannot be.
     const HelpFile* helpFile();
     // The topic of `context` in it, or null.
-    const HelpTopic* findTopic(std::uint32_t context);
+    const HelpTopic* findTopic(THelpContext context);
     void placeTopicWindow();
     void saveTopicWindowPlacement();
 

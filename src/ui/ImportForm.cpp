@@ -17,20 +17,20 @@ namespace glimmerly {
 
 TImportForm::TImportForm(QWidget* owner, THelpHook* help) : QDialog(owner)
 {
-    MakeFixedDialog(*this, "ImportForm", "Import Picture", 257, 137, 60);
+    MakeFixedDialog(*this, "ImportForm", "Import Picture", 257, 137, THelpContext::ImportWindow);
 
-    lblPicture = place(new QLabel(this), "lblPicture", 8, 8, 241, 15, 60);
-    lblColors = place(new QLabel(QStringLiteral("Number of &colors:"), this), "lblColors", 8, 36, 105, 15, 53);
-    seColors = place(new QSpinBox(this), "seColors", 120, 32, 57, 23, 53);
+    lblPicture = place(new QLabel(this), "lblPicture", 8, 8, 241, 15, THelpContext::ImportWindow);
+    lblColors = place(new QLabel(QStringLiteral("Number of &colors:"), this), "lblColors", 8, 36, 105, 15, THelpContext::ImportColors);
+    seColors = place(new QSpinBox(this), "seColors", 120, 32, 57, 23, THelpContext::ImportColors);
     seColors->setRange(kMinImportColors, kMaxImportColors);
     lblColors->setBuddy(seColors);
-    cbDither = place(new QCheckBox(QStringLiteral("&Dither"), this), "cbDither", 8, 64, 161, 17, 54);
-    cbFit = place(new QCheckBox(QStringLiteral("&Fit to the logo"), this), "cbFit", 8, 84, 161, 17, 55);
-    lblFitShape = place(new QLabel(this), "lblFitShape", 172, 85, 80, 15, 55);
+    cbDither = place(new QCheckBox(QStringLiteral("&Dither"), this), "cbDither", 8, 64, 161, 17, THelpContext::ImportDither);
+    cbFit = place(new QCheckBox(QStringLiteral("&Fit to the logo"), this), "cbFit", 8, 84, 161, 17, THelpContext::ImportFit);
+    lblFitShape = place(new QLabel(this), "lblFitShape", 172, 85, 80, 15, THelpContext::ImportFit);
 
-    btnOK = place(new QPushButton(QStringLiteral("OK"), this), "btnOK", 8, 108, 75, 25, 56);
+    btnOK = place(new QPushButton(QStringLiteral("OK"), this), "btnOK", 8, 108, 75, 25, THelpContext::ImportOK);
     btnOK->setDefault(true);
-    btnCancel = place(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel", 90, 108, 75, 25, 57);
+    btnCancel = place(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel", 90, 108, 75, 25, THelpContext::ImportCancel);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -37,12 +37,12 @@ std::optional<ImportOptions> AskOptions(TMainForm& form, const TImportRequest& r
 // cancelled or refused for its extension.
 std::optional<std::string> AskTarget(TMainForm& form, const std::string& source)
 {
-    if (form.DM1 == nullptr)
+    if (form.dialogs() == nullptr)
         return std::nullopt;
-    TFileDialog& dialog = form.DM1->SaveDialog1;
+    TFileDialog& dialog = form.dialogs()->SaveBitmapDialog;
     dialog.Title = "Save imported picture as";
     dialog.FileName = ProposedImportName(source);
-    if (!form.DM1->Execute(dialog, &form))
+    if (!form.dialogs()->Execute(dialog, &form))
         return std::nullopt;
     if (const auto refused = ExtensionRefusal(dialog.FileName, dialog.DefaultExt)) {
         form.ErrorBox(*refused);
@@ -132,7 +132,7 @@ bool ImportIntoSlot(TMainForm& form, TBitmapStuff& slot, const std::string& sour
     TImportRequest request{source, size.width, size.height, {}};
     request.proposed.colors = DefaultImportColors(other);
     request.proposed.fit = DefaultImportFit(size.width, size.height);
-    request.proposed.shape = form.LogoPage->shape();
+    request.proposed.shape = form.logoPage().shape();
     const std::optional<ImportOptions> options = AskOptions(form, request);
     if (!options)
         return false;

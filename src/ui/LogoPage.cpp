@@ -21,6 +21,7 @@
 #include "rules/screen_shape_setting.h"
 #include "rules/file_step_text.h"
 #include "settings/ini_file.h"
+#include "ui/BitmapPage.h"
 #include "ui/BusyCursor.h"
 #include "ui/DM1.h"
 #include "ui/ErrorBox.h"
@@ -31,38 +32,39 @@
 #include "ui/page_widgets.h"
 
 namespace glimmerly {
-namespace {
 
-constexpr std::uint32_t kFourByThreeHelp = 59;
-
-}  // namespace
-
-TLogoPage::TLogoPage(TMainForm& window, QWidget* p) : window_(window)
+TLogoPage::TLogoPage(TMainForm& window, QTabWidget& tabs)
+    : window_(window), sheet_(tabs, "tsLogo", "Logo bitmap", THelpContext::LogoPage)
 {
-    TMainForm& w = window_;
-    w.btnCreate = PageButton(p, "btnCreate", "&Create...", 4, 4, 97, 23, 15, false);
-    w.btnLogoDetails = PageButton(p, "btnLogoDetails", "&Details...", 4, 28, 97, 23, 50, false);
-    w.btnLoad = PageButton(p, "btnLoad", "&Load...", 4, 52, 97, 23, 16, true);
-    w.btnPreview = PageButton(p, "btnPreview", "&Preview", 4, 76, 97, 23, 17, false);
-    w.btnExport = PageButton(p, "btnExport", "E&xport GIF...", 4, 100, 97, 23, 51, false);
-    w.btnInstall = PageButton(p, "btnInstall", "&Install...", 108, 100, 97, 23, 52, false);
-    w.cbFullScreen = PageCheckBox(p, "cbFullScreen", "Preview at 640x400", 4, 128, 133, 17, 18, false);
-    w.cbFourByThree = PageCheckBox(p, "cbFourByThree", "As on a &4:3 monitor", 240, 110, 162, 17, kFourByThreeHelp, false);
-    w.lblLogoName = PageLabel(p, "lblLogoName", "(none)", 108, 8);
-    w.lblLogoColors = PageLabel(p, "lblLogoColors", "", 108, 32);
-    w.pnlLogo = ThumbnailPanel(p, "pnlLogo", 19, w.imgLogo, "imgLogo");
-    w.mnuLogo = new QMenu(w.pnlLogo);
-    w.mnuLogo->setObjectName(QStringLiteral("mnuLogo"));
-    w.actExportAnimation = w.mnuLogo->addAction(QStringLiteral("Export GIF..."));
-    w.actExportAnimation->setObjectName(QStringLiteral("actExportAnimation"));
-    w.actExportAnimation->setEnabled(false);
-    w.actInstall = w.mnuLogo->addAction(QStringLiteral("Install into disk image..."));
-    w.actInstall->setObjectName(QStringLiteral("actInstall"));
-    w.actInstall->setEnabled(false);
-    w.pnlLogo->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(w.pnlLogo, &QWidget::customContextMenuRequested, &w, [&w](const QPoint& at) {
-        if (!w.mnuLogo->actions().isEmpty())
-            w.mnuLogo->popup(w.pnlLogo->mapToGlobal(at));
+    QWidget* p = sheet_.widget();
+    createButton_ = PageButton(p, "btnCreate", "&Create...", 4, 4, 97, 23, THelpContext::Create, false);
+    detailsButton_ = PageButton(p, "btnLogoDetails", "&Details...", 4, 28, 97, 23, THelpContext::LogoDetails, false);
+    loadButton_ = PageButton(p, "btnLoad", "&Load...", 4, 52, 97, 23, THelpContext::Load, true);
+    previewButton_ = PageButton(p, "btnPreview", "&Preview", 4, 76, 97, 23, THelpContext::Preview, false);
+    // In the page's free space: the animation as a GIF, and the logo
+    // straight into an emulator's disk image. The thumbnail's context menu
+    // offers the same.
+    exportButton_ = PageButton(p, "btnExport", "E&xport GIF...", 4, 100, 97, 23, THelpContext::ExportGif, false);
+    installButton_ = PageButton(p, "btnInstall", "&Install...", 108, 100, 97, 23, THelpContext::Install, false);
+    fullScreenBox_ =
+        PageCheckBox(p, "cbFullScreen", "Preview at 640x400", 4, 128, 133, 17, THelpContext::PreviewAt640x400, false);
+    fourByThreeBox_ =
+        PageCheckBox(p, "cbFourByThree", "As on a &4:3 monitor", 240, 110, 162, 17, THelpContext::FourByThree, false);
+    nameLabel_ = PageLabel(p, "lblLogoName", "(none)", 108, 8);
+    colorsLabel_ = PageLabel(p, "lblLogoColors", "", 108, 32);
+    panel_ = ThumbnailPanel(p, "pnlLogo", THelpContext::LogoThumbnail, thumbnail_, "imgLogo");
+    menu_ = new QMenu(panel_);
+    menu_->setObjectName(QStringLiteral("mnuLogo"));
+    exportAction_ = menu_->addAction(QStringLiteral("Export GIF..."));
+    exportAction_->setObjectName(QStringLiteral("actExportAnimation"));
+    exportAction_->setEnabled(false);
+    installAction_ = menu_->addAction(QStringLiteral("Install into disk image..."));
+    installAction_->setObjectName(QStringLiteral("actInstall"));
+    installAction_->setEnabled(false);
+    panel_->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(panel_, &QWidget::customContextMenuRequested, &window_, [this](const QPoint& at) {
+        if (!menu_->actions().isEmpty())
+            menu_->popup(panel_->mapToGlobal(at));
     });
 }
 
@@ -70,23 +72,29 @@ void TLogoPage::Wire()
 {
     TMainForm& w = window_;
     TFormServices& services = w.services();
-    OnGuarded(w.btnCreate, &QPushButton::clicked, services, [this] { btnCreateClick(); });
-    OnGuarded(w.btnLogoDetails, &QPushButton::clicked, services, [&w] { w.btnAnimClick(w.LogoStuff); });
-    OnGuarded(w.btnLoad, &QPushButton::clicked, services, [this] { btnLoadClick(); });
-    OnGuarded(w.btnInstall, &QPushButton::clicked, services, [this] { btnInstallClick(); });
-    OnGuarded(w.actInstall, &QAction::triggered, services, [this] { btnInstallClick(); });
-    w.LogoMotion = new TLogoThumbnail(w.imgLogo);
-    OnGuarded(w.btnPreview, &QPushButton::clicked, services, [this] { PreviewClick(); });
-    OnGuarded(w.btnExport, &QPushButton::clicked, services, [this] { btnExportClick(); });
-    OnGuarded(w.actExportAnimation, &QAction::triggered, services, [this] { btnExportClick(); });
+    OnGuarded(createButton_, &QPushButton::clicked, services, [this] { btnCreateClick(); });
+    OnGuarded(detailsButton_, &QPushButton::clicked, services, [&w] { w.btnDetailsClick(w.LogoStuff); });
+    OnGuarded(loadButton_, &QPushButton::clicked, services, [this] { btnLoadClick(); });
+    OnGuarded(installButton_, &QPushButton::clicked, services, [this] { btnInstallClick(); });
+    OnGuarded(installAction_, &QAction::triggered, services, [this] { btnInstallClick(); });
+    motion_ = new TLogoThumbnail(thumbnail_);
+    OnGuarded(previewButton_, &QPushButton::clicked, services, [this] { PreviewClick(); });
+    OnGuarded(exportButton_, &QPushButton::clicked, services, [this] { btnExportClick(); });
+    OnGuarded(exportAction_, &QAction::triggered, services, [this] { btnExportClick(); });
     const IniFile settings(services.iniFileName());
-    w.cbFourByThree->setChecked(ReadScreenShape(settings) == ScreenShape::Monitor4x3);
-    OnGuarded(w.cbFourByThree, &QCheckBox::clicked, services, [this] { cbFourByThreeClick(); });
+    fourByThreeBox_->setChecked(ReadScreenShape(settings) == ScreenShape::Monitor4x3);
+    OnGuarded(fourByThreeBox_, &QCheckBox::clicked, services, [this] { cbFourByThreeClick(); });
 }
+
+void TLogoPage::cameToFront() { createButton_->setDefault(true); }
+
+void TLogoPage::setCreateEnabled(bool enabled) { createButton_->setEnabled(enabled); }
+
+void TLogoPage::setFullScreenAllowed(bool allowed) { fullScreenBox_->setEnabled(allowed); }
 
 ScreenShape TLogoPage::shape() const
 {
-    return window_.cbFourByThree->isChecked() ? ScreenShape::Monitor4x3 : ScreenShape::Wide640x400;
+    return fourByThreeBox_->isChecked() ? ScreenShape::Monitor4x3 : ScreenShape::Wide640x400;
 }
 
 void TLogoPage::cbFourByThreeClick()
@@ -106,11 +114,11 @@ void TLogoPage::btnCreateClick()
 {
     TMainForm& w = window_;
     MakeLogoResult made;
-    RunSaveOperation(w.DM1, w.services(),
-                     {&TDM1::SaveDialog2, "Save Merged Files as Logo Bitmap",
+    RunSaveOperation(w.dialogs(), w.services(),
+                     {&TDM1::SaveLogoDialog, "Save Merged Files as Logo Bitmap",
                       [&](const std::string& target) {
-                          made = MakeLogo(w.AnimStuff, w.StatStuff, w.cbAnimForeground->isChecked(), target,
-                                          w.LogoStuff);
+                          made = MakeLogo(w.AnimStuff, w.StatStuff, w.bitmapPage(SlotRole::Animation).inForeground(),
+                                          target, w.LogoStuff);
                       },
                       [&] {
                           ShowLogo(LogoPage(w.LogoStuff, made.colorsPresent));
@@ -125,8 +133,8 @@ void TLogoPage::btnLoadClick()
     // The open dialog keeps its own title. Reading has its own busy cursor,
     // which ends before any of its messages.
     std::string chosen;
-    if (RunSaveOperation(window_.DM1, window_.services(),
-                         {&TDM1::OpenDialog2, "", [&chosen](const std::string& name) { chosen = name; }, {}, {},
+    if (RunSaveOperation(window_.dialogs(), window_.services(),
+                         {&TDM1::OpenLogoDialog, "", [&chosen](const std::string& name) { chosen = name; }, {}, {},
                           FileStep::Read}))
         LoadLogoFile(chosen);
 }
@@ -166,11 +174,12 @@ void TLogoPage::btnInstallClick()
 {
     TMainForm& w = window_;
     TMessageSink* messages = w.services().messages();
-    if (w.DM1 == nullptr || messages == nullptr)
+    TDM1* dialogs = w.dialogs();
+    if (dialogs == nullptr || messages == nullptr)
         return;
     // The last image stays in the dialog: a new logo usually goes where the last one went.
-    TFileDialog& dialog = w.DM1->OpenDiskImageDialog;
-    if (!w.DM1->Execute(dialog, &w))
+    TFileDialog& dialog = dialogs->OpenDiskImageDialog;
+    if (!dialogs->Execute(dialog, &w))
         return;
     try {
         // An image we cannot write into (another format, no FAT, a running
@@ -199,17 +208,16 @@ void TLogoPage::btnInstallClick()
 
 void TLogoPage::ShowLogo(const LogoPageView& view)
 {
-    TMainForm& w = window_;
     shown_ = view;
-    SetPageLabel(w.lblLogoName, view.nameLabel);
-    SetPageLabel(w.lblLogoColors, view.colorsLabel);
+    SetPageLabel(nameLabel_, view.nameLabel);
+    SetPageLabel(colorsLabel_, view.colorsLabel);
     ShowMovingLogo(view);
-    w.btnLogoDetails->setEnabled(view.detailsEnabled);
-    w.btnPreview->setEnabled(view.previewEnabled);
-    w.btnExport->setEnabled(view.exportEnabled);
-    w.actExportAnimation->setEnabled(view.exportEnabled);
-    w.btnInstall->setEnabled(view.installEnabled);
-    w.actInstall->setEnabled(view.installEnabled);
+    detailsButton_->setEnabled(view.detailsEnabled);
+    previewButton_->setEnabled(view.previewEnabled);
+    exportButton_->setEnabled(view.exportEnabled);
+    exportAction_->setEnabled(view.exportEnabled);
+    installButton_->setEnabled(view.installEnabled);
+    installAction_->setEnabled(view.installEnabled);
 }
 
 // The thumbnail moves as the preview does. A logo the preview would refuse
@@ -227,10 +235,10 @@ void TLogoPage::ShowMovingLogo(const LogoPageView& view)
             width = view.thumbnail.height * 4 / 3;
             left += (view.thumbnail.width - width) / 2;
         }
-        w.LogoMotion->show(std::move(*load.picture), width, view.thumbnail.height, left);
+        motion_->show(std::move(*load.picture), width, view.thumbnail.height, left);
     } else {
-        w.LogoMotion->clear();
-        LoadThumbnail(w.imgLogo, w.LogoStuff, view.thumbnail.width, view.thumbnail.height);
+        motion_->clear();
+        LoadThumbnail(thumbnail_, w.LogoStuff, view.thumbnail.width, view.thumbnail.height);
     }
 }
 
@@ -238,7 +246,7 @@ void TLogoPage::PreviewClick()
 {
     TMainForm& w = window_;
     TPreviewForm form(&w);
-    form.FullScreen = w.cbFullScreen->isChecked();
+    form.FullScreen = fullScreenBox_->isChecked();
     form.Shape = shape();
     std::vector<std::string> refused;
     try {
@@ -249,9 +257,9 @@ void TLogoPage::PreviewClick()
     }
     if (refused.empty()) {
         // The thumbnail rests while the preview has the screen.
-        w.LogoMotion->timer()->stop();
+        motion_->timer()->stop();
         w.deps().showModal(form);
-        w.LogoMotion->updateRunning();
+        motion_->updateRunning();
     }
     for (const std::string& message : refused)
         w.ErrorBox(message);
@@ -264,8 +272,8 @@ void TLogoPage::btnExportClick()
     // What the export met is told once the busy cursor is gone.
     std::vector<std::string> refused;
     std::optional<std::string> written;
-    RunSaveOperation(w.DM1, w.services(),
-                     {&TDM1::SaveDialogGif, "Export Animation as GIF",
+    RunSaveOperation(w.dialogs(), w.services(),
+                     {&TDM1::SaveGifDialog, "Export Animation as GIF",
                       [&](const std::string& target) {
                           const LogoPictureLoad load = LoadLogoPicture(w.LogoStuff.FileName, shape());
                           refused = load.messages;

@@ -3,8 +3,8 @@
 // bitmaps into a logo, Load takes one made before; Preview shows it
 // full-screen, Export writes its animation as a GIF, Install puts it into an
 // emulator's disk image, and the thumbnail's menu offers the last two as
-// well. The controls are the window's own fields, by their names; the page
-// builds and wires them and carries their handlers.
+// well. The page makes its controls on its own sheet and keeps them; the
+// window asks it for what it needs.
 #pragma once
 
 #include <string>
@@ -12,19 +12,38 @@
 #include "preview/logo_picture.h"
 #include "rules/drop_rules.h"
 #include "rules/page_decisions.h"
+#include "ui/page_widgets.h"
 
-class QWidget;
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTabWidget;
 
 namespace glimmerly {
 
+class TLogoThumbnail;
 class TMainForm;
 
 class TLogoPage {
 public:
-    TLogoPage(TMainForm& window, QWidget* sheet);
+    // Builds the page as a new tab of `tabs`.
+    TLogoPage(TMainForm& window, QTabWidget& tabs);
     // Connects the page's controls and menu to their handlers, each inside
     // the window's error guard.
     void Wire();
+
+    bool inFront() const { return sheet_.inFront(); }
+    void bringToFront() { sheet_.bringToFront(); }
+    // The page has come to the front: Enter presses its Create.
+    void cameToFront();
+
+    // Create is offered when the two bitmaps can be merged (the colour check's answer).
+    void setCreateEnabled(bool enabled);
+    // "Preview at 640x400" is offered only where the display can switch to 640x400.
+    void setFullScreenAllowed(bool allowed);
 
     void btnCreateClick();
     void btnLoadClick();
@@ -33,7 +52,7 @@ public:
     void LoadLogoFile(const std::string& name);
     // The logo full-screen with its colours cycling (TPreviewForm).
     void PreviewClick();
-    // The logo's animation as an animated GIF, through SaveDialogGif.
+    // The logo's animation as an animated GIF, through SaveGifDialog.
     void btnExportClick();
     // The logo as C:\LOGO.SYS in an emulator's disk image: the image chosen,
     // the file system found, the user asked, then written, keeping the old
@@ -52,6 +71,26 @@ private:
     void ShowMovingLogo(const LogoPageView& view);
 
     TMainForm& window_;
+    TPageSheet sheet_;
+    QPushButton* createButton_ = nullptr;
+    QPushButton* detailsButton_ = nullptr;
+    QPushButton* loadButton_ = nullptr;
+    QPushButton* previewButton_ = nullptr;
+    QPushButton* exportButton_ = nullptr;
+    QPushButton* installButton_ = nullptr;
+    QCheckBox* fullScreenBox_ = nullptr;
+    // The remembered screen shape: the logo as on a 4:3 monitor.
+    QCheckBox* fourByThreeBox_ = nullptr;
+    QLabel* nameLabel_ = nullptr;
+    QLabel* colorsLabel_ = nullptr;
+    QFrame* panel_ = nullptr;
+    QLabel* thumbnail_ = nullptr;
+    // The thumbnail's menu: Export GIF... (named as the button) and Install into disk image...
+    QMenu* menu_ = nullptr;
+    QAction* exportAction_ = nullptr;
+    QAction* installAction_ = nullptr;
+    // The thumbnail's cycling, while the page is in front.
+    TLogoThumbnail* motion_ = nullptr;
     LogoPageView shown_;  // what the page shows now, for the thumbnail's shape to change
 };
 

@@ -17,7 +17,7 @@ namespace glimmerly {
 TLogoThumbnail::TLogoThumbnail(QLabel* image) : QObject(image), image_(image), timer_(new QTimer(this))
 {
     timer_->setInterval(kTickMilliseconds);
-    connect(timer_, &QTimer::timeout, this, &TLogoThumbnail::Timer1Timer);
+    connect(timer_, &QTimer::timeout, this, &TLogoThumbnail::tmrCycleTimer);
     // Every widget from the thumbnail up to its window: a page hidden by the
     // tabs, a window hidden or minimised all stop the cycling.
     for (QWidget* w = image; w != nullptr; w = w->parentWidget())
@@ -58,7 +58,7 @@ void TLogoThumbnail::updateRunning()
         timer_->stop();
 }
 
-void TLogoThumbnail::Timer1Timer()
+void TLogoThumbnail::tmrCycleTimer()
 {
     if (!picture_)
         return;

@@ -30,7 +30,7 @@ public:
     // Nothing moves any more; the label keeps what it showed.
     void clear();
 
-    void Timer1Timer();
+    void tmrCycleTimer();
     std::uint64_t tick() const { return tick_; }
     bool running() const;
     QTimer* timer() const { return timer_; }

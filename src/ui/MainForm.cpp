@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MainForm.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFrame>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMimeData>
 #include <QPixmap>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -27,6 +23,7 @@
 #include "ui/BitmapPage.h"
 #include "ui/ErrorBox.h"
 #include "ui/HelpHook.h"
+#include "ui/HelpPage.h"
 #include "ui/ImportRoute.h"
 #include "ui/LogoPage.h"
 #include "ui/artwork.h"
@@ -58,33 +55,13 @@ void TMainForm::CreateControls()
     setFont(FormFont());
     setFixedSize(414, 180);
     setWindowIcon(QIcon(QPixmap::fromImage(DrawGlimmerlyIcon(32))));
-    SetHelpContext(this, 33);
+    SetHelpContext(this, THelpContext::AnimationPage);
 
-    PageControl1 = place(new QTabWidget(this), "PageControl1", 0, 0, 414, 180, 33);
-    auto page = [this](QWidget*& sheet, const char* name, const char* caption, std::uint32_t context) {
-        sheet = new QWidget;
-        sheet->setObjectName(QString::fromLatin1(name));
-        SetHelpContext(sheet, context);
-        PageControl1->addTab(sheet, QString::fromUtf8(caption));
-    };
-    page(tsAnimation, "tsAnimation", "Animation bitmap", 33);
-    page(tsStatic, "tsStatic", "Static bitmap", 34);
-    page(tsLogo, "tsLogo", "Logo bitmap", 35);
-    page(tsAbout, "tsAbout", "Help", 36);
-
-    AnimPage = std::make_unique<TBitmapPage>(*this, tsAnimation, SlotRole::Animation);
-    StatPage = std::make_unique<TBitmapPage>(*this, tsStatic, SlotRole::Static);
-    LogoPage = std::make_unique<TLogoPage>(*this, tsLogo);
-
-    // Page "Help".
-    QWidget* p = tsAbout;
-    bvlAbout = place(new QFrame(p), "bvlAbout", 4, 8, 68, 68, 0);
-    bvlAbout->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    bvlAbout->setLineWidth(1);
-    imgAbout = place(new QLabel(p), "imgAbout", 6, 10, 64, 64, 0);
-    imgAbout->setPixmap(QPixmap::fromImage(DrawAboutPicture()));
-    lblVersion = PageLabel(p, "lblVersion", "Glimmerly, version " GLIMMERLY_VERSION, 88, 16);
-    btnHelp = PageButton(p, "btnHelp", "&Help", 4, 124, 68, 23, 20, true);
+    tabPages_ = place(new QTabWidget(this), "tabPages", 0, 0, 414, 180, THelpContext::AnimationPage);
+    animPage_ = std::make_unique<TBitmapPage>(*this, *tabPages_, SlotRole::Animation);
+    statPage_ = std::make_unique<TBitmapPage>(*this, *tabPages_, SlotRole::Static);
+    logoPage_ = std::make_unique<TLogoPage>(*this, *tabPages_);
+    helpPage_ = std::make_unique<THelpPage>(*this, *tabPages_);
 }
 
 void TMainForm::FormCreate()
@@ -98,34 +75,39 @@ void TMainForm::FormCreate()
     }
     // Today's displays have no palette, and the preview cycles colours
     // itself: "Preview at 640x400" asks only whether the display can switch.
-    cbFullScreen->setEnabled(CanDo640x400);
+    logoPage_->setFullScreenAllowed(CanDo640x400);
 
     services_.watch(this);
 
-    PageControl1->setCurrentWidget(tsAnimation);
-    PageControl1Change();
-    OnGuarded(PageControl1, &QTabWidget::currentChanged, services_, [this] { PageControl1Change(); });
+    animPage_->bringToFront();
+    tabPagesChange();
+    OnGuarded(tabPages_, &QTabWidget::currentChanged, services_, [this] { tabPagesChange(); });
 
-    AnimPage->Wire();
-    StatPage->Wire();
-    LogoPage->Wire();
-    OnGuarded(btnHelp, &QPushButton::clicked, services_, [this] { btnHelpClick(); });
+    animPage_->Wire();
+    statPage_->Wire();
+    logoPage_->Wire();
+    helpPage_->Wire();
     setAcceptDrops(true);
 
     PlaceWindow(*this, deps_.iniFileName, PlacementSection("TMainForm"));
 }
 
-TBitmapPage& TMainForm::pageOf(const TBitmapStuff& slot) { return &slot == &AnimStuff ? *AnimPage : *StatPage; }
+TBitmapPage& TMainForm::pageOf(const TBitmapStuff& slot) const { return &slot == &AnimStuff ? *animPage_ : *statPage_; }
+
+TBitmapPage& TMainForm::bitmapPage(SlotRole role) const
+{
+    return role == SlotRole::Animation ? *animPage_ : *statPage_;
+}
 
 void TMainForm::ShowStuff(TBitmapStuff& slot)
 {
     TBitmapPage& page = pageOf(slot);
     const PageUpdate update = glimmerly::ShowStuff(page.role(), AnimStuff, StatStuff);
     page.ApplyPage(update.page);
-    // lblStatColors is also the static page's colours label: what the
-    // colour check says of it goes last.
-    btnCreate->setEnabled(update.colors.createEnabled);
-    StatPage->ApplyColors(update.colors);
+    // The static page's colours label also says what the colour check
+    // found: that goes last.
+    logoPage_->setCreateEnabled(update.colors.createEnabled);
+    statPage_->ApplyColors(update.colors);
     if (update.error && deps_.messages)
         deps_.messages->errorReport(this, *update.error);
     page.ApplyThumbnail(update.page);
@@ -133,7 +115,7 @@ void TMainForm::ShowStuff(TBitmapStuff& slot)
 
 bool TMainForm::ChooseFile(TBitmapStuff& slot, const std::string& name) { return pageOf(slot).ChooseFile(name); }
 
-void TMainForm::LoadLogoFile(const std::string& name) { LogoPage->LoadLogoFile(name); }
+void TMainForm::LoadLogoFile(const std::string& name) { logoPage_->LoadLogoFile(name); }
 
 void TMainForm::OpenFiles(const std::vector<std::string>& files)
 {
@@ -142,7 +124,7 @@ void TMainForm::OpenFiles(const std::vector<std::string>& files)
     for (const std::string& name : files) {
         guarded([&] {
             if (!ExtensionRefusal(name, ".SYS")) {
-                PageControl1->setCurrentWidget(tsLogo);
+                logoPage_->bringToFront();
                 LoadLogoFile(name);
                 return;
             }
@@ -151,7 +133,7 @@ void TMainForm::OpenFiles(const std::vector<std::string>& files)
                 return;
             }
             TBitmapStuff& slot = *bitmapSlots[bitmaps++];
-            PageControl1->setCurrentWidget(&slot == &AnimStuff ? tsAnimation : tsStatic);
+            pageOf(slot).bringToFront();
             // As Choose's "Other pictures" takes a name: a bitmap Choose reads
             // is chosen, anything else the decoder judges.
             if (TBitmapStuff probe; !ExtensionRefusal(name, ".BMP") && !ReadBitmap(name, probe)) {
@@ -170,17 +152,11 @@ void TMainForm::OpenFiles(const std::vector<std::string>& files)
     }
 }
 
-void TMainForm::btnAnimClick(TBitmapStuff& slot)
+void TMainForm::btnDetailsClick(const TBitmapStuff& slot)
 {
     TBitmapInfoForm dialog(this, services_);
     dialog.ShowBitmapInfo(slot.FileName, slot.FileHeader, slot.InfoHeader, slot.ColorsPresent);
     deps_.showModal(dialog);
-}
-
-void TMainForm::btnHelpClick()
-{
-    if (deps_.help)
-        deps_.help->command(HELP_FINDER, 0, this);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event)
@@ -200,11 +176,10 @@ void TMainForm::dropEvent(QDropEvent* event)
         else
             ++others;
     }
-    QWidget* page = PageControl1->currentWidget();
-    const DropPage where = page == tsAnimation ? DropPage::Animation
-                           : page == tsStatic  ? DropPage::Static
-                           : page == tsLogo    ? DropPage::Logo
-                                               : DropPage::Help;
+    const DropPage where = animPage_->inFront()   ? DropPage::Animation
+                           : statPage_->inFront() ? DropPage::Static
+                           : logoPage_->inFront() ? DropPage::Logo
+                                                  : DropPage::Help;
     const DropDecision decision = DecideDrop(where, files, others);
     // A refused drop is not taken, so the file manager does not report it done.
     if (decision.kind == DropDecision::Refuse)
@@ -221,27 +196,27 @@ void TMainForm::dropEvent(QDropEvent* event)
                 if (decision.kind == DropDecision::Refuse)
                     ErrorBox(decision.message);
                 else if (where == DropPage::Logo)
-                    LogoPage->Drop(decision);
+                    logoPage_->Drop(decision);
                 else
-                    (where == DropPage::Animation ? AnimPage : StatPage)->Drop(decision);
+                    (where == DropPage::Animation ? animPage_ : statPage_)->Drop(decision);
             });
         },
         Qt::QueuedConnection);
 }
 
-void TMainForm::PageControl1Change()
+void TMainForm::tabPagesChange()
 {
-    const std::uint32_t context = HelpContextOf(PageControl1->currentWidget());
+    const THelpContext context = HelpContextOf(tabPages_->currentWidget());
     SetHelpContext(this, context);
-    SetHelpContext(PageControl1, context);
+    SetHelpContext(tabPages_, context);
     // Enter presses the default button of the page in front; a dialog has
-    // only one default button at a time.
-    QWidget* page = PageControl1->currentWidget();
-    if (QPushButton* def = page == tsAnimation ? btnAnimChoose
-                           : page == tsStatic  ? btnStatChoose
-                           : page == tsLogo    ? btnCreate
-                                               : nullptr)
-        def->setDefault(true);
+    // only one default button at a time. The Help page has none of its own.
+    if (animPage_->inFront())
+        animPage_->cameToFront();
+    else if (statPage_->inFront())
+        statPage_->cameToFront();
+    else if (logoPage_->inFront())
+        logoPage_->cameToFront();
 }
 
 void TMainForm::FormClose()

@@ -2,9 +2,10 @@
 // TMainForm: the tabbed main window "Glimmerly - Windows 95 Animated Logo
 // Maker" with its four pages, the three bitmap slots, start-up (FormCreate)
 // and close (FormClose). The two bitmap pages are TBitmapPage, the logo page
-// TLogoPage; the window holds the slots and the controls by their names,
-// and brings the pages up to date together when a slot changes. What the
-// pages show comes from the core's page decisions.
+// TLogoPage, the help page THelpPage; each page keeps its own controls. The
+// window holds the slots and the pages, and brings the pages up to date
+// together when a slot changes. What the pages show comes from the core's
+// page decisions.
 #pragma once
 
 #include <functional>
@@ -14,17 +15,11 @@
 
 #include <QDialog>
 
+#include "rules/page_decisions.h"
 #include "slots/bitmap_stuff.h"
 #include "ui/FormServices.h"
 #include "ui/window_modality.h"
 
-class QAction;
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
 class QTabWidget;
 
 namespace glimmerly {
@@ -32,12 +27,11 @@ namespace glimmerly {
 class TBitmapPage;
 class TDM1;
 class TGenForm;
-class TLogoPage;
-class TLogoThumbnail;
 class THelpHook;
+class THelpPage;
 class TImportDialogRunner;
+class TLogoPage;
 class TMessageSink;
-class TUpDown;
 
 // What the main window needs from outside, so that tests can supply it.
 struct TMainFormDeps {
@@ -62,13 +56,19 @@ public:
     ~TMainForm() override;
 
     // The dialogs module is created after the main window.
-    void setDialogs(TDM1* dm) { DM1 = dm; }
+    void setDialogs(TDM1* dm) { dialogs_ = dm; }
+    TDM1* dialogs() const { return dialogs_; }
     // The generator dialog is created once, after the dialogs module.
-    void setGenForm(TGenForm* form) { GenForm = form; }
+    void setGenForm(TGenForm* form) { genForm_ = form; }
+    TGenForm* genForm() const { return genForm_; }
 
     // The slots and what start-up found.
     TBitmapStuff AnimStuff, StatStuff, LogoStuff;
     bool CanDo640x400 = false;
+
+    // The pages, for what one page asks of another.
+    TBitmapPage& bitmapPage(SlotRole role) const;
+    TLogoPage& logoPage() const { return *logoPage_; }
 
     // Refused input: "Glimmerly Error", stop icon, OK.
     void ErrorBox(const std::string& text) { services_.ErrorBox(text); }
@@ -90,80 +90,12 @@ public:
     // last file ends in front.
     void OpenFiles(const std::vector<std::string>& files);
     // Details on any page: the slot's technical information.
-    void btnAnimClick(TBitmapStuff& slot);
-    void btnHelpClick();
-    void PageControl1Change();
+    void btnDetailsClick(const TBitmapStuff& slot);
 
     const std::string& iniFileName() const { return services_.iniFileName(); }
     TMainFormDeps& deps() { return deps_; }
     // What the dialogs get from the window.
     TFormServices& services() { return services_; }
-
-    TDM1* DM1 = nullptr;
-    TGenForm* GenForm = nullptr;
-
-    std::unique_ptr<TBitmapPage> AnimPage, StatPage;
-    std::unique_ptr<TLogoPage> LogoPage;
-
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* tsAnimation = nullptr;
-    QWidget* tsStatic = nullptr;
-    QWidget* tsLogo = nullptr;
-    QWidget* tsAbout = nullptr;
-
-    QPushButton* btnAnimChoose = nullptr;
-    QPushButton* btnAnimDetails = nullptr;
-    QPushButton* btnAnimResize = nullptr;
-    QPushButton* btnAnimCenter = nullptr;
-    QPushButton* btnPalette = nullptr;
-    QPushButton* btnGenerate = nullptr;
-    QCheckBox* cbAnimForeground = nullptr;
-    QLabel* lblAnimName = nullptr;
-    QLabel* lblAnimColors = nullptr;
-    QLabel* lblAnimSize = nullptr;
-    QFrame* Panel1 = nullptr;
-    QLabel* imgAnim = nullptr;
-
-    QPushButton* btnStatChoose = nullptr;
-    QPushButton* btnStatDetails = nullptr;
-    QPushButton* btnStatResize = nullptr;
-    QPushButton* btnStatCenter = nullptr;
-    QPushButton* btnFewerColors = nullptr;
-    QLineEdit* edColors = nullptr;
-    TUpDown* udColors = nullptr;
-    QCheckBox* cbStatForeground = nullptr;
-    QLabel* lblStatName = nullptr;
-    QLabel* lblStatColors = nullptr;
-    QLabel* lblStatSize = nullptr;
-    QFrame* pnlStat = nullptr;
-    QLabel* imgStat = nullptr;
-
-    QPushButton* btnCreate = nullptr;
-    QPushButton* btnLogoDetails = nullptr;
-    QPushButton* btnLoad = nullptr;
-    QPushButton* btnPreview = nullptr;
-    // Beyond the original page, in its free space: the animation as a GIF,
-    // and the logo straight into an emulator's disk image. The thumbnail's
-    // context menu offers the same.
-    QPushButton* btnExport = nullptr;
-    QPushButton* btnInstall = nullptr;
-    QMenu* mnuLogo = nullptr;
-    QAction* actInstall = nullptr;  // "Install into disk image..." in mnuLogo
-    QAction* actExportAnimation = nullptr;  // mnuLogo's "Export GIF...", named as the button
-    // The thumbnail's cycling, while the logo page is in front.
-    TLogoThumbnail* LogoMotion = nullptr;
-    QCheckBox* cbFullScreen = nullptr;
-    // The remembered screen shape: the logo as on a 4:3 monitor.
-    QCheckBox* cbFourByThree = nullptr;
-    QLabel* lblLogoName = nullptr;
-    QLabel* lblLogoColors = nullptr;
-    QFrame* pnlLogo = nullptr;
-    QLabel* imgLogo = nullptr;
-
-    QFrame* bvlAbout = nullptr;
-    QLabel* imgAbout = nullptr;
-    QLabel* lblVersion = nullptr;
-    QPushButton* btnHelp = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -175,10 +107,20 @@ private:
     void CreateControls();
     void FormCreate();
     void FormClose();
-    TBitmapPage& pageOf(const TBitmapStuff& slot);
+    // Another page in front: the window's help context and default button are its.
+    void tabPagesChange();
+    TBitmapPage& pageOf(const TBitmapStuff& slot) const;
 
     TMainFormDeps deps_;
     TFormServices services_;
+    TDM1* dialogs_ = nullptr;
+    TGenForm* genForm_ = nullptr;
+
+    // The tabs that hold the pages, and the pages, which own their controls.
+    QTabWidget* tabPages_ = nullptr;
+    std::unique_ptr<TBitmapPage> animPage_, statPage_;
+    std::unique_ptr<TLogoPage> logoPage_;
+    std::unique_ptr<THelpPage> helpPage_;
 };
 
 }  // namespace glimmerly

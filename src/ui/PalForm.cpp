@@ -16,7 +16,7 @@
 namespace glimmerly {
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, int y, std::uint32_t context)
+QPushButton* button(QWidget* parent, const char* name, const char* caption, int y, THelpContext context)
 {
     return place(new QPushButton(QString::fromUtf8(caption), parent), name, 240, y, 137, 25, context);
 }
@@ -28,23 +28,23 @@ ColorComponent componentOfColumn(int col) { return static_cast<ColorComponent>(c
 TPalForm::TPalForm(QWidget* owner, TFormServices& services)
     : TPlacedDialog(owner, services, "TPalForm"), FServices(services)
 {
-    MakeFixedDialog(*this, "PalForm", "Glimmerly Animation Palette Adjustment", 385, 257, 38);
+    MakeFixedDialog(*this, "PalForm", "Glimmerly Animation Palette Adjustment", 385, 257, THelpContext::PaletteWindow);
 
-    Panel1 = place(new QWidget(this), "Panel1", 0, 0, 385, 257, 38);
+    pnlClient = place(new QWidget(this), "pnlClient", 0, 0, 385, 257, THelpContext::PaletteWindow);
 
     const char* captions[] = {"Index: ", "Red:", "Green:", "Blue:"};
     const int rows[] = {8, 32, 60, 88};
     for (int i = 0; i < 4; ++i) {
-        auto* l = new QLabel(QString::fromLatin1(captions[i]), Panel1);
+        auto* l = new QLabel(QString::fromLatin1(captions[i]), pnlClient);
         l->setGeometry(240, rows[i], 48, 17);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-    lblIndex = new QLabel(Panel1);
+    lblIndex = new QLabel(pnlClient);
     lblIndex->setObjectName(QStringLiteral("lblIndex"));
     lblIndex->setGeometry(296, 8, 48, 17);
     lblIndex->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    dgPalette = place(new TDrawGrid(Panel1), "dgPalette", 8, 8, 222, 241, 24);
+    dgPalette = place(new TDrawGrid(pnlClient), "dgPalette", 8, 8, 222, 241, THelpContext::PaletteEntries);
     dgPalette->setColCount(5);
     dgPalette->setDefaultColWidth(40);
     dgPalette->setDefaultRowHeight(16);
@@ -61,16 +61,16 @@ TPalForm::TPalForm(QWidget* owner, TFormServices& services)
         const char* upDownName;
         int y;
         int tag;
+        THelpContext editHelp, upDownHelp;
     } components[] = {
-        {edRed, udRed, "edRed", "udRed", 32, 1},
-        {edGreen, udGreen, "edGreen", "udGreen", 60, 2},
-        {edBlue, udBlue, "edBlue", "udBlue", 88, 3},
+        {edRed, udRed, "edRed", "udRed", 32, 1, THelpContext::Red, THelpContext::RedUpDown},
+        {edGreen, udGreen, "edGreen", "udGreen", 60, 2, THelpContext::Green, THelpContext::GreenUpDown},
+        {edBlue, udBlue, "edBlue", "udBlue", 88, 3, THelpContext::Blue, THelpContext::BlueUpDown},
     };
     for (const auto& c : components)
-        c.edit = place(new QLineEdit(QStringLiteral("0"), Panel1), c.editName, 296, c.y, 41, 23,
-                       static_cast<std::uint32_t>(24 + c.tag));
+        c.edit = place(new QLineEdit(QStringLiteral("0"), pnlClient), c.editName, 296, c.y, 41, 23, c.editHelp);
     for (const auto& c : components) {
-        c.upDown = place(new TUpDown(Panel1), c.upDownName, 337, c.y, 12, 23, static_cast<std::uint32_t>(27 + c.tag));
+        c.upDown = place(new TUpDown(pnlClient), c.upDownName, 337, c.y, 12, 23, c.upDownHelp);
         c.upDown->setAssociate(c.edit);
         c.upDown->setRange(0, 255);
         c.upDown->setPosition(0);
@@ -79,12 +79,12 @@ TPalForm::TPalForm(QWidget* owner, TFormServices& services)
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { edRedChange(edit); });
     }
 
-    btnChangeBmp = button(Panel1, "btnChangeBmp", "Change bitmap file", 192, 31);
+    btnChangeBmp = button(pnlClient, "btnChangeBmp", "Change bitmap file", 192, THelpContext::ChangeBitmapFile);
     btnChangeBmp->setDefault(true);
     connect(btnChangeBmp, &QPushButton::clicked, this, [this] { btnChangeBmpClick(); });
-    btnCancel = button(Panel1, "btnCancel", "Cancel", 224, 32);
+    btnCancel = button(pnlClient, "btnCancel", "Cancel", 224, THelpContext::PaletteCancel);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    btnCopyAbove = button(Panel1, "btnCopyAbove", "&Copy from above", 120, 49);
+    btnCopyAbove = button(pnlClient, "btnCopyAbove", "&Copy from above", 120, THelpContext::CopyFromAbove);
     connect(btnCopyAbove, &QPushButton::clicked, this, [this] { btnCopyAboveClick(); });
     // Alt+C would animate the button for 100 ms, and presses within that
     // time would merge into one click: each press copies one row instead.

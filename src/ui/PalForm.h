@@ -52,7 +52,7 @@ protected:
 
 public:
 
-    QWidget* Panel1 = nullptr;
+    QWidget* pnlClient = nullptr;
     QLabel* lblIndex = nullptr;
     TDrawGrid* dgPalette = nullptr;
     QLineEdit* edRed = nullptr;

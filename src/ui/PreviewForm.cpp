@@ -45,9 +45,9 @@ TPreviewForm::TPreviewForm(QWidget* parent, std::optional<QSize> screen)
     setGeometry(0, 0, screen_.width(), screen_.height());
     setWindowState(Qt::WindowFullScreen);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(kTickMilliseconds);
-    connect(Timer1, &QTimer::timeout, this, &TPreviewForm::Timer1Timer);
+    tmrCycle = new QTimer(this);
+    tmrCycle->setInterval(kTickMilliseconds);
+    connect(tmrCycle, &QTimer::timeout, this, &TPreviewForm::tmrCycleTimer);
 
     XOffset = (screen_.width() - kShownWidth) / 2;
     YOffset = (screen_.height() - kShownHeight) / 2;
@@ -74,7 +74,7 @@ std::vector<std::string> TPreviewForm::LoadLogo(const std::string& fileName)
     tick_ = 0;
     image_ = QImage(picture_->pixels.data(), kShownWidth, kShownHeight, kShownWidth, QImage::Format_Indexed8);
     image_.setColorTable(ColorTableAt(*picture_, tick_));
-    Timer1->start();
+    tmrCycle->start();
     if (FullScreen)
         ChangeDisplayMode();
     if (Shape == ScreenShape::Monitor4x3 && !modeChanged()) {
@@ -124,7 +124,7 @@ void TPreviewForm::SignalArrived()
     SignalRelay::EndWith(signal);
 }
 
-void TPreviewForm::Timer1Timer()
+void TPreviewForm::tmrCycleTimer()
 {
     if (!picture_)
         return;
@@ -177,7 +177,7 @@ void TPreviewForm::mouseReleaseEvent(QMouseEvent* event)
 
 void TPreviewForm::done(int result)
 {
-    Timer1->stop();
+    tmrCycle->stop();
     RestoreDisplayMode();
     QDialog::done(result);
 }

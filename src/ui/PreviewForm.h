@@ -44,7 +44,7 @@ public:
     ScreenShape Shape = ScreenShape::Wide640x400;
     int XOffset = 0;
     int YOffset = 0;
-    QTimer* Timer1 = nullptr;
+    QTimer* tmrCycle = nullptr;
 
     // Reads the logo and starts the cycling. A logo the preview cannot show
     // returns its messages (nothing is changed); a file that cannot be read
@@ -52,7 +52,7 @@ public:
     std::vector<std::string> LoadLogo(const std::string& fileName);
 
     // One step of the cycling (the timer's tick).
-    void Timer1Timer();
+    void tmrCycleTimer();
     std::uint64_t tick() const { return tick_; }
     // Where the picture lies on the screen, and its size.
     QRect pictureRect() const;

@@ -11,7 +11,7 @@ QFont FormFont()
 }
 
 void MakeFixedDialog(QDialog& dialog, const char* name, const char* title, int width, int height,
-                     std::uint32_t context)
+                     THelpContext context)
 {
     dialog.setObjectName(QString::fromLatin1(name));
     dialog.setWindowTitle(QString::fromUtf8(title));

@@ -4,8 +4,6 @@
 // dialog border (no minimise, no maximise, no resizing).
 #pragma once
 
-#include <cstdint>
-
 #include <QDialog>
 #include <QFont>
 #include <QString>
@@ -17,13 +15,13 @@ namespace glimmerly {
 QFont FormFont();
 
 // Names the widget, puts it at x,y with size w x h and gives it its help
-// context (0: none).
+// context.
 template <class W>
-W* place(W* widget, const char* name, int x, int y, int w, int h, std::uint32_t context)
+W* place(W* widget, const char* name, int x, int y, int w, int h, THelpContext context)
 {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(x, y, w, h);
-    if (context)
+    if (context != THelpContext::None)
         SetHelpContext(widget, context);
     return widget;
 }
@@ -31,6 +29,6 @@ W* place(W* widget, const char* name, int x, int y, int w, int h, std::uint32_t 
 // A dialog with a fixed border, its title, the form font, a client area of
 // width x height and the help context of its topic.
 void MakeFixedDialog(QDialog& dialog, const char* name, const char* title, int width, int height,
-                     std::uint32_t context);
+                     THelpContext context);
 
 }  // namespace glimmerly

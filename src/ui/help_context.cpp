@@ -11,23 +11,23 @@ constexpr const char* kHelpContextProperty = "helpContext";
 
 }  // namespace
 
-void SetHelpContext(QWidget* widget, std::uint32_t context)
+void SetHelpContext(QWidget* widget, THelpContext context)
 {
-    widget->setProperty(kHelpContextProperty, QVariant::fromValue(context));
+    widget->setProperty(kHelpContextProperty, QVariant::fromValue(ContextNumber(context)));
 }
 
-std::uint32_t HelpContextOf(const QWidget* widget)
+THelpContext HelpContextOf(const QWidget* widget)
 {
     const QVariant v = widget->property(kHelpContextProperty);
-    return v.isValid() ? v.value<std::uint32_t>() : 0;
+    return v.isValid() ? THelpContext{v.value<std::uint32_t>()} : THelpContext::None;
 }
 
-std::uint32_t NearestHelpContext(const QWidget* widget)
+THelpContext NearestHelpContext(const QWidget* widget)
 {
     for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
-        if (const std::uint32_t context = HelpContextOf(w))
+        if (const THelpContext context = HelpContextOf(w); context != THelpContext::None)
             return context;
-    return 0;
+    return THelpContext::None;
 }
 
 }  // namespace glimmerly

@@ -3,15 +3,15 @@
 // one: what F1, Shift+F1 and the help button ask the help file for.
 #pragma once
 
-#include <cstdint>
+#include "helpfile/help_contexts.h"
 
 class QWidget;
 
 namespace glimmerly {
 
-void SetHelpContext(QWidget* widget, std::uint32_t context);
-std::uint32_t HelpContextOf(const QWidget* widget);  // 0: none of its own
+void SetHelpContext(QWidget* widget, THelpContext context);
+THelpContext HelpContextOf(const QWidget* widget);  // None: none of its own
 // The context of the widget or of its nearest enclosing widget that has one.
-std::uint32_t NearestHelpContext(const QWidget* widget);
+THelpContext NearestHelpContext(const QWidget* widget);
 
 }  // namespace glimmerly

@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include "slots/bitmap_stuff.h"
 #include "slots/thumbnail_pixels.h"
@@ -27,8 +28,20 @@ constexpr int kLabelGap = 4;
 
 }  // namespace
 
+TPageSheet::TPageSheet(QTabWidget& tabs, const char* name, const char* caption, THelpContext context)
+    : tabs_(tabs), sheet_(new QWidget)
+{
+    sheet_->setObjectName(QString::fromLatin1(name));
+    SetHelpContext(sheet_, context);
+    tabs_.addTab(sheet_, QString::fromUtf8(caption));
+}
+
+bool TPageSheet::inFront() const { return tabs_.currentWidget() == sheet_; }
+
+void TPageSheet::bringToFront() { tabs_.setCurrentWidget(sheet_); }
+
 QPushButton* PageButton(QWidget* page, const char* name, const char* caption, int x, int y, int w, int h,
-                        std::uint32_t context, bool enabled)
+                        THelpContext context, bool enabled)
 {
     auto* b = place(new QPushButton(QString::fromUtf8(caption), page), name, x, y, w, h, context);
     b->setEnabled(enabled);
@@ -36,7 +49,7 @@ QPushButton* PageButton(QWidget* page, const char* name, const char* caption, in
 }
 
 QCheckBox* PageCheckBox(QWidget* page, const char* name, const char* caption, int x, int y, int w, int h,
-                        std::uint32_t context, bool checked)
+                        THelpContext context, bool checked)
 {
     auto* c = place(new QCheckBox(QString::fromUtf8(caption), page), name, x, y, w, h, context);
     c->setChecked(checked);
@@ -52,7 +65,7 @@ QLabel* PageLabel(QWidget* page, const char* name, const char* text, int x, int 
     return l;
 }
 
-QFrame* ThumbnailPanel(QWidget* page, const char* name, std::uint32_t context, QLabel*& image, const char* imageName)
+QFrame* ThumbnailPanel(QWidget* page, const char* name, THelpContext context, QLabel*& image, const char* imageName)
 {
     auto* frame = place(new QFrame(page), name, kPanelLeft, 4, 162, 102, context);
     frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -63,7 +76,7 @@ QFrame* ThumbnailPanel(QWidget* page, const char* name, std::uint32_t context, Q
     QPalette bevel = frame->palette();
     bevel.setColor(QPalette::Light, bevel.color(QPalette::Mid));
     frame->setPalette(bevel);
-    image = place(new QLabel(frame), imageName, 1, 1, 160, 100, 0);
+    image = place(new QLabel(frame), imageName, 1, 1, 160, 100, THelpContext::None);
     image->setScaledContents(true);
     return frame;
 }

@@ -1,34 +1,50 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The controls the main window's pages are made of, at their pixel
-// positions with their help contexts, and what the pages do to them: the
-// labels that must not run under the thumbnail panel, the thumbnails.
+// What the main window's pages are made of: a sheet among the window's
+// tabs, the controls at their pixel positions with their help contexts,
+// and what the pages do to them: the labels that must not run under the
+// thumbnail panel, the thumbnails.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include <QObject>
 
 #include "ui/FormServices.h"
+#include "ui/help_context.h"
 
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QTabWidget;
 class QWidget;
 
 namespace glimmerly {
 
 struct TBitmapStuff;
 
+// A page's sheet among the main window's tabs: added with its caption,
+// named, and carrying the page's help context.
+class TPageSheet {
+public:
+    TPageSheet(QTabWidget& tabs, const char* name, const char* caption, THelpContext context);
+    QWidget* widget() const { return sheet_; }
+    bool inFront() const;
+    void bringToFront();
+
+private:
+    QTabWidget& tabs_;
+    QWidget* sheet_;
+};
+
 QPushButton* PageButton(QWidget* page, const char* name, const char* caption, int x, int y, int w, int h,
-                        std::uint32_t context, bool enabled);
+                        THelpContext context, bool enabled);
 QCheckBox* PageCheckBox(QWidget* page, const char* name, const char* caption, int x, int y, int w, int h,
-                        std::uint32_t context, bool checked);
+                        THelpContext context, bool checked);
 // A label that sizes itself to its text, as the page's name and size labels do.
 QLabel* PageLabel(QWidget* page, const char* name, const char* text, int x, int y);
 // A 162x102 panel at 240,4 with a lowered bevel and its 160x100 picture at 1,1.
-QFrame* ThumbnailPanel(QWidget* page, const char* name, std::uint32_t context, QLabel*& image,
+QFrame* ThumbnailPanel(QWidget* page, const char* name, THelpContext context, QLabel*& image,
                        const char* imageName);
 
 // Connects `signal` of `sender` to `handler`, which runs inside the

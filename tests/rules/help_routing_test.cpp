@@ -6,6 +6,10 @@
 #include "rules/help_routing.h"
 
 namespace glimmerly {
+
+// A help context in a failure message: its number, as the help file has it.
+void PrintTo(THelpContext context, std::ostream* os) { *os << ContextNumber(context); }
+
 namespace {
 
 TEST(HelpRouting, HandleHelpCases)
@@ -14,28 +18,28 @@ TEST(HelpRouting, HandleHelpCases)
         std::uint16_t command;
         std::uint32_t data;
         bool f1;
-        std::uint32_t window;
+        THelpContext window;
         HelpRouting expected;
         bool f1After;
     };
     const Case cases[] = {
         // Commands other than pop-ups go on unchanged.
-        {HELP_FINDER, 0, false, 33, {true, std::nullopt}, false},
-        {HELP_QUIT, 0, true, 33, {true, std::nullopt}, true},
-        {HELP_CONTEXT, 34, false, 33, {true, std::nullopt}, false},
+        {HELP_FINDER, 0, false, THelpContext::AnimationPage, {true, std::nullopt}, false},
+        {HELP_QUIT, 0, true, THelpContext::AnimationPage, {true, std::nullopt}, true},
+        {HELP_CONTEXT, ContextNumber(THelpContext::StaticPage), false, THelpContext::AnimationPage, {true, std::nullopt}, false},
         // F1: the focused window's (page's) topic, whatever the control.
-        {HELP_CONTEXTPOPUP, 7, true, 34, {false, 34u}, false},
-        {HELP_CONTEXTPOPUP, 21, true, 37, {false, 37u}, false},
+        {HELP_CONTEXTPOPUP, ContextNumber(THelpContext::StatChoose), true, THelpContext::StaticPage, {false, THelpContext::StaticPage}, false},
+        {HELP_CONTEXTPOPUP, ContextNumber(THelpContext::InfoHeader), true, THelpContext::BitmapInfoWindow, {false, THelpContext::BitmapInfoWindow}, false},
         // The help button on a control: its pop-up.
-        {HELP_CONTEXTPOPUP, 7, false, 34, {true, std::nullopt}, false},
-        {HELP_CONTEXTPOPUP, 1, false, 33, {true, std::nullopt}, false},
-        {HELP_CONTEXTPOPUP, 32, false, 38, {true, std::nullopt}, false},
-        {HELP_CONTEXTPOPUP, 40, false, 39, {true, std::nullopt}, false},
-        {HELP_CONTEXTPOPUP, 50, false, 35, {true, std::nullopt}, false},
+        {HELP_CONTEXTPOPUP, ContextNumber(THelpContext::StatChoose), false, THelpContext::StaticPage, {true, std::nullopt}, false},
+        {HELP_CONTEXTPOPUP, ContextNumber(THelpContext::AnimChoose), false, THelpContext::AnimationPage, {true, std::nullopt}, false},
+        {HELP_CONTEXTPOPUP, ContextNumber(THelpContext::PaletteCancel), false, THelpContext::PaletteWindow, {true, std::nullopt}, false},
+        {HELP_CONTEXTPOPUP, ContextNumber(THelpContext::GenShape), false, THelpContext::GeneratorWindow, {true, std::nullopt}, false},
+        {HELP_CONTEXTPOPUP, ContextNumber(THelpContext::LogoDetails), false, THelpContext::LogoPage, {true, std::nullopt}, false},
         // ... on a page or window background: its full topic.
-        {HELP_CONTEXTPOPUP, 34, false, 34, {false, 34u}, false},
-        {HELP_CONTEXTPOPUP, 33, false, 33, {false, 33u}, false},
-        {HELP_CONTEXTPOPUP, 39, false, 39, {false, 39u}, false},
+        {HELP_CONTEXTPOPUP, ContextNumber(THelpContext::StaticPage), false, THelpContext::StaticPage, {false, THelpContext::StaticPage}, false},
+        {HELP_CONTEXTPOPUP, ContextNumber(THelpContext::AnimationPage), false, THelpContext::AnimationPage, {false, THelpContext::AnimationPage}, false},
+        {HELP_CONTEXTPOPUP, ContextNumber(THelpContext::GeneratorWindow), false, THelpContext::GeneratorWindow, {false, THelpContext::GeneratorWindow}, false},
     };
     for (const Case& c : cases) {
         bool f1 = c.f1;

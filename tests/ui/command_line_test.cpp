@@ -100,18 +100,18 @@ TEST(CommandLineFiles, ALogoABitmapAndAPictureEachOnTheirPage)
 
     EXPECT_EQ(rig.messages.errorBoxes, std::vector<std::string>{});
     EXPECT_EQ(rig.form->LogoStuff.FileName, dir.file("LOGO.SYS"));
-    EXPECT_EQ(rig.label(rig.form->lblLogoName), "LOGO.SYS");
+    EXPECT_EQ(rig.label(Find<QLabel>(*rig.form, "lblLogoName")), "LOGO.SYS");
     EXPECT_EQ(rig.form->AnimStuff.FileName, dir.file("anim.BMP"));
     EXPECT_EQ(rig.form->AnimStuff.Status, stFullSize);
-    EXPECT_EQ(rig.label(rig.form->lblAnimName), "anim.BMP");
+    EXPECT_EQ(rig.label(Find<QLabel>(*rig.form, "lblAnimName")), "anim.BMP");
     // The picture went through the import dialog and the save dialog into the static slot.
     EXPECT_EQ(rig.import.shown, 1);
     ASSERT_EQ(rig.dialogs.shown.size(), 1u);
     EXPECT_EQ(rig.dialogs.shown[0].Title, "Save imported picture as");
     EXPECT_EQ(rig.form->StatStuff.FileName, dir.file("photo.BMP"));
-    EXPECT_EQ(rig.label(rig.form->lblStatName), "photo.BMP");
+    EXPECT_EQ(rig.label(Find<QLabel>(*rig.form, "lblStatName")), "photo.BMP");
     // The last file's page is in front.
-    EXPECT_EQ(rig.form->PageControl1->currentWidget(), rig.form->tsStatic);
+    EXPECT_EQ(PageInFront(*rig.form), "tsStatic");
 }
 
 TEST(CommandLineFiles, ABitmapChooseDoesNotTakeIsImported)
@@ -127,7 +127,7 @@ TEST(CommandLineFiles, ABitmapChooseDoesNotTakeIsImported)
 
     EXPECT_EQ(rig.import.shown, 1);
     EXPECT_EQ(rig.form->AnimStuff.FileName, dir.file("deep-8bit.BMP"));
-    EXPECT_EQ(rig.form->PageControl1->currentWidget(), rig.form->tsAnimation);
+    EXPECT_EQ(PageInFront(*rig.form), "tsAnimation");
 }
 
 TEST(CommandLineFiles, RefusedFilesShowTheUsualMessageAndTheRestStillOpen)

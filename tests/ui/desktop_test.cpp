@@ -35,27 +35,27 @@ TEST(WhatsThis, ModeEndsAfterOneHelpRequestWhateverItShows)
     auto form = rig.makeForm();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->PageControl1->setCurrentWidget(form->tsStatic);
+    ShowPage(*form, "tsStatic");
 
     // A click on the page's free space: its full topic, and the mode ends.
     QWhatsThis::enterWhatsThisMode();
-    QTest::mouseClick(form->tsStatic, Qt::LeftButton, {}, QPoint(200, 140));
-    EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"topic", 34}}));
+    QTest::mouseClick(Find<QWidget>(*form, "tsStatic"), Qt::LeftButton, {}, QPoint(200, 140));
+    EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"topic", THelpContext::StaticPage}}));
     EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
 
     // The next click works its control again.
     rig.viewer.calls.clear();
     int clicked = 0;
-    QObject::connect(form->btnHelp, &QPushButton::clicked, [&] { ++clicked; });
-    form->PageControl1->setCurrentWidget(form->tsAbout);
-    QTest::mouseClick(form->btnHelp, Qt::LeftButton);
+    QObject::connect(Find<QPushButton>(*form, "btnHelp"), &QPushButton::clicked, [&] { ++clicked; });
+    ShowPage(*form, "tsAbout");
+    QTest::mouseClick(Find<QPushButton>(*form, "btnHelp"), Qt::LeftButton);
     EXPECT_EQ(clicked, 1);
 
     // A control's pop-up ends it too.
     rig.viewer.calls.clear();
     QWhatsThis::enterWhatsThisMode();
-    QTest::mouseClick(form->btnHelp, Qt::LeftButton);
-    EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"popup", 20}}));
+    QTest::mouseClick(Find<QPushButton>(*form, "btnHelp"), Qt::LeftButton);
+    EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"popup", THelpContext::HelpButton}}));
     EXPECT_EQ(clicked, 1);
     EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
 }
@@ -75,7 +75,7 @@ TEST(HelpBesideDialogs, HelpWindowTakesInputWhileADialogIsOpen)
             dialog.setWindowModality(modality);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        ASSERT_TRUE(viewer.showTopic(37));
+        ASSERT_TRUE(viewer.showTopic(THelpContext::BitmapInfoWindow));
         QWidget* help = viewer.topicWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
         auto* contents = help->findChild<QPushButton*>();
@@ -97,7 +97,7 @@ TEST(HelpWindow, ParagraphsPromptsAndIndexEntriesReadRight)
 {
     test::RecordingMessages messages;
     TQtHelpViewer viewer(GLIMMERLY_HELP_SOURCE, messages);
-    ASSERT_TRUE(viewer.showTopic(33));
+    ASSERT_TRUE(viewer.showTopic(THelpContext::AnimationPage));
     const QString html = viewer.topicBrowser()->toHtml();
     const QString text = viewer.topicBrowser()->toPlainText();
     // Each paragraph on its own: the first ends before the second begins.
@@ -134,7 +134,7 @@ TEST(HelpWindow, OpensBesideTheMainWindowThenWhereTheUserLeftIt)
     form->show();
     TQtHelpViewer viewer(GLIMMERLY_HELP_SOURCE, rig.messages);
     viewer.setPlacement(rig.iniFileName, form.get());
-    ASSERT_TRUE(viewer.showTopic(33));
+    ASSERT_TRUE(viewer.showTopic(THelpContext::AnimationPage));
     QWidget* help = viewer.topicWindow();
     EXPECT_FALSE(help->frameGeometry().intersects(form->frameGeometry()));
     EXPECT_GE(help->x(), form->frameGeometry().right());
@@ -142,7 +142,7 @@ TEST(HelpWindow, OpensBesideTheMainWindowThenWhereTheUserLeftIt)
     help->move(50, 260);
     help->close();  // the user's close box
     EXPECT_EQ(IniFile(rig.iniFileName).readInteger("HelpWindow", "Left", -1), 50);
-    ASSERT_TRUE(viewer.showTopic(34));
+    ASSERT_TRUE(viewer.showTopic(THelpContext::StaticPage));
     EXPECT_EQ(viewer.topicWindow()->pos(), QPoint(50, 260));
     EXPECT_EQ(viewer.topicWindow()->size(), QSize(300, 200));
     viewer.quit();
@@ -160,18 +160,18 @@ TEST(PageLabels, StopBeforeTheThumbnailWithTheWholeTextInATooltip)
     test::WriteBmp(one, test::FullSizeWithColors(1));
     rig.choose(*form, form->AnimStuff, longName);
     rig.choose(*form, form->StatStuff, one);
-    ASSERT_EQ(form->lblStatColors->toolTip().isEmpty() ? form->lblStatColors->text() : form->lblStatColors->toolTip(),
+    ASSERT_EQ(Find<QLabel>(*form, "lblStatColors")->toolTip().isEmpty() ? Find<QLabel>(*form, "lblStatColors")->text() : Find<QLabel>(*form, "lblStatColors")->toolTip(),
               QStringLiteral("Too many animation colors"));
 
-    const QString shownName = form->lblAnimName->text();
+    const QString shownName = Find<QLabel>(*form, "lblAnimName")->text();
     EXPECT_TRUE(shownName.contains(QChar(0x2026))) << shownName.toStdString();
     EXPECT_TRUE(shownName.endsWith(QStringLiteral(".bmp")));
-    EXPECT_FALSE(form->lblAnimName->toolTip().isEmpty());
-    EXPECT_TRUE(longName.find(form->lblAnimName->toolTip().toStdString()) != std::string::npos ||
-                form->lblAnimName->toolTip().toStdString().find("no page could show whole") != std::string::npos);
+    EXPECT_FALSE(Find<QLabel>(*form, "lblAnimName")->toolTip().isEmpty());
+    EXPECT_TRUE(longName.find(Find<QLabel>(*form, "lblAnimName")->toolTip().toStdString()) != std::string::npos ||
+                Find<QLabel>(*form, "lblAnimName")->toolTip().toStdString().find("no page could show whole") != std::string::npos);
 
     // No label of a page reaches the panel or covers another control.
-    for (QWidget* page : {form->tsAnimation, form->tsStatic, form->tsLogo}) {
+    for (QWidget* page : {Find<QWidget>(*form, "tsAnimation"), Find<QWidget>(*form, "tsStatic"), Find<QWidget>(*form, "tsLogo")}) {
         const QList<QLabel*> labels = page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
         for (const QLabel* label : labels) {
             EXPECT_LT(label->geometry().right(), 240) << label->objectName().toStdString();
@@ -188,8 +188,8 @@ TEST(PageLabels, StopBeforeTheThumbnailWithTheWholeTextInATooltip)
     const std::string shortName = rig.dir.file("short.bmp");
     test::WriteBmp(shortName, test::FullSizeWithColors(4));
     rig.choose(*form, form->AnimStuff, shortName);
-    EXPECT_EQ(form->lblAnimName->toolTip(), QString());
-    EXPECT_FALSE(form->lblAnimName->text().contains(QChar(0x2026)));
+    EXPECT_EQ(Find<QLabel>(*form, "lblAnimName")->toolTip(), QString());
+    EXPECT_FALSE(Find<QLabel>(*form, "lblAnimName")->text().contains(QChar(0x2026)));
 }
 
 TEST(WindowKinds, MainWindowIsNormalAndFixedDialogsOfferNoMaximising)
@@ -217,17 +217,17 @@ TEST(OpenDialogs, ANameTypedWithoutExtensionFindsItsFileWhateverTheCase)
     test::ScriptedDialogs runner;
     TDM1 dm(runner);
     runner.answers = {dir.file("photo"), dir.file("logo"), dir.file("new")};
-    ASSERT_TRUE(dm.Execute(dm.OpenDialog1, nullptr));
-    EXPECT_EQ(dm.OpenDialog1.FileName, dir.file("photo.bmp"));
-    ASSERT_TRUE(dm.Execute(dm.OpenDialog2, nullptr));
-    EXPECT_EQ(dm.OpenDialog2.FileName, dir.file("logo.Sys"));
+    ASSERT_TRUE(dm.Execute(dm.OpenBitmapDialog, nullptr));
+    EXPECT_EQ(dm.OpenBitmapDialog.FileName, dir.file("photo.bmp"));
+    ASSERT_TRUE(dm.Execute(dm.OpenLogoDialog, nullptr));
+    EXPECT_EQ(dm.OpenLogoDialog.FileName, dir.file("logo.Sys"));
     // A save dialog writes the name as typed.
-    ASSERT_TRUE(dm.Execute(dm.SaveDialog1, nullptr));
-    EXPECT_EQ(dm.SaveDialog1.FileName, dir.file("new.BMP"));
+    ASSERT_TRUE(dm.Execute(dm.SaveBitmapDialog, nullptr));
+    EXPECT_EQ(dm.SaveBitmapDialog.FileName, dir.file("new.BMP"));
 
     // Qt's own dialog takes photo.bmp for "photo" instead of refusing it.
-    dm.OpenDialog1.FileName = dir.file("photo.bmp");
-    const std::unique_ptr<QFileDialog> qt = MakeFileDialog(nullptr, dm.OpenDialog1);
+    dm.OpenBitmapDialog.FileName = dir.file("photo.bmp");
+    const std::unique_ptr<QFileDialog> qt = MakeFileDialog(nullptr, dm.OpenBitmapDialog);
     qt->show();
     auto* edit = qt->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(edit, nullptr);

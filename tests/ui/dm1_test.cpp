@@ -28,14 +28,14 @@ TEST(DM1, DialogsHaveTheirTitlesFiltersAndExtensions)
         bool overwritePrompt;
     };
     const Case cases[] = {
-        {dm.OpenDialog1, TFileDialog::Open, "Open Bitmap File",
+        {dm.OpenBitmapDialog, TFileDialog::Open, "Open Bitmap File",
          "Bitmap (*.BMP)|*.BMP|Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP *.TGA *.PSD *.PNM *.PPM *.PGM)|"
          "*.PNG;*.JPG;*.JPEG;*.GIF;*.WEBP;*.BMP;*.TGA;*.PSD;*.PNM;*.PPM;*.PGM",
          "BMP", true, false},
-        {dm.OpenDialog2, TFileDialog::Open, "Open Win95 Animated Logo", "Animated logo bitmap (*.SYS)|*.SYS", "SYS",
+        {dm.OpenLogoDialog, TFileDialog::Open, "Open Win95 Animated Logo", "Animated logo bitmap (*.SYS)|*.SYS", "SYS",
          true, false},
-        {dm.SaveDialog1, TFileDialog::Save, "Save File", "Bitmap file|*.BMP", "BMP", false, true},
-        {dm.SaveDialog2, TFileDialog::Save, "Save Merged Files as Logo Bitmap", "Win95 logo bitmap|*.SYS", "SYS",
+        {dm.SaveBitmapDialog, TFileDialog::Save, "Save File", "Bitmap file|*.BMP", "BMP", false, true},
+        {dm.SaveLogoDialog, TFileDialog::Save, "Save Merged Files as Logo Bitmap", "Win95 logo bitmap|*.SYS", "SYS",
          false, true},
         {dm.OpenDiskImageDialog, TFileDialog::Open, "Install Logo into Disk Image",
          "Disk images|*.IMG;*.IMA;*.VHD;*.RAW;*.HDD;*.DSK;*.QCOW2;*.VDI;*.VMDK;*.VHDX|All files|*", "", true, false},
@@ -56,15 +56,15 @@ TEST(DM1, ExecuteAppliesTheDefaultExtensionOnlyToANameWithout)
     test::ScriptedDialogs runner;
     TDM1 dm(runner);
     runner.answers = {"/d/logo", "/d/logo.sys", "/d/logo.bmp", std::nullopt};
-    ASSERT_TRUE(dm.Execute(dm.SaveDialog2, nullptr));
-    EXPECT_EQ(dm.SaveDialog2.FileName, "/d/logo.SYS");
-    ASSERT_TRUE(dm.Execute(dm.SaveDialog2, nullptr));
-    EXPECT_EQ(dm.SaveDialog2.FileName, "/d/logo.sys");
-    ASSERT_TRUE(dm.Execute(dm.SaveDialog2, nullptr));
-    EXPECT_EQ(dm.SaveDialog2.FileName, "/d/logo.bmp");
+    ASSERT_TRUE(dm.Execute(dm.SaveLogoDialog, nullptr));
+    EXPECT_EQ(dm.SaveLogoDialog.FileName, "/d/logo.SYS");
+    ASSERT_TRUE(dm.Execute(dm.SaveLogoDialog, nullptr));
+    EXPECT_EQ(dm.SaveLogoDialog.FileName, "/d/logo.sys");
+    ASSERT_TRUE(dm.Execute(dm.SaveLogoDialog, nullptr));
+    EXPECT_EQ(dm.SaveLogoDialog.FileName, "/d/logo.bmp");
     // Cancel changes nothing.
-    EXPECT_FALSE(dm.Execute(dm.SaveDialog2, nullptr));
-    EXPECT_EQ(dm.SaveDialog2.FileName, "/d/logo.bmp");
+    EXPECT_FALSE(dm.Execute(dm.SaveLogoDialog, nullptr));
+    EXPECT_EQ(dm.SaveLogoDialog.FileName, "/d/logo.bmp");
     EXPECT_EQ(runner.shown.size(), 4u);
 }
 
@@ -75,10 +75,10 @@ TEST(DM1, QtDialogIsSetUpAsTheDialogSays)
         test::WriteBytes(dir.file(name), {1});
     test::ScriptedDialogs runner;
     TDM1 dm(runner);
-    dm.OpenDialog1.FileName = dir.file("lower.bmp");
+    dm.OpenBitmapDialog.FileName = dir.file("lower.bmp");
 
     QFileDialog qt;
-    ConfigureFileDialog(qt, dm.OpenDialog1);
+    ConfigureFileDialog(qt, dm.OpenBitmapDialog);
     EXPECT_TRUE(qt.testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(qt.windowTitle(), "Open Bitmap File");
     EXPECT_EQ(qt.nameFilters(), (QStringList{"Bitmap (*.BMP)", "Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP *.TGA *.PSD *.PNM *.PPM *.PGM)",
@@ -102,7 +102,7 @@ TEST(DM1, QtDialogIsSetUpAsTheDialogSays)
     EXPECT_EQ(shown, (QStringList{"Mixed.Bmp", "UPPER.BMP", "lower.bmp"}));
 
     QFileDialog save;
-    ConfigureFileDialog(save, dm.SaveDialog2);
+    ConfigureFileDialog(save, dm.SaveLogoDialog);
     EXPECT_EQ(save.acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(save.fileMode(), QFileDialog::AnyFile);
     EXPECT_FALSE(save.testOption(QFileDialog::DontConfirmOverwrite));

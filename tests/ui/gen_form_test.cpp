@@ -83,7 +83,7 @@ struct GenRig {
     void generate(std::function<void(TGenForm&)> script)
     {
         user = std::move(script);
-        form->btnGenerate->click();
+        Find<QPushButton>(*form, "btnGenerate")->click();
     }
 
     int stored(const char* key) const { return IniFile(rig.iniFileName).readInteger("GenForm", key, -99); }
@@ -143,7 +143,7 @@ TEST(GenForm, AltGOnTheAnimationPageOpensIt)
     r.form->show();
     r.form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(r.form.get()));
-    r.form->btnAnimChoose->setFocus();
+    Find<QPushButton>(*r.form, "btnAnimChoose")->setFocus();
     QTest::keyClick(r.form.get(), Qt::Key_G, Qt::AltModifier);
     // A button's letter presses it after a moment, as a click shows.
     EXPECT_TRUE(QTest::qWaitFor([&] { return r.shown == 1; }, 2000));
@@ -168,20 +168,20 @@ TEST(GenForm, WithoutSettingsShowsTheDefaultsInThePartsLayout)
     const struct {
         const QWidget* w;
         QRect place;
-        std::uint32_t context;
+        THelpContext context;
     } controls[] = {
-        {g.rgShape, {8, 8, 193, 185}, 40},     {g.rgDirection, {208, 8, 121, 65}, 41},
-        {g.rgGradient, {208, 112, 121, 81}, 42}, {g.rgColors, {336, 8, 89, 153}, 43},
-        {g.rgWidth, {432, 8, 49, 153}, 44},    {g.btnCancel, {336, 168, 73, 25}, 45},
-        {g.btnOK, {412, 168, 69, 25}, 46},     {g.Panel1, {0, 0, 488, 199}, 39},
-        {g.pb1, {209, 80, 33, 25}, 0},         {g.pb2, {252, 80, 33, 25}, 0},
-        {g.pb3, {295, 80, 33, 25}, 0},
+        {g.rgShape, {8, 8, 193, 185}, THelpContext::GenShape},     {g.rgDirection, {208, 8, 121, 65}, THelpContext::GenDirection},
+        {g.rgGradient, {208, 112, 121, 81}, THelpContext::GenGradient}, {g.rgColors, {336, 8, 89, 153}, THelpContext::GenColors},
+        {g.rgWidth, {432, 8, 49, 153}, THelpContext::GenWidth},    {g.btnCancel, {336, 168, 73, 25}, THelpContext::GenCancel},
+        {g.btnOK, {412, 168, 69, 25}, THelpContext::GenOK},     {g.pnlClient, {0, 0, 488, 199}, THelpContext::GeneratorWindow},
+        {g.pb1, {209, 80, 33, 25}, THelpContext::None},         {g.pb2, {252, 80, 33, 25}, THelpContext::None},
+        {g.pb3, {295, 80, 33, 25}, THelpContext::None},
     };
     for (const auto& c : controls) {
         EXPECT_EQ(c.w->geometry(), c.place) << c.w->objectName().toStdString();
         EXPECT_EQ(HelpContextOf(c.w), c.context) << c.w->objectName().toStdString();
     }
-    EXPECT_EQ(HelpContextOf(&g), 39u);
+    EXPECT_EQ(HelpContextOf(&g), THelpContext::GeneratorWindow);
     EXPECT_EQ(g.rgShape->count(), 20);
     EXPECT_EQ(g.rgShape->button(19)->text().toStdString(), "Vert Waves");
     // Two columns, filled column by column.
@@ -192,7 +192,7 @@ TEST(GenForm, WithoutSettingsShowsTheDefaultsInThePartsLayout)
     EXPECT_EQ(g.rgWidth->button(7)->text().toStdString(), "8");
     EXPECT_TRUE(g.btnOK->isDefault());
     EXPECT_EQ(g.pb1->tag(), 49);
-    EXPECT_EQ(g.C1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_3));
+    EXPECT_EQ(g.actColor3->shortcut(), QKeySequence(Qt::ALT | Qt::Key_3));
 }
 
 TEST(GenForm, StoredItemsOutsideTheirGroupsAreBroughtIn)
@@ -214,14 +214,14 @@ TEST(GenForm, CancelStoresTheChangedChoicesAndGeneratesNothing)
         g.rgGradient->button(0)->click();
         g.rgColors->button(3)->click();
         g.rgWidth->button(5)->click();
-        g.B1->trigger();
+        g.actColor2->trigger();
         g.btnCancel->click();
     });
     EXPECT_FALSE(r.leftOpen);
     EXPECT_EQ(r.colorAsked, std::vector<std::uint32_t>{ColorWord(0, 0, 255)});
     EXPECT_FALSE(std::filesystem::exists(r.genFile));
     EXPECT_EQ(r.form->AnimStuff.Status, stEmpty);
-    EXPECT_FALSE(r.form->cbStatForeground->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(*r.form, "cbStatForeground")->isChecked());
     EXPECT_EQ(r.stored("Shape"), 16);
     EXPECT_EQ(r.stored("Direction"), 1);
     EXPECT_EQ(r.stored("Gradient"), 0);
@@ -252,7 +252,7 @@ TEST(GenForm, OkWritesWhatTheCommandLineWritesAndLoadsIt)
         g.rgGradient->button(3)->click();
         g.rgColors->button(15)->click();
         g.rgWidth->button(7)->click();
-        g.A1->trigger();
+        g.actColor1->trigger();
         RandomState = 4242;
         g.btnOK->click();
     });
@@ -273,18 +273,18 @@ TEST(GenForm, OkWritesWhatTheCommandLineWritesAndLoadsIt)
     TMainForm& f = *r.form;
     EXPECT_EQ(f.AnimStuff.FileName, r.genFile);
     EXPECT_EQ(f.AnimStuff.Status, stFullSize);
-    EXPECT_EQ(f.lblAnimName->text().toStdString(), "Glimmerly_gen.bmp");
-    EXPECT_EQ(f.lblAnimSize->text().toStdString(), "320x400 (64 colors)");
-    EXPECT_FALSE(f.imgAnim->pixmap().isNull());
-    EXPECT_TRUE(f.cbStatForeground->isChecked());
-    EXPECT_FALSE(f.cbAnimForeground->isChecked());
+    EXPECT_EQ(Find<QLabel>(f, "lblAnimName")->text().toStdString(), "Glimmerly_gen.bmp");
+    EXPECT_EQ(Find<QLabel>(f, "lblAnimSize")->text().toStdString(), "320x400 (64 colors)");
+    EXPECT_FALSE(Find<QLabel>(f, "imgAnim")->pixmap().isNull());
+    EXPECT_TRUE(Find<QCheckBox>(f, "cbStatForeground")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(f, "cbAnimForeground")->isChecked());
 }
 
 TEST(GenForm, GeneratingTwiceOverwritesTheFileAndReloadsIt)
 {
     GenRig r;
     r.generate([](TGenForm& g) { g.btnOK->click(); });
-    EXPECT_EQ(r.form->lblAnimSize->text().toStdString(), "320x400 (36 colors)");
+    EXPECT_EQ(Find<QLabel>(*r.form, "lblAnimSize")->text().toStdString(), "320x400 (36 colors)");
     r.generate([](TGenForm& g) {
         g.rgShape->button(1)->click();
         g.rgColors->button(0)->click();
@@ -293,7 +293,7 @@ TEST(GenForm, GeneratingTwiceOverwritesTheFileAndReloadsIt)
     });
     EXPECT_EQ(r.shown, 2);
     EXPECT_TRUE(r.rig.messages.reports.empty());
-    EXPECT_EQ(r.form->lblAnimSize->text().toStdString(), "320x400 (4 colors)");
+    EXPECT_EQ(Find<QLabel>(*r.form, "lblAnimSize")->text().toStdString(), "320x400 (4 colors)");
     EXPECT_EQ(r.form->AnimStuff.ColorsPresent, 4);
     GenSettings circle;
     circle.shape = shCircle;
@@ -342,7 +342,7 @@ TEST(GenForm, AFailedWriteKeepsTheDialogOpenWithItsChoices)
     // The slot keeps what it had, and so does the earlier generated file.
     EXPECT_EQ(r.form->AnimStuff.FileName, r.rig.dir.file("Glimmerly_gen.bmp"));
     EXPECT_EQ(ReadBytes(r.rig.dir.file("Glimmerly_gen.bmp")), old);
-    EXPECT_FALSE(r.form->cbStatForeground->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(*r.form, "cbStatForeground")->isChecked());
 }
 
 TEST(GenForm, ColourBoxesTakeTheDigitColourFromTheirBrightness)

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include "fixtures/bmp_builder.h"
 #include "ui/DM1.h"
@@ -24,6 +26,32 @@
 #include "ui/MainForm.h"
 
 namespace glimmerly::test {
+
+// The control named `name` under `root`, found as a user finds it: by what
+// it is, not by where it sits. A control that is not there stops the test
+// with its name.
+template <class W>
+W* Find(const QObject& root, const char* name)
+{
+    W* found = root.findChild<W*>(QString::fromLatin1(name));
+    if (found == nullptr)
+        throw std::logic_error(std::string("no ") + W::staticMetaObject.className() + " named " + name + " in " +
+                               root.objectName().toStdString());
+    return found;
+}
+
+// Brings the main window's page named `page` (tsAnimation, tsStatic,
+// tsLogo, tsAbout) to the front, as clicking its tab does.
+inline void ShowPage(const QWidget& form, const char* page)
+{
+    Find<QTabWidget>(form, "tabPages")->setCurrentWidget(Find<QWidget>(form, page));
+}
+
+// The name of the main window's page in front.
+inline std::string PageInFront(const QWidget& form)
+{
+    return Find<QTabWidget>(form, "tabPages")->currentWidget()->objectName().toStdString();
+}
 
 struct RecordingMessages : TMessageSink {
     std::vector<std::string> errorBoxes;
@@ -73,14 +101,18 @@ struct ScriptedDialogs : TFileDialogRunner {
 struct RecordingHelpViewer : THelpViewer {
     struct Call {
         std::string what;  // "topic", "popup", "finder", "quit"
-        std::uint32_t context = 0;
+        THelpContext context = THelpContext::None;
         bool operator==(const Call&) const = default;
+        friend void PrintTo(const Call& call, std::ostream* os)
+        {
+            *os << call.what << " " << ContextNumber(call.context);
+        }
     };
     std::vector<Call> calls;
-    bool showTopic(std::uint32_t c) override { return calls.push_back({"topic", c}), true; }
-    bool showPopup(std::uint32_t c, QPoint, QWidget*) override { return calls.push_back({"popup", c}), true; }
-    bool showFinder() override { return calls.push_back({"finder", 0}), true; }
-    void quit() override { calls.push_back({"quit", 0}); }
+    bool showTopic(THelpContext c) override { return calls.push_back({"topic", c}), true; }
+    bool showPopup(THelpContext c, QPoint, QWidget*) override { return calls.push_back({"popup", c}), true; }
+    bool showFinder() override { return calls.push_back({"finder"}), true; }
+    void quit() override { calls.push_back({"quit"}); }
 };
 
 // A main window with everything outside it replaced. Whatever a test does
@@ -128,7 +160,7 @@ struct FormRig {
     void choose(TMainForm& form, TBitmapStuff& slot, std::optional<std::string> path)
     {
         dialogs.answers.push_back(std::move(path));
-        (&slot == &form.AnimStuff ? form.btnAnimChoose : form.btnStatChoose)->click();
+        Find<QPushButton>(form, &slot == &form.AnimStuff ? "btnAnimChoose" : "btnStatChoose")->click();
     }
 };
 
@@ -141,3 +173,12 @@ inline BmpSpec FullSizeWithColors(int colors)
 }
 
 }  // namespace glimmerly::test
+
+namespace glimmerly {
+using test::Find;
+using test::PageInFront;
+using test::ShowPage;
+
+// A help context in a failure message: its number, as the help file has it.
+inline void PrintTo(THelpContext context, std::ostream* os) { *os << ContextNumber(context); }
+}  // namespace glimmerly

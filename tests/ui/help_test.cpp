@@ -38,9 +38,9 @@ TEST(HelpRoutingInWindow, F1AndHelpButtonReachTheRightContexts)
     FormRig rig;
     auto form = rig.makeForm();
     form->show();
-    form->PageControl1->setCurrentWidget(form->tsStatic);
-    EXPECT_EQ(HelpContextOf(form.get()), 34u);
-    EXPECT_EQ(HelpContextOf(form->PageControl1), 34u);
+    ShowPage(*form, "tsStatic");
+    EXPECT_EQ(HelpContextOf(form.get()), THelpContext::StaticPage);
+    EXPECT_EQ(HelpContextOf(Find<QTabWidget>(*form, "tabPages")), THelpContext::StaticPage);
 
     struct Case {
         const char* what;
@@ -48,16 +48,16 @@ TEST(HelpRoutingInWindow, F1AndHelpButtonReachTheRightContexts)
         Call expected;
     };
     const Case cases[] = {
-        {"F1 on a button opens the page's topic", [&] { QTest::keyClick(form->btnStatChoose, Qt::Key_F1); },
-         {"topic", 34}},
-        {"F1 on the colour edit too", [&] { QTest::keyClick(form->edColors, Qt::Key_F1); }, {"topic", 34}},
-        {"help button on a button: its pop-up", [&] { HelpButtonClick(form->btnStatChoose); }, {"popup", 7}},
-        {"help button on the up-down", [&] { HelpButtonClick(form->udColors); }, {"popup", 13}},
-        {"help button on the thumbnail: its panel's pop-up", [&] { HelpButtonClick(form->imgStat); },
-         {"popup", 14}},
-        {"help button on the page: its full topic", [&] { HelpButtonClick(form->tsStatic); }, {"topic", 34}},
-        {"help button on a label: the page it lies on", [&] { HelpButtonClick(form->lblStatName); },
-         {"topic", 34}},
+        {"F1 on a button opens the page's topic", [&] { QTest::keyClick(Find<QPushButton>(*form, "btnStatChoose"), Qt::Key_F1); },
+         {"topic", THelpContext::StaticPage}},
+        {"F1 on the colour edit too", [&] { QTest::keyClick(Find<QLineEdit>(*form, "edColors"), Qt::Key_F1); }, {"topic", THelpContext::StaticPage}},
+        {"help button on a button: its pop-up", [&] { HelpButtonClick(Find<QPushButton>(*form, "btnStatChoose")); }, {"popup", THelpContext::StatChoose}},
+        {"help button on the up-down", [&] { HelpButtonClick(Find<TUpDown>(*form, "udColors")); }, {"popup", THelpContext::ColorsUpDown}},
+        {"help button on the thumbnail: its panel's pop-up", [&] { HelpButtonClick(Find<QLabel>(*form, "imgStat")); },
+         {"popup", THelpContext::StatThumbnail}},
+        {"help button on the page: its full topic", [&] { HelpButtonClick(Find<QWidget>(*form, "tsStatic")); }, {"topic", THelpContext::StaticPage}},
+        {"help button on a label: the page it lies on", [&] { HelpButtonClick(Find<QLabel>(*form, "lblStatName")); },
+         {"topic", THelpContext::StaticPage}},
     };
     for (const Case& c : cases) {
         rig.viewer.calls.clear();
@@ -69,22 +69,22 @@ TEST(HelpRoutingInWindow, F1AndHelpButtonReachTheRightContexts)
     // F1 with a modifier, or any other key, clears the flag and asks nothing.
     rig.viewer.calls.clear();
     rig.hook.F1Pressed = true;
-    QTest::keyClick(form->btnStatChoose, Qt::Key_A);
+    QTest::keyClick(Find<QPushButton>(*form, "btnStatChoose"), Qt::Key_A);
     EXPECT_FALSE(rig.hook.F1Pressed);
-    QTest::keyClick(form->btnStatChoose, Qt::Key_F1, Qt::ControlModifier);
+    QTest::keyClick(Find<QPushButton>(*form, "btnStatChoose"), Qt::Key_F1, Qt::ControlModifier);
     EXPECT_TRUE(rig.viewer.calls.empty());
 
     // F1 pressed with no request following: the next help-button request
     // still opens the window's topic.
     rig.hook.F1Pressed = true;
-    HelpButtonClick(form->btnStatChoose);
-    EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"topic", 34}}));
+    HelpButtonClick(Find<QPushButton>(*form, "btnStatChoose"));
+    EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"topic", THelpContext::StaticPage}}));
 
-    form->PageControl1->setCurrentWidget(form->tsLogo);
+    ShowPage(*form, "tsLogo");
     rig.viewer.calls.clear();
-    QTest::keyClick(form->btnLoad, Qt::Key_F1);
-    HelpButtonClick(form->btnLogoDetails);
-    EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"topic", 35}, {"popup", 50}}));
+    QTest::keyClick(Find<QPushButton>(*form, "btnLoad"), Qt::Key_F1);
+    HelpButtonClick(Find<QPushButton>(*form, "btnLogoDetails"));
+    EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"topic", THelpContext::LogoPage}, {"popup", THelpContext::LogoDetails}}));
 }
 
 TEST(HelpRoutingInWindow, HelpButtonOpensFinderAndClosingQuits)
@@ -92,17 +92,17 @@ TEST(HelpRoutingInWindow, HelpButtonOpensFinderAndClosingQuits)
     FormRig rig;
     auto form = rig.makeForm();
     form->show();
-    form->btnHelp->click();
-    EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"finder", 0}}));
+    Find<QPushButton>(*form, "btnHelp")->click();
+    EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"finder", THelpContext::None}}));
     form->close();
-    EXPECT_EQ(rig.viewer.calls.back(), (Call{"quit", 0}));
+    EXPECT_EQ(rig.viewer.calls.back(), (Call{"quit", THelpContext::None}));
 }
 
 TEST(HelpViewer, TopicsContentsIndexFindAndQuit)
 {
     test::RecordingMessages messages;
     TQtHelpViewer viewer(GLIMMERLY_HELP_SOURCE, messages);
-    ASSERT_TRUE(viewer.showTopic(34));
+    ASSERT_TRUE(viewer.showTopic(THelpContext::StaticPage));
     ASSERT_NE(viewer.topicWindow(), nullptr);
     EXPECT_TRUE(viewer.topicWindow()->isVisible());
     EXPECT_TRUE(viewer.topicBrowser()->toPlainText().contains("The Static bitmap page"));
@@ -128,11 +128,11 @@ TEST(HelpViewer, TopicsContentsIndexFindAndQuit)
     EXPECT_FALSE(viewer.topicBrowser()->toPlainText().contains("The Static bitmap page"));
 
     // A link in a topic leads to the other topic.
-    ASSERT_TRUE(viewer.showTopic(33));
+    ASSERT_TRUE(viewer.showTopic(THelpContext::AnimationPage));
     emit viewer.topicBrowser()->anchorClicked(QUrl("topic:35"));
     EXPECT_TRUE(viewer.topicBrowser()->toPlainText().contains("The Logo bitmap page"));
 
-    EXPECT_FALSE(viewer.showTopic(99));
+    EXPECT_FALSE(viewer.showTopic(THelpContext{99}));
     viewer.quit();
     EXPECT_EQ(viewer.topicWindow(), nullptr);
     EXPECT_EQ(viewer.finderWindow(), nullptr);
@@ -155,7 +155,7 @@ TEST(HelpViewer, OpensBesideTheMainWindowAndTheDialogThatAskedAndLeavesThatDialo
     ASSERT_TRUE(QTest::qWaitForWindowActive(&details));
     ASSERT_EQ(QApplication::activeModalWidget(), &details);
 
-    ASSERT_TRUE(viewer.showTopic(37));
+    ASSERT_TRUE(viewer.showTopic(THelpContext::BitmapInfoWindow));
     QWidget* help = viewer.topicWindow();
     const QRect at = help->geometry();
     EXPECT_FALSE(at.intersects(main.geometry())) << at.x() << "," << at.y();
@@ -164,7 +164,7 @@ TEST(HelpViewer, OpensBesideTheMainWindowAndTheDialogThatAskedAndLeavesThatDialo
 
     // Moved over the dialog, the next F1 there moves it aside again.
     help->move(details.pos());
-    ASSERT_TRUE(viewer.showTopic(37));
+    ASSERT_TRUE(viewer.showTopic(THelpContext::BitmapInfoWindow));
     EXPECT_FALSE(help->geometry().intersects(details.geometry()));
     EXPECT_FALSE(help->geometry().intersects(main.geometry()));
     details.close();
@@ -191,7 +191,7 @@ TEST(HelpViewer, MissingHelpFileIsReported)
 {
     test::RecordingMessages messages;
     TQtHelpViewer viewer("/nonexistent/glimmerly.HLP", messages);
-    EXPECT_FALSE(viewer.showTopic(33));
+    EXPECT_FALSE(viewer.showTopic(THelpContext::AnimationPage));
     ASSERT_EQ(messages.reports.size(), 1u);
     EXPECT_NE(messages.reports[0].find("/nonexistent/glimmerly.HLP"), std::string::npos);
 }

@@ -100,7 +100,7 @@ struct ImportRig : FormRig {
         files.answers.push_back(picture);
         if (target)
             files.answers.push_back(*target);
-        (&slot == &form->AnimStuff ? form->btnAnimChoose : form->btnStatChoose)->click();
+        (&slot == &form->AnimStuff ? Find<QPushButton>(*form, "btnAnimChoose") : Find<QPushButton>(*form, "btnStatChoose"))->click();
     }
 };
 
@@ -181,15 +181,15 @@ TEST(ImportRoute, PngThroughOtherPicturesBecomesTheSlotsBitmap)
         EXPECT_EQ(rig.form->StatStuff.FileName, dir.file("photo.BMP"));
         EXPECT_EQ(rig.form->StatStuff.Status, stFullSize);
         EXPECT_LE(rig.form->StatStuff.ColorsPresent, c.colors.value_or(56));
-        EXPECT_EQ(Text(rig.form->lblStatName), "photo.BMP");
-        EXPECT_EQ(Text(rig.form->lblStatSize).rfind("320x400", 0), 0u) << Text(rig.form->lblStatSize);
-        EXPECT_EQ(rig.form->btnCreate->isEnabled(), c.createEnabled);
-        EXPECT_EQ(rig.form->btnFewerColors->isEnabled(), !c.createEnabled);
+        EXPECT_EQ(Text(Find<QLabel>(*rig.form, "lblStatName")), "photo.BMP");
+        EXPECT_EQ(Text(Find<QLabel>(*rig.form, "lblStatSize")).rfind("320x400", 0), 0u) << Text(Find<QLabel>(*rig.form, "lblStatSize"));
+        EXPECT_EQ(Find<QPushButton>(*rig.form, "btnCreate")->isEnabled(), c.createEnabled);
+        EXPECT_EQ(Find<QPushButton>(*rig.form, "btnFewerColors")->isEnabled(), !c.createEnabled);
         if (c.createEnabled)
-            EXPECT_EQ(Text(rig.form->lblStatColors), "Uses " + std::to_string(rig.form->StatStuff.ColorsPresent) + " colors");
+            EXPECT_EQ(Text(Find<QLabel>(*rig.form, "lblStatColors")), "Uses " + std::to_string(rig.form->StatStuff.ColorsPresent) + " colors");
         else
-            EXPECT_EQ(Text(rig.form->lblStatColors), c.statColors);
-        EXPECT_FALSE(rig.form->imgStat->pixmap().isNull());
+            EXPECT_EQ(Text(Find<QLabel>(*rig.form, "lblStatColors")), c.statColors);
+        EXPECT_FALSE(Find<QLabel>(*rig.form, "imgStat")->pixmap().isNull());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
         // The very bitmap the core writes, and the picture untouched.
@@ -288,7 +288,7 @@ TEST(ImportRoute, CancelsAndRefusedTargetsChangeNothing)
         rig.files.filters.push_back(kOtherPicturesFilter);
         rig.files.answers.push_back(dir.file(c.picture));
         rig.files.answers.push_back(c.target);
-        rig.form->btnStatChoose->click();
+        Find<QPushButton>(*rig.form, "btnStatChoose")->click();
         rig.files.answers.clear();
 
         // Only the open dialog, and the save dialog once the import dialog was accepted.
@@ -309,8 +309,8 @@ TEST(ImportRoute, CancelsAndRefusedTargetsChangeNothing)
         EXPECT_EQ(progressShown, 0) << "no import started";
         EXPECT_EQ(FilesIn(dir.path()), files);
         EXPECT_EQ(rig.form->StatStuff.FileName, dir.file("still.bmp"));
-        EXPECT_EQ(Text(rig.form->lblStatName), "still.bmp");
-        EXPECT_TRUE(rig.form->btnCreate->isEnabled());
+        EXPECT_EQ(Text(Find<QLabel>(*rig.form, "lblStatName")), "still.bmp");
+        EXPECT_TRUE(Find<QPushButton>(*rig.form, "btnCreate")->isEnabled());
         EXPECT_EQ(ReadBytes(dir.file("anim.bmp")), anim);
         EXPECT_EQ(ReadBytes(dir.file("deep.bmp")), deep);
     }
@@ -340,7 +340,7 @@ TEST(ImportRoute, BitmapsGoByFilterAndByWhatChooseTakes)
     rig.choose(rig.form->AnimStuff, kOtherPicturesFilter, dir.file("plain.bmp"));
     EXPECT_TRUE(rig.import.shown.empty());
     EXPECT_EQ(rig.form->AnimStuff.FileName, dir.file("plain.bmp"));
-    EXPECT_EQ(rig.importDm.OpenDialog1.FilterIndex, kOtherPicturesFilter);  // shown next time
+    EXPECT_EQ(rig.importDm.OpenBitmapDialog.FilterIndex, kOtherPicturesFilter);  // shown next time
 
     // ... and one it refuses is imported, beside it under a name of its own.
     rig.import.answers.push_back({});
@@ -409,7 +409,7 @@ TEST(ImportRoute, DroppedPictureGoesTheSameWay)
     rig.import.answers.push_back({});
     rig.files.answers.push_back(dir.file("dropped.bmp"));
 
-    rig.form->PageControl1->setCurrentWidget(rig.form->tsAnimation);
+    ShowPage(*rig.form, "tsAnimation");
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.file("photo.png")))});
     QDragEnterEvent enter(QPoint(200, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -428,19 +428,20 @@ TEST(ImportRoute, DroppedPictureGoesTheSameWay)
     EXPECT_TRUE(rig.messages.errorBoxes.empty());
     EXPECT_EQ(rig.form->AnimStuff.FileName, dir.file("dropped.bmp"));
     EXPECT_EQ(rig.form->AnimStuff.Status, stFullSize);
-    EXPECT_TRUE(rig.form->btnCreate->isEnabled());  // the animation alone fits
+    EXPECT_TRUE(Find<QPushButton>(*rig.form, "btnCreate")->isEnabled());  // the animation alone fits
 }
 
 TEST(ImportForm, ShowsTheRequestAndGivesBackTheOptions)
 {
     TImportForm form(nullptr, nullptr);
     EXPECT_EQ(form.windowTitle(), "Import Picture");
-    EXPECT_EQ(HelpContextOf(&form), 60u);
+    EXPECT_EQ(HelpContextOf(&form), THelpContext::ImportWindow);
     const struct {
         QWidget* control;
-        std::uint32_t context;
-    } contexts[] = {{form.seColors, 53}, {form.lblColors, 53}, {form.cbDither, 54},
-                    {form.cbFit, 55},    {form.btnOK, 56},     {form.btnCancel, 57}};
+        THelpContext context;
+    } contexts[] = {{form.seColors, THelpContext::ImportColors}, {form.lblColors, THelpContext::ImportColors},
+                    {form.cbDither, THelpContext::ImportDither}, {form.cbFit, THelpContext::ImportFit},
+                    {form.btnOK, THelpContext::ImportOK},        {form.btnCancel, THelpContext::ImportCancel}};
     for (const auto& c : contexts)
         EXPECT_EQ(HelpContextOf(c.control), c.context) << c.control->objectName().toStdString();
     EXPECT_EQ(form.seColors->minimum(), 2);
@@ -473,13 +474,13 @@ TEST(ImportForm, QtChooseDialogOpensWithItsFilterAndReportsTheOneShown)
     test::ScriptedDialogs runner;
     TDM1 dm(runner);
     QFileDialog first;
-    ConfigureFileDialog(first, dm.OpenDialog1);
+    ConfigureFileDialog(first, dm.OpenBitmapDialog);
     EXPECT_EQ(ShownFilterIndex(first), 1);
 
-    dm.OpenDialog1.FilterIndex = kOtherPicturesFilter;
-    dm.OpenDialog1.FileName = dir.file("a.bmp");
+    dm.OpenBitmapDialog.FilterIndex = kOtherPicturesFilter;
+    dm.OpenBitmapDialog.FileName = dir.file("a.bmp");
     QFileDialog qt;
-    ConfigureFileDialog(qt, dm.OpenDialog1);
+    ConfigureFileDialog(qt, dm.OpenBitmapDialog);
     EXPECT_EQ(qt.selectedNameFilter(), "Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP *.TGA *.PSD *.PNM *.PPM *.PGM)");
     EXPECT_EQ(ShownFilterIndex(qt), kOtherPicturesFilter);
     qt.selectNameFilter(qt.nameFilters().first());

@@ -60,7 +60,7 @@ TEST(BitmapInfoForm, FinishedBitmapShowsAllInBoldWithTheUsersSeparator)
     const std::string path = rig.dir.file("done.bmp");
     test::WriteBmp(path, test::FullSizeWithColors(42));
     rig.choose(*form, form->AnimStuff, path);
-    const Shown s = ShowDetails(rig, *form, form->btnAnimDetails);
+    const Shown s = ShowDetails(rig, *form, Find<QPushButton>(*form, "btnAnimDetails"));
 
     EXPECT_EQ(rig.modalShown, std::vector<std::string>{"BitmapInfoForm"});
     EXPECT_EQ(s.text.at("lblFileName"), path);
@@ -90,7 +90,7 @@ TEST(BitmapInfoForm, BitmapThatMustBeResized)
     const std::string path = rig.dir.file("large.bmp");
     test::WriteBmp(path, spec);
     rig.choose(*form, form->StatStuff, path);
-    const Shown s = ShowDetails(rig, *form, form->btnStatDetails);
+    const Shown s = ShowDetails(rig, *form, Find<QPushButton>(*form, "btnStatDetails"));
     EXPECT_EQ(s.text.at("lblBiWidth"), "800");
     EXPECT_EQ(s.text.at("lblBfSize"), "480,118");  // the C locale's separator
     EXPECT_EQ(s.text.at("lblColorPresent"), "");
@@ -111,15 +111,15 @@ TEST(BitmapInfoForm, LayoutAndLongPath)
     EXPECT_EQ(dialog.windowTitle(), "Glimmerly Bitmap Technical Information");
     EXPECT_EQ(dialog.size(), QSize(448, 193));
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowContextHelpButtonHint);
-    EXPECT_EQ(HelpContextOf(&dialog), 37u);
+    EXPECT_EQ(HelpContextOf(&dialog), THelpContext::BitmapInfoWindow);
     EXPECT_EQ(dialog.gbInfoHeader->geometry(), QRect(8, 32, 225, 121));
     // Two pixels more for the file header's two rows, taken from the size adjustment.
     EXPECT_EQ(dialog.gbFileHeader->geometry(), QRect(240, 32, 201, 55));
     EXPECT_EQ(dialog.gbSizeAdjust->geometry(), QRect(240, 90, 201, 95));
     EXPECT_EQ(dialog.gbInfoHeader->title(), "Bitmap Info Header Data");
-    EXPECT_EQ(HelpContextOf(dialog.gbInfoHeader), 21u);
-    EXPECT_EQ(HelpContextOf(dialog.gbFileHeader), 22u);
-    EXPECT_EQ(HelpContextOf(dialog.gbSizeAdjust), 23u);
+    EXPECT_EQ(HelpContextOf(dialog.gbInfoHeader), THelpContext::InfoHeader);
+    EXPECT_EQ(HelpContextOf(dialog.gbFileHeader), THelpContext::FileHeader);
+    EXPECT_EQ(HelpContextOf(dialog.gbSizeAdjust), THelpContext::SizeAdjustment);
     EXPECT_EQ(dialog.lblBiWidth->geometry().left(), 144);
     EXPECT_EQ(dialog.lblBiWidth->width(), 73);
     EXPECT_EQ(dialog.lblBfOffBits->geometry().left(), 120);
@@ -145,8 +145,8 @@ TEST(BitmapInfoForm, LayoutAndLongPath)
             lastBottom = captions[i]->geometry().bottom();
         }
     }
-    EXPECT_EQ(dialog.BitBtn1->geometry(), QRect(8, 160, 75, 25));
-    EXPECT_TRUE(dialog.BitBtn1->isDefault());
+    EXPECT_EQ(dialog.btnOK->geometry(), QRect(8, 160, 75, 25));
+    EXPECT_TRUE(dialog.btnOK->isDefault());
 
     std::string deep = "/home";
     for (int i = 0; i < 12; ++i)
@@ -187,10 +187,10 @@ TEST(BitmapInfoForm, F1OpensItsOwnTopic)
     auto form = rig.makeForm();
     TBitmapInfoForm dialog(form.get(), form->services());
     dialog.show();
-    QTest::keyClick(dialog.BitBtn1, Qt::Key_F1);
+    QTest::keyClick(dialog.btnOK, Qt::Key_F1);
     ASSERT_FALSE(rig.viewer.calls.empty());
     EXPECT_EQ(rig.viewer.calls.back().what, "topic");
-    EXPECT_EQ(rig.viewer.calls.back().context, 37u);
+    EXPECT_EQ(rig.viewer.calls.back().context, THelpContext::BitmapInfoWindow);
 }
 
 }  // namespace

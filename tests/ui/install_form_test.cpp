@@ -47,7 +47,7 @@ std::string MissingTool()
 void LoadLogo(FormRig& rig, TMainForm& form, const std::string& path)
 {
     rig.dialogs.answers.push_back(path);
-    form.btnLoad->click();
+    Find<QPushButton>(form, "btnLoad")->click();
     ASSERT_EQ(form.LogoStuff.FileName, path);
 }
 
@@ -56,7 +56,7 @@ void Install(FormRig& rig, TMainForm& form, const std::string& image, bool ok)
 {
     rig.dialogs.answers.push_back(image);
     rig.messages.confirmAnswers.push_back(ok);
-    form.btnInstall->click();
+    Find<QPushButton>(form, "btnInstall")->click();
 }
 
 TEST(InstallForm, WritesTheLogoAndNamesTheBackupOnASecondInstall)
@@ -64,14 +64,14 @@ TEST(InstallForm, WritesTheLogoAndNamesTheBackupOnASecondInstall)
     SKIP_WITHOUT_DISK_TOOLS();
     FormRig rig;
     auto form = rig.makeForm();
-    EXPECT_FALSE(form->actInstall->isEnabled());
+    EXPECT_FALSE(Find<QAction>(*form, "actInstall")->isEnabled());
     const TestVolume volume = test::MakePartitionedFat(rig.dir.file("win95.img"), 20, 16, "6");
     const std::string first = test::WriteSeededLogo(rig.dir, "first.sys", 3);
     const std::string second = test::WriteSeededLogo(rig.dir, "second.sys", 5);
 
     LoadLogo(rig, *form, first);
-    ASSERT_TRUE(form->btnInstall->isEnabled());
-    EXPECT_TRUE(form->actInstall->isEnabled());
+    ASSERT_TRUE(Find<QPushButton>(*form, "btnInstall")->isEnabled());
+    EXPECT_TRUE(Find<QAction>(*form, "actInstall")->isEnabled());
     Install(rig, *form, volume.image, true);
 
     const TFileDialog& shown = rig.dialogs.shown.back();
@@ -89,7 +89,7 @@ TEST(InstallForm, WritesTheLogoAndNamesTheBackupOnASecondInstall)
     LoadLogo(rig, *form, second);
     rig.dialogs.answers.push_back(volume.image);
     rig.messages.confirmAnswers.push_back(true);
-    form->actInstall->trigger();
+    Find<QAction>(*form, "actInstall")->trigger();
     EXPECT_EQ(rig.dialogs.shown.back().FileName, volume.image);
     ASSERT_EQ(rig.messages.questions.size(), 2u);
     // The second install says what becomes of the first one's file, and
@@ -107,7 +107,7 @@ TEST(InstallForm, WritesTheLogoAndNamesTheBackupOnASecondInstall)
     // A third names the next backup.
     rig.dialogs.answers.push_back(volume.image);
     rig.messages.confirmAnswers.push_back(false);
-    form->btnInstall->click();
+    Find<QPushButton>(*form, "btnInstall")->click();
     ASSERT_EQ(rig.messages.questions.size(), 3u);
     EXPECT_NE(rig.messages.questions[2].find("will be kept as LOGO.B01."), std::string::npos) << rig.messages.questions[2];
     EXPECT_EQ(test::GetFile(volume, "LOGO.SYS"), ReadBytes(second));
@@ -123,7 +123,7 @@ TEST(InstallForm, CancellingTheDialogOrTheQuestionWritesNothing)
     const auto before = ReadBytes(volume.image);
 
     rig.dialogs.answers.push_back(std::nullopt);
-    form->btnInstall->click();
+    Find<QPushButton>(*form, "btnInstall")->click();
     EXPECT_TRUE(rig.messages.questions.empty());
 
     Install(rig, *form, volume.image, false);

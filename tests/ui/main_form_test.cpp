@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window: its pages as laid out, start-up and close with the
+// The main window: its pages, their controls and help topics, start-up and close with the
 // settings file, choosing bitmaps, the Foreground pair and the error guard.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QTest>
 
 #include "gui_fixture.h"
+#include "helpfile/help_file.h"
 #include "platform/io_error.h"
 #include "ui/UpDown.h"
 #include "settings/ini_file.h"
@@ -29,7 +32,23 @@ namespace {
 
 using test::FormRig;
 
-TEST(MainForm, PagesAreLaidOutWithCaptionsStatesAndHelpContexts)
+HelpFile ShippedHelpFile()
+{
+    std::ifstream in(GLIMMERLY_HELP_SOURCE, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return HelpFile::parse(text.str());
+}
+
+// The title of the topic a help request about `widget` opens; empty when
+// the help file has none.
+std::string TopicTitleOf(const HelpFile& file, const QWidget* widget)
+{
+    const HelpTopic* topic = file.find(ContextNumber(HelpContextOf(widget)));
+    return topic ? topic->title : std::string();
+}
+
+TEST(MainForm, PagesShowTheirCaptionsStatesAndHelpTopics)
 {
     FormRig rig;
     auto form = rig.makeForm();
@@ -42,93 +61,124 @@ TEST(MainForm, PagesAreLaidOutWithCaptionsStatesAndHelpContexts)
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form->font().family(), "Arial");
     EXPECT_EQ(form->font().pixelSize(), 12);
-    EXPECT_EQ(HelpContextOf(form.get()), 33u);
 
-    ASSERT_EQ(form->PageControl1->count(), 4);
-    const char* tabs[] = {"Animation bitmap", "Static bitmap", "Logo bitmap", "Help"};
+    const HelpFile help = ShippedHelpFile();
+    EXPECT_EQ(TopicTitleOf(help, form.get()), "The Animation bitmap page");
+    auto* tabs = Find<QTabWidget>(*form, "tabPages");
+    const std::pair<const char*, const char*> pages[] = {{"Animation bitmap", "The Animation bitmap page"},
+                                                         {"Static bitmap", "The Static bitmap page"},
+                                                         {"Logo bitmap", "The Logo bitmap page"},
+                                                         {"Help", "The Help page"}};
+    ASSERT_EQ(tabs->count(), 4);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(form->PageControl1->tabText(i), tabs[i]);
-        EXPECT_EQ(HelpContextOf(form->PageControl1->widget(i)), 33u + static_cast<std::uint32_t>(i));
+        EXPECT_EQ(tabs->tabText(i), pages[i].first);
+        EXPECT_EQ(TopicTitleOf(help, tabs->widget(i)), pages[i].second) << pages[i].first;
     }
-    EXPECT_EQ(form->PageControl1->currentWidget(), form->tsAnimation);
+    EXPECT_EQ(tabs->currentWidget(), Find<QWidget>(*form, "tsAnimation"));
 
+    // Each control by its name: what it says, whether it is offered before
+    // anything is chosen, and the topic Shift+F1 on it opens.
     struct Control {
-        QWidget* widget;
+        const char* name;
         const char* caption;
-        QRect geometry;
         bool enabled;
-        std::uint32_t help;
+        const char* topic;
     };
     const Control controls[] = {
-        {form->btnAnimChoose, "&Choose...", {4, 4, 97, 23}, true, 1},
-        {form->btnAnimDetails, "&Details...", {4, 28, 97, 23}, false, 2},
-        {form->btnAnimResize, "&Tile/Chop...", {4, 52, 97, 23}, false, 3},
-        {form->btnAnimCenter, "Ce&nter...", {4, 76, 97, 23}, false, 47},
-        {form->btnPalette, "&Palette...", {4, 100, 97, 23}, false, 4},
-        {form->btnGenerate, "&Generate....", {108, 100, 97, 23}, true, 48},
-        {form->cbAnimForeground, "F&oreground", {4, 128, 97, 17}, true, 5},
-        {form->Panel1, nullptr, {240, 4, 162, 102}, true, 6},
-        {form->btnStatChoose, "&Choose...", {4, 4, 97, 23}, true, 7},
-        {form->btnStatDetails, "&Details...", {4, 28, 97, 23}, false, 8},
-        {form->btnStatResize, "&Tile/Chop...", {4, 52, 97, 23}, false, 9},
-        {form->btnStatCenter, "Ce&nter...", {4, 76, 97, 23}, false, 47},
-        {form->btnFewerColors, "&Fewer Colors...", {4, 100, 97, 23}, false, 10},
-        {form->edColors, nullptr, {108, 100, 41, 23}, false, 12},
-        {form->udColors, nullptr, {149, 100, 12, 23}, false, 13},
-        {form->cbStatForeground, "F&oreground", {4, 128, 97, 17}, true, 11},
-        {form->pnlStat, nullptr, {240, 4, 162, 102}, true, 14},
-        {form->btnCreate, "&Create...", {4, 4, 97, 23}, false, 15},
-        {form->btnLogoDetails, "&Details...", {4, 28, 97, 23}, false, 50},
-        {form->btnLoad, "&Load...", {4, 52, 97, 23}, true, 16},
-        {form->btnPreview, "&Preview", {4, 76, 97, 23}, false, 17},
-        {form->cbFullScreen, "Preview at 640x400", {4, 128, 133, 17}, true, 18},
-        {form->pnlLogo, nullptr, {240, 4, 162, 102}, true, 19},
-        {form->btnHelp, "&Help", {4, 124, 68, 23}, true, 20},
-        {form->imgAbout, nullptr, {6, 10, 64, 64}, true, 0},
-        {form->bvlAbout, nullptr, {4, 8, 68, 68}, true, 0},
+        {"btnAnimChoose", "&Choose...", true, "Choose (animation bitmap)"},
+        {"btnAnimDetails", "&Details...", false, "Details (animation bitmap)"},
+        {"btnAnimResize", "&Tile/Chop...", false, "Tile/Chop (animation bitmap)"},
+        {"btnAnimCenter", "Ce&nter...", false, "Center"},
+        {"btnPalette", "&Palette...", false, "Palette"},
+        {"btnGenerate", "&Generate....", true, "Generate"},
+        {"cbAnimForeground", "F&oreground", true, "Foreground (animation bitmap)"},
+        {"pnlAnim", nullptr, true, "Animation thumbnail"},
+        {"btnStatChoose", "&Choose...", true, "Choose (static bitmap)"},
+        {"btnStatDetails", "&Details...", false, "Details (static bitmap)"},
+        {"btnStatResize", "&Tile/Chop...", false, "Tile/Chop (static bitmap)"},
+        {"btnStatCenter", "Ce&nter...", false, "Center"},
+        {"btnFewerColors", "&Fewer Colors...", false, "Fewer Colors"},
+        {"edColors", nullptr, false, "Number of colours to keep"},
+        {"udColors", nullptr, false, "Colours up-down"},
+        {"cbStatForeground", "F&oreground", true, "Foreground (static bitmap)"},
+        {"pnlStat", nullptr, true, "Static thumbnail"},
+        {"btnCreate", "&Create...", false, "Create"},
+        {"btnLogoDetails", "&Details...", false, "Details (logo bitmap)"},
+        {"btnLoad", "&Load...", true, "Load"},
+        {"btnPreview", "&Preview", false, "Preview"},
+        {"btnExport", "E&xport GIF...", false, "Export GIF"},
+        {"btnInstall", "&Install...", false, "Install"},
+        {"cbFullScreen", "Preview at 640x400", true, "Preview at 640x400"},
+        {"cbFourByThree", "As on a &4:3 monitor", true, "As on a 4:3 monitor"},
+        {"pnlLogo", nullptr, true, "Logo thumbnail"},
+        {"btnHelp", "&Help", true, "Help"},
     };
     for (const Control& c : controls) {
-        const std::string name = c.widget->objectName().toStdString();
-        EXPECT_EQ(c.widget->geometry(), c.geometry) << name;
-        EXPECT_EQ(c.widget->isEnabled(), c.enabled) << name;
-        EXPECT_EQ(HelpContextOf(c.widget), c.help) << name;
-        if (auto* b = qobject_cast<QAbstractButton*>(c.widget); b && c.caption) {
-            EXPECT_EQ(b->text().toStdString(), c.caption) << name;
+        auto* widget = Find<QWidget>(*form, c.name);
+        EXPECT_EQ(widget->isEnabled(), c.enabled) << c.name;
+        EXPECT_EQ(TopicTitleOf(help, widget), c.topic) << c.name;
+        EXPECT_TRUE(IsPopupContext(ContextNumber(HelpContextOf(widget)))) << c.name << " opens a pop-up";
+        if (c.caption) {
+            EXPECT_EQ(Find<QAbstractButton>(*form, c.name)->text().toStdString(), c.caption) << c.name;
         }
     }
     // Each page's default button is the default while its page is in front.
-    const std::pair<QWidget*, QPushButton*> defaults[] = {
-        {form->tsStatic, form->btnStatChoose}, {form->tsLogo, form->btnCreate}, {form->tsAnimation, form->btnAnimChoose}};
+    const std::pair<const char*, const char*> defaults[] = {
+        {"tsStatic", "btnStatChoose"}, {"tsLogo", "btnCreate"}, {"tsAnimation", "btnAnimChoose"}};
     for (const auto& [page, button] : defaults) {
-        form->PageControl1->setCurrentWidget(page);
-        EXPECT_TRUE(button->isDefault()) << button->objectName().toStdString();
+        ShowPage(*form, page);
+        EXPECT_TRUE(Find<QPushButton>(*form, button)->isDefault()) << button;
     }
 
-    EXPECT_TRUE(form->cbAnimForeground->isChecked());
-    EXPECT_FALSE(form->cbStatForeground->isChecked());
-    EXPECT_FALSE(form->cbFullScreen->isChecked());
-    EXPECT_EQ(form->edColors->text(), "2");
-    EXPECT_EQ(form->udColors->min(), 2);
-    EXPECT_EQ(form->udColors->position(), 2);
-    struct Text {
-        QLabel* label;
-        const char* text;
-        QPoint at;
+    EXPECT_TRUE(Find<QCheckBox>(*form, "cbAnimForeground")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(*form, "cbStatForeground")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(*form, "cbFullScreen")->isChecked());
+    EXPECT_EQ(Find<QLineEdit>(*form, "edColors")->text(), "2");
+    EXPECT_EQ(Find<TUpDown>(*form, "udColors")->min(), 2);
+    EXPECT_EQ(Find<TUpDown>(*form, "udColors")->position(), 2);
+    const std::pair<const char*, const char*> labels[] = {
+        {"lblAnimName", "(none)"}, {"lblAnimColors", ""},   {"lblAnimSize", ""},
+        {"lblStatName", "(none)"}, {"lblStatColors", ""},   {"lblStatSize", ""},
+        {"lblLogoName", "(none)"}, {"lblLogoColors", ""},   {"lblVersion", "Glimmerly, version 1.0"},
     };
-    const Text labels[] = {
-        {form->lblAnimName, "(none)", {108, 8}},   {form->lblAnimColors, "", {108, 32}},
-        {form->lblAnimSize, "", {108, 56}},        {form->lblStatName, "(none)", {108, 8}},
-        {form->lblStatColors, "", {108, 32}},      {form->lblStatSize, "", {108, 56}},
-        {form->lblLogoName, "(none)", {108, 8}},   {form->lblLogoColors, "", {108, 32}},
-        {form->lblVersion, "Glimmerly, version 1.0", {88, 16}},
-    };
-    for (const Text& t : labels) {
-        EXPECT_EQ(t.label->text().toStdString(), t.text) << t.label->objectName().toStdString();
-        EXPECT_EQ(t.label->pos(), t.at) << t.label->objectName().toStdString();
+    for (const auto& [name, text] : labels)
+        EXPECT_EQ(Find<QLabel>(*form, name)->text().toStdString(), text) << name;
+    // Each thumbnail fills the inside of its frame.
+    for (const auto& [panel, image] : {std::pair{"pnlAnim", "imgAnim"}, {"pnlStat", "imgStat"}, {"pnlLogo", "imgLogo"}})
+        EXPECT_EQ(Find<QLabel>(*form, image)->geometry(), Find<QFrame>(*form, panel)->contentsRect()) << image;
+    EXPECT_FALSE(Find<QLabel>(*form, "imgAbout")->pixmap().isNull());
+    EXPECT_EQ(Find<QLabel>(*form, "imgAbout")->pixmap().size(), QSize(64, 64));
+}
+
+// On every page each control has a name, stands wholly on the page, and
+// covers no other in part (a picture may lie inside its frame).
+TEST(MainForm, ControlsOfAPageStayOnItAndApart)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    form->show();
+    for (const char* name : {"tsAnimation", "tsStatic", "tsLogo", "tsAbout"}) {
+        ShowPage(*form, name);
+        auto* page = Find<QWidget>(*form, name);
+        QApplication::processEvents();
+        std::vector<QWidget*> controls;
+        for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            // Every control has a name: tests, like the user, find it by that.
+            EXPECT_FALSE(w->objectName().isEmpty()) << "a control of " << name << " without a name";
+            controls.push_back(w);
+        }
+        ASSERT_FALSE(controls.empty()) << name;
+        for (QWidget* a : controls) {
+            EXPECT_TRUE(page->rect().contains(a->geometry())) << a->objectName().toStdString() << " leaves " << name;
+            for (QWidget* b : controls) {
+                const QRect ra = a->geometry(), rb = b->geometry();
+                if (a == b || !ra.intersects(rb))
+                    continue;
+                EXPECT_TRUE(ra.contains(rb) || rb.contains(ra))
+                    << a->objectName().toStdString() << " and " << b->objectName().toStdString() << " overlap";
+            }
+        }
     }
-    EXPECT_EQ(form->imgAnim->geometry(), QRect(1, 1, 160, 100));
-    EXPECT_FALSE(form->imgAbout->pixmap().isNull());
-    EXPECT_EQ(form->imgAbout->pixmap().size(), QSize(64, 64));
 }
 
 // A thumbnail's frame is drawn on all four edges, against the page.
@@ -137,7 +187,7 @@ TEST(MainForm, ThumbnailFramesAreClosed)
     FormRig rig;
     auto form = rig.makeForm();
     form->show();
-    for (QFrame* panel : {form->Panel1, form->pnlStat, form->pnlLogo}) {
+    for (QFrame* panel : {Find<QFrame>(*form, "pnlAnim"), Find<QFrame>(*form, "pnlStat"), Find<QFrame>(*form, "pnlLogo")}) {
         const QImage frame = panel->grab().toImage();
         const QColor page = panel->parentWidget()->palette().color(QPalette::Window);
         const int w = frame.width(), h = frame.height();
@@ -157,7 +207,7 @@ TEST(MainForm, EveryButtonOfAPageHasALetterOfItsOwn)
 {
     FormRig rig;
     auto form = rig.makeForm();
-    for (QWidget* page : {form->tsAnimation, form->tsStatic, form->tsLogo, form->tsAbout}) {
+    for (QWidget* page : {Find<QWidget>(*form, "tsAnimation"), Find<QWidget>(*form, "tsStatic"), Find<QWidget>(*form, "tsLogo"), Find<QWidget>(*form, "tsAbout")}) {
         std::map<QChar, QString> letters;
         for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
             const QString text = b->text();
@@ -180,16 +230,16 @@ TEST(MainForm, TabOrderOfEachPage)
     FormRig rig;
     auto form = rig.makeForm();
     const std::pair<QWidget*, std::vector<std::string>> pages[] = {
-        {form->tsAnimation,
+        {Find<QWidget>(*form, "tsAnimation"),
          {"btnAnimChoose", "btnAnimDetails", "btnAnimResize", "btnAnimCenter", "btnPalette", "btnGenerate",
           "cbAnimForeground"}},
-        {form->tsStatic,
+        {Find<QWidget>(*form, "tsStatic"),
          {"btnStatChoose", "btnStatDetails", "btnStatResize", "btnStatCenter", "btnFewerColors", "edColors",
           "cbStatForeground"}},
-        {form->tsLogo,
+        {Find<QWidget>(*form, "tsLogo"),
          {"btnCreate", "btnLogoDetails", "btnLoad", "btnPreview", "btnExport", "btnInstall", "cbFullScreen",
           "cbFourByThree"}},
-        {form->tsAbout, {"btnHelp"}},
+        {Find<QWidget>(*form, "tsAbout"), {"btnHelp"}},
     };
     for (const auto& [page, expected] : pages) {
         std::vector<std::string> order;
@@ -213,7 +263,7 @@ TEST(MainForm, FirstStartTestsTheDisplayOnceAndStoresIt)
     rig.canSwitch = false;
     auto again = rig.makeForm();
     EXPECT_EQ(rig.displayTests, 1);  // the stored answer holds
-    EXPECT_TRUE(again->cbFullScreen->isEnabled());
+    EXPECT_TRUE(Find<QCheckBox>(*again, "cbFullScreen")->isEnabled());
     EXPECT_TRUE(rig.messages.reports.empty());
 }
 
@@ -236,7 +286,7 @@ TEST(MainForm, PreviewAt640x400DependsOnlyOnThe640x400Test)
             IniFile(rig.iniFileName).writeInteger("Settings", "CanDo640x400", c.stored);
         rig.canSwitch = c.canSwitch;
         auto form = rig.makeForm();
-        EXPECT_EQ(form->cbFullScreen->isEnabled(), c.enabled) << c.stored << c.canSwitch;
+        EXPECT_EQ(Find<QCheckBox>(*form, "cbFullScreen")->isEnabled(), c.enabled) << c.stored << c.canSwitch;
         EXPECT_EQ(rig.displayTests, c.stored ? 0 : 1);
     }
 }
@@ -320,21 +370,21 @@ TEST(ChooseBitmap, WrongSizeBitmapShowsOnItsOwnPage)
         TBitmapStuff& slot = c.animation ? form->AnimStuff : form->StatStuff;
         rig.choose(*form, slot, path);
 
-        QLabel* name = c.animation ? form->lblAnimName : form->lblStatName;
-        QLabel* size = c.animation ? form->lblAnimSize : form->lblStatSize;
-        QLabel* colors = c.animation ? form->lblAnimColors : form->lblStatColors;
-        QLabel* thumbnail = c.animation ? form->imgAnim : form->imgStat;
+        QLabel* name = c.animation ? Find<QLabel>(*form, "lblAnimName") : Find<QLabel>(*form, "lblStatName");
+        QLabel* size = c.animation ? Find<QLabel>(*form, "lblAnimSize") : Find<QLabel>(*form, "lblStatSize");
+        QLabel* colors = c.animation ? Find<QLabel>(*form, "lblAnimColors") : Find<QLabel>(*form, "lblStatColors");
+        QLabel* thumbnail = c.animation ? Find<QLabel>(*form, "imgAnim") : Find<QLabel>(*form, "imgStat");
         EXPECT_TRUE(rig.messages.errorBoxes.empty());
         EXPECT_EQ(slot.Status, stMustResize);
         EXPECT_EQ(name->text().toStdString(), c.file);
         EXPECT_EQ(size->text().toStdString(),
                   std::to_string(c.width) + "x" + std::to_string(c.height) + " (must resize)");
         EXPECT_EQ(colors->text(), "");
-        EXPECT_TRUE((c.animation ? form->btnAnimDetails : form->btnStatDetails)->isEnabled());
-        EXPECT_TRUE((c.animation ? form->btnAnimResize : form->btnStatResize)->isEnabled());
-        EXPECT_EQ((c.animation ? form->btnAnimCenter : form->btnStatCenter)->isEnabled(), c.center);
-        EXPECT_FALSE(form->btnPalette->isEnabled());
-        EXPECT_FALSE(form->btnCreate->isEnabled());
+        EXPECT_TRUE((c.animation ? Find<QPushButton>(*form, "btnAnimDetails") : Find<QPushButton>(*form, "btnStatDetails"))->isEnabled());
+        EXPECT_TRUE((c.animation ? Find<QPushButton>(*form, "btnAnimResize") : Find<QPushButton>(*form, "btnStatResize"))->isEnabled());
+        EXPECT_EQ((c.animation ? Find<QPushButton>(*form, "btnAnimCenter") : Find<QPushButton>(*form, "btnStatCenter"))->isEnabled(), c.center);
+        EXPECT_FALSE(Find<QPushButton>(*form, "btnPalette")->isEnabled());
+        EXPECT_FALSE(Find<QPushButton>(*form, "btnCreate")->isEnabled());
         // Stretched into the frame, top-left kept: 640x480 shows at 133x100.
         const ThumbnailSize shown = ThumbnailSizeFor(c.width, c.height);
         EXPECT_EQ(thumbnail->geometry(), QRect(1, 1, shown.width, shown.height));
@@ -363,28 +413,28 @@ TEST(ChooseBitmap, TooManyColoursAskForFewerAndFewEnoughEnableCreate)
     test::WriteBmp(stat56, test::FullSizeWithColors(56));
 
     rig.choose(*form, form->AnimStuff, anim);
-    EXPECT_EQ(form->lblAnimSize->text(), "320x400 (200 colors)");
-    EXPECT_EQ(form->lblAnimColors->text(), "Uses 200 colors");
-    EXPECT_TRUE(form->btnPalette->isEnabled());
-    EXPECT_TRUE(form->btnCreate->isEnabled());  // the animation alone makes a logo
-    EXPECT_EQ(form->imgAnim->geometry(), QRect(1, 1, 160, 100));
+    EXPECT_EQ(Find<QLabel>(*form, "lblAnimSize")->text(), "320x400 (200 colors)");
+    EXPECT_EQ(Find<QLabel>(*form, "lblAnimColors")->text(), "Uses 200 colors");
+    EXPECT_TRUE(Find<QPushButton>(*form, "btnPalette")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(*form, "btnCreate")->isEnabled());  // the animation alone makes a logo
+    EXPECT_EQ(Find<QLabel>(*form, "imgAnim")->geometry(), QRect(1, 1, 160, 100));
 
     rig.choose(*form, form->StatStuff, stat57);
-    EXPECT_EQ(form->lblStatColors->text(), "Must reduce colors");
-    EXPECT_EQ(form->edColors->text(), "56");
-    EXPECT_EQ(form->udColors->max(), 56);
-    EXPECT_EQ(form->udColors->position(), 56);
-    EXPECT_TRUE(form->btnFewerColors->isEnabled());
-    EXPECT_TRUE(form->edColors->isEnabled());
-    EXPECT_TRUE(form->udColors->isEnabled());
-    EXPECT_FALSE(form->btnCreate->isEnabled());
+    EXPECT_EQ(Find<QLabel>(*form, "lblStatColors")->text(), "Must reduce colors");
+    EXPECT_EQ(Find<QLineEdit>(*form, "edColors")->text(), "56");
+    EXPECT_EQ(Find<TUpDown>(*form, "udColors")->max(), 56);
+    EXPECT_EQ(Find<TUpDown>(*form, "udColors")->position(), 56);
+    EXPECT_TRUE(Find<QPushButton>(*form, "btnFewerColors")->isEnabled());
+    EXPECT_TRUE(Find<QLineEdit>(*form, "edColors")->isEnabled());
+    EXPECT_TRUE(Find<TUpDown>(*form, "udColors")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(*form, "btnCreate")->isEnabled());
 
     rig.choose(*form, form->StatStuff, stat56);
-    EXPECT_EQ(form->lblStatColors->text(), "Uses 56 colors");
-    EXPECT_TRUE(form->btnCreate->isEnabled());
-    EXPECT_FALSE(form->btnFewerColors->isEnabled());
-    EXPECT_FALSE(form->edColors->isEnabled());
-    EXPECT_EQ(form->edColors->text(), "");
+    EXPECT_EQ(Find<QLabel>(*form, "lblStatColors")->text(), "Uses 56 colors");
+    EXPECT_TRUE(Find<QPushButton>(*form, "btnCreate")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(*form, "btnFewerColors")->isEnabled());
+    EXPECT_FALSE(Find<QLineEdit>(*form, "edColors")->isEnabled());
+    EXPECT_EQ(Find<QLineEdit>(*form, "edColors")->text(), "");
 
     // A wrong-size animation bitmap takes Create away again.
     test::BmpSpec wide;
@@ -392,8 +442,8 @@ TEST(ChooseBitmap, TooManyColoursAskForFewerAndFewEnoughEnableCreate)
     wide.height = 480;
     test::WriteBmp(rig.dir.file("wide.bmp"), wide);
     rig.choose(*form, form->AnimStuff, rig.dir.file("wide.bmp"));
-    EXPECT_FALSE(form->btnCreate->isEnabled());
-    EXPECT_FALSE(form->btnPalette->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(*form, "btnCreate")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(*form, "btnPalette")->isEnabled());
     EXPECT_TRUE(rig.messages.errorBoxes.empty());
 }
 
@@ -414,16 +464,16 @@ PageState StateOf(TMainForm& form, TBitmapStuff& slot)
     return {slot.FileName,
             slot.Status,
             slot.Palette,
-            (anim ? form.lblAnimName : form.lblStatName)->text(),
-            (anim ? form.lblAnimSize : form.lblStatSize)->text(),
-            (anim ? form.lblAnimColors : form.lblStatColors)->text(),
-            (anim ? form.btnAnimDetails : form.btnStatDetails)->isEnabled(),
-            (anim ? form.btnAnimResize : form.btnStatResize)->isEnabled(),
-            (anim ? form.btnAnimCenter : form.btnStatCenter)->isEnabled(),
-            form.btnPalette->isEnabled(),
-            form.btnCreate->isEnabled(),
-            form.btnFewerColors->isEnabled(),
-            (anim ? form.imgAnim : form.imgStat)->pixmap().toImage()};
+            (anim ? Find<QLabel>(form, "lblAnimName") : Find<QLabel>(form, "lblStatName"))->text(),
+            (anim ? Find<QLabel>(form, "lblAnimSize") : Find<QLabel>(form, "lblStatSize"))->text(),
+            (anim ? Find<QLabel>(form, "lblAnimColors") : Find<QLabel>(form, "lblStatColors"))->text(),
+            (anim ? Find<QPushButton>(form, "btnAnimDetails") : Find<QPushButton>(form, "btnStatDetails"))->isEnabled(),
+            (anim ? Find<QPushButton>(form, "btnAnimResize") : Find<QPushButton>(form, "btnStatResize"))->isEnabled(),
+            (anim ? Find<QPushButton>(form, "btnAnimCenter") : Find<QPushButton>(form, "btnStatCenter"))->isEnabled(),
+            Find<QPushButton>(form, "btnPalette")->isEnabled(),
+            Find<QPushButton>(form, "btnCreate")->isEnabled(),
+            Find<QPushButton>(form, "btnFewerColors")->isEnabled(),
+            (anim ? Find<QLabel>(form, "imgAnim") : Find<QLabel>(form, "imgStat"))->pixmap().toImage()};
 }
 
 TEST(ChooseBitmap, CancelAndEveryRefusalKeepThePageAsItWas)
@@ -448,7 +498,7 @@ TEST(ChooseBitmap, CancelAndEveryRefusalKeepThePageAsItWas)
     rig.choose(*form, form->StatStuff, stat);
     ASSERT_EQ(form->AnimStuff.Status, stFullSize);
     ASSERT_EQ(form->StatStuff.Status, stFullSize);
-    ASSERT_TRUE(form->btnCreate->isEnabled());
+    ASSERT_TRUE(Find<QPushButton>(*form, "btnCreate")->isEnabled());
     ASSERT_TRUE(rig.messages.errorBoxes.empty());
 
     const std::string importHint = "\n\nChoose it under \"Other pictures\" to import it as a 256-color bitmap.";
@@ -489,9 +539,9 @@ TEST(ChooseBitmap, CancelAndEveryRefusalKeepThePageAsItWas)
                 << what;
         }
     }
-    EXPECT_FALSE(form->imgAnim->pixmap().isNull());
-    EXPECT_EQ(form->lblAnimName->text(), "anim.bmp");
-    EXPECT_EQ(form->lblStatName->text(), "stat.bmp");
+    EXPECT_FALSE(Find<QLabel>(*form, "imgAnim")->pixmap().isNull());
+    EXPECT_EQ(Find<QLabel>(*form, "lblAnimName")->text(), "anim.bmp");
+    EXPECT_EQ(Find<QLabel>(*form, "lblStatName")->text(), "stat.bmp");
 }
 
 TEST(ChooseBitmap, TheStaticPageNeverOffersTheAnimationFile)
@@ -521,15 +571,15 @@ TEST(ChooseBitmap, NameTypedWithoutExtensionGetsBmp)
     rig.choose(*form, form->AnimStuff, rig.dir.file("picture"));
     EXPECT_TRUE(rig.messages.errorBoxes.empty());
     EXPECT_EQ(form->AnimStuff.FileName, rig.dir.file("picture.BMP"));
-    EXPECT_EQ(form->lblAnimName->text(), "picture.BMP");
+    EXPECT_EQ(Find<QLabel>(*form, "lblAnimName")->text(), "picture.BMP");
 }
 
 TEST(Foreground, BoxesAreAlwaysOpposite)
 {
     FormRig rig;
     auto form = rig.makeForm();
-    QCheckBox* anim = form->cbAnimForeground;
-    QCheckBox* stat = form->cbStatForeground;
+    QCheckBox* anim = Find<QCheckBox>(*form, "cbAnimForeground");
+    QCheckBox* stat = Find<QCheckBox>(*form, "cbStatForeground");
     struct Step {
         QCheckBox* box;
         bool byCode;

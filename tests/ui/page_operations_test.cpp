@@ -68,58 +68,58 @@ TEST(PageOperations, TypicalRunMakesTheLogoTheCoreMakes)
     test::WriteBmp(dir.file("still.bmp"), Sized(320, 400, 120));
 
     rig.choose(*form, form->AnimStuff, dir.file("photo.bmp"));
-    EXPECT_EQ(Text(form->lblAnimSize), "640x480 (must resize)");
-    ASSERT_TRUE(form->btnAnimResize->isEnabled());
+    EXPECT_EQ(Text(Find<QLabel>(*form, "lblAnimSize")), "640x480 (must resize)");
+    ASSERT_TRUE(Find<QPushButton>(*form, "btnAnimResize")->isEnabled());
 
     TBitmapStuff reference = ReadSlot(dir.file("photo.bmp"));
     ResizeBitmap(reference, dir.file("ref_anim.bmp"));
     rig.dialogs.answers.push_back(dir.file("anim.bmp"));
-    form->btnAnimResize->click();
+    Find<QPushButton>(*form, "btnAnimResize")->click();
     EXPECT_EQ(rig.dialogs.shown.back().Title, "Save tiled/chopped to 320x400");
     EXPECT_EQ(rig.dialogs.shown.back().FileName, "");
     EXPECT_EQ(ReadBytes(dir.file("anim.bmp")), ReadBytes(dir.file("ref_anim.bmp")));
     EXPECT_EQ(form->AnimStuff.FileName, dir.file("anim.bmp"));
-    EXPECT_EQ(Text(form->lblAnimSize), "320x400 (200 colors)");
-    EXPECT_FALSE(form->btnAnimResize->isEnabled());
-    EXPECT_TRUE(form->btnCreate->isEnabled());  // the animation alone fits
+    EXPECT_EQ(Text(Find<QLabel>(*form, "lblAnimSize")), "320x400 (200 colors)");
+    EXPECT_FALSE(Find<QPushButton>(*form, "btnAnimResize")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(*form, "btnCreate")->isEnabled());  // the animation alone fits
 
     rig.choose(*form, form->StatStuff, dir.file("still.bmp"));
-    EXPECT_EQ(Text(form->lblStatColors), "Must reduce colors");
-    EXPECT_EQ(form->edColors->text(), "56");
-    EXPECT_FALSE(form->btnCreate->isEnabled());
-    ASSERT_TRUE(form->btnFewerColors->isEnabled());
+    EXPECT_EQ(Text(Find<QLabel>(*form, "lblStatColors")), "Must reduce colors");
+    EXPECT_EQ(Find<QLineEdit>(*form, "edColors")->text(), "56");
+    EXPECT_FALSE(Find<QPushButton>(*form, "btnCreate")->isEnabled());
+    ASSERT_TRUE(Find<QPushButton>(*form, "btnFewerColors")->isEnabled());
 
     TBitmapStuff stillRef = ReadSlot(dir.file("still.bmp"));
-    ReduceColors(stillRef, dir.file("ref_still56.bmp"), 56, form->cbStatForeground->isChecked());
+    ReduceColors(stillRef, dir.file("ref_still56.bmp"), 56, Find<QCheckBox>(*form, "cbStatForeground")->isChecked());
     rig.dialogs.answers.push_back(dir.file("still56.bmp"));
-    form->btnFewerColors->click();
+    Find<QPushButton>(*form, "btnFewerColors")->click();
     EXPECT_EQ(rig.dialogs.shown.back().Title, "Save using 56 colors");
     EXPECT_EQ(ReadBytes(dir.file("still56.bmp")), ReadBytes(dir.file("ref_still56.bmp")));
-    EXPECT_EQ(Text(form->lblStatColors), "Uses 56 colors");
-    ASSERT_TRUE(form->btnCreate->isEnabled());
+    EXPECT_EQ(Text(Find<QLabel>(*form, "lblStatColors")), "Uses 56 colors");
+    ASSERT_TRUE(Find<QPushButton>(*form, "btnCreate")->isEnabled());
 
     TBitmapStuff logoRef;
-    MakeLogo(ReadSlot(dir.file("anim.bmp")), ReadSlot(dir.file("still56.bmp")), form->cbAnimForeground->isChecked(),
+    MakeLogo(ReadSlot(dir.file("anim.bmp")), ReadSlot(dir.file("still56.bmp")), Find<QCheckBox>(*form, "cbAnimForeground")->isChecked(),
              dir.file("ref_logo.sys"), logoRef);
-    form->PageControl1->setCurrentWidget(form->tsLogo);
+    ShowPage(*form, "tsLogo");
     rig.dialogs.answers.push_back(dir.file("logo.sys"));
-    form->btnCreate->click();
+    Find<QPushButton>(*form, "btnCreate")->click();
     EXPECT_EQ(rig.dialogs.shown.back().Title, "Save Merged Files as Logo Bitmap");
     EXPECT_EQ(ReadBytes(dir.file("logo.sys")), ReadBytes(dir.file("ref_logo.sys")));
-    EXPECT_EQ(Text(form->lblLogoName), "logo.sys");
-    EXPECT_EQ(Text(form->lblLogoColors), "Uses 255 colors");
-    EXPECT_TRUE(form->btnLogoDetails->isEnabled());
-    EXPECT_TRUE(form->btnPreview->isEnabled());
-    EXPECT_FALSE(form->imgLogo->pixmap().isNull());
+    EXPECT_EQ(Text(Find<QLabel>(*form, "lblLogoName")), "logo.sys");
+    EXPECT_EQ(Text(Find<QLabel>(*form, "lblLogoColors")), "Uses 255 colors");
+    EXPECT_TRUE(Find<QPushButton>(*form, "btnLogoDetails")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(*form, "btnPreview")->isEnabled());
+    EXPECT_FALSE(Find<QLabel>(*form, "imgLogo")->pixmap().isNull());
     EXPECT_EQ(form->LogoStuff.Status, stAnimatedLogo);
 
     // Load shows it again, counted from its pixels.
-    form->lblLogoName->clear();
+    Find<QLabel>(*form, "lblLogoName")->clear();
     rig.dialogs.answers.push_back(dir.file("logo.sys"));
-    form->btnLoad->click();
+    Find<QPushButton>(*form, "btnLoad")->click();
     EXPECT_EQ(rig.dialogs.shown.back().Title, "Open Win95 Animated Logo");
-    EXPECT_EQ(Text(form->lblLogoName), "logo.sys");
-    EXPECT_EQ(Text(form->lblLogoColors), "Uses 255 colors");
+    EXPECT_EQ(Text(Find<QLabel>(*form, "lblLogoName")), "logo.sys");
+    EXPECT_EQ(Text(Find<QLabel>(*form, "lblLogoColors")), "Uses 255 colors");
     EXPECT_TRUE(rig.messages.errorBoxes.empty());
     EXPECT_TRUE(rig.messages.reports.empty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the busy cursor is gone again
@@ -140,8 +140,8 @@ TEST(PageOperations, CenterRefreshesEitherPage)
         const char* source;
         const char* target;
     };
-    const Case cases[] = {{form->AnimStuff, form->btnAnimCenter, form->lblAnimSize, "small.bmp", "c1.bmp"},
-                          {form->StatStuff, form->btnStatCenter, form->lblStatSize, "wide.bmp", "c2.bmp"}};
+    const Case cases[] = {{form->AnimStuff, Find<QPushButton>(*form, "btnAnimCenter"), Find<QLabel>(*form, "lblAnimSize"), "small.bmp", "c1.bmp"},
+                          {form->StatStuff, Find<QPushButton>(*form, "btnStatCenter"), Find<QLabel>(*form, "lblStatSize"), "wide.bmp", "c2.bmp"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         rig.choose(*form, c.slot, dir.file(c.source));
@@ -171,8 +171,8 @@ TEST(PageOperations, FewerColorsWithForegroundKeepsTheTransparentColour)
     test::WriteBmp(dir.file("still.bmp"), still);
     rig.choose(*form, form->AnimStuff, dir.file("anim.bmp"));
     rig.choose(*form, form->StatStuff, dir.file("still.bmp"));
-    form->cbStatForeground->setChecked(true);
-    ASSERT_TRUE(form->btnFewerColors->isEnabled());
+    Find<QCheckBox>(*form, "cbStatForeground")->setChecked(true);
+    ASSERT_TRUE(Find<QPushButton>(*form, "btnFewerColors")->isEnabled());
 
     const RgbQuad transparent = form->StatStuff.Palette[117];
     TBitmapStuff reference = ReadSlot(dir.file("still.bmp"));
@@ -181,7 +181,7 @@ TEST(PageOperations, FewerColorsWithForegroundKeepsTheTransparentColour)
     ASSERT_NE(ReadSlot(dir.file("ref_plain.bmp")).Palette[plainCorner], transparent);
 
     rig.dialogs.answers.push_back(dir.file("still56.bmp"));
-    form->btnFewerColors->click();
+    Find<QPushButton>(*form, "btnFewerColors")->click();
     const TBitmapStuff reduced = ReadSlot(dir.file("still56.bmp"));
     const std::uint8_t corner = FirstPixelIndex(dir.file("still56.bmp"));
     EXPECT_EQ(reduced.Palette[corner], transparent);
@@ -196,12 +196,12 @@ TEST(PageOperations, CreateShowsTheNoticeOfAGivenUpColour)
     all.pixel = [](int x, int y) { return static_cast<std::uint8_t>((x + y * 3) % 256); };
     test::WriteBmp(rig.dir.file("all.bmp"), all);
     rig.choose(*form, form->AnimStuff, rig.dir.file("all.bmp"));
-    ASSERT_TRUE(form->btnCreate->isEnabled());
+    ASSERT_TRUE(Find<QPushButton>(*form, "btnCreate")->isEnabled());
     rig.dialogs.answers.push_back(rig.dir.file("all.sys"));
-    form->btnCreate->click();
+    Find<QPushButton>(*form, "btnCreate")->click();
     ASSERT_EQ(rig.messages.notices.size(), 1u);
     EXPECT_NE(rig.messages.notices[0].find("uses all 256 colors"), std::string::npos) << rig.messages.notices[0];
-    EXPECT_EQ(Text(form->lblLogoColors), "Uses 255 colors");
+    EXPECT_EQ(Text(Find<QLabel>(*form, "lblLogoColors")), "Uses 255 colors");
 }
 
 // A logo loaded first; each refused file leaves it, its page and its buttons.
@@ -214,8 +214,8 @@ TEST(PageOperations, LoadRefusesWithItsMessagesAndKeepsTheLogo)
     logo.clrImportant = 200;
     test::WriteBmp(dir.file("good.sys"), logo);
     rig.dialogs.answers.push_back(dir.file("good.sys"));
-    form->btnLoad->click();
-    ASSERT_EQ(Text(form->lblLogoName), "good.sys");
+    Find<QPushButton>(*form, "btnLoad")->click();
+    ASSERT_EQ(Text(Find<QLabel>(*form, "lblLogoName")), "good.sys");
 
     BmpSpec still = logo;
     still.clrImportant = 0;
@@ -243,7 +243,7 @@ TEST(PageOperations, LoadRefusesWithItsMessagesAndKeepsTheLogo)
         rig.messages.errorBoxes.clear();
         rig.messages.reports.clear();
         rig.dialogs.answers.push_back(dir.file(c.name));
-        form->btnLoad->click();
+        Find<QPushButton>(*form, "btnLoad")->click();
         ASSERT_EQ(rig.messages.errorBoxes.size(), c.boxes);
         ASSERT_EQ(rig.messages.reports.size(), c.reports);
         if (c.boxes > 0) {
@@ -256,9 +256,9 @@ TEST(PageOperations, LoadRefusesWithItsMessagesAndKeepsTheLogo)
             EXPECT_EQ(rig.messages.reports[0], "Could not read short.sys: Read beyond end of file");
         }
         EXPECT_EQ(form->LogoStuff.FileName, dir.file("good.sys"));
-        EXPECT_EQ(Text(form->lblLogoName), "good.sys");
-        EXPECT_EQ(Text(form->lblLogoColors), "Uses 30 colors");
-        EXPECT_TRUE(form->btnPreview->isEnabled());
+        EXPECT_EQ(Text(Find<QLabel>(*form, "lblLogoName")), "good.sys");
+        EXPECT_EQ(Text(Find<QLabel>(*form, "lblLogoColors")), "Uses 30 colors");
+        EXPECT_TRUE(Find<QPushButton>(*form, "btnPreview")->isEnabled());
     }
 }
 
@@ -279,12 +279,12 @@ TEST(PageOperations, WrongExtensionsAndCancelWriteNothing)
         const char* message;  // nullptr: cancelled
     };
     const Case cases[] = {
-        {form->btnAnimResize, dir.file("out.png"), "Extension must be .BMP"},
-        {form->btnAnimCenter, dir.file("out.sys"), "Extension must be .BMP"},
-        {form->btnCreate, std::nullopt, nullptr},
-        {form->btnAnimResize, std::nullopt, nullptr},
-        {form->btnLoad, dir.file("logo.bmp"), "Extension must be .SYS"},
-        {form->btnLoad, std::nullopt, nullptr},
+        {Find<QPushButton>(*form, "btnAnimResize"), dir.file("out.png"), "Extension must be .BMP"},
+        {Find<QPushButton>(*form, "btnAnimCenter"), dir.file("out.sys"), "Extension must be .BMP"},
+        {Find<QPushButton>(*form, "btnCreate"), std::nullopt, nullptr},
+        {Find<QPushButton>(*form, "btnAnimResize"), std::nullopt, nullptr},
+        {Find<QPushButton>(*form, "btnLoad"), dir.file("logo.bmp"), "Extension must be .SYS"},
+        {Find<QPushButton>(*form, "btnLoad"), std::nullopt, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button->objectName().toStdString());
@@ -300,7 +300,7 @@ TEST(PageOperations, WrongExtensionsAndCancelWriteNothing)
         }
         EXPECT_EQ(FilesIn(dir.path()), before);
         EXPECT_EQ(form->AnimStuff.FileName, dir.file("photo.bmp"));
-        EXPECT_EQ(Text(form->lblAnimSize), "640x480 (must resize)");
+        EXPECT_EQ(Text(Find<QLabel>(*form, "lblAnimSize")), "640x480 (must resize)");
         EXPECT_EQ(form->LogoStuff.Status, stEmpty);
     }
 }
@@ -340,7 +340,7 @@ TEST(PageOperations, ReadOnlyTargetFolderReportsTheErrorAndKeepsEverything)
     rig.dialogs.answers.push_back(dir.file("out/anim.bmp"));
     {
         const AsNobody nobody;
-        form->btnAnimResize->click();
+        Find<QPushButton>(*form, "btnAnimResize")->click();
     }
     std::filesystem::permissions(dir.path(), std::filesystem::perms(0700));
     std::filesystem::permissions(dir.file("out"), std::filesystem::perms(0755));
@@ -352,16 +352,16 @@ TEST(PageOperations, ReadOnlyTargetFolderReportsTheErrorAndKeepsEverything)
     EXPECT_EQ(FilesIn(dir.path()), filesBefore);
     EXPECT_EQ(form->AnimStuff.FileName, before.FileName);
     EXPECT_EQ(form->AnimStuff.Status, stMustResize);
-    EXPECT_EQ(Text(form->lblAnimSize), "640x480 (must resize)");
-    EXPECT_TRUE(form->btnAnimResize->isEnabled());
+    EXPECT_EQ(Text(Find<QLabel>(*form, "lblAnimSize")), "640x480 (must resize)");
+    EXPECT_TRUE(Find<QPushButton>(*form, "btnAnimResize")->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // Drops a list of files on the window with the given page in front; true
 // when the window took the drop. Only the drop event itself is delivered.
-bool DropOnly(TMainForm& form, QWidget* page, const QList<QUrl>& urls)
+bool DropOnly(TMainForm& form, const char* page, const QList<QUrl>& urls)
 {
-    form.PageControl1->setCurrentWidget(page);
+    ShowPage(form, page);
     QMimeData data;
     data.setUrls(urls);
     QDragEnterEvent enter(QPoint(200, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -372,7 +372,7 @@ bool DropOnly(TMainForm& form, QWidget* page, const QList<QUrl>& urls)
 }
 
 // The same, and what the drop leads to once the event has returned.
-void Drop(TMainForm& form, QWidget* page, const QList<QUrl>& urls)
+void Drop(TMainForm& form, const char* page, const QList<QUrl>& urls)
 {
     DropOnly(form, page, urls);
     QCoreApplication::sendPostedEvents();
@@ -389,15 +389,15 @@ TEST(PageOperations, ADropReturnsBeforeItsBoxOrDialogOpens)
     test::WriteBytes(dir.file("notes.txt"), {'h', 'i'});
 
     // Refused: not taken, and its box comes afterwards.
-    EXPECT_FALSE(DropOnly(*form, form->tsAnimation, {File(dir.file("notes.txt"))}));
+    EXPECT_FALSE(DropOnly(*form, "tsAnimation", {File(dir.file("notes.txt"))}));
     EXPECT_TRUE(rig.messages.errorBoxes.empty());
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(rig.messages.errorBoxes.size(), 1u);
 
     // Taken: the file is read once the drop has ended, on the page it was dropped on.
-    EXPECT_TRUE(DropOnly(*form, form->tsAnimation, {File(dir.file("anim.bmp"))}));
+    EXPECT_TRUE(DropOnly(*form, "tsAnimation", {File(dir.file("anim.bmp"))}));
     EXPECT_EQ(form->AnimStuff.FileName, "");
-    form->PageControl1->setCurrentWidget(form->tsStatic);
+    ShowPage(*form, "tsStatic");
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(form->AnimStuff.FileName, dir.file("anim.bmp"));
     EXPECT_EQ(form->StatStuff.FileName, "");
@@ -416,36 +416,36 @@ TEST(PageOperations, DroppedFilesAreChosenOrLoadedOrRefused)
     test::WriteBmp(dir.file("logo.sys"), logo);
     test::WriteBytes(dir.file("notes.txt"), {'h', 'i'});
 
-    Drop(*form, form->tsAnimation, {File(dir.file("anim.bmp"))});
+    Drop(*form, "tsAnimation", {File(dir.file("anim.bmp"))});
     EXPECT_EQ(form->AnimStuff.FileName, dir.file("anim.bmp"));
-    EXPECT_EQ(Text(form->lblAnimColors), "Uses 50 colors");
+    EXPECT_EQ(Text(Find<QLabel>(*form, "lblAnimColors")), "Uses 50 colors");
 
-    Drop(*form, form->tsStatic, {File(dir.file("still.BMP"))});
+    Drop(*form, "tsStatic", {File(dir.file("still.BMP"))});
     EXPECT_EQ(form->StatStuff.FileName, dir.file("still.BMP"));
-    EXPECT_TRUE(form->btnCreate->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(*form, "btnCreate")->isEnabled());
 
     // The same file as the other slot holds is refused by the same test as Choose.
-    Drop(*form, form->tsStatic, {File(dir.file("anim.bmp"))});
+    Drop(*form, "tsStatic", {File(dir.file("anim.bmp"))});
     ASSERT_EQ(rig.messages.errorBoxes.size(), 1u);
     EXPECT_EQ(rig.messages.errorBoxes[0],
               "You cannot use the same file for the animation bitmap and the static bitmap");
     EXPECT_EQ(form->StatStuff.FileName, dir.file("still.BMP"));
 
-    Drop(*form, form->tsLogo, {File(dir.file("logo.sys"))});
+    Drop(*form, "tsLogo", {File(dir.file("logo.sys"))});
     EXPECT_EQ(form->LogoStuff.FileName, dir.file("logo.sys"));
-    EXPECT_EQ(Text(form->lblLogoColors), "Uses 30 colors");
+    EXPECT_EQ(Text(Find<QLabel>(*form, "lblLogoColors")), "Uses 30 colors");
 
     struct Refused {
-        QWidget* page;
+        const char* page;
         QList<QUrl> urls;
         const char* message;
     };
     const Refused refused[] = {
-        {form->tsAnimation, {File(dir.file("notes.txt"))}, "Extension must be .BMP"},
-        {form->tsLogo, {File(dir.file("anim.bmp"))}, "Extension must be .SYS"},
-        {form->tsStatic, {File(dir.file("anim.bmp")), File(dir.file("logo.sys"))}, "Drop one file at a time"},
-        {form->tsAnimation, {QUrl("https://example.org/logo.bmp")}, "Only a file from this computer can be dropped here"},
-        {form->tsAbout, {File(dir.file("anim.bmp"))}, "Drop a bitmap on page"},
+        {"tsAnimation", {File(dir.file("notes.txt"))}, "Extension must be .BMP"},
+        {"tsLogo", {File(dir.file("anim.bmp"))}, "Extension must be .SYS"},
+        {"tsStatic", {File(dir.file("anim.bmp")), File(dir.file("logo.sys"))}, "Drop one file at a time"},
+        {"tsAnimation", {QUrl("https://example.org/logo.bmp")}, "Only a file from this computer can be dropped here"},
+        {"tsAbout", {File(dir.file("anim.bmp"))}, "Drop a bitmap on page"},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.message);

@@ -54,7 +54,7 @@ struct PaletteRig : FormRig {
             dialog.show();
             user(dialog);
         };
-        form->btnPalette->click();
+        Find<QPushButton>(*form, "btnPalette")->click();
     }
 };
 
@@ -70,7 +70,7 @@ RgbQuad rgbOf(const RgbQuad& q) { return {q.rgbBlue, q.rgbGreen, q.rgbRed, 0}; }
 TEST(PalForm, LayoutCaptionsRolesAndHelpContexts)
 {
     PaletteRig rig(6);
-    ASSERT_TRUE(rig.form->btnPalette->isEnabled());
+    ASSERT_TRUE(Find<QPushButton>(*rig.form, "btnPalette")->isEnabled());
     rig.openPalette([](TPalForm& d) {
         EXPECT_EQ(d.windowTitle(), "Glimmerly Animation Palette Adjustment");
         EXPECT_EQ(d.size(), QSize(385, 257));
@@ -78,25 +78,25 @@ TEST(PalForm, LayoutCaptionsRolesAndHelpContexts)
         EXPECT_TRUE(d.windowFlags() & Qt::WindowContextHelpButtonHint);
         EXPECT_EQ(d.font().family(), "Arial");
         EXPECT_EQ(d.font().pixelSize(), 12);
-        EXPECT_EQ(HelpContextOf(&d), 38u);
+        EXPECT_EQ(HelpContextOf(&d), THelpContext::PaletteWindow);
 
         const struct {
             QWidget* widget;
             const char* caption;
             QRect geometry;
-            std::uint32_t help;
+            THelpContext help;
         } controls[] = {
-            {d.Panel1, nullptr, {0, 0, 385, 257}, 38},
-            {d.dgPalette, nullptr, {8, 8, 222, 241}, 24},
-            {d.edRed, nullptr, {296, 32, 41, 23}, 25},
-            {d.edGreen, nullptr, {296, 60, 41, 23}, 26},
-            {d.edBlue, nullptr, {296, 88, 41, 23}, 27},
-            {d.udRed, nullptr, {337, 32, 12, 23}, 28},
-            {d.udGreen, nullptr, {337, 60, 12, 23}, 29},
-            {d.udBlue, nullptr, {337, 88, 12, 23}, 30},
-            {d.btnChangeBmp, "Change bitmap file", {240, 192, 137, 25}, 31},
-            {d.btnCancel, "Cancel", {240, 224, 137, 25}, 32},
-            {d.btnCopyAbove, "&Copy from above", {240, 120, 137, 25}, 49},
+            {d.pnlClient, nullptr, {0, 0, 385, 257}, THelpContext::PaletteWindow},
+            {d.dgPalette, nullptr, {8, 8, 222, 241}, THelpContext::PaletteEntries},
+            {d.edRed, nullptr, {296, 32, 41, 23}, THelpContext::Red},
+            {d.edGreen, nullptr, {296, 60, 41, 23}, THelpContext::Green},
+            {d.edBlue, nullptr, {296, 88, 41, 23}, THelpContext::Blue},
+            {d.udRed, nullptr, {337, 32, 12, 23}, THelpContext::RedUpDown},
+            {d.udGreen, nullptr, {337, 60, 12, 23}, THelpContext::GreenUpDown},
+            {d.udBlue, nullptr, {337, 88, 12, 23}, THelpContext::BlueUpDown},
+            {d.btnChangeBmp, "Change bitmap file", {240, 192, 137, 25}, THelpContext::ChangeBitmapFile},
+            {d.btnCancel, "Cancel", {240, 224, 137, 25}, THelpContext::PaletteCancel},
+            {d.btnCopyAbove, "&Copy from above", {240, 120, 137, 25}, THelpContext::CopyFromAbove},
         };
         for (const auto& c : controls) {
             const std::string name = c.widget->objectName().toStdString();
@@ -136,22 +136,22 @@ TEST(PalForm, PaletteButtonFollowsTheAnimationSlot)
 {
     FormRig rig;
     auto form = rig.makeForm();
-    EXPECT_FALSE(form->btnPalette->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(*form, "btnPalette")->isEnabled());
     test::BmpSpec wide;
     wide.width = 640;
     wide.height = 480;
     test::WriteBmp(rig.dir.file("wide.bmp"), wide);
     rig.choose(*form, form->AnimStuff, rig.dir.file("wide.bmp"));
     EXPECT_EQ(form->AnimStuff.Status, stMustResize);
-    EXPECT_FALSE(form->btnPalette->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(*form, "btnPalette")->isEnabled());
     test::WriteBmp(rig.dir.file("full.bmp"), FullSizeWithColors(3));
     rig.choose(*form, form->StatStuff, rig.dir.file("full.bmp"));
-    EXPECT_FALSE(form->btnPalette->isEnabled()) << "a static bitmap has no Palette";
+    EXPECT_FALSE(Find<QPushButton>(*form, "btnPalette")->isEnabled()) << "a static bitmap has no Palette";
     rig.choose(*form, form->AnimStuff, std::nullopt);
     test::WriteBmp(rig.dir.file("anim.bmp"), FullSizeWithColors(3));
     rig.choose(*form, form->AnimStuff, rig.dir.file("anim.bmp"));
     EXPECT_EQ(form->AnimStuff.Status, stFullSize);
-    EXPECT_TRUE(form->btnPalette->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(*form, "btnPalette")->isEnabled());
 }
 
 TEST(PalForm, OneUsedIndexGivesOneRowAndNoCopyFromAbove)
@@ -410,7 +410,7 @@ TEST(PalForm, ChangeBitmapFileReloadsTheThumbnail)
         QTest::keyClick(d.edBlue, Qt::Key_Return);  // Enter presses the default button
     });
     EXPECT_EQ(rig.form->AnimStuff.Palette[0], (RgbQuad{3, 2, 1, 0}));
-    const QImage thumb = rig.form->imgAnim->pixmap().toImage();
+    const QImage thumb = Find<QLabel>(*rig.form, "imgAnim")->pixmap().toImage();
     ASSERT_FALSE(thumb.isNull());
     EXPECT_EQ(thumb.pixelColor(10, 10), QColor(1, 2, 3));
 }
@@ -419,7 +419,7 @@ TEST(PalForm, FailedWriteIsReportedAndKeepsTheDialogWithItsEdits)
 {
     PaletteRig rig(4);
     const ColorTable slotPalette = rig.form->AnimStuff.Palette;
-    const QImage thumbBefore = rig.form->imgAnim->pixmap().toImage();
+    const QImage thumbBefore = Find<QLabel>(*rig.form, "imgAnim")->pixmap().toImage();
     QPointer<TPalForm> opened;
     rig.openPalette([&](TPalForm& d) {
         opened = &d;
@@ -488,7 +488,7 @@ TEST(PalForm, F1OpensItsOwnTopic)
     rig.openPalette([&](TPalForm& d) {
         QTest::keyClick(d.edGreen, Qt::Key_F1);
         ASSERT_FALSE(rig.viewer.calls.empty());
-        EXPECT_EQ(rig.viewer.calls.back(), (test::RecordingHelpViewer::Call{"topic", 38}));
+        EXPECT_EQ(rig.viewer.calls.back(), (test::RecordingHelpViewer::Call{"topic", THelpContext::PaletteWindow}));
     });
 }
 

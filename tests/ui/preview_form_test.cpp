@@ -84,12 +84,12 @@ TEST(PreviewForm, ShowsTheColoursOfItsTickDoubledInWidthInTheMiddleOfTheScreen)
     ASSERT_TRUE(form.LoadLogo(dir.file("logo.SYS")).empty());
     EXPECT_EQ(form.XOffset, 80);
     EXPECT_EQ(form.YOffset, 100);
-    EXPECT_TRUE(form.Timer1->isActive());
-    EXPECT_EQ(form.Timer1->interval(), 100);
+    EXPECT_TRUE(form.tmrCycle->isActive());
+    EXPECT_EQ(form.tmrCycle->interval(), 100);
     EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
 
     for (int i = 0; i < 3; ++i)
-        form.Timer1Timer();
+        form.tmrCycleTimer();
     const QImage shot = form.grab().toImage();
     ASSERT_EQ(shot.size(), QSize(800, 600));
     for (int y = 0; y < kShownHeight; ++y)
@@ -114,7 +114,7 @@ TEST(PreviewForm, AsOnAFourByThreeMonitorTheLargestRectangleShowsTheCoresScaledP
     std::vector<std::uint32_t> expected(1440u * 1080u);
     for (const std::uint64_t tick : {0u, 1u, 2u}) {
         if (tick > 0)
-            form.Timer1Timer();
+            form.tmrCycleTimer();
         scaler.paint(picture, ToRgb32(picture.paletteAt(tick)), expected);
         const QImage shot = form.grab().toImage();
         ASSERT_EQ(shot.size(), QSize(1920, 1080));
@@ -136,7 +136,7 @@ TEST(PreviewForm, AFirstCycledEntryOf255ShowsNoChange)
     form.FullScreen = false;
     ASSERT_TRUE(form.LoadLogo(dir.file("logo.SYS")).empty());
     const QImage before = form.grab().toImage();
-    form.Timer1Timer();
+    form.tmrCycleTimer();
     EXPECT_EQ(form.grab().toImage(), before);
 }
 
@@ -170,7 +170,7 @@ TEST_P(PreviewEndings, OnlyAReleaseEndsThePreview)
         }
     }
     EXPECT_EQ(!form.isVisible(), GetParam().closes);
-    EXPECT_EQ(form.Timer1->isActive(), !GetParam().closes);
+    EXPECT_EQ(form.tmrCycle->isActive(), !GetParam().closes);
     if (GetParam().closes) {
         EXPECT_EQ(form.result(), QDialog::Rejected);
     }
@@ -193,18 +193,18 @@ TEST(PreviewClick, ShowsTheLoadedLogoModallyAtTheBoxsSetting)
     auto form = rig.makeForm();
     test::WriteBmp(rig.dir.file("logo.SYS"), test::LogoSpec(247));
     form->LoadLogoFile(rig.dir.file("logo.SYS"));
-    ASSERT_TRUE(form->btnPreview->isEnabled());
+    ASSERT_TRUE(Find<QPushButton>(*form, "btnPreview")->isEnabled());
 
     std::vector<bool> fullScreen;
     rig.onModal = [&](QDialog& d) {
         auto& preview = dynamic_cast<TPreviewForm&>(d);
         fullScreen.push_back(preview.FullScreen);
-        EXPECT_TRUE(preview.Timer1->isActive());
+        EXPECT_TRUE(preview.tmrCycle->isActive());
         EXPECT_FALSE(preview.modeChanged());  // no display here can change
     };
-    form->btnPreview->click();
-    form->cbFullScreen->setChecked(true);
-    form->btnPreview->click();
+    Find<QPushButton>(*form, "btnPreview")->click();
+    Find<QCheckBox>(*form, "cbFullScreen")->setChecked(true);
+    Find<QPushButton>(*form, "btnPreview")->click();
     EXPECT_EQ(rig.modalShown, (std::vector<std::string>{"PreviewForm", "PreviewForm"}));
     EXPECT_EQ(fullScreen, (std::vector<bool>{false, true}));
     EXPECT_TRUE(rig.messages.errorBoxes.empty());
@@ -238,9 +238,9 @@ TEST_P(PreviewRefusals, NoWindowOpensAndTheReasonIsShown)
     const std::string path = rig.dir.file("logo.SYS");
     test::WriteBmp(path, test::LogoSpec(200));
     form->LoadLogoFile(path);
-    ASSERT_TRUE(form->btnPreview->isEnabled());
+    ASSERT_TRUE(Find<QPushButton>(*form, "btnPreview")->isEnabled());
     r.spoil(path);
-    form->btnPreview->click();
+    Find<QPushButton>(*form, "btnPreview")->click();
     EXPECT_TRUE(rig.modalShown.empty());
     EXPECT_EQ(rig.messages.errorBoxes,
               r.errorBox.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Sorry, " + path + r.errorBox});
@@ -269,13 +269,13 @@ TEST(PreviewClick, AnImageSizeFieldOfZeroIsPreviewed)
     test::WriteBmp(path, test::LogoSpec(200));
     Patch32(path, 34, 0);
     form->LoadLogoFile(path);
-    form->btnPreview->click();
+    Find<QPushButton>(*form, "btnPreview")->click();
     EXPECT_EQ(rig.modalShown, std::vector<std::string>{"PreviewForm"});
     EXPECT_TRUE(rig.messages.errorBoxes.empty());
 }
 
 // The thumbnail's colour at (x, y) of its 160x100 pixels.
-QRgb ThumbnailPixel(const TMainForm& form, int x, int y) { return form.imgLogo->pixmap().toImage().pixel(x, y); }
+QRgb ThumbnailPixel(const TMainForm& form, int x, int y) { return Find<QLabel>(form, "imgLogo")->pixmap().toImage().pixel(x, y); }
 
 TEST(LogoThumbnail, MovesWhileTheLogoPageIsShownAndRestsOtherwise)
 {
@@ -285,14 +285,14 @@ TEST(LogoThumbnail, MovesWhileTheLogoPageIsShownAndRestsOtherwise)
     const test::BmpSpec spec = test::LogoSpec(200);
     test::WriteBmp(rig.dir.file("logo.SYS"), spec);
     form->LoadLogoFile(rig.dir.file("logo.SYS"));
-    TLogoThumbnail& motion = *form->LogoMotion;
+    TLogoThumbnail& motion = *form->findChild<TLogoThumbnail*>();
     EXPECT_FALSE(motion.running()) << "the animation page is in front";
 
-    form->PageControl1->setCurrentWidget(form->tsLogo);
+    ShowPage(*form, "tsLogo");
     QApplication::processEvents();
     ASSERT_TRUE(motion.running());
     EXPECT_EQ(motion.timer()->interval(), 100);
-    ASSERT_EQ(form->imgLogo->pixmap().size(), QSize(160, 100));
+    ASSERT_EQ(Find<QLabel>(*form, "imgLogo")->pixmap().size(), QSize(160, 100));
     // Each thumbnail pixel is every fourth of the 640x400 picture.
     auto expectTick = [&](std::uint64_t tick) {
         for (int y = 0; y < 100; y += 3)
@@ -301,13 +301,13 @@ TEST(LogoThumbnail, MovesWhileTheLogoPageIsShownAndRestsOtherwise)
                     << "tick " << tick << " at " << x << "," << y;
     };
     expectTick(0);
-    motion.Timer1Timer();
+    motion.tmrCycleTimer();
     expectTick(1);
 
-    form->PageControl1->setCurrentWidget(form->tsAnimation);
+    ShowPage(*form, "tsAnimation");
     QApplication::processEvents();
     EXPECT_FALSE(motion.running());
-    form->PageControl1->setCurrentWidget(form->tsLogo);
+    ShowPage(*form, "tsLogo");
     QApplication::processEvents();
     EXPECT_TRUE(motion.running());
     form->showMinimized();
@@ -336,14 +336,14 @@ TEST(FourByThree, TheSettingSurvivesARestartAndShapesThumbnailPreviewAndExport)
     const LogoPicture tall = test::WriteAndLoad(logo, spec, ScreenShape::Monitor4x3);
     {
         auto form = rig.makeForm();
-        EXPECT_FALSE(form->cbFourByThree->isChecked());
-        EXPECT_EQ(form->cbFourByThree->text().toStdString(), "As on a &4:3 monitor");
+        EXPECT_FALSE(Find<QCheckBox>(*form, "cbFourByThree")->isChecked());
+        EXPECT_EQ(Find<QCheckBox>(*form, "cbFourByThree")->text().toStdString(), "As on a &4:3 monitor");
         form->LoadLogoFile(logo);
-        EXPECT_EQ(form->imgLogo->geometry(), QRect(1, 1, 160, 100));
-        form->cbFourByThree->click();
+        EXPECT_EQ(Find<QLabel>(*form, "imgLogo")->geometry(), QRect(1, 1, 160, 100));
+        Find<QCheckBox>(*form, "cbFourByThree")->click();
         // The thumbnail keeps its height and narrows to 4:3 in the middle.
-        EXPECT_EQ(form->imgLogo->geometry(), QRect(14, 1, 133, 100));
-        EXPECT_EQ(form->imgLogo->pixmap().size(), QSize(133, 100));
+        EXPECT_EQ(Find<QLabel>(*form, "imgLogo")->geometry(), QRect(14, 1, 133, 100));
+        EXPECT_EQ(Find<QLabel>(*form, "imgLogo")->pixmap().size(), QSize(133, 100));
         for (int y = 0; y < 100; y += 7)
             for (int x = 0; x < 133; x += 7)
                 ASSERT_EQ(ThumbnailPixel(*form, x, y),
@@ -353,19 +353,19 @@ TEST(FourByThree, TheSettingSurvivesARestartAndShapesThumbnailPreviewAndExport)
     EXPECT_NE(TextOf(rig.iniFileName).find("ScreenShape=4:3"), std::string::npos);
 
     auto form = rig.makeForm();
-    EXPECT_TRUE(form->cbFourByThree->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(*form, "cbFourByThree")->isChecked());
     form->LoadLogoFile(logo);
-    EXPECT_EQ(form->imgLogo->geometry(), QRect(14, 1, 133, 100));
+    EXPECT_EQ(Find<QLabel>(*form, "imgLogo")->geometry(), QRect(14, 1, 133, 100));
     std::vector<ScreenShape> shapes;
     rig.onModal = [&](QDialog& d) { shapes.push_back(dynamic_cast<TPreviewForm&>(d).Shape); };
-    form->btnPreview->click();
+    Find<QPushButton>(*form, "btnPreview")->click();
     EXPECT_EQ(shapes, std::vector<ScreenShape>{ScreenShape::Monitor4x3});
     rig.dialogs.answers.push_back(rig.dir.file("tall.gif"));
-    form->btnExport->click();
+    Find<QPushButton>(*form, "btnExport")->click();
     EXPECT_EQ(ReadBytes(rig.dir.file("tall.gif")), EncodeAnimationGif(tall));
 
-    form->cbFourByThree->click();
-    EXPECT_EQ(form->imgLogo->geometry(), QRect(1, 1, 160, 100));
+    Find<QCheckBox>(*form, "cbFourByThree")->click();
+    EXPECT_EQ(Find<QLabel>(*form, "imgLogo")->geometry(), QRect(1, 1, 160, 100));
     EXPECT_NE(TextOf(rig.iniFileName).find("ScreenShape=640x400"), std::string::npos);
     EXPECT_TRUE(rig.messages.errorBoxes.empty());
     EXPECT_TRUE(rig.messages.reports.empty());
@@ -394,16 +394,16 @@ TEST(ExportAnimation, TheButtonAndTheMenuWriteWhatTheCoreEncodes)
     auto form = rig.makeForm();
     const std::string logo = rig.dir.file("logo.SYS");
     const LogoPicture picture = test::WriteAndLoad(logo, test::LogoSpec(247));
-    EXPECT_FALSE(form->btnExport->isEnabled());
-    EXPECT_FALSE(form->actExportAnimation->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(*form, "btnExport")->isEnabled());
+    EXPECT_FALSE(Find<QAction>(*form, "actExportAnimation")->isEnabled());
     form->LoadLogoFile(logo);
-    ASSERT_TRUE(form->btnExport->isEnabled());
-    ASSERT_TRUE(form->actExportAnimation->isEnabled());
-    EXPECT_EQ(form->mnuLogo->actions().front()->text().toStdString(), "Export GIF...") << "named as the button";
+    ASSERT_TRUE(Find<QPushButton>(*form, "btnExport")->isEnabled());
+    ASSERT_TRUE(Find<QAction>(*form, "actExportAnimation")->isEnabled());
+    EXPECT_EQ(Find<QMenu>(*form, "mnuLogo")->actions().front()->text().toStdString(), "Export GIF...") << "named as the button";
     WriteAnimationGif(picture, rig.dir.file("ref.gif"));
 
     rig.dialogs.answers.push_back(rig.dir.file("button.gif"));
-    form->btnExport->click();
+    Find<QPushButton>(*form, "btnExport")->click();
     const TFileDialog& shown = rig.dialogs.shown.back();
     EXPECT_EQ(shown.Title, "Export Animation as GIF");
     EXPECT_EQ(shown.Filter, "Animated GIF|*.GIF");
@@ -417,23 +417,23 @@ TEST(ExportAnimation, TheButtonAndTheMenuWriteWhatTheCoreEncodes)
                                                              " frames of 640x400, " + std::to_string(kib) + " KB."});
 
     rig.dialogs.answers.push_back(rig.dir.file("menu"));  // the default extension is added
-    form->actExportAnimation->trigger();
+    Find<QAction>(*form, "actExportAnimation")->trigger();
     EXPECT_EQ(ReadBytes(rig.dir.file("menu.GIF")), ReadBytes(rig.dir.file("ref.gif")));
 
     rig.dialogs.answers.push_back(rig.dir.file("wrong.png"));
-    form->btnExport->click();
+    Find<QPushButton>(*form, "btnExport")->click();
     EXPECT_EQ(rig.messages.errorBoxes, std::vector<std::string>{"Extension must be .GIF"});
     EXPECT_FALSE(std::filesystem::exists(rig.dir.file("wrong.png")));
 
     rig.dialogs.answers.push_back(std::nullopt);
-    form->btnExport->click();
+    Find<QPushButton>(*form, "btnExport")->click();
     EXPECT_TRUE(rig.messages.reports.empty());
 
     // On a 4:3 monitor the frames are 1600x1200, and the notice says so.
-    form->cbFourByThree->click();
+    Find<QCheckBox>(*form, "cbFourByThree")->click();
     rig.messages.notices.clear();
     rig.dialogs.answers.push_back(rig.dir.file("monitor.gif"));
-    form->btnExport->click();
+    Find<QPushButton>(*form, "btnExport")->click();
     ASSERT_EQ(rig.messages.notices.size(), 1u);
     EXPECT_NE(rig.messages.notices[0].find(" frames of 1600x1200, "), std::string::npos) << rig.messages.notices[0];
 }
@@ -446,9 +446,9 @@ TEST(ExportAnimation, ALogoCutShortSinceItWasLoadedIsReportedNamingIt)
     test::WriteBmp(logo, test::LogoSpec(200));
     form->LoadLogoFile(logo);
     std::filesystem::resize_file(logo, 1078 + 1000);
-    form->btnPreview->click();
+    Find<QPushButton>(*form, "btnPreview")->click();
     rig.dialogs.answers.push_back(rig.dir.file("cut.gif"));
-    form->btnExport->click();
+    Find<QPushButton>(*form, "btnExport")->click();
     EXPECT_EQ(rig.messages.reports, (std::vector<std::string>{"Could not read logo.SYS: Read beyond end of file",
                                                               "Could not read logo.SYS: Read beyond end of file"}));
     EXPECT_FALSE(std::filesystem::exists(rig.dir.file("cut.gif")));
@@ -465,7 +465,7 @@ TEST(ExportAnimation, ALogoThePreviewRefusesIsNotExportedAndTheOldFileStays)
     Patch32(logo, 2, 1);
     test::WriteBytes(rig.dir.file("old.gif"), {'o', 'l', 'd'});
     rig.dialogs.answers.push_back(rig.dir.file("old.gif"));
-    form->btnExport->click();
+    Find<QPushButton>(*form, "btnExport")->click();
     EXPECT_EQ(rig.messages.errorBoxes,
               std::vector<std::string>{"Sorry, " + logo + " cannot be previewed: its file size field is 1, not 129078"});
     EXPECT_EQ(ReadBytes(rig.dir.file("old.gif")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));

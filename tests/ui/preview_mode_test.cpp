@@ -71,7 +71,7 @@ TEST_F(PreviewMode, TheWindowsPreviewChangesTheModeOnlyWhenTheBoxIsChecked)
 {
     test::FormRig rig;
     auto form = rig.makeForm();
-    ASSERT_TRUE(form->cbFullScreen->isEnabled());
+    ASSERT_TRUE(Find<QCheckBox>(*form, "cbFullScreen")->isEnabled());
     form->LoadLogoFile(dir.file("logo.SYS"));
     std::vector<std::string> seen;
     std::vector<std::pair<int, int>> offsets;
@@ -80,10 +80,10 @@ TEST_F(PreviewMode, TheWindowsPreviewChangesTheModeOnlyWhenTheBoxIsChecked)
         const auto& preview = dynamic_cast<TPreviewForm&>(d);
         offsets.emplace_back(preview.XOffset, preview.YOffset);
     };
-    form->btnPreview->click();
+    Find<QPushButton>(*form, "btnPreview")->click();
     EXPECT_EQ(server->Modes(), kLarge);
-    form->cbFullScreen->setChecked(true);
-    form->btnPreview->click();
+    Find<QCheckBox>(*form, "cbFullScreen")->setChecked(true);
+    Find<QPushButton>(*form, "btnPreview")->click();
     EXPECT_EQ(server->Modes(), kLarge);
     EXPECT_EQ(seen, (std::vector<std::string>{kLarge, kSmall}));
     // The picture sits in the middle of the screen given, and at 0,0 at 640x400.
@@ -123,9 +123,9 @@ TEST_F(PreviewMode, AnErrorWhileLoadingLeavesTheModeAsItWas)
     test::FormRig rig;
     auto form = rig.makeForm();
     form->LoadLogoFile(dir.file("logo.SYS"));
-    form->cbFullScreen->setChecked(true);
+    Find<QCheckBox>(*form, "cbFullScreen")->setChecked(true);
     std::filesystem::resize_file(dir.file("logo.SYS"), 129078 - 320);
-    form->btnPreview->click();
+    Find<QPushButton>(*form, "btnPreview")->click();
     EXPECT_EQ(rig.messages.reports, std::vector<std::string>{"Could not read logo.SYS: Read beyond end of file"});
     EXPECT_TRUE(rig.modalShown.empty());
     EXPECT_EQ(server->Modes(), kLarge);
