@@ -7,6 +7,8 @@
 // Paths with a line break are never used (TemporaryFolder's fallback is /tmp).
 #include "diskimage/server_records.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <random>
 #include <sstream>
@@ -52,16 +54,16 @@ std::optional<ProcessIdentity> ParseIdentity(std::istringstream& in)
     return who;
 }
 
-// The owner a record's file name gives: "PID-START", or "PID-START.new".
+// The owner a record's file name gives: "PID-START-N" (N counts the
+// records one process makes), or that with ".new".
 std::optional<ProcessIdentity> OwnerOfName(std::string name)
 {
     if (name.ends_with(".new"))
         name.resize(name.size() - 4);
-    const std::size_t dash = name.find('-');
-    if (dash == std::string::npos || dash == 0 || dash + 1 == name.size() ||
-        name.find_first_not_of("0123456789-") != std::string::npos)
+    if (name.empty() || name.find_first_not_of("0123456789-") != std::string::npos)
         return std::nullopt;
-    std::istringstream in(name.substr(0, dash) + " " + name.substr(dash + 1));
+    std::replace(name.begin(), name.end(), '-', ' ');
+    std::istringstream in(name);
     return ParseIdentity(in);
 }
 
@@ -115,8 +117,11 @@ bool EndRecorded(const std::string& text)
 
 ServerRecord::ServerRecord(const std::string& imagePath) : imagePath_(imagePath)
 {
+    // A process may serve more than one image at a time.
+    static std::atomic<unsigned> made{0};
     const ProcessIdentity us = ThisProcess();
-    path_ = RecordsFolder(imagePath) + "/" + std::to_string(us.pid) + "-" + std::to_string(us.startTime);
+    path_ = RecordsFolder(imagePath) + "/" + std::to_string(us.pid) + "-" + std::to_string(us.startTime) + "-" +
+            std::to_string(made++);
     lines_.push_back("owner " + IdentityText(us));
     write();
 }

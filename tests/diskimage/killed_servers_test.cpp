@@ -328,7 +328,7 @@ std::string Line(const char* kind, const ProcessIdentity& who)
 
 std::string RecordName(const ProcessIdentity& owner)
 {
-    return std::to_string(owner.pid) + "-" + std::to_string(owner.startTime);
+    return std::to_string(owner.pid) + "-" + std::to_string(owner.startTime) + "-0";
 }
 
 bool Ended(pid_t pid)
