@@ -12,6 +12,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -56,27 +58,76 @@ bool DescendsFrom(int pid, int ancestor)
     return pid == ancestor;
 }
 
-// Whether descriptor `fd` of process `pid` is open for writing: the
-// access mode in the octal "flags:" line of its fdinfo.
-bool OpenForWriting(const std::string& procFolder, const std::string& fd)
+// A descriptor as its fdinfo tells it: the open mode, the mount and the
+// inode. Read so, another process's file is never reached itself (a stat
+// through /proc/PID/fd/N would wait for ever on a FUSE mount whose driver
+// is stopped).
+struct FdInfo {
+    bool forWriting = false;
+    long long mountId = -1;
+    unsigned long long inode = 0;
+    bool hasInode = false;
+};
+
+std::optional<FdInfo> ReadFdInfo(const std::string& path)
 {
-    std::ifstream in(procFolder + "/fdinfo/" + fd);
+    std::ifstream in(path);
+    if (!in)
+        return std::nullopt;
+    FdInfo info;
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("flags:", 0) != 0)
-            continue;
-        const long flags = std::strtol(line.c_str() + 6, nullptr, 8);
-        return (flags & O_ACCMODE) != O_RDONLY;
+        if (line.rfind("flags:", 0) == 0) {
+            info.forWriting = (std::strtol(line.c_str() + 6, nullptr, 8) & O_ACCMODE) != O_RDONLY;
+        } else if (line.rfind("mnt_id:", 0) == 0) {
+            info.mountId = std::strtoll(line.c_str() + 7, nullptr, 10);
+        } else if (line.rfind("ino:", 0) == 0) {
+            info.inode = std::strtoull(line.c_str() + 4, nullptr, 10);
+            info.hasInode = true;
+        }
     }
-    return false;  // closed meanwhile
+    return info;
 }
 
-bool HoldsForWriting(const std::string& procFolder, const struct stat& file)
+// Each mount's device, by its id, from our own mount table.
+std::map<long long, dev_t> MountDevices()
+{
+    std::map<long long, dev_t> devices;
+    std::ifstream in("/proc/self/mountinfo");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        long long id = 0, parent = 0;
+        std::string device;
+        fields >> id >> parent >> device;
+        const std::size_t colon = device.find(':');
+        if (!fields || colon == std::string::npos)
+            continue;
+        devices[id] = ::makedev(static_cast<unsigned>(std::strtoul(device.substr(0, colon).c_str(), nullptr, 10)),
+                                static_cast<unsigned>(std::strtoul(device.substr(colon + 1).c_str(), nullptr, 10)));
+    }
+    return devices;
+}
+
+bool HoldsForWriting(const std::string& procFolder, const struct stat& file, const std::map<long long, dev_t>& mounts)
 {
     for (const std::string& fd : FolderEntries(procFolder + "/fd")) {
-        struct stat st {};
-        if (!IsNumber(fd) || ::stat((procFolder + "/fd/" + fd).c_str(), &st) != 0)
+        if (!IsNumber(fd))
             continue;
-        if (st.st_dev == file.st_dev && st.st_ino == file.st_ino && OpenForWriting(procFolder, fd))
+        const auto info = ReadFdInfo(procFolder + "/fdinfo/" + fd);
+        if (!info || !info->forWriting)
+            continue;
+        if (info->hasInode) {
+            if (info->inode != file.st_ino)
+                continue;
+            if (const auto mount = mounts.find(info->mountId); mount != mounts.end()) {
+                if (mount->second == file.st_dev)
+                    return true;
+                continue;
+            }
+        }
+        // An older kernel without the inode, or a mount of another
+        // namespace: the file itself must be asked.
+        struct stat st {};
+        if (::stat((procFolder + "/fd/" + fd).c_str(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
             return true;
     }
     return false;
@@ -113,6 +164,7 @@ std::vector<OpenWriter> OtherWritersOf(int fd)
     if (::fstat(fd, &file) != 0)
         return writers;
     const int us = static_cast<int>(::getpid());
+    const std::map<long long, dev_t> mounts = MountDevices();
     for (const std::string& entry : FolderEntries("/proc")) {
         if (!IsNumber(entry))
             continue;
@@ -120,7 +172,7 @@ std::vector<OpenWriter> OtherWritersOf(int fd)
         if (pid == us)
             continue;
         const std::string folder = "/proc/" + entry;
-        if (!HoldsForWriting(folder, file) && !MapsForWriting(folder, file))
+        if (!HoldsForWriting(folder, file, mounts) && !MapsForWriting(folder, file))
             continue;
         if (DescendsFrom(pid, us))
             continue;
