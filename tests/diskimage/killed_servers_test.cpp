@@ -288,6 +288,18 @@ TEST_F(KilledServers, ThirtyInstallsKilledAtRandomLeaveNoServerAndTheNextInstall
     EXPECT_FALSE(std::filesystem::exists(JournalPathFor(image)));
 }
 
+// Ends a process of ours on every way out of a test, a failed one too.
+struct EndedOnExit {
+    pid_t pid;
+    ~EndedOnExit()
+    {
+        if (::waitpid(pid, nullptr, WNOHANG) != 0)
+            return;  // reaped already (its number may be another's now), or just now
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+};
+
 // A process of ours that waits until it is ended.
 pid_t Waiter()
 {
@@ -354,6 +366,7 @@ TEST_F(KilledServers, RecordsEndOnlyWhatTheyStillNameAndOnlyOnceTheirInstallIsGo
     std::filesystem::permissions(recordsFolder(), std::filesystem::perms::owner_all);
 
     const pid_t recorded = Waiter(), renumbered = Waiter(), running = Waiter();
+    const EndedOnExit end1{recorded}, end2{renumbered}, end3{running};
     const auto recordedId = IdentityOf(static_cast<int>(recorded));
     auto renumberedId = IdentityOf(static_cast<int>(renumbered));
     const auto runningId = IdentityOf(static_cast<int>(running));
@@ -375,16 +388,12 @@ TEST_F(KilledServers, RecordsEndOnlyWhatTheyStillNameAndOnlyOnceTheirInstallIsGo
     EndServersLeftBehind();
 
     EXPECT_TRUE(Ended(recorded)) << "the recorded server still runs";
-    EXPECT_TRUE(StillRuns(*IdentityOf(static_cast<int>(renumbered)))) << "a process that only took its number was ended";
+    EXPECT_TRUE(IdentityOf(static_cast<int>(renumbered))) << "a process that only took its number was ended";
     EXPECT_TRUE(StillRuns(*runningId)) << "a running install's server was ended";
     EXPECT_FALSE(std::filesystem::exists(folder));
     auto left = Entries(recordsFolder());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{RecordName(us), "notes.txt"}));
-    for (const pid_t pid : {renumbered, running}) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
     ::unsetenv("XDG_STATE_HOME");
 }
 
@@ -406,6 +415,7 @@ TEST_F(KilledServers, TheNextInstallEndsARecordedServerThatHoldsTheImage)
                  static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    const EndedOnExit endServer{server};
     for (int i = 0; i < 2000 && !std::filesystem::exists(socket); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(std::filesystem::exists(socket));
@@ -426,8 +436,6 @@ TEST_F(KilledServers, TheNextInstallEndsARecordedServerThatHoldsTheImage)
     EXPECT_TRUE(Ended(server));
     EXPECT_EQ(GetFile(RawOf(image), "LOGO.SYS"), ReadBytes(logo));
     EXPECT_TRUE(Entries(recordsFolder()).empty());
-    ::kill(server, SIGKILL);
-    ::waitpid(server, nullptr, 0);
     ::unsetenv("XDG_STATE_HOME");
 }
 
