@@ -11,8 +11,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "diskimage/disk_image_error.h"
@@ -136,54 +134,6 @@ bool SaysRefused(const std::string& output) { return output.find("Connection ref
 bool IsDriverName(const std::string& s)
 {
     return !s.empty() && s.size() < 32 && s.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") == std::string::npos;
-}
-
-// A mount point as /proc/self/mountinfo spells it: space, tab, newline and
-// backslash as octal escapes.
-std::string Unescaped(const std::string& field)
-{
-    std::string text;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            const std::string digits = field.substr(i + 1, 3);
-            if (digits.find_first_not_of("01234567") == std::string::npos && digits.size() == 3) {
-                text += static_cast<char>(std::stoi(digits, nullptr, 8));
-                i += 3;
-                continue;
-            }
-        }
-        text += field[i];
-    }
-    return text;
-}
-
-// Our mounts whose FUSE driver is gone: a run killed before it could
-// unmount (SIGKILL reaches nbdfuse only as the signal its parent's death
-// sends, which it may not live to act on). Their folders are ours by name;
-// an unreachable file (ENOTCONN) says nobody serves them any more.
-void SweepDeadMounts(const std::string& tempFolder, const std::vector<std::string>& environment)
-{
-    const std::string prefix = tempFolder + "/glimmerly-image-";
-    std::ifstream mountinfo("/proc/self/mountinfo");
-    std::vector<std::string> dead;
-    for (std::string line; std::getline(mountinfo, line);) {
-        std::istringstream fields(line);
-        std::string id, parent, device, root, point;
-        fields >> id >> parent >> device >> root >> point;
-        point = Unescaped(point);
-        if (point.rfind(prefix, 0) != 0 || point.size() < 5 || point.substr(point.size() - 5) != "/disk" ||
-            point.find('/', prefix.size()) != point.size() - 5)
-            continue;
-        if (IsDeadMount(point + "/image"))
-            dead.push_back(point);
-    }
-    for (const std::string& point : dead) {
-        RunProgram({"fusermount3", "-u", "-z", point}, environment);
-        const std::string folder = point.substr(0, point.size() - 5);
-        RemoveQuietly(folder + "/nbd.sock");
-        RemoveQuietly(point);
-        RemoveQuietly(folder);
-    }
 }
 
 }  // namespace
@@ -341,11 +291,11 @@ EmulatorImageMount::EmulatorImageMount(const std::string& imagePath, int imageFd
         std::string tempFolder = TemporaryFolder();
         if (std::error_code notThere; !std::filesystem::is_directory(tempFolder, notThere))
             tempFolder = "/tmp";  // TMPDIR names no folder
-        SweepDeadMounts(tempFolder, environment);
         const std::string parent =
             tempFolder.size() + 32 > UnixSocketPathMax() ? std::string("/tmp") : tempFolder;
         int error = 0;
-        folder_ = MakePrivateFolder(parent, "glimmerly-image-", error);
+        record_ = std::make_unique<ServerRecord>(imagePath);
+        folder_ = record_->makeFolder(parent, "glimmerly-image-", error);
         if (folder_.empty())
             throw DiskImageError("Cannot make a private folder for serving " + ShownName(imagePath) + " (" +
                                  IoErrorText(error) + ")");
@@ -360,7 +310,11 @@ EmulatorImageMount::EmulatorImageMount(const std::string& imagePath, int imageFd
         if (readOnly)
             serve.push_back("--read-only");
         serve.push_back("json:" + LayerJson(drivers, 0));
-        server_ = std::make_unique<SupervisedProcess>(serve, environment, fds);
+        // Should we die, the server dies at once: a SIGTERM that reaches
+        // qemu-nbd while it starts is lost (it would then wait for ever for
+        // a first client), and anything written since our last flush is the
+        // journal's to undo either way.
+        server_ = std::make_unique<SupervisedProcess>(serve, environment, fds, SIGKILL, record_->processNoter());
         if (!server_->started())
             throw DiskImageError("Cannot run qemu-nbd: " + IoErrorText(server_->startError()));
         const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
@@ -381,8 +335,11 @@ EmulatorImageMount::EmulatorImageMount(const std::string& imagePath, int imageFd
         if (readOnly)
             mount.push_back("-r");
         mount.insert(mount.end(), {diskPath_, "--unix", socketPath_});
+        record_->noteMount(mountPoint_);
         const auto startFuse = [&] {
-            fuse_ = std::make_unique<SupervisedProcess>(mount, environment);
+            // SIGTERM, on which nbdfuse unmounts before it ends.
+            fuse_ = std::make_unique<SupervisedProcess>(mount, environment, std::vector<int>{}, SIGTERM,
+                                                        record_->processNoter());
             if (!fuse_->started())
                 throw DiskImageError("Cannot run nbdfuse: " + IoErrorText(fuse_->startError()));
         };
@@ -448,6 +405,7 @@ void EmulatorImageMount::tearDown()
         RemoveQuietly(folder_);
         folder_.clear();
     }
+    record_.reset();
 }
 
 }  // namespace glimmerly

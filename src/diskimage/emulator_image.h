@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "diskimage/server_records.h"
 #include "platform/end_signals_held.h"
 #include "platform/passed_file.h"
 #include "platform/supervised_process.h"
@@ -61,6 +62,7 @@ private:
     std::string imagePath_;
     EmulatorFormat format_;
     std::vector<std::unique_ptr<PassedFile>> layerFiles_;  // backing files, opened read-only by us
+    std::unique_ptr<ServerRecord> record_;  // names the folder and the helpers below until they are gone
     std::string folder_;
     std::string socketPath_;
     std::string mountPoint_;

@@ -8,6 +8,7 @@
 #include "diskimage/disk_image_error.h"
 #include "diskimage/image_container.h"
 #include "diskimage/install_journal.h"
+#include "diskimage/server_records.h"
 #include "platform/io_error.h"
 #include "platform/text.h"
 
@@ -86,6 +87,8 @@ HeldImage::HeldImage(const std::string& imagePath) : path_(imagePath)
     }
     // QEMU takes its own locks on the image, and would fail against ours.
     lock.reset();
+    // A server an earlier, killed install left would hold it still.
+    EndServersLeftBehind();
     if (!format->refused.empty())
         throw DiskImageError(ShownName(imagePath) + " is a " + format->name + " image, and " + format->refused + ".");
     if (const std::string missing = MissingMountTools(); !missing.empty())

@@ -33,6 +33,9 @@ public:
     // The disk's sectors, held for writing.
     ImageWriteLock& image() { return *lock_; }
     const ImageWriteLock& image() const { return *lock_; }
+    // A descriptor of the user's image file itself (for an emulator's
+    // format, the file QEMU serves, not its disk).
+    int imageFileFd() const { return imageFile_ ? imageFile_->fd() : lock_->fd(); }
     // The emulator format it is in; "" for a raw image or a fixed VHD.
     std::string format() const { return mount_ ? mount_->format().name : std::string(); }
     // The note to tell the user once: an interrupted install on this image

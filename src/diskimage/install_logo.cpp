@@ -10,6 +10,7 @@
 #include "diskimage/image_container.h"
 #include "diskimage/install_journal.h"
 #include "diskimage/mtools.h"
+#include "diskimage/other_writers.h"
 #include "logo/logo_format.h"
 #include "platform/binary_file.h"
 #include "platform/end_signals_held.h"
@@ -113,9 +114,11 @@ void AllOrNothing(OpenedVolume& opened, const std::string& what, Change change)
 {
     ImageWriteLock& image = opened.held.image();
     const EndSignalsHeld signalsHeld;
+    RefuseBesideOtherWriters(opened.held, WriterCheck::BeforeChange);
     InstallJournal journal(image, opened.held.path(), what, VolumeBookkeeping(image, opened.volume));
     try {
         change();
+        RefuseBesideOtherWriters(opened.held, WriterCheck::AfterChange);
         journal.commit();
     } catch (const DiskImageError& failed) {
         try {

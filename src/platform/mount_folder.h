@@ -15,6 +15,8 @@ namespace glimmerly {
 std::string MakePrivateFolder(const std::string& parent, const std::string& prefix, int& error);
 // mkdir with mode 0700; 0 or errno.
 int MakeFolderOnly(const std::string& path);
+// True when `path` is a real folder (not a link to one) that belongs to us.
+bool IsFolderOfOurs(const std::string& path);
 // Removes a file or an empty folder, quietly.
 void RemoveQuietly(const std::string& path);
 

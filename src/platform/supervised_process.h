@@ -2,10 +2,19 @@
 // A helper program that runs beside us for a while (a block-device server,
 // a FUSE driver) and must never outlive us: it starts with no blocked
 // signals, in a process group of its own (a terminal's Ctrl-C reaches us,
-// and we end it), and with SIGTERM sent to it by the kernel should we die
-// first, even by SIGKILL. It is ended by its own process id.
+// and we end it), and with a signal (SIGTERM unless told) sent to it by the
+// kernel should we die first, even by SIGKILL. It is ended as a group, by
+// its own process id, before it is reaped (so the group's number is still
+// its own).
+//
+// The kernel sends that signal when the thread that started the helper
+// ends, not the process: start it from a thread that lives as long as the
+// helper is needed (the program's main thread, or the one that holds the
+// object throughout), and end it on that thread.
 #pragma once
 
+#include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,8 +26,15 @@ public:
     // `environment` as its whole environment, standard input /dev/null,
     // standard output and error caught, and `passedFds` as its descriptors
     // 3, 4, ... in that order. started() is false when it could not be run.
+    // `deathSignal` is what it gets should we die first. `beforeExec` runs
+    // here with the child's process id once it is forked, and the child
+    // waits for it before it runs the program: a record of it made there
+    // exists before the program does anything (if we die meanwhile, the
+    // child ends without running it). Should `beforeExec` throw, the child
+    // is ended and the exception goes on.
     SupervisedProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                      const std::vector<int>& passedFds = {});
+                      const std::vector<int>& passedFds = {}, int deathSignal = SIGTERM,
+                      const std::function<void(int pid)>& beforeExec = {});
     // Ends it (SIGTERM, then SIGKILL after a while) when it still runs.
     ~SupervisedProcess();
     SupervisedProcess(const SupervisedProcess&) = delete;

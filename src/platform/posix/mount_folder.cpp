@@ -29,6 +29,12 @@ int MakeFolderOnly(const std::string& path)
     return ::mkdir(path.c_str(), 0700) == 0 ? 0 : errno;
 }
 
+bool IsFolderOfOurs(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 void RemoveQuietly(const std::string& path)
 {
     if (::unlink(path.c_str()) != 0)

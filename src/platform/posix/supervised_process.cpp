@@ -5,6 +5,7 @@
 #include "platform/supervised_process.h"
 
 #include <cerrno>
+#include <exception>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -35,13 +36,15 @@ void SleepMs(int ms)
 }  // namespace
 
 SupervisedProcess::SupervisedProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                                     const std::vector<int>& passedFds)
+                                     const std::vector<int>& passedFds, int deathSignal,
+                                     const std::function<void(int pid)>& beforeExec)
 {
     std::vector<char*> args = posix::CStrings(argv);
     std::vector<char*> env = posix::CStrings(environment);
 
     int out[2];
     int errorPipe[2];
+    int go[2];
     if (::pipe2(out, O_CLOEXEC) != 0) {
         startError_ = errno;
         return;
@@ -50,6 +53,12 @@ SupervisedProcess::SupervisedProcess(const std::vector<std::string>& argv, const
         startError_ = errno;
         ::close(out[0]);
         ::close(out[1]);
+        return;
+    }
+    if (::pipe2(go, O_CLOEXEC) != 0) {
+        startError_ = errno;
+        for (const int fd : {out[0], out[1], errorPipe[0], errorPipe[1]})
+            ::close(fd);
         return;
     }
     // Copies above every target, so that dup2 onto 3, 4... never overwrites one still to be placed.
@@ -62,15 +71,22 @@ SupervisedProcess::SupervisedProcess(const std::vector<std::string>& argv, const
     if (pid == 0) {
         ::close(out[0]);
         ::close(errorPipe[0]);
+        ::close(go[1]);
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         for (int s : {SIGTERM, SIGINT, SIGHUP, SIGPIPE})
             ::signal(s, SIG_DFL);
         ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::prctl(PR_SET_PDEATHSIG, deathSignal);
         if (::getppid() != parent)
             ::_exit(127);  // we died before the death signal was armed
+        char ready = 0;
+        ssize_t told;
+        while ((told = ::read(go[0], &ready, 1)) < 0 && errno == EINTR) {
+        }
+        if (told != 1)
+            ::_exit(127);  // we died, or gave up on it, before it was recorded
         const int devNull = ::open("/dev/null", O_RDONLY);
         if (devNull < 0 || ::dup2(devNull, 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(out[1], 2) < 0)
             ChildFails(errorPipe[1], errno);
@@ -86,12 +102,33 @@ SupervisedProcess::SupervisedProcess(const std::vector<std::string>& argv, const
             ::close(c);
     ::close(out[1]);
     ::close(errorPipe[1]);
+    ::close(go[0]);
     if (pid < 0) {
         startError_ = forkError;
         ::close(out[0]);
         ::close(errorPipe[0]);
+        ::close(go[1]);
         return;
     }
+    // Set here as well as in the child, so the group is there whichever runs first.
+    ::setpgid(pid, pid);
+    if (beforeExec) {
+        try {
+            beforeExec(static_cast<int>(pid));
+        } catch (...) {
+            ::close(go[1]);  // the child reads end of file and ends without running the program
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            ::close(out[0]);
+            ::close(errorPipe[0]);
+            throw;
+        }
+    }
+    const char ready = 1;
+    while (::write(go[1], &ready, 1) < 0 && errno == EINTR) {
+    }
+    ::close(go[1]);
     int childError = 0;
     ssize_t got;
     while ((got = ::read(errorPipe[0], &childError, sizeof childError)) < 0 && errno == EINTR) {
@@ -145,12 +182,14 @@ bool SupervisedProcess::waitFor(int milliseconds)
 
 void SupervisedProcess::end(int milliseconds)
 {
+    // The whole group, while its leader is not yet reaped and the group's
+    // number cannot have gone to another: a helper's own children too.
     if (!running())
         return;
-    ::kill(pid_, SIGTERM);
+    ::kill(-pid_, SIGTERM);
     if (waitFor(milliseconds))
         return;
-    ::kill(pid_, SIGKILL);
+    ::kill(-pid_, SIGKILL);
     waitFor(60000);
 }
 

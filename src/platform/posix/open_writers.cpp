@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// OtherWritersOf: a walk over /proc. NoOtherOpenerNow: a write lease taken
+// and given up at once; the kernel grants it only when the file has no
+// other open description. A process that opens the file in that moment
+// waits in open() until the lease is given up, and the lease break's
+// signal is one that is ignored unless caught (SIGURG), not SIGIO, whose
+// default would end us.
+#include "platform/open_writers.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include "platform/folder_list.h"
+#include "platform/process_identity.h"
+
+namespace glimmerly {
+namespace {
+
+bool IsNumber(const std::string& s)
+{
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Each process's parent, for telling our descendants apart.
+int ParentOf(int pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return 0;
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream rest(line.substr(close + 1));
+    char state = 0;
+    int parent = 0;
+    rest >> state >> parent;
+    return parent;
+}
+
+bool DescendsFrom(int pid, int ancestor)
+{
+    for (int depth = 0; pid > 1 && depth < 64; ++depth) {
+        if (pid == ancestor)
+            return true;
+        pid = ParentOf(pid);
+    }
+    return pid == ancestor;
+}
+
+// A descriptor as its fdinfo tells it: the open mode, the mount and the
+// inode. Read so, another process's file is never reached itself (a stat
+// through /proc/PID/fd/N would wait for ever on a FUSE mount whose driver
+// is stopped).
+struct FdInfo {
+    bool forWriting = false;
+    long long mountId = -1;
+    unsigned long long inode = 0;
+    bool hasInode = false;
+};
+
+std::optional<FdInfo> ReadFdInfo(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in)
+        return std::nullopt;
+    FdInfo info;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("flags:", 0) == 0) {
+            info.forWriting = (std::strtol(line.c_str() + 6, nullptr, 8) & O_ACCMODE) != O_RDONLY;
+        } else if (line.rfind("mnt_id:", 0) == 0) {
+            info.mountId = std::strtoll(line.c_str() + 7, nullptr, 10);
+        } else if (line.rfind("ino:", 0) == 0) {
+            info.inode = std::strtoull(line.c_str() + 4, nullptr, 10);
+            info.hasInode = true;
+        }
+    }
+    return info;
+}
+
+// Each mount's device, by its id, from our own mount table.
+std::map<long long, dev_t> MountDevices()
+{
+    std::map<long long, dev_t> devices;
+    std::ifstream in("/proc/self/mountinfo");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        long long id = 0, parent = 0;
+        std::string device;
+        fields >> id >> parent >> device;
+        const std::size_t colon = device.find(':');
+        if (!fields || colon == std::string::npos)
+            continue;
+        devices[id] = ::makedev(static_cast<unsigned>(std::strtoul(device.substr(0, colon).c_str(), nullptr, 10)),
+                                static_cast<unsigned>(std::strtoul(device.substr(colon + 1).c_str(), nullptr, 10)));
+    }
+    return devices;
+}
+
+bool HoldsForWriting(const std::string& procFolder, const struct stat& file, const std::map<long long, dev_t>& mounts)
+{
+    for (const std::string& fd : FolderEntries(procFolder + "/fd")) {
+        if (!IsNumber(fd))
+            continue;
+        const auto info = ReadFdInfo(procFolder + "/fdinfo/" + fd);
+        if (!info || !info->forWriting)
+            continue;
+        if (info->hasInode) {
+            if (info->inode != file.st_ino)
+                continue;
+            if (const auto mount = mounts.find(info->mountId); mount != mounts.end()) {
+                if (mount->second == file.st_dev)
+                    return true;
+                continue;
+            }
+        }
+        // An older kernel without the inode, or a mount of another
+        // namespace: the file itself must be asked.
+        struct stat st {};
+        if (::stat((procFolder + "/fd/" + fd).c_str(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
+            return true;
+    }
+    return false;
+}
+
+// A shared writable mapping of the file: "rw-s" with its device and inode.
+bool MapsForWriting(const std::string& procFolder, const struct stat& file)
+{
+    std::ifstream in(procFolder + "/maps");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string range, perms, offset, device;
+        unsigned long long inode = 0;
+        fields >> range >> perms >> offset >> device >> inode;
+        if (perms.size() < 4 || perms[1] != 'w' || perms[3] != 's' || inode != file.st_ino)
+            continue;
+        const std::size_t colon = device.find(':');
+        if (colon == std::string::npos)
+            continue;
+        const unsigned major = static_cast<unsigned>(std::strtoul(device.substr(0, colon).c_str(), nullptr, 16));
+        const unsigned minor = static_cast<unsigned>(std::strtoul(device.substr(colon + 1).c_str(), nullptr, 16));
+        if (::makedev(major, minor) == file.st_dev)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<OpenWriter> OtherWritersOf(int fd)
+{
+    std::vector<OpenWriter> writers;
+    struct stat file {};
+    if (::fstat(fd, &file) != 0)
+        return writers;
+    const int us = static_cast<int>(::getpid());
+    const std::map<long long, dev_t> mounts = MountDevices();
+    for (const std::string& entry : FolderEntries("/proc")) {
+        if (!IsNumber(entry))
+            continue;
+        const int pid = std::atoi(entry.c_str());
+        if (pid == us)
+            continue;
+        const std::string folder = "/proc/" + entry;
+        if (!HoldsForWriting(folder, file, mounts) && !MapsForWriting(folder, file))
+            continue;
+        if (DescendsFrom(pid, us))
+            continue;
+        writers.push_back({pid, ProcessName(pid)});
+    }
+    return writers;
+}
+
+bool NoOtherOpenerNow(int fd)
+{
+    const int oldSignal = ::fcntl(fd, F_GETSIG);
+    if (oldSignal < 0 || ::fcntl(fd, F_SETSIG, SIGURG) != 0)
+        return false;
+    const bool granted = ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+    if (granted)
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    ::fcntl(fd, F_SETSIG, oldSignal);
+    return granted;
+}
+
+}  // namespace glimmerly
