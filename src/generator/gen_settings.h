@@ -62,7 +62,8 @@ constexpr int WidthOfItem(int item) { return kMinWidth + item; }
 constexpr int WidthItemOf(int width) { return width - kMinWidth; }
 
 // The palette entry of the gradient's first colour: the pixels of a
-// generated picture use entries kFirstGradientEntry..N+9.
+// generated picture use entries kFirstGradientEntry..kFirstGradientEntry+N-1,
+// colour number n (1..N) entry kFirstGradientEntry + n - 1.
 constexpr int kFirstGradientEntry = 10;
 
 // The dialog's defaults.

@@ -11,8 +11,8 @@
 
 namespace glimmerly {
 
-// The 128000 pixel bytes (9 + colour number, palette entries 10..N+9) that
-// `settings` describe, 320 per row, stored row R = 0 (the bottom row) first,
+// The 128000 pixel bytes (the gradient entry of each colour number, see
+// kFirstGradientEntry) that `settings` describe, 320 per row, stored row R = 0 (the bottom row) first,
 // exactly as the file holds them. "Random" and "Fuzzy Circle" draw from
 // `state` as if pixel after pixel in row order, and leave it after the last
 // draw; the other shapes leave it alone. The costly shapes are rendered on
