@@ -2,8 +2,8 @@
 #include "rules/page_decisions.h"
 
 #include "logo/center.h"
-#include "logo/merge.h"
-#include "logo/resize.h"
+#include "logo/make_logo.h"
+#include "logo/tile_chop.h"
 #include "platform/io_error.h"
 #include "platform/paths.h"
 #include "reduce/reduce_colors.h"
@@ -47,13 +47,13 @@ ColorCheckView CheckColors(const TBitmapStuff& animStuff, const TBitmapStuff& st
     ColorCheckView view;
     if (statStuff.Status >= stFullSize)
         view.statColorsLabel = UsesColorsText(statStuff.ColorsPresent);
-    view.createEnabled = !CreateRefusal(animStuff, statStuff);
+    view.createEnabled = !MakeLogoRefusal(animStuff, statStuff);
     // Only the colours can stop Create once both sizes are right: the
     // static bitmap is then offered its reduction when one can help.
-    if (view.createEnabled || CreateSizeRefusal(animStuff, statStuff) || statStuff.Status == stEmpty)
+    if (view.createEnabled || MakeLogoSizeRefusal(animStuff, statStuff) || statStuff.Status == stEmpty)
         return view;
     const int room = StaticColorRoom(animStuff);
-    if (room >= kFewestReducedColors && !FewerColorsRefusal(statStuff)) {
+    if (room >= kFewestReducedColors && !ReduceColorsRefusal(statStuff)) {
         view.fewerColorsEnabled = true;
         view.udMax = room;
         view.udPosition = room;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "logo/merge.h"
+#include "logo/make_logo.h"
 #include "slots/bitmap_stuff.h"
 
 namespace glimmerly {
@@ -30,7 +30,7 @@ struct SlotPageView {
 
 // What CheckColors decides for the static and logo pages.
 struct ColorCheckView {
-    bool createEnabled = false;       // no CreateRefusal
+    bool createEnabled = false;       // no MakeLogoRefusal
     bool fewerColorsEnabled = false;  // btnFewerColors, edColors and udColors together
     std::string edColorsText;         // edColors' text
     int udMin = kFewestReducedColors;  // udColors' bounds and position

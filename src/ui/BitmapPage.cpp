@@ -8,8 +8,8 @@
 #include <QPushButton>
 
 #include "logo/center.h"
-#include "logo/resize.h"
-#include "palette/write_palette.h"
+#include "logo/tile_chop.h"
+#include "palette/write_palette_back.h"
 #include "platform/executable_path.h"
 #include "platform/io_error.h"
 #include "reduce/reduce_colors.h"
@@ -267,7 +267,7 @@ void TBitmapPage::btnResizeClick()
 {
     RunSaveOperation(window_.DM1, window_.services(),
                      {&TDM1::SaveDialog1, "Save tiled/chopped to 320x400",
-                      [this](const std::string& target) { ResizeBitmap(slot(), target); },
+                      [this](const std::string& target) { TileChopBitmap(slot(), target); },
                       [this] { window_.ShowStuff(slot()); }, [this] { return TileChopRefusal(slot()); }});
 }
 
@@ -287,7 +287,7 @@ void TBitmapPage::btnFewerColorsClick()
                       [this, colors](const std::string& target) {
                           ReduceColors(slot(), target, colors, foregroundBox_->isChecked());
                       },
-                      [this] { window_.ShowStuff(slot()); }, [this] { return FewerColorsRefusal(slot()); }});
+                      [this] { window_.ShowStuff(slot()); }, [this] { return ReduceColorsRefusal(slot()); }});
 }
 
 void TBitmapPage::cbStatForegroundClick()

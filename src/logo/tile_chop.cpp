@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ResizeBitmap: one positioned read of at most 640 bytes per output row;
+// TileChopBitmap: one positioned read of at most 640 bytes per output row;
 // rows are written at their final places, the picture's top row first.
-#include "logo/resize.h"
+#include "logo/tile_chop.h"
 
 #include <array>
 #include <span>
@@ -13,7 +13,7 @@
 
 namespace glimmerly {
 
-void ResizeBitmap(TBitmapStuff& slot, const std::string& target)
+void TileChopBitmap(TBitmapStuff& slot, const std::string& target)
 {
     const FinishedHeaders headers = TiledHeaders(slot);
     const std::int32_t height = slot.InfoHeader.biHeight;
