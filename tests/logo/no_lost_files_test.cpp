@@ -17,6 +17,7 @@
 #include "logo/tile_chop.h"
 #include "platform/io_error.h"
 #include "platform/replace_file.h"
+#include "platform/test_seams.h"
 #include "reduce/reduce_colors.h"
 
 namespace glimmerly {
