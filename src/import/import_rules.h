@@ -39,7 +39,7 @@ bool IsImportPictureName(const std::string& path);
 
 // The colour count an import is proposed with: what leaves the other slot's
 // colours room in the logo's 256 entries when that slot holds a full-size
-// bitmap (so Create can go on), else all 256; never below 2.
+// bitmap (so the logo can be made), else all 256; never below 2.
 int DefaultImportColors(const TBitmapStuff& otherSlot);
 
 // Fitting is proposed unless the picture is the logo's own 320x400
