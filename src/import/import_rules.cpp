@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window's import route, without Qt (see import_rules.h).
+// How a picture file reaches a slot (see import_rules.h).
 #include "import/import_rules.h"
 
 #include <algorithm>
