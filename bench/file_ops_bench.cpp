@@ -6,8 +6,8 @@
 
 #include "fixtures/bmp_builder.h"
 #include "logo/center.h"
-#include "logo/merge.h"
-#include "logo/resize.h"
+#include "logo/make_logo.h"
+#include "logo/tile_chop.h"
 #include "reduce/reduce_colors.h"
 #include "slots/bitmap_stuff.h"
 
@@ -42,8 +42,8 @@ struct SlotOperation {
 };
 
 const SlotOperation kOperations[] = {
-    {"TileFrom640x480", 640, 480, 200, [](TBitmapStuff& s, const std::string& t) { ResizeBitmap(s, t); }},
-    {"TileFrom160x100", 160, 100, 200, [](TBitmapStuff& s, const std::string& t) { ResizeBitmap(s, t); }},
+    {"TileFrom640x480", 640, 480, 200, [](TBitmapStuff& s, const std::string& t) { TileChopBitmap(s, t); }},
+    {"TileFrom160x100", 160, 100, 200, [](TBitmapStuff& s, const std::string& t) { TileChopBitmap(s, t); }},
     {"CenterFrom600x300", 600, 300, 200, [](TBitmapStuff& s, const std::string& t) { CenterBitmap(s, t); }},
     {"ReduceTo56", 320, 400, 120, [](TBitmapStuff& s, const std::string& t) { ReduceColors(s, t, 56, true); }},
 };

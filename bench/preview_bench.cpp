@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "fixtures/bmp_builder.h"
+#include "fixtures/logo_views.h"
 #include "preview/gif_export.h"
 #include "preview/palette_cycle.h"
 #include "preview/rgb32.h"
@@ -78,7 +79,7 @@ void BM_PreviewTick(benchmark::State& state)
     std::vector<std::uint32_t> screen(picture.pixels.size());
     std::uint64_t tick = 0;
     for (auto _ : state) {
-        PaintRgb32(picture, ToRgb32(picture.paletteAt(++tick)), screen);
+        test::PaintRgb32(picture, ToRgb32(picture.paletteAt(++tick)), screen);
         benchmark::DoNotOptimize(screen.data());
         benchmark::ClobberMemory();
     }

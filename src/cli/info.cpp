@@ -4,7 +4,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
-#include "logo/resize.h"
+#include "logo/tile_chop.h"
 #include "platform/text.h"
 #include "slots/bitmap_stuff.h"
 

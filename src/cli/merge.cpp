@@ -6,7 +6,7 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "cli/slot_args.h"
-#include "logo/merge.h"
+#include "logo/make_logo.h"
 #include "slots/same_file.h"
 
 namespace glimmerly::cli {
@@ -33,19 +33,19 @@ int RunMerge(const std::vector<std::string>& args)
     TBitmapStuff stat;
     if (!ReadInput(animPath, anim))
         return kExitRefused;
-    if (const auto refused = CreateSizeRefusal(anim, stat))
+    if (const auto refused = MakeLogoSizeRefusal(anim, stat))
         return Refuse(*refused);
     if (const std::string* statPath = parsed.value("static")) {
         if (const auto refused = SameFileRefusal(*statPath, animPath))
             return Refuse(*refused);
         if (!ReadInput(*statPath, stat))
             return kExitRefused;
-        if (const auto refused = CreateSizeRefusal(anim, stat))
+        if (const auto refused = MakeLogoSizeRefusal(anim, stat))
             return Refuse(*refused);
         CountColors(stat);
     }
     CountColors(anim);
-    if (const auto refused = CreateRefusal(anim, stat))
+    if (const auto refused = MakeLogoRefusal(anim, stat))
         return Refuse(*refused);
 
     TBitmapStuff logo;

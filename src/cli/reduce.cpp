@@ -21,7 +21,7 @@ int RunReduce(const std::vector<std::string>& args)
     TBitmapStuff slot;
     if (const auto stop = ReadSourceForOutput(parsed, ".BMP", slot))
         return *stop;
-    if (const auto refused = FewerColorsRefusal(slot))
+    if (const auto refused = ReduceColorsRefusal(slot))
         return Refuse(*refused);
     CountColors(slot);
     ReduceColors(slot, parsed.positional[1], static_cast<int>(colors), parsed.has("foreground"));

@@ -23,8 +23,8 @@ bool ReadInput(const std::string& path, TBitmapStuff& slot);
 // when one of them is refused, or nothing to go on.
 std::optional<int> ReadSourceForOutput(const ParsedArgs& parsed, const std::string& extension, TBitmapStuff& slot);
 
-// A command SRC OUT that writes a bitmap as a page's button does: SRC
-// read, refused with the button's refusal, else `write` into OUT (.BMP).
+// A command SRC OUT that runs a slot's file operation: SRC read, refused
+// with the operation's refusal, else `write` into OUT (.BMP).
 using SlotRefusal = std::optional<std::string> (*)(const TBitmapStuff& slot);
 using SlotWriter = void (*)(TBitmapStuff& slot, const std::string& target);
 int RunSlotCommand(const std::vector<std::string>& args, SlotRefusal refusal, SlotWriter write);

@@ -23,9 +23,9 @@ constexpr const char* kShutdownScreenName = "LOGOS.SYS";
 std::optional<std::string> ScreenFileName(const std::string& name);
 
 // The messages, one box each, that refuse `logoPath` as the file `screenName`
-// (one of the three names): LOGO.SYS must pass the logo page's Load; the
+// (one of the three names): LOGO.SYS must pass the check of a loaded logo; the
 // still screens must be 320x400 256-colour bitmaps. Empty when it is fine.
-// A logo whose pixel data is short throws IoError, as Load does.
+// A logo whose pixel data is short throws IoError, as loading it does.
 std::vector<std::string> CheckScreenFile(const std::string& logoPath, const std::string& screenName);
 
 struct LogoInstallOptions {

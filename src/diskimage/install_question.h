@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The question the window asks before it writes a logo into a disk image:
+// The question asked before a logo is written into a disk image:
 // which file goes to which file system of which image.
 #pragma once
 

@@ -59,11 +59,16 @@ RROutput primaryOutput(Display* dpy, Window root, XRRScreenResources* res)
     return 0;
 }
 
+// The mode a logo is shown in.
+constexpr unsigned kLogoModeWidth = 640;
+constexpr unsigned kLogoModeHeight = 400;
+
 RRMode find640x400(XRRScreenResources* res, XRROutputInfo* info)
 {
     for (int i = 0; i < info->nmode; ++i)
         for (int m = 0; m < res->nmode; ++m)
-            if (res->modes[m].id == info->modes[i] && res->modes[m].width == 640 && res->modes[m].height == 400)
+            if (res->modes[m].id == info->modes[i] && res->modes[m].width == kLogoModeWidth &&
+                res->modes[m].height == kLogoModeHeight)
                 return res->modes[m].id;
     return 0;
 }
@@ -178,10 +183,13 @@ DisplayModeChange::DisplayModeChange()
         s->screenHeight = DisplayHeight(dpy, screen);
         s->screenMmWidth = DisplayWidthMM(dpy, screen);
         s->screenMmHeight = DisplayHeightMM(dpy, screen);
-        const int mmWidth = s->screenMmWidth > 0 ? s->screenMmWidth * 640 / s->screenWidth : 169;
-        const int mmHeight = s->screenMmHeight > 0 ? s->screenMmHeight * 400 / s->screenHeight : 106;
+        const int modeWidth = static_cast<int>(kLogoModeWidth);
+        const int modeHeight = static_cast<int>(kLogoModeHeight);
+        // Unknown physical sizes: those of a 640x400 screen at 96 dots per inch.
+        const int mmWidth = s->screenMmWidth > 0 ? s->screenMmWidth * modeWidth / s->screenWidth : 169;
+        const int mmHeight = s->screenMmHeight > 0 ? s->screenMmHeight * modeHeight / s->screenHeight : 106;
         const QuietErrors quiet(dpy);
-        XRRSetScreenSize(dpy, root, 640, 400, mmWidth > 0 ? mmWidth : 1, mmHeight > 0 ? mmHeight : 1);
+        XRRSetScreenSize(dpy, root, modeWidth, modeHeight, mmWidth > 0 ? mmWidth : 1, mmHeight > 0 ? mmHeight : 1);
     }
     XUngrabServer(dpy);
     XSync(dpy, False);

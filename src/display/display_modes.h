@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The display questions and changes of the window program: can the screen
+// The display questions and changes of glimmerly: can the screen
 // show 640x400, and switching to 640x400 and back for the preview. X11 (RandR) where built with it; "cannot"
 // everywhere else. Never part of glimmerly_core.
 #pragma once

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The generator's settings as the dialog hands them to GenerateFile: their
-// defaults, their ranges and the item texts of the shape, direction and
-// gradient groups, in the one place the dialog, its settings section and the
-// command line (its options and its help) all read.
+// The generator's settings as GenerateFile takes them: their defaults, their
+// ranges and the names of the shapes, directions and gradients, in the one
+// place the window, its settings section and the command line (its options
+// and its help) all read.
 #pragma once
 
 #include <array>
@@ -24,7 +24,7 @@ constexpr std::array<std::string_view, 2> kDirectionNames = {"Out / Right / Up",
 constexpr std::array<std::string_view, 4> kGradientNames = {"1 -> 2", "1 -> 2 -> 1", "1 -> 2 -> 3",
                                                             "1 -> 2 -> 3 -> 1"};
 
-// The shapes by item number, in the order of kShapeNames.
+// The shapes by number, in the order of kShapeNames.
 enum GenShape : int {
     shBrocade, shCircle, shDiagStripes, shDiamond, shEllipse,
     shFuzzyCircle, shHalfCircle, shHorzStripes, shHorzWaves, shMandelbrot,
@@ -52,20 +52,12 @@ constexpr int kMaxWidth = 8;
 constexpr bool ColorsInRange(int n) { return n >= kMinColors && n <= kMaxColors && n % kColorsStep == 0; }
 constexpr bool WidthInRange(int w) { return w >= kMinWidth && w <= kMaxWidth; }
 
-// The dialog lists the colour counts and widths as groups of items; the
-// settings file keeps the item numbers, 0 for the first.
-constexpr int kColorsItemCount = (kMaxColors - kMinColors) / kColorsStep + 1;  // "4" .. "64"
-constexpr int kWidthItemCount = kMaxWidth - kMinWidth + 1;                      // "1" .. "8"
-constexpr int ColorsOfItem(int item) { return kMinColors + item * kColorsStep; }
-constexpr int ColorsItemOf(int colors) { return (colors - kMinColors) / kColorsStep; }
-constexpr int WidthOfItem(int item) { return kMinWidth + item; }
-constexpr int WidthItemOf(int width) { return width - kMinWidth; }
-
 // The palette entry of the gradient's first colour: the pixels of a
-// generated picture use entries kFirstGradientEntry..N+9.
+// generated picture use entries kFirstGradientEntry..kFirstGradientEntry+N-1,
+// colour number n (1..N) entry kFirstGradientEntry + n - 1.
 constexpr int kFirstGradientEntry = 10;
 
-// The dialog's defaults.
+// The defaults.
 constexpr int kDefaultShape = shBrocade;
 constexpr int kDefaultDirection = 0;  // "Out / Right / Up"
 constexpr int kDefaultGradient = 2;   // "1 -> 2 -> 3"
@@ -75,12 +67,12 @@ constexpr std::uint32_t kDefaultColor1 = ColorWord(255, 0, 0);
 constexpr std::uint32_t kDefaultColor2 = ColorWord(0, 0, 255);
 constexpr std::uint32_t kDefaultColor3 = ColorWord(0, 255, 0);
 
-// What the generator dialog fills in. shape, direction and gradient are the
-// groups' item numbers; a value outside the items (the dialog's -1 for "none
-// chosen") is legal: an unknown shape gives one band everywhere, any
-// direction but 0 runs inward, an unknown gradient sets only entry 10.
-// colors is the number of colours N, width the band width W, not the item
-// numbers the settings file keeps.
+// One generated background. shape, direction and gradient are numbers in
+// the order of their names; a number outside them (-1 where a settings file
+// names none) is legal: an unknown shape gives one band everywhere, any
+// direction but 0 runs inward, an unknown gradient sets only entry
+// kFirstGradientEntry. colors is the number of colours N, width the band
+// width W.
 struct GenSettings {
     int shape = kDefaultShape;
     int direction = kDefaultDirection;

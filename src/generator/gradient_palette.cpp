@@ -14,11 +14,16 @@ namespace {
 
 constexpr RgbQuad Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) { return {blue, green, red, 0}; }
 
-constexpr std::array<RgbQuad, 10> LowSystemColors = {
+// The twenty system colours: ten at the bottom of the table, ten at the top.
+constexpr std::size_t kSystemColorsAtEachEnd = 10;
+constexpr std::size_t kHighSystemEntry = kColorTableEntries - kSystemColorsAtEachEnd;  // 246
+static_assert(kFirstGradientEntry == kSystemColorsAtEachEnd);
+
+constexpr std::array<RgbQuad, kSystemColorsAtEachEnd> LowSystemColors = {
     Rgb(0, 0, 0),       Rgb(128, 0, 0),   Rgb(0, 128, 0),     Rgb(128, 128, 0),   Rgb(0, 0, 128),
     Rgb(128, 0, 128),   Rgb(0, 128, 128), Rgb(192, 192, 192), Rgb(192, 220, 192), Rgb(166, 202, 240),
 };
-constexpr std::array<RgbQuad, 10> HighSystemColors = {
+constexpr std::array<RgbQuad, kSystemColorsAtEachEnd> HighSystemColors = {
     Rgb(255, 251, 240), Rgb(160, 160, 164), Rgb(128, 128, 128), Rgb(255, 0, 0),   Rgb(0, 255, 0),
     Rgb(255, 255, 0),   Rgb(0, 0, 255),     Rgb(255, 0, 255),   Rgb(0, 255, 255), Rgb(255, 255, 255),
 };
@@ -52,39 +57,43 @@ ColorTable GradientPalette(int Gradient, std::int32_t N, std::uint32_t Color1, s
                            std::uint32_t Color3)
 {
     ColorTable palette{};
-    for (std::size_t i = 0; i < 10; ++i) {
+    for (std::size_t i = 0; i < kSystemColorsAtEachEnd; ++i) {
         palette[i] = LowSystemColors[i];
-        palette[246 + i] = HighSystemColors[i];
+        palette[kHighSystemEntry + i] = HighSystemColors[i];
     }
     const auto at = [&palette](std::int32_t entry) -> RgbQuad& { return palette[static_cast<std::size_t>(entry)]; };
-    at(10) = FromColorWord(Color1);
-    const std::int32_t half = N / 2 + 9;
-    const std::int32_t third = N / 3 + 10;
-    const std::int32_t twoThirds = (N / 3) * 2 + 10;
+    // The gradient runs from `first` to `last`; the gradients that come back
+    // to colour 1 end on the entry after the last, which no pixel uses.
+    const std::int32_t first = kFirstGradientEntry;
+    const std::int32_t last = first + N - 1;
+    at(first) = FromColorWord(Color1);
+    const std::int32_t half = first + N / 2 - 1;
+    const std::int32_t third = first + N / 3;
+    const std::int32_t twoThirds = first + (N / 3) * 2;
     switch (Gradient) {
     case 0:
-        at(N + 9) = FromColorWord(Color2);
-        Interpolate(palette, 10, N + 9);
+        at(last) = FromColorWord(Color2);
+        Interpolate(palette, first, last);
         break;
     case 1:
         at(half) = FromColorWord(Color2);
-        at(N + 10) = FromColorWord(Color1);
-        Interpolate(palette, 10, half);
-        Interpolate(palette, half, N + 10);
+        at(last + 1) = FromColorWord(Color1);
+        Interpolate(palette, first, half);
+        Interpolate(palette, half, last + 1);
         break;
     case 2:
         at(half) = FromColorWord(Color2);
-        at(N + 9) = FromColorWord(Color3);
-        Interpolate(palette, 10, half);
-        Interpolate(palette, half, N + 9);
+        at(last) = FromColorWord(Color3);
+        Interpolate(palette, first, half);
+        Interpolate(palette, half, last);
         break;
     case 3:
         at(third) = FromColorWord(Color2);
         at(twoThirds) = FromColorWord(Color3);
-        at(N + 10) = FromColorWord(Color1);
-        Interpolate(palette, 10, third);
+        at(last + 1) = FromColorWord(Color1);
+        Interpolate(palette, first, third);
         Interpolate(palette, third, twoThirds);
-        Interpolate(palette, twoThirds, N + 10);
+        Interpolate(palette, twoThirds, last + 1);
         break;
     default:
         break;  // only Color1 at entry 10

@@ -16,7 +16,7 @@ extern std::uint32_t RandomState;
 std::uint32_t RandomBelow(std::uint32_t n);
 
 // The same draw from a state of the caller's own, so that a sample can be
-// drawn without disturbing the file that OK will make.
+// drawn without disturbing the file that GenerateFile will make next.
 std::uint32_t RandomBelow(std::uint32_t& state, std::uint32_t n);
 
 // `steps` draws taken at once: the state after them is mul * state + add

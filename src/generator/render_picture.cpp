@@ -5,12 +5,11 @@
 #include "generator/render_picture.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 #include "generator/gradient_palette.h"
 #include "generator/random_below.h"
 #include "generator/shape_rows.h"
+#include "platform/parallel_for.h"
 
 namespace glimmerly {
 namespace {
@@ -18,12 +17,13 @@ namespace {
 // Rows handed to a thread at a time: few enough that the Mandelbrot rows,
 // which cost many times the others, spread over all threads.
 constexpr std::int32_t kRowsPerTake = 4;
+static_assert(kFullHeight % kRowsPerTake == 0);
 
 unsigned ThreadsFor(const ShapeRows& rows, unsigned asked)
 {
     if (!rows.costly())
         return 1;
-    const unsigned cores = asked != 0 ? asked : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = asked != 0 ? asked : HardwareThreads();
     return std::min(cores, static_cast<unsigned>(kFullHeight / kRowsPerTake));
 }
 
@@ -41,23 +41,12 @@ std::vector<std::uint8_t> RenderPicture(const GenSettings& settings, std::uint32
     }
 
     std::vector<std::uint8_t> picture(kFinishedImageSize);
-    std::atomic<std::int32_t> nextRow{0};
-    const auto work = [&] {
-        for (;;) {
-            const std::int32_t first = nextRow.fetch_add(kRowsPerTake);
-            if (first >= kFullHeight)
-                return;
-            for (std::int32_t R = first; R < std::min(first + kRowsPerTake, kFullHeight); ++R)
-                rows.render(R, rowStates[static_cast<std::size_t>(R)],
-                            picture.data() + static_cast<std::ptrdiff_t>(R) * kFullWidth);
-        }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (unsigned t = 1; t < ThreadsFor(rows, threads); ++t)
-            helpers.emplace_back(work);
-        work();
-    }
+    ParallelFor(kFullHeight / kRowsPerTake, ThreadsFor(rows, threads), [&](std::size_t take) {
+        const auto first = static_cast<std::int32_t>(take) * kRowsPerTake;
+        for (std::int32_t R = first; R < first + kRowsPerTake; ++R)
+            rows.render(R, rowStates[static_cast<std::size_t>(R)],
+                        picture.data() + static_cast<std::ptrdiff_t>(R) * kFullWidth);
+    });
     return picture;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The pixels of a generated background in memory: the whole 320x400 picture,
-// rendered on all cores, and the 64x80 sample the generator dialog shows.
+// rendered on all cores, and its 64x80 sample, a view of it shown before
+// the file is made.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,8 @@
 
 namespace glimmerly {
 
-// The 128000 pixel bytes (9 + colour number, palette entries 10..N+9) that
-// `settings` describe, 320 per row, stored row R = 0 (the bottom row) first,
+// The 128000 pixel bytes (the gradient entry of each colour number, see
+// kFirstGradientEntry) that `settings` describe, 320 per row, stored row R = 0 (the bottom row) first,
 // exactly as the file holds them. "Random" and "Fuzzy Circle" draw from
 // `state` as if pixel after pixel in row order, and leave it after the last
 // draw; the other shapes leave it alone. The costly shapes are rendered on
@@ -36,7 +37,7 @@ struct GenSample {
 
 // The sample of the file GenerateFile would write for `settings` with
 // RandomState equal to `state`: passing RandomState shows the very pixels
-// OK will write, without drawing from it. Throws std::invalid_argument when
+// GenerateFile will write next, without drawing from it. Throws std::invalid_argument when
 // colors or width are out of range.
 GenSample RenderSample(const GenSettings& settings, std::uint32_t state);
 

@@ -1,34 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The row renderers. Every shape gives exactly PixelValue's bytes; the
-// shortcuts below are all of one of three kinds: a term that depends on the
-// column alone is computed once per column; a rounded square root of a whole
-// number is found in integers; an angle or product is estimated in double
-// and only recomputed in extended precision when the estimate lies so close
-// to a half-way point that the estimate cannot tell which way it rounds.
+// The row renderers. Every shape is its formula in shape_formulas.h, so it
+// gives exactly PixelValue's bytes; the shortcuts below are all of one of
+// three kinds: a term that depends on the row or the column alone is
+// computed once; a rounded square root of a whole number is found in
+// integers; an angle or product is estimated in double and only recomputed
+// in extended precision when the estimate lies so close to a half-way point
+// that the estimate cannot tell which way it rounds.
 #include "generator/shape_rows.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
+#include <type_traits>
 
 #include "generator/pixel_value.h"
 #include "generator/random_below.h"
-#include "generator/shape_math.h"
+#include "generator/shape_formulas.h"
 #include "slots/bitmap_file.h"
 
 namespace glimmerly {
 namespace {
-
-using shape_math::Distance;
-using shape_math::kInvPi;
-using shape_math::kPi;
-using shape_math::Round;
-using shape_math::TurnAngle;
-
-constexpr double kPiD = 3.141592653589793;
-constexpr double kInvPiD = 1.0 / kPiD;
 
 // The double estimates below are off from their extended-precision values
 // by a few roundings of numbers under 13000, so by less than 1e-11; a
@@ -44,8 +35,19 @@ std::int32_t RoundNear(double estimate, Exact exact)
     const double fraction = estimate - whole;
     if (std::abs(fraction - 0.5) > kTieMargin)
         return fraction > 0.5 ? whole + 1 : whole;
-    return Round(exact());
+    return shape::Round(exact());
 }
+
+// The renderer's way of rounding (see shape_formulas.h).
+struct FastRounding {
+    static std::int32_t RoundedRoot(std::int32_t d2) { return glimmerly::RoundedRoot(d2); }
+    template <class Term>
+    static std::int32_t Rounded(const Term& term)
+    {
+        return RoundNear(term(std::type_identity<double>{}), [&] { return term(std::type_identity<long double>{}); });
+    }
+};
+using Fast = FastRounding;
 
 // True when c lies well inside the main cardioid or the disc of period two
 // of the Mandelbrot set (of z -> z^2 - c, so the usual picture's -c), where
@@ -74,18 +76,12 @@ void MandelPair(long double cxA, long double cxB, long double cy, std::int32_t N
     bool runningA = true, runningB = true;
     while (runningA || runningB) {
         if (runningA) {
-            const long double newZr = ar * ar - ai * ai - cxA;
-            ai = 2 * ar * ai - cy;
-            ar = newZr;
-            ++nA;
-            runningA = nA != N && !(ar * ar + ai * ai >= 4);
+            shape::MandelStep(ar, ai, cxA, cy);
+            runningA = ++nA != N && !shape::Escaped(ar, ai);
         }
         if (runningB) {
-            const long double newZr = br * br - bi * bi - cxB;
-            bi = 2 * br * bi - cy;
-            br = newZr;
-            ++nB;
-            runningB = nB != N && !(br * br + bi * bi >= 4);
+            shape::MandelStep(br, bi, cxB, cy);
+            runningB = ++nB != N && !shape::Escaped(br, bi);
         }
     }
     vA = N - nA;
@@ -134,14 +130,13 @@ ShapeRows::ShapeRows(const GenSettings& settings, std::int32_t firstColumn, std:
     for (std::int32_t i = 0; i < count; ++i)
         columns_.push_back(firstColumn + i * columnStep);
     if (shape_ == shSine) {
-        for (const std::int32_t C : columns_) {
-            const std::int32_t X = 2 * C - 320;
-            sineTerms_.push_back(Round(200 * std::sin(X * 0.003125L * kPi)));
-        }
+        for (const std::int32_t C : columns_)
+            sineTerms_.push_back(shape::SineColumnTerm(C));
     }
     if (shape_ == shMandelbrot || shape_ == shMandelII) {
+        const shape::MandelView& view = shape_ == shMandelbrot ? shape::kMandelbrotView : shape::kMandelIIView;
         for (const std::int32_t C : columns_)
-            mandelReals_.push_back(shape_ == shMandelbrot ? 0.00875L * C - 0.8L : 0.0009375L * C + 1.0L);
+            mandelReals_.push_back(view.real(C));
     }
 }
 
@@ -156,10 +151,7 @@ void ShapeRows::render(std::int32_t R, std::uint32_t state, std::uint8_t* out) c
 {
     const std::int32_t N = N_;
     const std::int32_t W = W_;
-    const std::int32_t Y = R - 200;
     const std::size_t count = columns_.size();
-    const auto NW = static_cast<long double>(N * W);
-    const auto NWd = static_cast<double>(N * W);
     const RandomLeap toNextColumn = RandomLeapOf(static_cast<std::uint64_t>(columnStep_));
 
     // Raw values first, one tight loop per shape, then the direction.
@@ -171,106 +163,41 @@ void ShapeRows::render(std::int32_t R, std::uint32_t state, std::uint8_t* out) c
     const auto drawBelow = [&](std::uint32_t n) {
         std::uint32_t drawn = state;
         state = toNextColumn(state);
-        return static_cast<std::int32_t>(RandomBelow(drawn, n));
+        return RandomBelow(drawn, n);
     };
 
     switch (shape_) {
-    case shBrocade:
-        each([&](std::size_t, std::int32_t C) { return R * R * (2 * C) / W % N; });
+    case shBrocade: each([&](std::size_t, std::int32_t C) { return shape::Brocade(R, C, N, W); }); break;
+    case shCircle: each([&](std::size_t, std::int32_t C) { return shape::Circle<Fast>(R, C, N, W); }); break;
+    case shDiagStripes: each([&](std::size_t, std::int32_t C) { return shape::DiagStripes(R, C, N, W); }); break;
+    case shDiamond: each([&](std::size_t, std::int32_t C) { return shape::Diamond(R, C, N, W); }); break;
+    case shEllipse: each([&](std::size_t, std::int32_t C) { return shape::Ellipse<Fast>(R, C, N, W); }); break;
+    case shFuzzyCircle:
+        each([&](std::size_t, std::int32_t C) { return shape::FuzzyCircle<Fast>(R, C, N, W, drawBelow); });
         break;
-    case shCircle:
-        each([&](std::size_t, std::int32_t C) {
-            const std::int32_t X = 2 * C - 320;
-            return RoundedRoot(X * X + Y * Y) / W % N;
-        });
-        break;
-    case shDiagStripes:
-        each([&](std::size_t, std::int32_t C) { return (2 * C + R) / W % N; });
-        break;
-    case shDiamond:
-        each([&](std::size_t, std::int32_t C) { return (std::abs(2 * C - 320) + std::abs(Y)) / W % N; });
-        break;
-    case shEllipse:
-        each([&](std::size_t, std::int32_t C) { return RoundedRoot((C - 160) * (C - 160) + Y * Y) / W % N; });
-        break;
-    case shFuzzyCircle: {
-        // The jitter is a whole number, and the root is never near a half, so
-        // the sum rounds to the jitter plus the rounded root.
-        const auto jitterBelow = static_cast<std::uint32_t>(W * W);
-        each([&](std::size_t, std::int32_t C) {
-            const std::int32_t X = 2 * C - 320;
-            const std::int32_t jitter = drawBelow(jitterBelow);
-            return (jitter + RoundedRoot(X * X + Y * Y)) / W % N;
-        });
-        break;
-    }
-    case shHalfCircle:
-        each([&](std::size_t, std::int32_t C) {
-            const std::int32_t X = 2 * C - 320;
-            return RoundedRoot(X * X + (R - 400) * (R - 400)) / W % N;
-        });
-        break;
-    case shHorzStripes:
-        each([&](std::size_t, std::int32_t) { return R / W % N; });
-        break;
-    case shHorzWaves:
-        each([&](std::size_t, std::int32_t C) { return (R * R + 2 * C) / W % N; });
-        break;
-    case shMandelbrot:
-        MandelRow(mandelReals_.data(), 0.00625L * R - 1.25L, N, count, raw.data());
-        break;
-    case shMandelII:
-        MandelRow(mandelReals_.data(), 0.00075L * R - 0.5L, N, count, raw.data());
-        break;
+    case shHalfCircle: each([&](std::size_t, std::int32_t C) { return shape::HalfCircle<Fast>(R, C, N, W); }); break;
+    case shHorzStripes: each([&](std::size_t, std::int32_t) { return shape::HorzStripes(R, N, W); }); break;
+    case shHorzWaves: each([&](std::size_t, std::int32_t C) { return shape::HorzWaves(R, C, N, W); }); break;
+    case shMandelbrot: MandelRow(mandelReals_.data(), shape::kMandelbrotView.imag(R), N, count, raw.data()); break;
+    case shMandelII: MandelRow(mandelReals_.data(), shape::kMandelIIView.imag(R), N, count, raw.data()); break;
     case shMoire: {
-        const long double rootR = std::sqrt(static_cast<long double>(R));
-        const double rootRd = std::sqrt(static_cast<double>(R));
-        each([&](std::size_t, std::int32_t C) {
-            return RoundNear(rootRd * (2 * C), [&] { return rootR * (2 * C); }) / W % N;
-        });
+        const shape::SharedTerm rowRoot = shape::MoireRowRoot(R);
+        each([&](std::size_t, std::int32_t C) { return shape::Moire<Fast>(rowRoot, C, N, W); });
         break;
     }
-    case shRandom:
-        each([&](std::size_t, std::int32_t) { return drawBelow(static_cast<std::uint32_t>(N)); });
-        break;
-    case shRectangle:
-        each([&](std::size_t, std::int32_t C) { return std::max(std::abs(Y), 5 * std::abs(2 * C - 320) / 8) / W % N; });
-        break;
-    case shSine:
-        each([&](std::size_t i, std::int32_t) { return (sineTerms_[i] + R + 400) / W % N; });
-        break;
-    case shSpinner:
-        each([&](std::size_t, std::int32_t C) {
-            const std::int32_t X = 2 * C - 320;
-            const double estimate = (std::atan2(static_cast<double>(Y), static_cast<double>(X)) + kPiD) * NWd * kInvPiD;
-            return RoundNear(estimate, [&] { return TurnAngle(X, Y) * NW * kInvPi; }) % N;
-        });
-        break;
-    case shSpiral:
-        each([&](std::size_t, std::int32_t C) {
-            const std::int32_t X = 2 * C - 320;
-            const double estimate = std::sqrt(static_cast<double>(X * X + Y * Y)) +
-                                    (std::atan2(static_cast<double>(Y), static_cast<double>(X)) + kPiD) * NWd * kInvPiD;
-            return RoundNear(estimate, [&] { return Distance(X, Y) + TurnAngle(X, Y) * NW * kInvPi; }) / W % N;
-        });
-        break;
-    case shSquare:
-        each([&](std::size_t, std::int32_t C) { return std::max(std::abs(2 * C - 320), std::abs(Y)) / W % N; });
-        break;
-    case shVertStripes:
-        each([&](std::size_t, std::int32_t C) { return C / W % N; });
-        break;
-    case shVertWaves:
-        each([&](std::size_t, std::int32_t C) { return (2 * C * C + R) / W % N; });
-        break;
-    default:
-        break;  // one band everywhere
+    case shRandom: each([&](std::size_t, std::int32_t) { return shape::Random(N, drawBelow); }); break;
+    case shRectangle: each([&](std::size_t, std::int32_t C) { return shape::Rectangle(R, C, N, W); }); break;
+    case shSine: each([&](std::size_t i, std::int32_t) { return shape::Sine(sineTerms_[i], R, N, W); }); break;
+    case shSpinner: each([&](std::size_t, std::int32_t C) { return shape::Spinner<Fast>(R, C, N, W); }); break;
+    case shSpiral: each([&](std::size_t, std::int32_t C) { return shape::Spiral<Fast>(R, C, N, W); }); break;
+    case shSquare: each([&](std::size_t, std::int32_t C) { return shape::Square(R, C, N, W); }); break;
+    case shVertStripes: each([&](std::size_t, std::int32_t C) { return shape::VertStripes(C, N, W); }); break;
+    case shVertWaves: each([&](std::size_t, std::int32_t C) { return shape::VertWaves(R, C, N, W); }); break;
+    default: break;  // one band everywhere
     }
 
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::int32_t colorNumber = direction_ == 0 ? N - raw[i] : raw[i] + 1;
-        out[i] = static_cast<std::uint8_t>(9 + colorNumber);
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = static_cast<std::uint8_t>(kFirstGradientEntry - 1 + shape::ColorNumber(raw[i], direction_, N));
 }
 
 }  // namespace glimmerly

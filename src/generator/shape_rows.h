@@ -27,7 +27,7 @@ public:
     // in less time than it takes to start a few threads.
     bool costly() const;
 
-    // Writes the pixel bytes (9 + colour number) of stored row R to `out`,
+    // Writes the pixel bytes (colour number + kFirstGradientEntry - 1) of stored row R to `out`,
     // `count` of them. `state` is the random state just before the row's first
     // column is drawn, as if every pixel before it had been; the row does not
     // change it, so rows can be rendered in any order and on any thread.

@@ -173,9 +173,10 @@ namespace glimmerly {
 
 bool IsPopupContext(std::uint32_t context)
 {
-    // 51 to 59: the pop-ups of the controls this program added to the
-    // original set (the logo page's export and install, the import dialog);
-    // 60 and above are the topics of its added windows.
+    // 1 to 32 and 40 to 50: the pop-ups of single controls; 33 to 39: the
+    // windows and pages. 51 to 59: the pop-ups of the logo's export and
+    // install and of importing a picture; 60 and above: the topics of the
+    // windows those open.
     return (context >= 1 && context <= 32) || (context >= 40 && context <= 59);
 }
 

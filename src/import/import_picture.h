@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Importing a picture: from decoded RGBA pixels to an uncompressed 8-bit
-// bitmap of at most N colours that Choose accepts, optionally fitted to the
+// bitmap of at most N colours that a slot accepts, optionally fitted to the
 // 320x400 logo. The window and glimmerly-cli both end here.
 #pragma once
 

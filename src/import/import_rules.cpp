@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window's import route, without Qt (see import_rules.h).
+// How a picture file reaches a slot (see import_rules.h).
 #include "import/import_rules.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include "import/picture_decoder.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "slots/bitmap_file.h"
 #include "slots/same_file.h"
 
 namespace glimmerly {
@@ -51,7 +52,7 @@ int DefaultImportColors(const TBitmapStuff& otherSlot)
     return std::clamp(kLogoPaletteEntries - otherSlot.ColorsPresent, kFewestImportColors, kLogoPaletteEntries);
 }
 
-bool DefaultImportFit(std::int32_t width, std::int32_t height) { return !(width == 320 && height == 400); }
+bool DefaultImportFit(std::int32_t width, std::int32_t height) { return !(width == kFullWidth && height == kFullHeight); }
 
 std::optional<std::string> ImportTargetProblem(const std::string& source, const std::string& target,
                                                const std::string& otherSlotFile)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window's import route, without Qt: which chosen or dropped files are
-// imported rather than chosen, what the import dialog proposes, and which
-// names the imported bitmap may not take.
+// How a picture file reaches a slot: which chosen or dropped files are
+// imported rather than taken as they are, the colour count, fit and name an
+// import is proposed with, and which names the imported bitmap may not take.
 #pragma once
 
 #include <cstdint>
@@ -12,22 +12,22 @@
 
 namespace glimmerly {
 
-// Choose's filters, numbered from 1 as the dialog's filter index counts them.
+// The file filters a bitmap is chosen through, numbered from 1.
 constexpr int kBitmapFilter = 1;         // "Bitmap (*.BMP)", first as it always was
 constexpr int kOtherPicturesFilter = 2;  // "Other pictures (...)"
 
-// The second filter of Choose's dialog, in the dialogs' "description|patterns"
+// The second filter, in the "description|patterns"
 // form: every extension the picture decoder reads.
 std::string OtherPicturesFilterText();
 
 enum class ChooseRoute {
-    Choose,          // today's Choose: the file goes to the slot as it is
-    Import,          // the import dialog, a new bitmap, then Choose
+    Choose,          // the file goes to the slot as it is
+    Import,          // imported into a new bitmap, which then goes to the slot
     ChooseOrImport,  // a .BMP through "Other pictures": chosen when Choose takes it, else imported
     RefuseExtension, // "Extension must be .BMP"
 };
 
-// Where a name accepted in Choose's dialog goes, by the filter in use.
+// Where a chosen file goes, by the filter it was chosen through.
 // Through the bitmap filter nothing changes: a .BMP is chosen and any
 // other name refused. Through "Other pictures" every other name is
 // imported and the decoder judges it.
@@ -37,9 +37,9 @@ ChooseRoute RouteChosenFile(int filterIndex, const std::string& path);
 // picture decoder reads but .BMP, in any case. A dropped .BMP is chosen as ever.
 bool IsImportPictureName(const std::string& path);
 
-// The colour count the import dialog proposes: what leaves the other slot's
+// The colour count an import is proposed with: what leaves the other slot's
 // colours room in the logo's 256 entries when that slot holds a full-size
-// bitmap (so Create can go on), else all 256; never below 2.
+// bitmap (so the logo can be made), else all 256; never below 2.
 int DefaultImportColors(const TBitmapStuff& otherSlot);
 
 // Fitting is proposed unless the picture is the logo's own 320x400
@@ -52,7 +52,7 @@ bool DefaultImportFit(std::int32_t width, std::int32_t height);
 std::optional<std::string> ImportTargetProblem(const std::string& source, const std::string& target,
                                                const std::string& otherSlotFile);
 
-// The name the save dialog proposes: the picture's own beside it, with
+// The name an imported bitmap is proposed to be saved as: the picture's own beside it, with
 // ".BMP", or with "-8bit.BMP" when the picture is a bitmap itself.
 std::string ProposedImportName(const std::string& source);
 

@@ -19,6 +19,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "import/test_seams.h"
 #include "platform/binary_file.h"
 #include "platform/environment.h"
 

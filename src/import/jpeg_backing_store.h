@@ -21,11 +21,6 @@ struct jpeg_decompress_struct;
 
 namespace glimmerly {
 
-// When the block arrays go to the file: only when they come to more than
-// the store's in-memory budget, or, for tests, always or never.
-enum class JpegBackingStoreUse { WhenLarge, Always, Never };
-void SetJpegBackingStoreUseForTests(JpegBackingStoreUse use);
-
 class JpegBackingStore {
 public:
     JpegBackingStore();

@@ -27,7 +27,7 @@ namespace glimmerly {
 constexpr std::int64_t kMaxUnfittedPixels = 50'000'000;
 
 // The file extensions of what DecodePicture reads, upper case, with the dot.
-// (The decoder itself goes by content; these name the files a dialog lists.)
+// (The decoder itself goes by content; these name the files offered for import.)
 extern const char* const kDecodableExtensions[];
 extern const int kDecodableExtensionCount;
 

@@ -131,6 +131,176 @@ int SquaredDistance(const RgbQuad& q, const std::uint8_t* rgba)
     return dr * dr + dg * dg + db * db;
 }
 
+// The picture with two-valued alpha: each pixel opaque in its own colour,
+// or transparent black.
+struct TwoValuedPicture {
+    std::vector<std::uint8_t> rgba;
+    std::vector<bool> transparent;
+    bool anyTransparent = false;
+};
+
+TwoValuedPicture TwoValued(const RgbaView& picture)
+{
+    const auto w = static_cast<std::size_t>(picture.width);
+    const auto h = static_cast<std::size_t>(picture.height);
+    TwoValuedPicture out{std::vector<std::uint8_t>(w * h * 4), std::vector<bool>(w * h), false};
+    for (std::int32_t y = 0; y < picture.height; ++y) {
+        for (std::int32_t x = 0; x < picture.width; ++x) {
+            const std::uint8_t* src = picture.pixel(x, y);
+            const std::size_t at = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
+            std::uint8_t* dst = &out.rgba[at * 4];
+            if (src[3] < kOpaqueAlpha) {
+                out.transparent[at] = true;
+                out.anyTransparent = true;
+                dst[0] = dst[1] = dst[2] = dst[3] = 0;
+            } else {
+                dst[0] = src[0];
+                dst[1] = src[1];
+                dst[2] = src[2];
+                dst[3] = 255;
+            }
+        }
+    }
+    return out;
+}
+
+// Every kSampleStep-th pixel of every kSampleStep-th row, or nothing when
+// those are all transparent: a sample of transparent pixels alone would give
+// a palette without one opaque entry (the picture's opaque pixels all lie
+// between the sampled ones).
+struct Sample {
+    std::vector<std::uint8_t> rgba;  // empty: no sample
+    std::size_t width = 0;
+    std::size_t height = 0;
+};
+
+Sample SampleOf(const std::vector<std::uint8_t>& rgba, std::size_t w, std::size_t h)
+{
+    Sample sample;
+    sample.width = (w + kSampleStep - 1) / kSampleStep;
+    sample.height = (h + kSampleStep - 1) / kSampleStep;
+    sample.rgba.resize(sample.width * sample.height * 4);
+    bool hasOpaque = false;
+    std::size_t at = 0;
+    for (std::size_t y = 0; y < h; y += kSampleStep)
+        for (std::size_t x = 0; x < w; x += kSampleStep, at += 4) {
+            std::memcpy(&sample.rgba[at], &rgba[(y * w + x) * 4], 4);
+            hasOpaque = hasOpaque || sample.rgba[at + 3] != 0;
+        }
+    if (!hasOpaque)
+        sample.rgba.clear();
+    return sample;
+}
+
+// The palette: from the sample when there is one, else from every pixel of
+// `image`; with the one entry all transparent pixels share when there are
+// any. Left to itself, the quantizer may spend no entry on transparency at
+// all when the colours are few.
+LiqPtr<liq_result> QuantizeColors(liq_attr* attr, liq_image* image, const Sample& sample, bool anyTransparent)
+{
+    const liq_color clearEntry{0, 0, 0, 0};
+    liq_result* rawResult = nullptr;
+    if (!sample.rgba.empty()) {
+        const LiqPtr<liq_image> sampled(liq_image_create_rgba(attr, sample.rgba.data(), static_cast<int>(sample.width),
+                                                              static_cast<int>(sample.height), 0));
+        if (!sampled)
+            throw ImportRefused("the picture could not be reduced: libimagequant refused its size");
+        const LiqPtr<liq_histogram> histogram = NewHistogram(attr);
+        Check(liq_histogram_add_image(histogram.get(), attr, sampled.get()), "histogram");
+        if (anyTransparent)
+            Check(liq_histogram_add_fixed_color(histogram.get(), clearEntry, 0), "transparent entry");
+        Check(liq_histogram_quantize(histogram.get(), attr, &rawResult), "quantize");
+    } else {
+        if (anyTransparent)
+            Check(liq_image_add_fixed_color(image, clearEntry), "transparent entry");
+        Check(liq_image_quantize(image, attr, &rawResult), "quantize");
+    }
+    return LiqPtr<liq_result>(rawResult);
+}
+
+// Speed 2 leaves the result set to build a map of where to dither, from an
+// edge map of the whole picture and an undithered pass: worth most of a dB
+// dithered, and wasted work undithered, where libimagequant builds the edge
+// map all the same. Undithered, the palette goes to a second result made at
+// speed 10 from its colours alone (few enough to be kept as they are, in
+// the same order), which remaps without it; the palette and the pixels come
+// out as the first result gives them.
+struct PlainRemapper {
+    LiqPtr<liq_attr> attr;
+    LiqPtr<liq_result> result;
+};
+
+PlainRemapper PlainRemapperOf(liq_result* made, int colors)
+{
+    PlainRemapper plain;
+    plain.attr = NewAttr();
+    Check(liq_set_max_colors(plain.attr.get(), colors), "colors");
+    Check(liq_set_speed(plain.attr.get(), 10), "speed");
+    // The second result sorts its entries by their counts, with qsort,
+    // whose order for equal keys differs between C libraries: counts
+    // falling from first to last keep the first result's order.
+    const liq_palette* palette = liq_get_palette(made);
+    std::vector<liq_histogram_entry> entries;
+    for (unsigned i = 0; i < palette->count; ++i)
+        entries.push_back(liq_histogram_entry{palette->entries[i], palette->count - i});
+    const LiqPtr<liq_histogram> histogram = NewHistogram(plain.attr.get());
+    Check(liq_histogram_add_colors(histogram.get(), plain.attr.get(), entries.data(), static_cast<int>(entries.size()),
+                                   0),
+          "palette");
+    liq_result* rawPlain = nullptr;
+    Check(liq_histogram_quantize(histogram.get(), plain.attr.get(), &rawPlain), "palette");
+    plain.result.reset(rawPlain);
+    return plain;
+}
+
+// Copies the remapped palette into `out` (clear entries black) and returns
+// which entries are clear; the first clear one is the transparent entry.
+std::array<bool, 256> TakePalette(const liq_palette* palette, IndexedPicture& out)
+{
+    out.paletteSize = static_cast<int>(palette->count);
+    std::array<bool, 256> clear{};
+    for (int i = 0; i < out.paletteSize; ++i) {
+        const liq_color c = palette->entries[i];
+        auto& q = out.palette[static_cast<std::size_t>(i)];
+        clear[static_cast<std::size_t>(i)] = c.a < kOpaqueAlpha;
+        if (clear[static_cast<std::size_t>(i)]) {
+            if (out.transparentIndex < 0)
+                out.transparentIndex = i;
+            continue;  // black: left zero
+        }
+        q.rgbRed = c.r;
+        q.rgbGreen = c.g;
+        q.rgbBlue = c.b;
+    }
+    return clear;
+}
+
+// Every transparent pixel takes the one transparent entry, and no opaque
+// pixel keeps a clear entry that dithering may have pushed it into: it
+// takes the nearest opaque entry to its colour instead.
+void SettleClearEntries(IndexedPicture& out, const std::array<bool, 256>& clear, const TwoValuedPicture& work)
+{
+    for (std::size_t at = 0; at < out.indices.size(); ++at) {
+        std::uint8_t& index = out.indices[at];
+        if (work.transparent[at]) {
+            index = static_cast<std::uint8_t>(out.transparentIndex);
+        } else if (clear[index]) {
+            int best = -1;
+            int bestDistance = 0;
+            for (int i = 0; i < out.paletteSize; ++i) {
+                if (clear[static_cast<std::size_t>(i)])
+                    continue;
+                const int d = SquaredDistance(out.palette[static_cast<std::size_t>(i)], &work.rgba[at * 4]);
+                if (best < 0 || d < bestDistance) {
+                    best = i;
+                    bestDistance = d;
+                }
+            }
+            index = static_cast<std::uint8_t>(best);
+        }
+    }
+}
+
 }  // namespace
 
 int IndexedPicture::colorsUsed() const
@@ -153,103 +323,24 @@ IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither,
 
     const auto w = static_cast<std::size_t>(picture.width);
     const auto h = static_cast<std::size_t>(picture.height);
-    std::vector<std::uint8_t> work(w * h * 4);
-    std::vector<bool> transparent(w * h);
-    bool anyTransparent = false;
-    for (std::int32_t y = 0; y < picture.height; ++y) {
-        for (std::int32_t x = 0; x < picture.width; ++x) {
-            const std::uint8_t* src = picture.pixel(x, y);
-            const std::size_t at = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
-            std::uint8_t* dst = &work[at * 4];
-            if (src[3] < kOpaqueAlpha) {
-                transparent[at] = true;
-                anyTransparent = true;
-                dst[0] = dst[1] = dst[2] = dst[3] = 0;
-            } else {
-                dst[0] = src[0];
-                dst[1] = src[1];
-                dst[2] = src[2];
-                dst[3] = 255;
-            }
-        }
-    }
+    const std::int64_t pixels = std::int64_t{picture.width} * picture.height;
+    const TwoValuedPicture work = TwoValued(picture);
 
     const LiqPtr<liq_attr> attr = NewAttr();
     Check(liq_set_max_colors(attr.get(), colors), "colors");
     if (cancel != nullptr)
         liq_attr_set_progress_callback(attr.get(), &GoOn, const_cast<std::atomic<bool>*>(cancel));
-    const int opaqueColors = anyTransparent ? colors - 1 : colors;
-    const bool fewColors = HasAtMost(work, opaqueColors);
-    omp_set_num_threads(ThreadsFor(std::int64_t{picture.width} * picture.height));
+    const int opaqueColors = work.anyTransparent ? colors - 1 : colors;
+    const bool fewColors = HasAtMost(work.rgba, opaqueColors);
+    omp_set_num_threads(ThreadsFor(pixels));
     Check(liq_set_speed(attr.get(), kSpeed), "speed");
-    const LiqPtr<liq_image> image(liq_image_create_rgba(attr.get(), work.data(), picture.width, picture.height, 0));
+    const LiqPtr<liq_image> image(liq_image_create_rgba(attr.get(), work.rgba.data(), picture.width, picture.height, 0));
     if (!image)
         throw ImportRefused("the picture could not be reduced: libimagequant refused its size");
-    // Left to itself, the quantizer may spend no entry on transparency at
-    // all when the colours are few; this entry is the one they all share.
-    const liq_color clearEntry{0, 0, 0, 0};
-    liq_result* rawResult = nullptr;
-    std::vector<std::uint8_t> sample;
-    const std::size_t sw = (w + kSampleStep - 1) / kSampleStep;
-    const std::size_t sh = (h + kSampleStep - 1) / kSampleStep;
-    bool sampleHasOpaque = false;
-    if (!fewColors && std::int64_t{picture.width} * picture.height >= kSampleFrom) {
-        sample.resize(sw * sh * 4);
-        std::size_t at = 0;
-        for (std::size_t y = 0; y < h; y += kSampleStep)
-            for (std::size_t x = 0; x < w; x += kSampleStep, at += 4) {
-                std::memcpy(&sample[at], &work[(y * w + x) * 4], 4);
-                sampleHasOpaque = sampleHasOpaque || sample[at + 3] != 0;
-            }
-    }
-    // A sample of transparent pixels alone would give a palette without one
-    // opaque entry (their opaque pixels all lie between the sampled ones):
-    // such a picture's palette is made from every pixel.
-    if (sampleHasOpaque) {
-        const LiqPtr<liq_image> sampled(
-            liq_image_create_rgba(attr.get(), sample.data(), static_cast<int>(sw), static_cast<int>(sh), 0));
-        if (!sampled)
-            throw ImportRefused("the picture could not be reduced: libimagequant refused its size");
-        const LiqPtr<liq_histogram> histogram = NewHistogram(attr.get());
-        Check(liq_histogram_add_image(histogram.get(), attr.get(), sampled.get()), "histogram");
-        if (anyTransparent)
-            Check(liq_histogram_add_fixed_color(histogram.get(), clearEntry, 0), "transparent entry");
-        Check(liq_histogram_quantize(histogram.get(), attr.get(), &rawResult), "quantize");
-    } else {
-        if (anyTransparent)
-            Check(liq_image_add_fixed_color(image.get(), clearEntry), "transparent entry");
-        Check(liq_image_quantize(image.get(), attr.get(), &rawResult), "quantize");
-    }
-    const LiqPtr<liq_result> result(rawResult);
-    // Speed 2 leaves the result set to build a map of where to dither, from
-    // an edge map of the whole picture and an undithered pass: worth most of
-    // a dB dithered, and wasted work undithered, where libimagequant builds
-    // the edge map all the same. Undithered, the palette goes to a second
-    // result made at speed 10 from its colours alone (few enough to be kept
-    // as they are, in the same order), which remaps without it; the palette
-    // and the pixels come out as the first result gives them.
-    LiqPtr<liq_attr> plainAttr;
-    LiqPtr<liq_result> plainResult;
-    if (!dither) {
-        plainAttr = NewAttr();
-        Check(liq_set_max_colors(plainAttr.get(), colors), "colors");
-        Check(liq_set_speed(plainAttr.get(), 10), "speed");
-        // The second result sorts its entries by their counts, with qsort,
-        // whose order for equal keys differs between C libraries: counts
-        // falling from first to last keep the first result's order.
-        const liq_palette* made = liq_get_palette(result.get());
-        std::vector<liq_histogram_entry> entries;
-        for (unsigned i = 0; i < made->count; ++i)
-            entries.push_back(liq_histogram_entry{made->entries[i], made->count - i});
-        const LiqPtr<liq_histogram> histogram = NewHistogram(plainAttr.get());
-        Check(liq_histogram_add_colors(histogram.get(), plainAttr.get(), entries.data(),
-                                       static_cast<int>(entries.size()), 0),
-              "palette");
-        liq_result* rawPlain = nullptr;
-        Check(liq_histogram_quantize(histogram.get(), plainAttr.get(), &rawPlain), "palette");
-        plainResult.reset(rawPlain);
-    }
-    liq_result* const remapper = plainResult ? plainResult.get() : result.get();
+    const Sample sample = !fewColors && pixels >= kSampleFrom ? SampleOf(work.rgba, w, h) : Sample{};
+    const LiqPtr<liq_result> result = QuantizeColors(attr.get(), image.get(), sample, work.anyTransparent);
+    const PlainRemapper plain = dither ? PlainRemapper{} : PlainRemapperOf(result.get(), colors);
+    liq_result* const remapper = plain.result ? plain.result.get() : result.get();
     Check(liq_set_dithering_level(remapper, dither ? kDitherLevel : 0.0f), "dithering");
     if (cancel != nullptr)
         liq_result_set_progress_callback(remapper, &GoOn, const_cast<std::atomic<bool>*>(cancel));
@@ -262,47 +353,10 @@ IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither,
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed))
         throw ImportCancelled();
     // The palette is final only after remapping.
-    const liq_palette* pal = liq_get_palette(remapper);
-    out.paletteSize = static_cast<int>(pal->count);
-
-    std::array<bool, 256> clear{};
-    for (int i = 0; i < out.paletteSize; ++i) {
-        const liq_color c = pal->entries[i];
-        auto& q = out.palette[static_cast<std::size_t>(i)];
-        clear[static_cast<std::size_t>(i)] = c.a < kOpaqueAlpha;
-        if (clear[static_cast<std::size_t>(i)]) {
-            if (out.transparentIndex < 0)
-                out.transparentIndex = i;
-            continue;  // black: left zero
-        }
-        q.rgbRed = c.r;
-        q.rgbGreen = c.g;
-        q.rgbBlue = c.b;
-    }
-    if (anyTransparent && out.transparentIndex < 0)
+    const std::array<bool, 256> clear = TakePalette(liq_get_palette(remapper), out);
+    if (work.anyTransparent && out.transparentIndex < 0)
         throw ImportRefused("the picture could not be reduced: libimagequant kept no entry for its transparent pixels");
-
-    // Every transparent pixel takes the one transparent entry, and no opaque
-    // pixel keeps a clear entry that dithering may have pushed it into.
-    for (std::size_t at = 0; at < out.indices.size(); ++at) {
-        std::uint8_t& index = out.indices[at];
-        if (transparent[at]) {
-            index = static_cast<std::uint8_t>(out.transparentIndex);
-        } else if (clear[index]) {
-            int best = -1;
-            int bestDistance = 0;
-            for (int i = 0; i < out.paletteSize; ++i) {
-                if (clear[static_cast<std::size_t>(i)])
-                    continue;
-                const int d = SquaredDistance(out.palette[static_cast<std::size_t>(i)], &work[at * 4]);
-                if (best < 0 || d < bestDistance) {
-                    best = i;
-                    bestDistance = d;
-                }
-            }
-            index = static_cast<std::uint8_t>(best);
-        }
-    }
+    SettleClearEntries(out, clear, work);
     return out;
 }
 

@@ -14,12 +14,15 @@ namespace glimmerly {
 
 CenterPlacement CenterPlacementFor(std::int32_t width, std::int32_t height)
 {
+    // The middle of the output, in rows and in output columns.
+    constexpr std::int64_t middleRow = kFullHeight / 2;
+    constexpr std::int64_t middleColumn = kFullWidth / 2;
     const std::int64_t w = width;
     const std::int64_t h = height;
     if (DoublesHeight(width, height))
-        return {SizeMode::DoubleHeight, 200 - h, 200 + h, 160 - w / 2};
-    const std::int64_t top = 200 - h / 2;
-    return {SizeMode::HalveWidth, top, top + h, 160 - w / 4};
+        return {SizeMode::DoubleHeight, middleRow - h, middleRow + h, middleColumn - w / 2};
+    const std::int64_t top = middleRow - h / 2;
+    return {SizeMode::HalveWidth, top, top + h, middleColumn - w / 4};
 }
 
 std::optional<std::string> CenterRefusal(const TBitmapStuff& slot)
@@ -49,7 +52,7 @@ void CenterBitmap(TBitmapStuff& slot, const std::string& target)
         InputFile source(slot.FileName);
         WriteBitmapHeaders(out, headers.file, headers.info, slot.Palette);
 
-        std::array<std::uint8_t, 640> sourceRow{};
+        std::array<std::uint8_t, kMaxSourceRead> sourceRow{};
         std::array<std::uint8_t, kFullWidth> outputRow{};
         std::int64_t s = slot.InfoHeader.biHeight - 1;
         for (std::int64_t r = kFullHeight - 1; r >= 0;) {

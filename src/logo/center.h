@@ -25,14 +25,14 @@ CenterPlacement CenterPlacementFor(std::int32_t width, std::int32_t height);
 // The border colour around a centred picture.
 constexpr std::uint8_t kCenterBorderIndex = 4;
 
-// Why Center does not take the slot's bitmap, or nothing: it centres a
-// bitmap that must be resized and is narrower than 640 and lower than 400
-// pixels. The page offers the button when this is nothing (CanCenter).
+// Why CenterBitmap does not take the slot's bitmap, or nothing: it centres
+// a bitmap that must be resized and is narrower than 640 and lower than 400
+// pixels. The operation is offered when this is nothing (CanCenter).
 std::optional<std::string> CenterRefusal(const TBitmapStuff& slot);
 bool CanCenter(const TBitmapStuff& slot);
 
 // Writes the centred 320x400 version of the slot's bitmap to `target`,
-// then points the slot at it with status stFullSize (as ResizeBitmap).
+// then points the slot at it with status stFullSize (as TileChopBitmap).
 // Bytes of a row that would fall outside the 320 columns are dropped.
 void CenterBitmap(TBitmapStuff& slot, const std::string& target);
 

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Mode, row geometry and result headers shared by ResizeBitmap and CenterBitmap.
+// Mode, row geometry and result headers shared by TileChopBitmap and CenterBitmap.
 #include "logo/full_size_output.h"
 
 #include <algorithm>
 
 
 namespace glimmerly {
-
-constexpr std::int64_t kMaxSourceRead = 640;
 
 SizeMode TileMode(std::int32_t width, std::int32_t height)
 {

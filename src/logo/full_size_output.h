@@ -22,9 +22,11 @@ enum class SizeMode {
 SizeMode TileMode(std::int32_t width, std::int32_t height);
 
 // The source row geometry: `stride` bytes per stored row, of which the
-// first `readLength` are used: the picture's own pixels, at most 640. The
+// first `readLength` are used: the picture's own pixels, at most
+// kMaxSourceRead (the width of a row that halving brings to 320). The
 // one to three filler bytes that end a stored row are never read, so they
 // can never show as a column of the result.
+constexpr std::int64_t kMaxSourceRead = 2 * kFullWidth;  // 640
 struct SourceRows {
     std::int64_t offBits = 0;
     std::int64_t stride = 0;

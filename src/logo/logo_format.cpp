@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// CheckLogo: what the logo page's Load and the preview accept as an
+// CheckLogo: what loading a logo and the preview accept as an
 // animated logo. Reading goes through ReadBitmap into a scratch slot.
 #include "logo/logo_format.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows 95 animated logo file: the values every writer puts in its
-// headers, and the one check of whether a file is a logo that the logo page
-// (Load) and the preview accept.
+// headers, and the one check of whether a file is a logo that loading a
+// logo and previewing it accept.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@
 namespace glimmerly {
 
 enum class LogoCheckLevel {
-    Load,     // what the logo page's Load accepts
+    Load,     // what loading a logo accepts
     Preview,  // Load, and the header values the preview needs to show the picture
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the animation palette dialog decides, without a widget: the rows it
-// lists, which values it marks as changed, what an edit's text does to the
-// working colour, and Copy from above. The dialog only shows this.
+// Editing the animation's palette: the rows listed, which values are marked
+// as changed, what an edit's text does to the working colour, and copying a
+// row's colour from the row above. Whatever shows the edit only shows this.
 #pragma once
 
 #include <array>
@@ -44,10 +44,10 @@ public:
     const ColorTable& workPalette() const { return work_; }
     const ColorTable& slotPalette() const { return slot_; }
     const RgbQuad& colorOfRow(int row) const { return work_[indexOfRow(row)]; }
-    // The value is drawn bold when it differs from the colour as the dialog found it.
+    // True when the value differs from the colour as the edit found it (shown bold).
     bool changed(int row, ColorComponent c) const;
 
-    // The selected row: 1 when the dialog opens, 0 only when nothing is listed.
+    // The selected row: 1 when the edit starts, 0 only when nothing is listed.
     int selectedRow() const { return selected_; }
     // Moves the selection; a row outside the list is not taken.
     void select(int row);

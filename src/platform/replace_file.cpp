@@ -16,6 +16,7 @@
 #include "platform/io_error.h"
 #include "platform/paths.h"
 #include "platform/temporary_file_guard.h"
+#include "platform/test_seams.h"
 
 namespace glimmerly {
 namespace {

@@ -43,12 +43,4 @@ std::string TemporaryName(const std::string& tempName, const std::string& target
 void ReplaceFile(const std::string& tempName, const std::string& target,
                  const std::function<void(OutputFile&)>& write);
 
-// Tests (and file systems that misreport) can turn the unnamed way off.
-void AllowUnnamedTemporaryFiles(bool allowed);
-
-// For tests: `hook` runs after every writer's `write` has returned, before
-// the new file is synced and named; a test raises a signal there, in a
-// child, to stop a real writer at a known point. nullptr removes it.
-void SetAfterWriteHookForTests(void (*hook)());
-
 }  // namespace glimmerly

@@ -44,12 +44,6 @@ private:
     bool ours_ = false;  // a file of ours has path_ as its name
 };
 
-// For tests: `hook` runs inside every guarded create right after the call
-// that makes the name (`made` tells whether it did), before its outcome is
-// recorded; a test raises a signal there, in a child, to stop a writer in
-// the middle of the naming step. nullptr removes it.
-void SetNamingHookForTests(void (*hook)(bool made));
-
 // A write past the file size limit (ulimit -f) must fail with EFBIG, which
 // reads "Disk full", instead of killing the program with SIGXFSZ.
 void IgnoreFileSizeSignal();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Small text helpers shared by the settings file, the help file and the file
-// dialogs' rules: trimming and comparing without regard to case (ASCII), and
+// Small text helpers shared by the settings file, the help file and the
+// file-name rules: trimming and comparing without regard to case (ASCII), and
 // how a file name is written into a message.
 #pragma once
 

@@ -35,10 +35,10 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "platform/io_error.h"
+#include "platform/parallel_for.h"
 #include "platform/replace_file.h"
 #include "preview/animation_frames.h"
 #include "preview/palette_cycle.h"
@@ -516,118 +516,120 @@ std::size_t formBytes(const FrameForm& form)
     return form.frame.code->size() + 3 * form.frame.localColors.size();
 }
 
+// Work is spread over threads (at most 8) when there is a whole screen of
+// pixels to go round, not for a band.
+void inParallel(std::uint64_t tasks, std::uint64_t pixels, const std::function<void(std::size_t)>& task)
+{
+    const std::uint64_t workers = std::min(8u, HardwareThreads());
+    const std::uint64_t screen = static_cast<std::uint64_t>(kShownWidth) * kShownHeight;
+    const std::uint64_t threads = std::max<std::uint64_t>(1, std::min<std::uint64_t>({workers, tasks, pixels / screen}));
+    ParallelFor(tasks, static_cast<unsigned>(threads), task);
+}
+
+// Frames are made and coded in batches of twice as many as there are
+// threads to code them.
+std::uint64_t batchSize() { return 2 * static_cast<std::uint64_t>(std::min(8u, HardwareThreads())); }
+
+// The forms of frames first .. first + count - 1, those clearly worse than
+// another of their frame marked. `pixelsBefore`, the pixels of the batch
+// before, is what this one is likely to make.
+std::vector<std::vector<FrameForm>> makeForms(const FrameCoder& coder, std::uint64_t first, std::uint64_t count,
+                                              std::uint64_t pixelsBefore)
+{
+    std::vector<std::vector<FrameForm>> forms(count);
+    inParallel(count, pixelsBefore, [&](std::size_t i) {
+        forms[i] = coder.forms(first + i);
+        if (forms[i].size() > 1)
+            markHopeless(forms[i]);
+    });
+    return forms;
+}
+
+// Gives every form worth coding of the batch its code, and returns the
+// pixels of all its forms. A form whose pixels another form of its batch,
+// or of the frame just before the batch (`lastForms`), has at the same code
+// size gets that form's code; the others are coded side by side.
+std::uint64_t codeForms(std::vector<std::vector<FrameForm>>& forms, const std::vector<FrameForm>& lastForms,
+                        const std::string& target)
+{
+    std::vector<FrameForm*> jobs;
+    std::vector<std::pair<FrameForm*, const FrameForm*>> repeats;  // coded as the second one
+    const auto sameCode = [](const FrameForm& a, const FrameForm& b) {
+        return a.frame.codeBits == b.frame.codeBits && a.pixels == b.pixels;
+    };
+    std::uint64_t batchPixels = 0;
+    std::uint64_t toCode = 0;
+    std::vector<FrameForm*> known;  // forms of the batch that have their code or will be coded
+    for (std::size_t i = 0; i < forms.size(); ++i)
+        for (FrameForm& form : forms[i]) {
+            batchPixels += form.pixels.size();
+            if (!form.worthCoding)
+                continue;
+            if (i == 0) {
+                const auto same = std::find_if(lastForms.begin(), lastForms.end(), [&](const FrameForm& b) {
+                    return b.frame.code != nullptr && sameCode(b, form);
+                });
+                if (same != lastForms.end()) {
+                    form.frame.code = same->frame.code;
+                    known.push_back(&form);
+                    continue;
+                }
+            }
+            const auto same =
+                std::find_if(known.begin(), known.end(), [&](const FrameForm* k) { return sameCode(*k, form); });
+            if (same != known.end()) {
+                if ((*same)->frame.code != nullptr)
+                    form.frame.code = (*same)->frame.code;
+                else
+                    repeats.emplace_back(&form, *same);
+                continue;
+            }
+            jobs.push_back(&form);
+            known.push_back(&form);
+            toCode += form.pixels.size();
+        }
+    inParallel(jobs.size(), toCode, [&](std::size_t j) {
+        CodedFrame& f = jobs[j]->frame;
+        f.code = std::make_shared<const std::vector<std::uint8_t>>(
+            codeBlocks(jobs[j]->pixels, f.width, f.height, f.codeBits, target));
+    });
+    for (auto& [form, coded] : repeats)
+        form->frame.code = coded->frame.code;
+    return batchPixels;
+}
+
+// The shortest coded form of a frame, its own table counted.
+const CodedFrame& shortestForm(const std::vector<FrameForm>& forms)
+{
+    const auto best = std::min_element(forms.begin(), forms.end(), [](const FrameForm& a, const FrameForm& b) {
+        return a.worthCoding && (!b.worthCoding || formBytes(a) < formBytes(b));
+    });
+    return best->frame;
+}
+
 void encode(const LogoPicture& picture, const Sink& sink, const std::string& target)
 {
     GifWriter gif(sink, target);
     const AnimationFrames frames(picture);
-    const AnimationFrame first = frames.frame(0);
-    const GlobalTable global = orderGlobalTable(frames, first);
+    const GlobalTable global = orderGlobalTable(frames, frames.frame(0));
     const ColorMap globalMap = makeMap(global.colors);
     gif.screen(picture.width, picture.height, globalMap.get());
     gif.loopForever();
 
     const FrameCoder coder(picture, frames, global);
     const auto count = static_cast<std::uint64_t>(frames.count());
-    const std::uint64_t workers = std::clamp<std::uint64_t>(std::thread::hardware_concurrency(), 1, 8);
-    const std::uint64_t screen = static_cast<std::uint64_t>(kShownWidth) * kShownHeight;
-    // Work is spread over threads when there is a whole screen of pixels
-    // to go round, not for a band.
-    const auto inParallel = [&](std::uint64_t tasks, std::uint64_t pixels, const auto& task) {
-        const std::uint64_t threads = std::max<std::uint64_t>(1, std::min<std::uint64_t>({workers, tasks, pixels / screen}));
-        const auto run = [&](std::uint64_t from) {
-            for (std::uint64_t i = from; i < tasks; i += threads)
-                task(i);
-        };
-        std::vector<std::jthread> running;
-        for (std::uint64_t w = 1; w < threads; ++w)
-            running.emplace_back(run, w);
-        run(0);
-    };
-    // A form whose pixels another form of its batch, or of the frame just
-    // before the batch, has at the same code size gets that form's code;
-    // the last frame's forms are kept to compare with the next batch.
+    const std::uint64_t batchFrames = batchSize();
+    // The last frame's forms are kept to compare with the next batch. The
+    // first frame alone would not keep a second thread busy.
     std::vector<FrameForm> lastForms;
-    // The pixels of the batch before: what the next one is likely to make.
-    // The first frame alone would not keep a second thread busy.
     std::uint64_t batchPixels = 0;
-    for (std::uint64_t batchStart = 0; batchStart < count; batchStart += 2 * workers) {
-        const std::uint64_t batch = std::min(2 * workers, count - batchStart);
-        std::vector<std::vector<FrameForm>> forms(batch);
-        std::vector<std::exception_ptr> failures(batch);
-        inParallel(batch, batchPixels, [&](std::uint64_t i) {
-            try {
-                forms[i] = coder.forms(batchStart + i);
-                if (forms[i].size() > 1)
-                    markHopeless(forms[i]);
-            } catch (...) {
-                failures[i] = std::current_exception();
-            }
-        });
-        for (const std::exception_ptr& failure : failures)
-            if (failure)
-                std::rethrow_exception(failure);
-
-        struct Job {
-            FrameForm* form;
-            std::exception_ptr failure;
-        };
-        std::vector<Job> jobs;
-        std::vector<std::pair<FrameForm*, const FrameForm*>> repeats;  // coded as the second one
-        const auto sameCode = [](const FrameForm& a, const FrameForm& b) {
-            return a.frame.codeBits == b.frame.codeBits && a.pixels == b.pixels;
-        };
-        batchPixels = 0;
-        std::uint64_t toCode = 0;
-        std::vector<FrameForm*> known;  // forms of the batch that have their code or will be coded
-        for (std::uint64_t i = 0; i < batch; ++i)
-            for (FrameForm& form : forms[i]) {
-                batchPixels += form.pixels.size();
-                if (!form.worthCoding)
-                    continue;
-                if (i == 0) {
-                    const auto same = std::find_if(lastForms.begin(), lastForms.end(), [&](const FrameForm& b) {
-                        return b.frame.code != nullptr && sameCode(b, form);
-                    });
-                    if (same != lastForms.end()) {
-                        form.frame.code = same->frame.code;
-                        known.push_back(&form);
-                        continue;
-                    }
-                }
-                const auto same =
-                    std::find_if(known.begin(), known.end(), [&](const FrameForm* k) { return sameCode(*k, form); });
-                if (same != known.end()) {
-                    if ((*same)->frame.code != nullptr)
-                        form.frame.code = (*same)->frame.code;
-                    else
-                        repeats.emplace_back(&form, *same);
-                    continue;
-                }
-                jobs.push_back({&form, nullptr});
-                known.push_back(&form);
-                toCode += form.pixels.size();
-            }
-        inParallel(jobs.size(), toCode, [&](std::uint64_t j) {
-            CodedFrame& f = jobs[j].form->frame;
-            try {
-                f.code = std::make_shared<const std::vector<std::uint8_t>>(
-                    codeBlocks(jobs[j].form->pixels, f.width, f.height, f.codeBits, target));
-            } catch (...) {
-                jobs[j].failure = std::current_exception();
-            }
-        });
-        for (const Job& job : jobs)
-            if (job.failure)
-                std::rethrow_exception(job.failure);
-        for (auto& [form, coded] : repeats)
-            form->frame.code = coded->frame.code;
-        for (std::uint64_t i = 0; i < batch; ++i) {
-            const auto best = std::min_element(forms[i].begin(), forms[i].end(), [](const FrameForm& a, const FrameForm& b) {
-                return a.worthCoding && (!b.worthCoding || formBytes(a) < formBytes(b));
-            });
-            gif.frame(best->frame);
-        }
-        lastForms = std::move(forms[batch - 1]);
+    for (std::uint64_t batchStart = 0; batchStart < count; batchStart += batchFrames) {
+        const std::uint64_t batch = std::min(batchFrames, count - batchStart);
+        std::vector<std::vector<FrameForm>> forms = makeForms(coder, batchStart, batch, batchPixels);
+        batchPixels = codeForms(forms, lastForms, target);
+        for (const std::vector<FrameForm>& frameForms : forms)
+            gif.frame(shortestForm(frameForms));
+        lastForms = std::move(forms.back());
     }
     gif.close();
 }

@@ -16,8 +16,4 @@ using Rgb32Table = std::array<std::uint32_t, 256>;
 // Each entry of `palette` as 0xFFRRGGBB.
 Rgb32Table ToRgb32(const ColorTable& palette);
 
-// Fills `out` (picture.width * picture.height values, top row first) with the
-// colours of `picture`'s pixels in `table`.
-void PaintRgb32(const LogoPicture& picture, const Rgb32Table& table, std::span<std::uint32_t> out);
-
 }  // namespace glimmerly

@@ -163,7 +163,7 @@ int ReduceColors(TBitmapStuff& slot, const std::string& newFileName, int target,
     return plan.colors;
 }
 
-std::optional<std::string> FewerColorsRefusal(const TBitmapStuff& slot)
+std::optional<std::string> ReduceColorsRefusal(const TBitmapStuff& slot)
 {
     if (slot.Status == stEmpty)
         return "There is no bitmap to reduce";

@@ -35,9 +35,9 @@ ColorReduction PlanReduction(const ColorTable& palette, const std::array<std::in
 // slot unchanged) and std::invalid_argument for a target outside 2 to 256.
 int ReduceColors(TBitmapStuff& slot, const std::string& newFileName, int target, bool foreground);
 
-// Why Fewer Colors does not take the slot's bitmap, or nothing: only a
-// 320x400 256-colour bitmap is reduced. The static page offers the button
-// when this is nothing and the two bitmaps need the reduction.
-std::optional<std::string> FewerColorsRefusal(const TBitmapStuff& slot);
+// Why ReduceColors does not take the slot's bitmap, or nothing: only a
+// 320x400 256-colour bitmap is reduced. The reduction of the static bitmap
+// is offered when this is nothing and the two bitmaps need it.
+std::optional<std::string> ReduceColorsRefusal(const TBitmapStuff& slot);
 
 }  // namespace glimmerly

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "logo/resize.h"
+#include "logo/tile_chop.h"
 #include "slots/bitmap_file.h"
 
 namespace glimmerly {

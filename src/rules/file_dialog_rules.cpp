@@ -3,7 +3,6 @@
 #include "rules/file_dialog_rules.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/file_status.h"
 #include "platform/folder_list.h"
@@ -24,27 +23,6 @@ std::vector<std::string> splitOn(const std::string& s, char sep)
             return parts;
         start = at + 1;
     }
-}
-
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool matchFrom(const std::string& name, std::size_t n, const std::string& pattern, std::size_t p)
-{
-    while (p < pattern.size()) {
-        if (pattern[p] == '*') {
-            for (std::size_t k = n; k <= name.size(); ++k)
-                if (matchFrom(name, k, pattern, p + 1))
-                    return true;
-            return false;
-        }
-        if (n == name.size())
-            return false;
-        if (pattern[p] != '?' && lower(pattern[p]) != lower(name[n]))
-            return false;
-        ++n;
-        ++p;
-    }
-    return n == name.size();
 }
 
 }  // namespace
@@ -115,11 +93,6 @@ void SaveFileDialogSize(IniFile& ini, DialogSize size)
     ini.setInteger("FileDialog", "Width", size.width);
     ini.setInteger("FileDialog", "Height", size.height);
     ini.save();
-}
-
-bool MatchesPattern(const std::string& fileName, const std::string& pattern)
-{
-    return matchFrom(fileName, 0, pattern, 0);
 }
 
 }  // namespace glimmerly

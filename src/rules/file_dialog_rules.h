@@ -51,8 +51,4 @@ struct DialogSize {
 DialogSize FileDialogSize(const IniFile& ini, int screenWidth, int screenHeight);
 void SaveFileDialogSize(IniFile& ini, DialogSize size);
 
-// True when `fileName` (the name alone) matches the wildcard `pattern`
-// ("*" any run, "?" one character) without regard to case.
-bool MatchesPattern(const std::string& fileName, const std::string& pattern);
-
 }  // namespace glimmerly

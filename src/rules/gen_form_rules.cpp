@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "logo/merge.h"
+#include "logo/make_logo.h"
 
 namespace glimmerly {
 namespace {

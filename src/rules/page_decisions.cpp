@@ -2,8 +2,8 @@
 #include "rules/page_decisions.h"
 
 #include "logo/center.h"
-#include "logo/merge.h"
-#include "logo/resize.h"
+#include "logo/make_logo.h"
+#include "logo/tile_chop.h"
 #include "platform/io_error.h"
 #include "platform/paths.h"
 #include "reduce/reduce_colors.h"
@@ -31,13 +31,15 @@ std::string ChooseDialogStartName(const std::string& lastName, const std::string
 
 ThumbnailSize ThumbnailSizeFor(std::int32_t width, std::int32_t height)
 {
-    if (width <= 160 && height <= 100)
+    constexpr int frameWidth = kThumbnailFrameWidth;
+    constexpr int frameHeight = kThumbnailFrameHeight;
+    if (width <= frameWidth && height <= frameHeight)
         return {width, height};
     const double ratio = static_cast<double>(width) / height;
     // 64-bit products: a damaged header's huge sizes must not overflow.
-    if (ratio <= 1.6)
-        return {static_cast<int>(std::int64_t{width} * 100 / height), 100};
-    return {160, static_cast<int>(std::int64_t{height} * 160 / width)};
+    if (ratio <= static_cast<double>(frameWidth) / frameHeight)
+        return {static_cast<int>(std::int64_t{width} * frameHeight / height), frameHeight};
+    return {frameWidth, static_cast<int>(std::int64_t{height} * frameWidth / width)};
 }
 
 ColorCheckView CheckColors(const TBitmapStuff& animStuff, const TBitmapStuff& statStuff)
@@ -45,13 +47,13 @@ ColorCheckView CheckColors(const TBitmapStuff& animStuff, const TBitmapStuff& st
     ColorCheckView view;
     if (statStuff.Status >= stFullSize)
         view.statColorsLabel = UsesColorsText(statStuff.ColorsPresent);
-    view.createEnabled = !CreateRefusal(animStuff, statStuff);
+    view.createEnabled = !MakeLogoRefusal(animStuff, statStuff);
     // Only the colours can stop Create once both sizes are right: the
     // static bitmap is then offered its reduction when one can help.
-    if (view.createEnabled || CreateSizeRefusal(animStuff, statStuff) || statStuff.Status == stEmpty)
+    if (view.createEnabled || MakeLogoSizeRefusal(animStuff, statStuff) || statStuff.Status == stEmpty)
         return view;
     const int room = StaticColorRoom(animStuff);
-    if (room >= kFewestReducedColors && !FewerColorsRefusal(statStuff)) {
+    if (room >= kFewestReducedColors && !ReduceColorsRefusal(statStuff)) {
         view.fewerColorsEnabled = true;
         view.udMax = room;
         view.udPosition = room;
@@ -111,8 +113,8 @@ PageUpdate ShowStuff(SlotRole role, TBitmapStuff& animStuff, TBitmapStuff& statS
     page.colorsLabel = UsesColorsText(slot.ColorsPresent);
     page.paletteEnabled = role == SlotRole::Animation;
     page.thumbnailShown = true;
-    page.thumbnailWidth = 160;
-    page.thumbnailHeight = 100;
+    page.thumbnailWidth = kThumbnailFrameWidth;
+    page.thumbnailHeight = kThumbnailFrameHeight;
     update.colors = CheckColors(animStuff, statStuff);
     return update;
 }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "logo/merge.h"
+#include "logo/make_logo.h"
 #include "slots/bitmap_stuff.h"
 
 namespace glimmerly {
@@ -30,7 +30,7 @@ struct SlotPageView {
 
 // What CheckColors decides for the static and logo pages.
 struct ColorCheckView {
-    bool createEnabled = false;       // no CreateRefusal
+    bool createEnabled = false;       // no MakeLogoRefusal
     bool fewerColorsEnabled = false;  // btnFewerColors, edColors and udColors together
     std::string edColorsText;         // edColors' text
     int udMin = kFewestReducedColors;  // udColors' bounds and position
@@ -56,6 +56,8 @@ PageUpdate ShowStuff(SlotRole role, TBitmapStuff& animStuff, TBitmapStuff& statS
 ColorCheckView CheckColors(const TBitmapStuff& animStuff, const TBitmapStuff& statStuff);
 
 // Thumbnail size for a bitmap of this size inside the 160x100 frame.
+constexpr int kThumbnailFrameWidth = 160;
+constexpr int kThumbnailFrameHeight = 100;
 struct ThumbnailSize {
     int width;
     int height;
@@ -68,7 +70,7 @@ ThumbnailSize ThumbnailSizeFor(std::int32_t width, std::int32_t height);
 struct LogoPageView {
     std::string nameLabel;
     std::string colorsLabel;  // "Uses %d colors"
-    ThumbnailSize thumbnail{160, 100};  // the frame filled, as a logo is seen (320x400 at 640x400)
+    ThumbnailSize thumbnail{kThumbnailFrameWidth, kThumbnailFrameHeight};  // the frame filled, as a logo is seen (320x400 at 640x400)
     bool detailsEnabled = true;
     bool previewEnabled = true;
     bool exportEnabled = true;   // btnExport: the animation as a GIF

@@ -52,12 +52,13 @@ struct RgbQuad {
     bool operator==(const RgbQuad&) const = default;
 };
 
-using ColorTable = std::array<RgbQuad, 256>;
+constexpr std::size_t kColorTableEntries = 256;
+using ColorTable = std::array<RgbQuad, kColorTableEntries>;
 
 constexpr std::uint16_t kBitmapSignature = 0x4D42;  // "BM"
 constexpr int kFullWidth = 320;
 constexpr int kFullHeight = 400;
-constexpr std::uint32_t kColorTableSize = 256 * 4;
+constexpr std::uint32_t kColorTableSize = kColorTableEntries * 4;
 constexpr std::uint32_t kFinishedOffBits = 14 + 40 + kColorTableSize;          // 1078
 constexpr std::uint32_t kFinishedImageSize = kFullWidth * kFullHeight;         // 128000
 constexpr std::uint32_t kFinishedFileSize = kFinishedOffBits + kFinishedImageSize;  // 129078

@@ -42,7 +42,7 @@ struct TBitmapStuff {
 // the wrong size; "320x400 with 2 planes" for an odd plane count.
 std::string SizeText(const TBitmapStuff& slot);
 
-// "Uses %d colors": what the pages and the command line say of a bitmap's colours.
+// "Uses %d colors": what the window and the command line say of a bitmap's colours.
 std::string UsesColorsText(std::int32_t colors);
 
 // Reads and checks `fileName` into `slot`. Returns the message to show when

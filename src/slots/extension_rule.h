@@ -10,8 +10,8 @@ namespace glimmerly {
 
 // "Extension must be .BMP" (or .SYS, .GIF, .PNG) unless `path` ends in
 // `extension` ("BMP" or ".BMP"), compared without regard to case; nothing
-// when the name is fine. A name without an extension is refused: the file
-// dialogs add their default extension to a typed name before asking.
+// when the name is fine. A name without an extension is refused: a name
+// typed without one is given the default extension before it is asked about.
 std::optional<std::string> ExtensionRefusal(const std::string& path, const std::string& extension);
 
 }  // namespace glimmerly

@@ -8,8 +8,8 @@
 #include <QPushButton>
 
 #include "logo/center.h"
-#include "logo/resize.h"
-#include "palette/write_palette.h"
+#include "logo/tile_chop.h"
+#include "palette/write_palette_back.h"
 #include "platform/executable_path.h"
 #include "platform/io_error.h"
 #include "reduce/reduce_colors.h"
@@ -265,7 +265,7 @@ void TBitmapPage::btnResizeClick()
 {
     RunSaveOperation(window_.dialogs(), window_.services(),
                      {&TDM1::SaveBitmapDialog, "Save tiled/chopped to 320x400",
-                      [this](const std::string& target) { ResizeBitmap(slot(), target); },
+                      [this](const std::string& target) { TileChopBitmap(slot(), target); },
                       [this] { window_.ShowStuff(slot()); }, [this] { return TileChopRefusal(slot()); }});
 }
 
@@ -285,7 +285,7 @@ void TBitmapPage::btnFewerColorsClick()
                       [this, colors](const std::string& target) {
                           ReduceColors(slot(), target, colors, foregroundBox_->isChecked());
                       },
-                      [this] { window_.ShowStuff(slot()); }, [this] { return FewerColorsRefusal(slot()); }});
+                      [this] { window_.ShowStuff(slot()); }, [this] { return ReduceColorsRefusal(slot()); }});
 }
 
 // The other page's box is always the opposite of this one.

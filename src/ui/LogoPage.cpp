@@ -15,7 +15,7 @@
 #include "diskimage/install_question.h"
 #include "logo/logo_format.h"
 #include "platform/io_error.h"
-#include "logo/merge.h"
+#include "logo/make_logo.h"
 #include "preview/gif_export.h"
 #include "preview/logo_picture.h"
 #include "rules/screen_shape_setting.h"
@@ -125,7 +125,7 @@ void TLogoPage::btnCreateClick()
                           if (made.notice)
                               w.services().information(*made.notice);
                       },
-                      [&w] { return CreateRefusal(w.AnimStuff, w.StatStuff); }});
+                      [&w] { return MakeLogoRefusal(w.AnimStuff, w.StatStuff); }});
 }
 
 void TLogoPage::btnLoadClick()

@@ -16,8 +16,8 @@
 #include "fixtures/run_command.h"
 #include "logo/center.h"
 #include "logo/logo_format.h"
-#include "logo/merge.h"
-#include "logo/resize.h"
+#include "logo/make_logo.h"
+#include "logo/tile_chop.h"
 #include "reduce/reduce_colors.h"
 #include "slots/extension_rule.h"
 #include "slots/same_file.h"
@@ -239,11 +239,11 @@ TEST(MessagesCli, EachRefusalIsTheCoreRefusalWordForWord)
         {"tile", {"tile", f200, out}, [&] { return TileChopRefusal(Counted(f200)); }},
         {"center", {"center", big, out}, [&] { return CenterRefusal(Counted(big)); }},
         {"center full size", {"center", f100, out}, [&] { return CenterRefusal(Counted(f100)); }},
-        {"reduce", {"reduce", small, out, "--colors", "20"}, [&] { return FewerColorsRefusal(Counted(small)); }},
+        {"reduce", {"reduce", small, out, "--colors", "20"}, [&] { return ReduceColorsRefusal(Counted(small)); }},
         {"merge colours", {"merge", f200, dir.file("l.SYS"), "--static", f100},
-         [&] { return CreateRefusal(Counted(f200), Counted(f100)); }},
+         [&] { return MakeLogoRefusal(Counted(f200), Counted(f100)); }},
         {"merge size", {"merge", f200, dir.file("l.SYS"), "--static", small},
-         [&] { return CreateRefusal(Counted(f200), Counted(small)); }},
+         [&] { return MakeLogoRefusal(Counted(f200), Counted(small)); }},
         {"merge same file", {"merge", f200, dir.file("l.SYS"), "--static", dir.path() + "/./full200.bmp"},
          [&] { return SameFileRefusal(dir.path() + "/./full200.bmp", f200); }},
         {"extension", {"tile", big, dir.file("out.png")}, [&] { return ExtensionRefusal(dir.file("out.png"), "BMP"); }},

@@ -17,6 +17,7 @@
 #include "fixtures/pictures.h"
 #include "fixtures/run_command.h"
 #include "platform/temporary_file_guard.h"
+#include "platform/test_seams.h"
 #include "settings/ini_file.h"
 
 namespace glimmerly {

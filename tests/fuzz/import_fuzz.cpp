@@ -10,6 +10,7 @@
 #include "fuzz_folder.h"
 #include "import/import_picture.h"
 #include "import/jpeg_backing_store.h"
+#include "import/test_seams.h"
 #include "platform/io_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -6,7 +6,7 @@
 
 #include "fuzz_folder.h"
 #include "logo/logo_format.h"
-#include "logo/merge.h"
+#include "logo/make_logo.h"
 #include "platform/io_error.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzz_folder.h"
-#include "logo/resize.h"
+#include "logo/tile_chop.h"
 #include "platform/io_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     glimmerly::TBitmapStuff slot;
     if (!glimmerly::ReadBitmap(source, slot) && slot.Status == glimmerly::stMustResize) {
         try {
-            glimmerly::ResizeBitmap(slot, glimmerly::fuzz::PathOf("tiled.bmp"));
+            glimmerly::TileChopBitmap(slot, glimmerly::fuzz::PathOf("tiled.bmp"));
         } catch (const glimmerly::IoError&) {
             // Pixel data shorter than the header says: reported, fine.
         }

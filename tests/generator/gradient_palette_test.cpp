@@ -45,40 +45,38 @@ constexpr std::uint32_t kGreen = ColorWord(0, 255, 0);
 constexpr std::uint32_t kBlack = ColorWord(0, 0, 0);
 constexpr std::uint32_t kWhite = ColorWord(255, 255, 255);
 
-TEST(GradientPalette, CyclicThreeColoursRoundHalfToEven)
-{
-    const ColorTable p = GradientPalette(3, 4, kRed, kBlue, kGreen);
-    // 13: 127.5 rounds to 128 and -127.5 to -128.
-    ExpectEntries(p, 10, {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {128, 127, 0}, {255, 0, 0}}, "1 -> 2 -> 3 -> 1");
-    ExpectBlack(p, 15, 245, "1 -> 2 -> 3 -> 1");
-}
+// Each gradient entry by entry from kFirstGradientEntry; every entry after
+// them up to the high system colours stays black.
+struct GradientCase {
+    const char* what;
+    int gradient;
+    int colors;
+    std::uint32_t color1, color2, color3;
+    std::vector<Rgb> entries;
+};
 
-TEST(GradientPalette, TwoColours)
+TEST(GradientPalette, EachGradientEntryByEntry)
 {
-    const ColorTable p = GradientPalette(0, 4, kBlack, kWhite, kRed);
-    ExpectEntries(p, 10, {{0, 0, 0}, {85, 85, 85}, {170, 170, 170}, {255, 255, 255}}, "1 -> 2");
-    ExpectBlack(p, 14, 245, "1 -> 2");
-}
-
-TEST(GradientPalette, ThereAndBack)
-{
-    const ColorTable p = GradientPalette(1, 8, kRed, kBlue, kGreen);
-    ExpectEntries(p, 10,
-                  {{255, 0, 0}, {170, 0, 85}, {85, 0, 170}, {0, 0, 255}, {51, 0, 204}, {102, 0, 153},
-                   {153, 0, 102}, {204, 0, 51}, {255, 0, 0}},
-                  "1 -> 2 -> 1");
-    ExpectBlack(p, 19, 245, "1 -> 2 -> 1");
-}
-
-TEST(GradientPalette, ThreeColoursEndOnTheLastUsedEntry)
-{
-    const ColorTable p = GradientPalette(2, 8, kRed, kBlue, kGreen);
-    // Colour 2 at 8 div 2 + 9 = 13, colour 3 at 8 + 9 = 17.
-    ExpectEntries(p, 10,
-                  {{255, 0, 0}, {170, 0, 85}, {85, 0, 170}, {0, 0, 255}, {0, 64, 191}, {0, 128, 127},
-                   {0, 191, 64}, {0, 255, 0}},
-                  "1 -> 2 -> 3");
-    ExpectBlack(p, 18, 245, "1 -> 2 -> 3");
+    const GradientCase cases[] = {
+        // 13: 127.5 rounds to 128 and -127.5 to -128.
+        {"1 -> 2 -> 3 -> 1", 3, 4, kRed, kBlue, kGreen,
+         {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {128, 127, 0}, {255, 0, 0}}},
+        {"1 -> 2", 0, 4, kBlack, kWhite, kRed, {{0, 0, 0}, {85, 85, 85}, {170, 170, 170}, {255, 255, 255}}},
+        {"1 -> 2 -> 1", 1, 8, kRed, kBlue, kGreen,
+         {{255, 0, 0}, {170, 0, 85}, {85, 0, 170}, {0, 0, 255}, {51, 0, 204}, {102, 0, 153}, {153, 0, 102},
+          {204, 0, 51}, {255, 0, 0}}},
+        // Colour 2 at 8 div 2 + 9 = 13, colour 3 on the last used entry, 8 + 9 = 17.
+        {"1 -> 2 -> 3", 2, 8, kRed, kBlue, kGreen,
+         {{255, 0, 0}, {170, 0, 85}, {85, 0, 170}, {0, 0, 255}, {0, 64, 191}, {0, 128, 127}, {0, 191, 64},
+          {0, 255, 0}}},
+        // An unknown gradient sets only colour 1.
+        {"no gradient", -1, 16, ColorWord(1, 2, 3), kBlue, kGreen, {{1, 2, 3}}},
+    };
+    for (const GradientCase& c : cases) {
+        const ColorTable p = GradientPalette(c.gradient, c.colors, c.color1, c.color2, c.color3);
+        ExpectEntries(p, kFirstGradientEntry, c.entries, c.what);
+        ExpectBlack(p, kFirstGradientEntry + static_cast<int>(c.entries.size()), 245, c.what);
+    }
 }
 
 // The step per entry is held as a double: in the default gradient (36
@@ -115,13 +113,6 @@ TEST(GradientPalette, SystemColoursAtBothEnds)
                        {0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255}},
                       "high system colours");
     }
-}
-
-TEST(GradientPalette, UnknownGradientSetsOnlyColourOne)
-{
-    const ColorTable p = GradientPalette(-1, 16, ColorWord(1, 2, 3), kBlue, kGreen);
-    EXPECT_EQ(At(p, 10), (Rgb{1, 2, 3}));
-    ExpectBlack(p, 11, 245, "no gradient");
 }
 
 TEST(GradientPalette, CyclicGradientsStopOnePastTheRun)

@@ -5,6 +5,7 @@
 // range; and the dialog's sample as a true 1-in-5 view of the file.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -46,62 +47,63 @@ struct Case {
     unsigned threads;
 };
 
-// Every shape, and the numbers outside the lists that a settings file can
-// bring in (no shape, no direction chosen).
-void ExpectSameAsReference(const std::vector<Case>& cases, const std::vector<int>& directions)
+void ExpectSameAsReference(int shape, const std::vector<Case>& cases, const std::vector<int>& directions)
 {
-    for (int shape = -1; shape <= kShapeCount; ++shape) {
-        for (const int direction : directions) {
-            for (const Case& c : cases) {
-                GenSettings s;
-                s.shape = shape;
-                s.direction = direction;
-                s.colors = c.colors;
-                s.width = c.width;
-                std::uint32_t expectedState = 987654321u;
-                const auto expected = ReferencePicture(s, expectedState);
-                std::uint32_t state = 987654321u;
-                EXPECT_EQ(RenderPicture(s, state, c.threads), expected)
-                    << Describe(s) << ", " << c.threads << " threads";
-                EXPECT_EQ(state, expectedState) << Describe(s);
-            }
-        }
-    }
-}
-
-TEST(RenderPicture, EveryShapeGivesThePixelByPixelBytes)
-{
-    ExpectSameAsReference({{12, 2, 1}, {36, 5, 2}, {64, 7, 0}, {8, 1, 3}}, {0, 1, -1});
-}
-
-// W plays no part in the two Mandelbrots, so this is every picture they can
-// make: the proof that the points the renderer takes as never escaping do
-// take all N steps.
-TEST(RenderPicture, BothMandelbrotsAtEveryColourCount)
-{
-    for (const int shape : {shMandelbrot, shMandelII}) {
-        for (int colors = kMinColors; colors <= kMaxColors; colors += kColorsStep) {
+    for (const int direction : directions) {
+        for (const Case& c : cases) {
             GenSettings s;
             s.shape = shape;
-            s.direction = 1;
-            s.colors = colors;
-            s.width = 1;
-            std::uint32_t state = 0;
-            const auto expected = ReferencePicture(s, state);
-            EXPECT_EQ(RenderPicture(s, state), expected) << Describe(s);
+            s.direction = direction;
+            s.colors = c.colors;
+            s.width = c.width;
+            std::uint32_t expectedState = 987654321u;
+            const auto expected = ReferencePicture(s, expectedState);
+            std::uint32_t state = 987654321u;
+            EXPECT_EQ(RenderPicture(s, state, c.threads), expected) << Describe(s) << ", " << c.threads << " threads";
+            EXPECT_EQ(state, expectedState) << Describe(s);
         }
     }
 }
 
-// Every colour count and width there is; about half a minute, so run it by
-// hand (--gtest_also_run_disabled_tests) after touching the renderers.
-TEST(RenderPicture, DISABLED_EveryColourCountAndWidth)
+// Every shape, and the numbers outside the lists that a settings file can
+// bring in (no shape chosen, one past the last): each its own test, so that
+// the test command runs them side by side.
+class EveryShape : public testing::TestWithParam<int> {};
+
+std::string ShapeTestName(const testing::TestParamInfo<int>& info)
+{
+    if (info.param < 0)
+        return "NoShapeChosen";
+    if (info.param >= kShapeCount)
+        return "ShapePastTheLast";
+    std::string name;
+    for (const char ch : kShapeNames[static_cast<std::size_t>(info.param)])
+        if (std::isalnum(static_cast<unsigned char>(ch)))
+            name += ch;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(RenderPicture, EveryShape, testing::Range(-1, kShapeCount + 1), ShapeTestName);
+
+// A few settings in each direction, including none chosen, and on several
+// thread counts.
+TEST_P(EveryShape, GivesThePixelByPixelBytesInEveryDirection)
+{
+    ExpectSameAsReference(GetParam(), {{12, 2, 1}, {36, 5, 2}, {64, 7, 0}, {8, 1, 3}}, {0, 1, -1});
+}
+
+// Every colour count and width there is: the shortcuts of the row renderer
+// (estimates in double, rounded roots in integers, the random leaps) against
+// the formulas evaluated plainly. For the two Mandelbrots, where W plays no
+// part, this is every picture they make: the proof that the points the
+// renderer takes as never escaping do take all N steps.
+TEST_P(EveryShape, GivesThePixelByPixelBytesAtEveryColourCountAndWidth)
 {
     std::vector<Case> cases;
     for (int colors = kMinColors; colors <= kMaxColors; colors += kColorsStep)
         for (int width = kMinWidth; width <= kMaxWidth; ++width)
             cases.push_back({colors, width, 0});
-    ExpectSameAsReference(cases, {1});
+    ExpectSameAsReference(GetParam(), cases, {1});
 }
 
 TEST(RoundedRoot, IsTheExtendedRoundedRootOverTheWholeRange)

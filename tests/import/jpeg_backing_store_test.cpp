@@ -21,6 +21,7 @@
 #include "fixtures/pictures.h"
 #include "import/jpeg_backing_store.h"
 #include "import/picture_decoder.h"
+#include "import/test_seams.h"
 
 namespace glimmerly {
 namespace {

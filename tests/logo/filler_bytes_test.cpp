@@ -9,7 +9,7 @@
 #include "fixtures/bmp_builder.h"
 #include "fixtures/whole_picture.h"
 #include "logo/center.h"
-#include "logo/resize.h"
+#include "logo/tile_chop.h"
 
 namespace glimmerly {
 namespace {
@@ -95,7 +95,7 @@ TEST_P(FillerBytes, TileChopRepeatsThePictureAtItsPixelWidth)
     TBitmapStuff slot;
     ASSERT_FALSE(ReadBitmap(dir.file("s.bmp"), slot));
     const ColorTable palette = slot.Palette;
-    ResizeBitmap(slot, dir.file("t.bmp"));
+    TileChopBitmap(slot, dir.file("t.bmp"));
 
     const auto actual = test::ReadBytes(dir.file("t.bmp"));
     ASSERT_EQ(actual.size(), 129078u);

@@ -13,10 +13,11 @@
 #include "fixtures/bmp_builder.h"
 #include "fixtures/child_process.h"
 #include "logo/center.h"
-#include "logo/merge.h"
-#include "logo/resize.h"
+#include "logo/make_logo.h"
+#include "logo/tile_chop.h"
 #include "platform/io_error.h"
 #include "platform/replace_file.h"
+#include "platform/test_seams.h"
 #include "reduce/reduce_colors.h"
 
 namespace glimmerly {
@@ -34,7 +35,7 @@ const Operation kOperations[] = {
     {"Tile", 160, 100,
      [](TBitmapStuff& s, const std::string& t, TBitmapStuff*& changed, TBitmapStuff&) {
          changed = &s;
-         ResizeBitmap(s, t);
+         TileChopBitmap(s, t);
      }},
     {"Center", 160, 100,
      [](TBitmapStuff& s, const std::string& t, TBitmapStuff*& changed, TBitmapStuff&) {

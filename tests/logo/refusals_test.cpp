@@ -8,8 +8,8 @@
 
 #include "fixtures/bmp_builder.h"
 #include "logo/center.h"
-#include "logo/merge.h"
-#include "logo/resize.h"
+#include "logo/make_logo.h"
+#include "logo/tile_chop.h"
 
 namespace glimmerly {
 namespace {
@@ -61,7 +61,7 @@ TEST(TileChopAndCenterRefusal, TakeOnlyWhatTheButtonsOffer)
     }
 }
 
-TEST(CreateRefusal, SizesFirstThenTheColoursTogether)
+TEST(MakeLogoRefusal, SizesFirstThenTheColoursTogether)
 {
     const TBitmapStuff none;
     const struct {
@@ -90,12 +90,12 @@ TEST(CreateRefusal, SizesFirstThenTheColoursTogether)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Said(CreateSizeRefusal(c.anim, c.stat)), c.sizes);
-        EXPECT_EQ(Said(CreateRefusal(c.anim, c.stat)), c.all);
+        EXPECT_EQ(Said(MakeLogoSizeRefusal(c.anim, c.stat)), c.sizes);
+        EXPECT_EQ(Said(MakeLogoRefusal(c.anim, c.stat)), c.all);
     }
 }
 
-TEST(CreateRefusal, IsWhatMakeLogoThrowsAndNothingIsWritten)
+TEST(MakeLogoRefusal, IsWhatMakeLogoThrowsAndNothingIsWritten)
 {
     test::TempDir dir;
     test::BmpSpec spec;
@@ -109,7 +109,7 @@ TEST(CreateRefusal, IsWhatMakeLogoThrowsAndNothingIsWritten)
     ASSERT_FALSE(ReadBitmap(dir.file("s.bmp"), stat));
     CountColors(anim);
     CountColors(stat);
-    const std::optional<std::string> refused = CreateRefusal(anim, stat);
+    const std::optional<std::string> refused = MakeLogoRefusal(anim, stat);
     ASSERT_TRUE(refused);
     TBitmapStuff logo;
     try {

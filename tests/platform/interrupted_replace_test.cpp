@@ -18,6 +18,7 @@
 #include "platform/io_error.h"
 #include "platform/replace_file.h"
 #include "platform/temporary_file_guard.h"
+#include "platform/test_seams.h"
 
 namespace glimmerly {
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/io_error.h"
 #include "platform/paths.h"
 #include "platform/replace_file.h"
+#include "platform/test_seams.h"
 
 namespace glimmerly {
 namespace {

@@ -154,7 +154,7 @@ TEST(Rgb32, EachPixelIsItsColourAtTheTickAsOpaqueRedGreenBlue)
     std::vector<std::uint32_t> out(picture.pixels.size());
     for (const std::uint64_t tick : {0u, 4u}) {
         const ColorTable colors = picture.paletteAt(tick);
-        PaintRgb32(picture, ToRgb32(colors), out);
+        test::PaintRgb32(picture, ToRgb32(colors), out);
         for (std::size_t i = 0; i < out.size(); ++i) {
             const RgbQuad& c = colors[picture.pixels[i]];
             ASSERT_EQ(out[i], 0xFF000000u | (std::uint32_t{c.rgbRed} << 16) | (std::uint32_t{c.rgbGreen} << 8) |

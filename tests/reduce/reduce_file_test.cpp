@@ -131,20 +131,20 @@ TEST(ReduceColors, AlreadyFewEnoughColorsAreStillCompactedInPopularityOrder)
     EXPECT_EQ(bytes[1078 + 300], 2);
 }
 
-TEST(FewerColorsRefusal, TakesOnlyA320x400Bitmap)
+TEST(ReduceColorsRefusal, TakesOnlyA320x400Bitmap)
 {
     TBitmapStuff slot;
-    EXPECT_EQ(FewerColorsRefusal(slot).value_or(""), "There is no bitmap to reduce");
+    EXPECT_EQ(ReduceColorsRefusal(slot).value_or(""), "There is no bitmap to reduce");
     slot.FileName = "/d/small\n.bmp";
     slot.InfoHeader.biWidth = 100;
     slot.InfoHeader.biHeight = 80;
     slot.InfoHeader.biPlanes = 1;
     slot.Status = stMustResize;
-    EXPECT_EQ(FewerColorsRefusal(slot).value_or(""),
+    EXPECT_EQ(ReduceColorsRefusal(slot).value_or(""),
               "/d/small\\n.bmp is 100x80; only 320x400 256-color bitmaps can be reduced (tile, chop or center it first)");
     for (const TBitmapStatus status : {stFullSize, stStillLogo, stAnimatedLogo}) {
         slot.Status = status;
-        EXPECT_FALSE(FewerColorsRefusal(slot)) << StatusName(status);
+        EXPECT_FALSE(ReduceColorsRefusal(slot)) << StatusName(status);
     }
 }
 

@@ -48,10 +48,6 @@ TEST(FileDialogRules, FiltersAndPatterns)
     EXPECT_EQ(ParseNameFilters("Win95 logo bitmap|*.SYS"),
               (std::vector<NameFilter>{{"Win95 logo bitmap (*.SYS)", {"*.SYS"}}}));
     EXPECT_EQ(ParseNameFilters("A|*.a;*.b|B|*.c").size(), 2u);
-    EXPECT_TRUE(MatchesPattern("logo.bmp", "*.BMP"));
-    EXPECT_TRUE(MatchesPattern("LOGO.BMP", "*.bmp"));
-    EXPECT_FALSE(MatchesPattern("logo.bmp.txt", "*.BMP"));
-    EXPECT_TRUE(MatchesPattern("a1.sys", "a?.SYS"));
 }
 
 TEST(ThumbnailPixels, SamplesTopRowFirstAndToleratesShortFiles)

@@ -65,7 +65,7 @@ TEST(CheckColors, CreateOrReduceFromTheTwoColourCounts)
         const ColorCheckView v = CheckColors(c.anim, c.stat);
         EXPECT_EQ(v.createEnabled, c.create);
         // The button is offered exactly when the merge has no refusal to give.
-        EXPECT_EQ(v.createEnabled, !CreateRefusal(c.anim, c.stat));
+        EXPECT_EQ(v.createEnabled, !MakeLogoRefusal(c.anim, c.stat));
         EXPECT_EQ(v.fewerColorsEnabled, c.fewer);
         EXPECT_EQ(v.udMax, c.bound);
         EXPECT_EQ(v.udPosition, c.bound);

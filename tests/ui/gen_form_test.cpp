@@ -17,7 +17,7 @@
 
 #include "generator/generate_file.h"
 #include "generator/random_below.h"
-#include "logo/merge.h"
+#include "logo/make_logo.h"
 #include "preview/logo_picture.h"
 #include "preview/palette_cycle.h"
 #include "rules/gen_form_rules.h"

@@ -20,8 +20,8 @@
 #include "gui_fixture.h"
 #include "fixtures/child_process.h"
 #include "logo/center.h"
-#include "logo/merge.h"
-#include "logo/resize.h"
+#include "logo/make_logo.h"
+#include "logo/tile_chop.h"
 #include "reduce/reduce_colors.h"
 #include "ui/UpDown.h"
 
@@ -72,7 +72,7 @@ TEST(PageOperations, TypicalRunMakesTheLogoTheCoreMakes)
     ASSERT_TRUE(Find<QPushButton>(*form, "btnAnimResize")->isEnabled());
 
     TBitmapStuff reference = ReadSlot(dir.file("photo.bmp"));
-    ResizeBitmap(reference, dir.file("ref_anim.bmp"));
+    TileChopBitmap(reference, dir.file("ref_anim.bmp"));
     rig.dialogs.answers.push_back(dir.file("anim.bmp"));
     Find<QPushButton>(*form, "btnAnimResize")->click();
     EXPECT_EQ(rig.dialogs.shown.back().Title, "Save tiled/chopped to 320x400");

@@ -10,6 +10,7 @@
 // recorded, or to another thread, whose handler waits for that outcome.
 #include "platform/temporary_file_guard.h"
 #include "platform/temporary_file_guard_slots.h"
+#include "platform/test_seams.h"
 
 #include <array>
 #include <cerrno>

@@ -8,6 +8,7 @@
 // handler end the program.
 #include "platform/temporary_file_guard.h"
 #include "platform/temporary_file_guard_slots.h"
+#include "platform/test_seams.h"
 
 #include <mutex>
 #include <windows.h>

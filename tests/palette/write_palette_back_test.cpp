@@ -12,7 +12,7 @@
 
 #include "fixtures/bmp_builder.h"
 #include "fixtures/child_process.h"
-#include "palette/write_palette.h"
+#include "palette/write_palette_back.h"
 #include "platform/io_error.h"
 
 namespace glimmerly {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "palette/write_palette.h"
+#include "palette/write_palette_back.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ResizeBitmap: one positioned read of at most 640 bytes per output row;
+// TileChopBitmap: one positioned read of at most 640 bytes per output row;
 // rows are written at their final places, the picture's top row first.
-#include "logo/resize.h"
+#include "logo/tile_chop.h"
 
 #include <array>
 #include <span>
@@ -13,7 +13,7 @@
 
 namespace glimmerly {
 
-void ResizeBitmap(TBitmapStuff& slot, const std::string& target)
+void TileChopBitmap(TBitmapStuff& slot, const std::string& target)
 {
     const FinishedHeaders headers = TiledHeaders(slot);
     const std::int32_t height = slot.InfoHeader.biHeight;
@@ -26,7 +26,7 @@ void ResizeBitmap(TBitmapStuff& slot, const std::string& target)
         InputFile source(slot.FileName);
         WriteBitmapHeaders(out, headers.file, headers.info, slot.Palette);
 
-        std::array<std::uint8_t, 640> sourceRow{};
+        std::array<std::uint8_t, kMaxSourceRead> sourceRow{};
         std::array<std::uint8_t, kFullWidth> outputRow{};
         std::int64_t s = height - 1;
         for (std::int64_t r = kFullHeight - 1; r >= 0;) {
@@ -64,13 +64,17 @@ std::optional<std::string> TileChopRefusal(const TBitmapStuff& slot)
 
 std::string SizeAdjustmentText(std::int32_t width, std::int32_t height)
 {
-    if (width == 320 && height == 400)
+    if (width == kFullWidth && height == kFullHeight)
         return "Size is perfect and will not be changed by Glimmerly.";
     if (DoublesHeight(width, height))
         return "Glimmerly will double the image height and tile as necessary to make a 320x400 image.";
     std::string text = "Glimmerly will halve the image width";
-    text += width < 640 ? ", tile horizontally" : width == 640 ? ", do nothing horizontally" : ", chop horizontally";
-    text += height < 400 ? ", and tile vertically" : height == 400 ? ", and do nothing vertically" : ", and chop vertically";
+    text += width < kMaxSourceRead    ? ", tile horizontally"
+            : width == kMaxSourceRead ? ", do nothing horizontally"
+                                      : ", chop horizontally";
+    text += height < kFullHeight    ? ", and tile vertically"
+            : height == kFullHeight ? ", and do nothing vertically"
+                                    : ", and chop vertically";
     text += " as necessary to make a 320x400 image.";
     return text;
 }

@@ -14,12 +14,12 @@ namespace glimmerly {
 // Writes the 320x400 version of the slot's bitmap to `target` (replacing
 // it only once the new file is complete), then points the slot at it with
 // status stFullSize. On failure (IoError) the target and the slot are as
-// they were. The caller refreshes the slot's page, which counts its colours.
-void ResizeBitmap(TBitmapStuff& slot, const std::string& target);
+// they were. The caller counts the slot's colours afresh.
+void TileChopBitmap(TBitmapStuff& slot, const std::string& target);
 
-// Why Tile/Chop does not take the slot's bitmap, or nothing: only a bitmap
-// that must be resized is tiled or chopped; a 320x400 one would be
-// squeezed to half its width. The page offers the button when this is nothing.
+// Why TileChopBitmap does not take the slot's bitmap, or nothing: only a
+// bitmap that must be resized is tiled or chopped; a 320x400 one would be
+// squeezed to half its width. The operation is offered when this is nothing.
 std::optional<std::string> TileChopRefusal(const TBitmapStuff& slot);
 
 // What tiling and chopping would do to a bitmap of this size.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Merge: the animation and static bitmaps laid over each other into one
+// MakeLogo: the animation and static bitmaps laid over each other into one
 // logo file, the animation's colours in the cycled top band of the palette,
 // the static bitmap's in the bottom band.
 #pragma once
@@ -27,13 +27,13 @@ constexpr int kFewestReducedColors = 2;
 // The entries the static bitmap may fill beside this animation's colours.
 int StaticColorRoom(const TBitmapStuff& animStuff);
 
-// Why Create cannot merge these slots, or nothing: the animation must be a
-// 320x400 256-colour bitmap, the static one empty or one too, and the two
-// together (counted) use at most 256 colours. The page offers the button
+// Why MakeLogo cannot merge these slots, or nothing: the animation must be
+// a 320x400 256-colour bitmap, the static one empty or one too, and the two
+// together (counted) use at most 256 colours. The operation is offered
 // when this is nothing; MakeLogo refuses what it refuses.
-std::optional<std::string> CreateRefusal(const TBitmapStuff& animStuff, const TBitmapStuff& statStuff);
+std::optional<std::string> MakeLogoRefusal(const TBitmapStuff& animStuff, const TBitmapStuff& statStuff);
 // Its first half, which needs no colour counts: the two bitmaps' sizes.
-std::optional<std::string> CreateSizeRefusal(const TBitmapStuff& animStuff, const TBitmapStuff& statStuff);
+std::optional<std::string> MakeLogoSizeRefusal(const TBitmapStuff& animStuff, const TBitmapStuff& statStuff);
 
 // Where the merge puts the animation's colours: every entry with pixels,
 // but `transparent` and `givenUp` (-1 for none), takes the next entry from
@@ -50,7 +50,7 @@ AnimationBand PlaceAnimationBand(const std::array<std::int32_t, 256>& pixelCount
 // `target`, `animFront` telling which lies in front, and only then rebuilds
 // `logoStuff` for it (status stAnimatedLogo, pixel counts zero). Both
 // bitmaps must be 320x400 8-bit with current counts, together using at most
-// 256 colours (std::invalid_argument with CreateRefusal's text otherwise). Throws IoError on a file
+// 256 colours (std::invalid_argument with MakeLogoRefusal's text otherwise). Throws IoError on a file
 // failure; the target and logoStuff are then unchanged.
 //
 // An animation of 256 colours alone cannot be an animated logo with all of

@@ -12,7 +12,7 @@
 #include "fixtures/bmp_builder.h"
 #include "logo/logo_format.h"
 #include "fixtures/whole_picture.h"
-#include "logo/merge.h"
+#include "logo/make_logo.h"
 
 namespace glimmerly {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The palette dialog's write-back: the animation bitmap's colour table is
+// The edited palette written back: the animation bitmap's colour table is
 // rewritten in place, and the slot takes the new colours once its file
 // holds them.
 #pragma once

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ResizeBitmap against a whole-picture reference over the sizes that show
+// TileChopBitmap against a whole-picture reference over the sizes that show
 // each mode and edge: doubling, halving, tiling, chopping, filler bytes.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "fixtures/bmp_builder.h"
 #include "fixtures/whole_picture.h"
-#include "logo/resize.h"
+#include "logo/tile_chop.h"
 #include "platform/io_error.h"
 
 namespace glimmerly {
@@ -75,7 +75,7 @@ TEST_P(TileSizes, WritesTheReferencePictureWithTheTiledHeaders)
     const ColorTable palette = slot.Palette;
 
     const std::string target = dir.file("tiled.bmp");
-    ResizeBitmap(slot, target);
+    TileChopBitmap(slot, target);
 
     test::FinishedHeader header;
     header.reserved1 = 0x1234;
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TileSizes,
                              return std::to_string(testCase.param.width) + "x" + std::to_string(testCase.param.height);
                          });
 
-TEST(ResizeBitmap, SpellsOutTheTilingOfSmallAndOddSizes)
+TEST(TileChopBitmap, SpellsOutTheTilingOfSmallAndOddSizes)
 {
     test::TempDir dir;
     struct Probe {
@@ -130,7 +130,7 @@ TEST(ResizeBitmap, SpellsOutTheTilingOfSmallAndOddSizes)
         test::WriteBmp(source, SourceSpec(p.w, p.h));
         TBitmapStuff slot;
         ASSERT_FALSE(ReadBitmap(source, slot));
-        ResizeBitmap(slot, dir.file("out.bmp"));
+        TileChopBitmap(slot, dir.file("out.bmp"));
         const StoredPicture in = test::LoadStoredPicture(source);
         const StoredPicture out = test::LoadStoredPicture(dir.file("out.bmp"));
         EXPECT_EQ(out.at(p.outColumn, p.outFromTop), in.at(p.srcColumn, p.srcFromTop)) << p.w << "x" << p.h;
@@ -138,7 +138,7 @@ TEST(ResizeBitmap, SpellsOutTheTilingOfSmallAndOddSizes)
 }
 
 // Headers may claim any width: a row is still read with one bounded read.
-TEST(ResizeBitmap, HandlesTheLargestWidthAHeaderCanClaim)
+TEST(TileChopBitmap, HandlesTheLargestWidthAHeaderCanClaim)
 {
     test::TempDir dir;
     const std::string source = dir.file("wide.bmp");
@@ -149,7 +149,7 @@ TEST(ResizeBitmap, HandlesTheLargestWidthAHeaderCanClaim)
     TBitmapStuff slot;
     ASSERT_FALSE(ReadBitmap(source, slot));
     ASSERT_EQ(slot.InfoHeader.biWidth, INT32_MAX);
-    ResizeBitmap(slot, dir.file("out.bmp"));
+    TileChopBitmap(slot, dir.file("out.bmp"));
     const auto pixels = test::ReadBytes(dir.file("out.bmp"));
     ASSERT_EQ(pixels.size(), 129078u);
     for (int x = 0; x < 320; ++x)
@@ -160,7 +160,7 @@ TEST(ResizeBitmap, HandlesTheLargestWidthAHeaderCanClaim)
     test::WriteBytes(source, bytes);
     ASSERT_FALSE(ReadBitmap(source, slot));
     try {
-        ResizeBitmap(slot, dir.file("out2.bmp"));
+        TileChopBitmap(slot, dir.file("out2.bmp"));
         FAIL() << "a read beyond the file's end went unnoticed";
     } catch (const IoError& e) {
         EXPECT_STREQ(e.what(), "Read beyond end of file");

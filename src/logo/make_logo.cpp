@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // MakeLogo: builds the logo palette and the two index maps from the slots'
 // palettes and counts, then streams one row of each input at a time.
-#include "logo/merge.h"
+#include "logo/make_logo.h"
 
 #include <array>
 #include <stdexcept>
@@ -69,7 +69,7 @@ std::string hexColor(const RgbQuad& q)
 
 int StaticColorRoom(const TBitmapStuff& animStuff) { return 256 - animStuff.ColorsPresent; }
 
-std::optional<std::string> CreateSizeRefusal(const TBitmapStuff& anim, const TBitmapStuff& stat)
+std::optional<std::string> MakeLogoSizeRefusal(const TBitmapStuff& anim, const TBitmapStuff& stat)
 {
     if (anim.Status == stEmpty)
         return "There is no animation bitmap to merge";
@@ -80,9 +80,9 @@ std::optional<std::string> CreateSizeRefusal(const TBitmapStuff& anim, const TBi
     return std::nullopt;
 }
 
-std::optional<std::string> CreateRefusal(const TBitmapStuff& anim, const TBitmapStuff& stat)
+std::optional<std::string> MakeLogoRefusal(const TBitmapStuff& anim, const TBitmapStuff& stat)
 {
-    if (auto refused = CreateSizeRefusal(anim, stat))
+    if (auto refused = MakeLogoSizeRefusal(anim, stat))
         return refused;
     if (stat.Status == stEmpty || anim.ColorsPresent + stat.ColorsPresent <= 256)
         return std::nullopt;
@@ -112,7 +112,7 @@ AnimationBand PlaceAnimationBand(const std::array<std::int32_t, 256>& pixelCount
 MakeLogoResult MakeLogo(const TBitmapStuff& animStuff, const TBitmapStuff& statStuff, bool animFront,
                         const std::string& target, TBitmapStuff& logoStuff)
 {
-    if (const auto refused = CreateRefusal(animStuff, statStuff))
+    if (const auto refused = MakeLogoRefusal(animStuff, statStuff))
         throw std::invalid_argument(*refused);
     const bool staticPresent = statStuff.Status != stEmpty;
 
