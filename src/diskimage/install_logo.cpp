@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // InstallLogo and UninstallLogo: check the logo, find the FAT volume, take
-// the image's write lock, then rename and copy through mtools.
+// the image's write lock, then rename and copy through mtools on a shadow
+// of the volume, and write what changed into the image under the journal.
 #include "diskimage/install_logo.h"
 
 #include <algorithm>
 
+#include "diskimage/change_shadow.h"
 #include "diskimage/disk_image_error.h"
 #include "diskimage/held_image.h"
 #include "diskimage/image_container.h"
@@ -106,33 +108,35 @@ FatVolume FoundVolume(const OpenedVolume& opened, int partition)
     return volume;
 }
 
-// Runs `change` under the journal with the termination signals held: on a
-// failure the bookkeeping is put back, so the image is as it was.
+// Makes `change` on a shadow of the volume, then writes it into the image
+// under the journal with the termination signals held: on a failure the
+// bookkeeping is put back, so the image is as it was.
 template <typename Change>
 void AllOrNothing(OpenedVolume& opened, const std::string& what, Change change)
 {
     ImageWriteLock& image = opened.held.image();
     const EndSignalsHeld signalsHeld;
-    InstallJournal journal(image, opened.held.path(), what, VolumeBookkeeping(image, opened.volume));
+    const ChangeShadow shadow(image, opened.volume);
     try {
-        change();
-        journal.commit();
+        change(FatRootFolder(opened.volume, shadow.fd()));
     } catch (const DiskImageError& failed) {
-        try {
-            journal.rollBack();
-        } catch (const IoError& e) {
-            throw DiskImageError(std::string(failed.what()) + ". Putting the image back failed too (" + e.what() +
-                                 "); the journal " + JournalPathFor(opened.held.path()) +
-                                 " is kept, and the next install or uninstall puts it back.");
-        }
         throw DiskImageError(std::string(failed.what()) + ". The image is as it was.");
+    } catch (const IoError& failed) {
+        throw DiskImageError(ShownName(opened.held.path()) + ": " + failed.what() + ". The image is as it was.");
+    }
+    InstallJournal journal(image, opened.held.path(), opened.held.identity(), what, shadow);
+    try {
+        journal.apply();
+        journal.commit();
     } catch (const IoError& failed) {
         try {
             journal.rollBack();
-        } catch (const IoError&) {
-            throw;  // the journal stays for the next run
+        } catch (const IoError& e) {
+            throw DiskImageError(ShownName(opened.held.path()) + ": " + failed.what() + ". Putting the image back failed too (" +
+                                 e.what() + "); the journal " + ShownName(journal.path()) +
+                                 " is kept, and the next install or uninstall puts it back.");
         }
-        throw DiskImageError(opened.held.path() + ": " + failed.what() + ". The image is as it was.");
+        throw DiskImageError(ShownName(opened.held.path()) + ": " + failed.what() + ". The image is as it was.");
     }
 }
 
@@ -234,11 +238,11 @@ LogoInstallResult InstallLogo(const std::string& logoPath, const std::string& im
             result.backupName = backups[static_cast<std::size_t>(newest + 1)];
         }
         const std::string temporary = TemporaryName(present, name);
-        AllOrNothing(opened, "install of " + name, [&] {
-            folder.copyIn(logo, temporary, name);
+        AllOrNothing(opened, "install of " + name, [&](const FatRootFolder& shadow) {
+            shadow.copyIn(logo, temporary, name);
             if (replacing)
-                folder.rename(name, result.backupName);
-            folder.rename(temporary, name);
+                shadow.rename(name, result.backupName);
+            shadow.rename(temporary, name);
         });
     } catch (const DiskImageError& e) {
         throw DiskImageError(WithNote(result.undone, e.what()));
@@ -266,11 +270,11 @@ LogoUninstallResult UninstallLogo(const std::string& imagePath, const LogoInstal
         if (!installed && result.restoredFrom.empty())
             throw DiskImageError("There is no " + result.fileName + " on " + result.volume.where() + " of " +
                                  ShownName(imagePath) + ", and no backup of it to put back");
-        AllOrNothing(opened, "uninstall of " + result.fileName, [&] {
+        AllOrNothing(opened, "uninstall of " + result.fileName, [&](const FatRootFolder& shadow) {
             if (installed)
-                folder.remove(result.fileName);
+                shadow.remove(result.fileName);
             if (!result.restoredFrom.empty())
-                folder.rename(result.restoredFrom, result.fileName);
+                shadow.rename(result.restoredFrom, result.fileName);
         });
     } catch (const DiskImageError& e) {
         throw DiskImageError(WithNote(result.undone, e.what()));
