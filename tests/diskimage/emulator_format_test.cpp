@@ -22,12 +22,16 @@
 #include <thread>
 #include <unistd.h>
 
+#include "diskimage/change_shadow.h"
 #include "diskimage/disk_image_error.h"
 #include "diskimage/emulator_image.h"
 #include "diskimage/fat_volume.h"
+#include "diskimage/held_image.h"
+#include "diskimage/image_container.h"
 #include "diskimage/install_journal.h"
 #include "diskimage/install_logo.h"
 #include "diskimage/install_question.h"
+#include "diskimage/mtools.h"
 #include "fixtures/bmp_builder.h"
 #include "fixtures/disk_images.h"
 #include "fixtures/emulator_probe.h"
@@ -476,9 +480,10 @@ int InstallSignalledMidChange(const TempDir& dir, const std::string& logo, const
     return status;
 }
 
-// glimmerly-cli install killed by SIGKILL in the middle of the change: the
-// next install finds the journal beside the image and undoes it first.
-TEST_F(EmulatorImage, SigkillMidInstallIntoQcow2IsUndoneByTheNextInstall)
+// glimmerly-cli install killed by SIGKILL in the middle of the change, which
+// is then being made on the shadow: the image is untouched, no journal is
+// left, and the next install goes through.
+TEST_F(EmulatorImage, SigkillMidInstallIntoQcow2LeavesItForTheNextInstall)
 {
     const TestVolume raw = RawDisk("raw.img");
     const std::string image = dir_.file("killed.qcow2");
@@ -486,7 +491,7 @@ TEST_F(EmulatorImage, SigkillMidInstallIntoQcow2IsUndoneByTheNextInstall)
     MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw.image, image});
     const int status = InstallSignalledMidChange(dir_, logo, image, SIGKILL);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-    ASSERT_TRUE(std::filesystem::exists(JournalPathFor(image)));
+    EXPECT_FALSE(std::filesystem::exists(JournalPathFor(image)));
 
     // The helpers end once their parent is gone; a mount they had no time
     // to take down is the next install's to clear away.
@@ -499,13 +504,37 @@ TEST_F(EmulatorImage, SigkillMidInstallIntoQcow2IsUndoneByTheNextInstall)
     EXPECT_FALSE(running());
 
     const LogoInstallResult result = InstallLogo(logo, image, {});
-    EXPECT_NE(result.message().find("An interrupted install of LOGO.SYS on " + image + " was undone"), std::string::npos)
-        << result.message();
+    EXPECT_EQ(result.message().find("was undone"), std::string::npos) << result.message();
     EXPECT_EQ(LeftOver(scratch_), std::vector<std::string>{});
     ExpectInstalled(image, logo, "killed");
     const auto names = RootNames(RawOf(image, "names.img"));
     EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("LOGO.", 0) == 0; }), 1)
         << "only the one LOGO.SYS, no half-made file beside it";
+}
+
+// A journal left by a change cut short while it was written into a qcow2
+// image (through qemu-nbd and nbdfuse) is played back by the next install.
+TEST_F(EmulatorImage, AJournalLeftOnQcow2IsUndoneByTheNextInstall)
+{
+    const TestVolume raw = RawDisk("raw.img");
+    const std::string image = dir_.file("left.qcow2");
+    const std::string logo = WriteSeededLogo(dir_, "logo.sys", 3);
+    MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw.image, image});
+    {
+        HeldImage held(image);
+        const FatVolume found = FindFatVolume(HeldImageBytes(held.image(), image), 0);
+        const ChangeShadow shadow(held.image(), found);
+        FatRootFolder(found, shadow.fd()).copyIn(SomeBytes(20000, 4), "HALF.NEW", "HALF.NEW");
+        InstallJournal journal(held.image(), image, held.identity(), "install of LOGO.SYS", shadow);
+        journal.apply();
+    }
+    ASSERT_TRUE(std::filesystem::exists(JournalPathFor(image)));
+    const LogoInstallResult result = InstallLogo(logo, image, {});
+    EXPECT_NE(result.message().find("An interrupted install of LOGO.SYS on " + image + " was undone"), std::string::npos)
+        << result.message();
+    ExpectInstalled(image, logo, "left");
+    const auto names = RootNames(RawOf(image, "names.img"));
+    EXPECT_EQ(std::count(names.begin(), names.end(), "HALF.NEW"), 0) << "the half-made file is gone";
 }
 
 // SIGTERM, SIGINT or SIGHUP in the middle of an install: the change is

@@ -208,9 +208,9 @@ std::string KilledAt(const Story& story, const std::string& folder, std::uint64_
 {
     const std::string at = "killed at call " + std::to_string(n) + ": ";
     const std::string work = folder + "/work.img";
-    const std::string journal = JournalPathFor(work);
     std::filesystem::remove(work);
     const TestVolume volume = CopyImage(story.original, work);
+    const std::string journal = JournalPathFor(work);
     const int signal = story.what.signal;
     const KilledRun killed = RunCliKilledAt(folder, ChangeArgs(story, work), n, signal);
     if (signal == SIGKILL && (killed.calls != n || killed.signal != SIGKILL))
