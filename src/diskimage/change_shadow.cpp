@@ -7,6 +7,8 @@
 #include "diskimage/change_shadow.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 #include <set>
 
@@ -18,132 +20,138 @@ namespace {
 
 // FAT32's root folder is at most as long as any FAT folder: 65536 entries.
 constexpr std::int64_t kLongestFolder = 65536 * 32;
+// The bookkeeping is read in pieces of this size: the FATs of a large FAT32
+// volume are megabytes, and each byte is best touched once.
+constexpr std::int64_t kPiece = 1 << 20;
 
-std::uint32_t FatEntry(const std::vector<std::uint8_t>& fat, const std::string& type, std::int64_t cluster)
+// Entry `cluster` of a FAT of `type` held in `fat`.
+std::uint32_t FatEntry(std::span<const std::uint8_t> fat, const std::string& type, std::int64_t cluster)
 {
     const auto c = static_cast<std::size_t>(cluster);
+    const auto b = [&](std::size_t at) { return static_cast<std::uint32_t>(fat[at]); };
     if (type == "FAT12") {
         const std::size_t at = c + c / 2;
-        const std::uint32_t v = static_cast<std::uint32_t>(fat[at]) | static_cast<std::uint32_t>(fat[at + 1]) << 8;
+        const std::uint32_t v = b(at) | b(at + 1) << 8;
         return (c & 1) != 0 ? v >> 4 : v & 0xFFF;
     }
     if (type == "FAT16")
-        return static_cast<std::uint32_t>(fat[2 * c]) | static_cast<std::uint32_t>(fat[2 * c + 1]) << 8;
-    const std::size_t at = 4 * c;
-    return (static_cast<std::uint32_t>(fat[at]) | static_cast<std::uint32_t>(fat[at + 1]) << 8 |
-            static_cast<std::uint32_t>(fat[at + 2]) << 16 | static_cast<std::uint32_t>(fat[at + 3]) << 24) &
-           0x0FFFFFFFu;
+        return b(2 * c) | b(2 * c + 1) << 8;
+    return (b(4 * c) | b(4 * c + 1) << 8 | b(4 * c + 2) << 16 | b(4 * c + 3) << 24) & 0x0FFFFFFFu;
 }
 
-JournalRegion ReadRegion(const ImageWriteLock& image, std::int64_t offset, std::int64_t length)
-{
-    JournalRegion region;
-    region.offset = offset;
-    region.bytes.resize(static_cast<std::size_t>(length));
-    image.readAt(offset, region.bytes);
-    return region;
-}
+// Entries of a FAT32 volume's first FAT, read from the image a sector at a
+// time as asked for (an entry never straddles two sectors).
+class Fat32Reader {
+public:
+    Fat32Reader(const ImageWriteLock& image, const FatVolume& volume)
+        : image_(image), fatStart_(volume.offset + volume.fat.reservedSectors * kJournalSector)
+    {
+    }
+    std::uint32_t entry(std::int64_t cluster)
+    {
+        constexpr std::int64_t kPerSector = kJournalSector / 4;
+        if (cluster / kPerSector != loaded_) {
+            loaded_ = cluster / kPerSector;
+            image_.readAt(fatStart_ + loaded_ * kJournalSector, sector_);
+        }
+        return FatEntry(sector_, "FAT32", cluster % kPerSector);
+    }
 
-bool AllZero(const std::vector<std::uint8_t>& bytes)
+private:
+    const ImageWriteLock& image_;
+    std::int64_t fatStart_;
+    std::int64_t loaded_ = -1;
+    std::array<std::uint8_t, kJournalSector> sector_{};
+};
+
+bool AllZero(std::span<const std::uint8_t> bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
 }
 
 }  // namespace
 
-std::vector<JournalRegion> VolumeBookkeeping(const ImageWriteLock& image, const FatVolume& volume)
+std::vector<JournalRange> VolumeBookkeeping(const ImageWriteLock& image, const FatVolume& volume)
 {
     const FatBootSector& fat = volume.fat;
     const std::int64_t sector = fat.bytesPerSector;
-    std::vector<JournalRegion> regions;
     if (fat.fatType != "FAT32") {
         // Boot sector, reserved sectors, the FATs and the fixed root folder lie end to end.
-        regions.push_back(ReadRegion(image, volume.offset, fat.firstDataSector * sector));
-        return regions;
+        return {{volume.offset, fat.firstDataSector * sector}};
     }
-    regions.push_back(ReadRegion(image, volume.offset, (fat.reservedSectors + fat.fatCount * fat.fatSectors) * sector));
-    const std::vector<std::uint8_t> firstFat(
-        regions.front().bytes.begin() + static_cast<std::ptrdiff_t>(fat.reservedSectors * sector),
-        regions.front().bytes.begin() + static_cast<std::ptrdiff_t>((fat.reservedSectors + fat.fatSectors) * sector));
+    std::vector<JournalRange> ranges = {{volume.offset, (fat.reservedSectors + fat.fatCount * fat.fatSectors) * sector}};
+    Fat32Reader fatReader(image, volume);
     const std::int64_t dataStart = volume.offset + fat.firstDataSector * sector;
     std::int64_t cluster = fat.rootCluster;
     for (std::int64_t steps = 0;; ++steps) {
         if (cluster < 2 || cluster >= fat.clusterCount + 2 || steps > fat.clusterCount)
             throw DiskImageError(DamagedImageMessage(
                 volume.imagePath, "the chain of clusters of the root folder of " + volume.where() + " is broken"));
-        if ((steps + 1) * fat.clusterBytes > kLongestFolder + fat.clusterBytes)
+        if (steps * fat.clusterBytes > kLongestFolder)
             throw DiskImageError(DamagedImageMessage(
                 volume.imagePath, "the root folder of " + volume.where() + " is longer than a FAT folder can be"));
-        regions.push_back(ReadRegion(image, dataStart + (cluster - 2) * fat.clusterBytes, fat.clusterBytes));
-        const std::uint32_t next = FatEntry(firstFat, "FAT32", cluster);
+        ranges.push_back({dataStart + (cluster - 2) * fat.clusterBytes, fat.clusterBytes});
+        const std::uint32_t next = fatReader.entry(cluster);
         if (next >= 0x0FFFFFF8u)
             break;
         cluster = next;
     }
-    std::sort(regions.begin() + 1, regions.end(),
-              [](const JournalRegion& a, const JournalRegion& b) { return a.offset < b.offset; });
-    for (std::size_t i = 1; i < regions.size(); ++i)
-        if (regions[i].offset == regions[i - 1].offset)
+    std::sort(ranges.begin() + 1, ranges.end(),
+              [](const JournalRange& a, const JournalRange& b) { return a.offset < b.offset; });
+    for (std::size_t i = 1; i < ranges.size(); ++i)
+        if (ranges[i].offset == ranges[i - 1].offset)
             throw DiskImageError(DamagedImageMessage(
                 volume.imagePath, "the chain of clusters of the root folder of " + volume.where() + " is broken"));
-    return regions;
-}
-
-std::uint64_t BookkeepingSumNow(const ImageWriteLock& image, const std::vector<JournalRegion>& regions)
-{
-    BookkeepingSum sum;
-    std::vector<std::uint8_t> buf;
-    for (const JournalRegion& r : regions) {
-        buf.resize(r.bytes.size());
-        image.readAt(r.offset, buf);
-        sum.add(buf);
-    }
-    return sum.value();
+    return ranges;
 }
 
 ChangeShadow::ChangeShadow(const ImageWriteLock& image, const FatVolume& volume)
     : volume_(volume), bookkeeping_(VolumeBookkeeping(image, volume)), file_(image.size())
 {
-    BookkeepingSum sum;
-    for (const JournalRegion& r : bookkeeping_) {
-        file_.writeAt(r.offset, r.bytes);
-        sum.add(r.bytes);
+    for (const JournalRange& r : bookkeeping_) {
+        std::vector<std::uint8_t>& bytes = before_.emplace_back(static_cast<std::size_t>(r.length));
+        image.readAt(r.offset, bytes);
+        file_.writeAt(r.offset, bytes);
     }
-    sum_ = sum.value();
 }
 
-std::vector<ShadowWrite> ChangeShadow::bookkeepingWrites() const
+ShadowChanges ChangeShadow::changes() const
 {
-    std::vector<ShadowWrite> writes;
+    ShadowChanges changes;
+    BookkeepingSum rest;
     std::vector<std::uint8_t> now;
-    for (const JournalRegion& r : bookkeeping_) {
-        now.resize(r.bytes.size());
-        file_.readAt(r.offset, now);
-        const std::size_t sectors = r.bytes.size() / kJournalSector;
-        for (std::size_t s = 0; s < sectors;) {
-            const auto differs = [&](std::size_t i) {
-                return !std::equal(r.bytes.begin() + static_cast<std::ptrdiff_t>(i * kJournalSector),
-                                   r.bytes.begin() + static_cast<std::ptrdiff_t>((i + 1) * kJournalSector),
-                                   now.begin() + static_cast<std::ptrdiff_t>(i * kJournalSector));
-            };
-            if (!differs(s)) {
-                ++s;
-                continue;
+    for (std::size_t i = 0; i < bookkeeping_.size(); ++i) {
+        const JournalRange& r = bookkeeping_[i];
+        const std::vector<std::uint8_t>& was = before_[i];
+        // A run of rewritten sectors stays inside one range of the bookkeeping.
+        const std::size_t rangeFirst = changes.bookkeeping.size();
+        std::size_t same = 0;  // where the run of unchanged sectors not yet summed starts
+        for (std::int64_t piece = 0; piece < r.length; piece += kPiece) {
+            const auto n = static_cast<std::size_t>(std::min(kPiece, r.length - piece));
+            now.resize(n);
+            file_.readAt(r.offset + piece, now);
+            for (std::size_t s = 0; s < n; s += kJournalSector) {
+                const std::size_t at = static_cast<std::size_t>(piece) + s;
+                if (std::memcmp(was.data() + at, now.data() + s, kJournalSector) == 0)
+                    continue;
+                rest.add(std::span(was).subspan(same, at - same));
+                same = at + kJournalSector;
+                const std::int64_t offset = r.offset + static_cast<std::int64_t>(at);
+                std::vector<ShadowWrite>& writes = changes.bookkeeping;
+                if (writes.size() == rangeFirst ||
+                    writes.back().offset + static_cast<std::int64_t>(writes.back().before.size()) != offset)
+                    writes.push_back({offset, {}, {}});
+                writes.back().before.insert(writes.back().before.end(), was.begin() + static_cast<std::ptrdiff_t>(at),
+                                            was.begin() + static_cast<std::ptrdiff_t>(at + kJournalSector));
+                writes.back().after.insert(writes.back().after.end(), now.begin() + static_cast<std::ptrdiff_t>(s),
+                                           now.begin() + static_cast<std::ptrdiff_t>(s + kJournalSector));
             }
-            std::size_t end = s + 1;
-            while (end < sectors && differs(end))
-                ++end;
-            ShadowWrite w;
-            w.offset = r.offset + static_cast<std::int64_t>(s) * kJournalSector;
-            const auto from = static_cast<std::ptrdiff_t>(s * kJournalSector);
-            const auto to = static_cast<std::ptrdiff_t>(end * kJournalSector);
-            w.before.assign(r.bytes.begin() + from, r.bytes.begin() + to);
-            w.after.assign(now.begin() + from, now.begin() + to);
-            writes.push_back(std::move(w));
-            s = end;
         }
+        rest.add(std::span(was).subspan(same));
     }
-    return writes;
+    changes.restSum = rest.value();
+    changes.data = dataWrites();
+    return changes;
 }
 
 std::vector<ShadowWrite> ChangeShadow::dataWrites() const
@@ -152,10 +160,10 @@ std::vector<ShadowWrite> ChangeShadow::dataWrites() const
     const std::int64_t dataStart = volume_.offset + fat.firstDataSector * kJournalSector;
     const std::int64_t volumeEnd = volume_.offset + fat.totalSectors * kJournalSector;
     const std::int64_t clusterEnd = dataStart + fat.clusterCount * fat.clusterBytes;
-    const std::vector<std::uint8_t>& head = bookkeeping_.front().bytes;
-    const std::vector<std::uint8_t> firstFat(
-        head.begin() + static_cast<std::ptrdiff_t>(fat.reservedSectors * kJournalSector),
-        head.begin() + static_cast<std::ptrdiff_t>((fat.reservedSectors + fat.fatSectors) * kJournalSector));
+    // The first FAT as it was, from the bookkeeping read.
+    const std::span<const std::uint8_t> firstFat = std::span(before_.front()).subspan(
+        static_cast<std::size_t>(fat.reservedSectors * kJournalSector),
+        static_cast<std::size_t>(fat.fatSectors * kJournalSector));
     const auto refuse = [&](std::int64_t offset) {
         return DiskImageError("Cannot make the change in " + ShownName(volume_.imagePath) + ": mtools wrote at offset " +
                               std::to_string(offset) + ", outside what the change may touch on " + volume_.where() +
@@ -164,11 +172,11 @@ std::vector<ShadowWrite> ChangeShadow::dataWrites() const
     // The next place from `at` where the kind of byte changes.
     const auto nextEdge = [&](std::int64_t at) {
         std::int64_t edge = std::numeric_limits<std::int64_t>::max();
-        for (const JournalRegion& r : bookkeeping_) {
+        for (const JournalRange& r : bookkeeping_) {
             if (r.offset > at)
                 edge = std::min(edge, r.offset);
-            else if (at < r.offset + static_cast<std::int64_t>(r.bytes.size()))
-                edge = std::min(edge, r.offset + static_cast<std::int64_t>(r.bytes.size()));
+            else if (at < r.offset + r.length)
+                edge = std::min(edge, r.offset + r.length);
         }
         for (const std::int64_t e : {dataStart, clusterEnd, volumeEnd})
             if (e > at)
@@ -178,9 +186,8 @@ std::vector<ShadowWrite> ChangeShadow::dataWrites() const
         return edge;
     };
     const auto inBookkeeping = [&](std::int64_t at) {
-        return std::any_of(bookkeeping_.begin(), bookkeeping_.end(), [&](const JournalRegion& r) {
-            return at >= r.offset && at < r.offset + static_cast<std::int64_t>(r.bytes.size());
-        });
+        return std::any_of(bookkeeping_.begin(), bookkeeping_.end(),
+                           [&](const JournalRange& r) { return at >= r.offset && at < r.offset + r.length; });
     };
     std::set<std::int64_t> filled;  // free clusters the change wrote into
     std::vector<std::uint8_t> piece;

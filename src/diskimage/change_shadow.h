@@ -18,15 +18,10 @@
 
 namespace glimmerly {
 
-struct JournalRegion {
-    std::int64_t offset = 0;  // in the image
-    std::vector<std::uint8_t> bytes;
-};
-
-// The byte ranges of the image a change of the root folder may write, read
-// as they are now. Throws DiskImageError when FAT32's root folder chain is
-// broken, or longer than a FAT folder can be.
-std::vector<JournalRegion> VolumeBookkeeping(const ImageWriteLock& image, const FatVolume& volume);
+// The byte ranges of the image a change of the root folder may write, in
+// order. Throws DiskImageError when FAT32's root folder chain is broken, or
+// longer than a FAT folder can be.
+std::vector<JournalRange> VolumeBookkeeping(const ImageWriteLock& image, const FatVolume& volume);
 
 // One run of sectors the change writes: `before` empty for free clusters
 // the change fills (nothing needs them back).
@@ -34,6 +29,13 @@ struct ShadowWrite {
     std::int64_t offset = 0;
     std::vector<std::uint8_t> before;
     std::vector<std::uint8_t> after;
+};
+
+// What the change made on a shadow writes into the image.
+struct ShadowChanges {
+    std::vector<ShadowWrite> bookkeeping;  // the sectors of the bookkeeping that differ, in order
+    std::vector<ShadowWrite> data;         // the free clusters it filled
+    std::uint64_t restSum = 0;             // BookkeepingSum of the bookkeeping outside `bookkeeping`
 };
 
 class ChangeShadow {
@@ -45,27 +47,21 @@ public:
     // The descriptor mtools is given in place of the image's.
     int fd() const { return file_.fd(); }
     const FatVolume& volume() const { return volume_; }
-    // The bookkeeping as it was read.
-    const std::vector<JournalRegion>& bookkeeping() const { return bookkeeping_; }
-    // A sum of all of it, as it was read.
-    std::uint64_t bookkeepingSum() const { return sum_; }
+    const std::vector<JournalRange>& bookkeeping() const { return bookkeeping_; }
 
-    // What the change made on the shadow writes into the image: the
-    // bookkeeping sectors that differ, then the free clusters it filled.
-    // Throws DiskImageError when the shadow was written anywhere else (a
-    // cluster in use, outside the volume): the change would need bytes the
-    // shadow does not hold, and is refused.
-    std::vector<ShadowWrite> bookkeepingWrites() const;
-    std::vector<ShadowWrite> dataWrites() const;
+    // What the change made on the shadow writes into the image. Throws
+    // DiskImageError when the shadow was written anywhere else (a cluster
+    // in use, outside the volume): the change would need bytes the shadow
+    // does not hold, and is refused.
+    ShadowChanges changes() const;
 
 private:
+    std::vector<ShadowWrite> dataWrites() const;
+
     FatVolume volume_;
-    std::vector<JournalRegion> bookkeeping_;
-    std::uint64_t sum_ = 0;
+    std::vector<JournalRange> bookkeeping_;
+    std::vector<std::vector<std::uint8_t>> before_;  // each range's bytes as they were read
     MemoryFile file_;
 };
-
-// A sum, as ChangeShadow::bookkeepingSum gives, of `regions` read from `image` now.
-std::uint64_t BookkeepingSumNow(const ImageWriteLock& image, const std::vector<JournalRegion>& regions);
 
 }  // namespace glimmerly

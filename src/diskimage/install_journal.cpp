@@ -363,9 +363,21 @@ std::string OldJournalPathFor(const std::string& imagePath)
 
 InstallJournal::InstallJournal(ImageWriteLock& image, const std::string& imagePath, const FileIdentity& identity,
                                const std::string& what, const ChangeShadow& shadow)
-    : image_(image), path_(JournalFileFor(identity)), bookkeeping_(shadow.bookkeepingWrites()),
-      data_(shadow.dataWrites())
+    : image_(image), path_(JournalFileFor(identity))
 {
+    ShadowChanges changes = shadow.changes();
+    // Another program that wrote into the sectors we rewrite while the
+    // change was made on the shadow would lose its work to ours.
+    std::vector<std::uint8_t> now;
+    for (const ShadowWrite& w : changes.bookkeeping) {
+        now.resize(w.before.size());
+        image.readAt(w.offset, now);
+        if (now != w.before)
+            throw DiskImageError("Another program wrote into " + ShownName(imagePath) +
+                                 " while the change was being prepared. Nothing was written; try again once it is done.");
+    }
+    bookkeeping_ = std::move(changes.bookkeeping);
+    data_ = std::move(changes.data);
     const FatVolume& volume = shadow.volume();
     JournalContents c;
     c.device = identity.device;
@@ -374,29 +386,8 @@ InstallJournal::InstallJournal(ImageWriteLock& image, const std::string& imagePa
     c.volumeOffset = volume.offset;
     c.volumeBytes = volume.fat.totalSectors * kJournalSector;
     c.what = what;
-    for (const JournalRegion& r : shadow.bookkeeping())
-        c.bookkeeping.push_back({r.offset, static_cast<std::int64_t>(r.bytes.size())});
-    BookkeepingSum rest;
-    std::size_t next = 0;
-    for (const JournalRegion& r : shadow.bookkeeping()) {
-        const std::int64_t end = r.offset + static_cast<std::int64_t>(r.bytes.size());
-        std::int64_t at = r.offset;
-        while (at < end) {
-            std::int64_t stop = end;
-            if (next < bookkeeping_.size() && bookkeeping_[next].offset < end) {
-                const ShadowWrite& w = bookkeeping_[next];
-                if (w.offset <= at) {
-                    at = w.offset + static_cast<std::int64_t>(w.before.size());
-                    ++next;
-                    continue;
-                }
-                stop = w.offset;
-            }
-            rest.add(std::span(r.bytes).subspan(static_cast<std::size_t>(at - r.offset), static_cast<std::size_t>(stop - at)));
-            at = stop;
-        }
-    }
-    c.restSum = rest.value();
+    c.bookkeeping = shadow.bookkeeping();
+    c.restSum = changes.restSum;
     for (const ShadowWrite& w : bookkeeping_) {
         JournalRestore restore;
         restore.offset = w.offset;
@@ -408,11 +399,6 @@ InstallJournal::InstallJournal(ImageWriteLock& image, const std::string& imagePa
     if (const std::string problem = JournalProblem(c); !problem.empty())
         throw DiskImageError("Cannot journal the change in " + ShownName(imagePath) + ": " + problem +
                              ". Nothing was written.");
-    // Another program that wrote into the bookkeeping while the change was
-    // made on the shadow would lose its work to ours.
-    if (BookkeepingSumNow(image, shadow.bookkeeping()) != shadow.bookkeepingSum())
-        throw DiskImageError("Another program wrote into " + ShownName(imagePath) +
-                             " while the change was being prepared. Nothing was written; try again once it is done.");
     // The journal holds the image's own sectors: no one may read it who
     // may not read the image.
     try {

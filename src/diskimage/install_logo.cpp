@@ -149,20 +149,6 @@ int NewestBackup(const std::vector<std::string>& present, const std::vector<std:
     return -1;
 }
 
-// A free 8.3 name to write the new file under before it takes its place:
-// LOGO.NEW, else LOGO.N01...
-std::string TemporaryName(const std::vector<std::string>& present, const std::string& name)
-{
-    const std::string stem = name.substr(0, name.find('.'));
-    for (int i = 0; i <= kMaxNumberedBackups; ++i) {
-        const std::string candidate =
-            stem + (i == 0 ? std::string(".NEW") : std::string(".N") + (i < 10 ? "0" : "") + std::to_string(i));
-        if (!Contains(present, candidate))
-            return candidate;
-    }
-    return stem + ".NEW";  // a root folder this full is refused by mcopy in our words
-}
-
 }  // namespace
 
 std::string LogoInstallResult::message() const
@@ -237,12 +223,12 @@ LogoInstallResult InstallLogo(const std::string& logoPath, const std::string& im
                                      "; delete or move some of the backups first. Nothing was written.");
             result.backupName = backups[static_cast<std::size_t>(newest + 1)];
         }
-        const std::string temporary = TemporaryName(present, name);
+        // On the shadow no step is seen half made, so the file is written
+        // under its own name once the old one is out of the way.
         AllOrNothing(opened, "install of " + name, [&](const FatRootFolder& shadow) {
-            shadow.copyIn(logo, temporary, name);
             if (replacing)
                 shadow.rename(name, result.backupName);
-            shadow.rename(temporary, name);
+            shadow.copyIn(logo, name, name);
         });
     } catch (const DiskImageError& e) {
         throw DiskImageError(WithNote(result.undone, e.what()));

@@ -439,11 +439,10 @@ TEST_F(EmulatorImage, AConnectionRefusedBeforeQemuListensIsTriedAgain)
     EXPECT_EQ(LeftOver(scratch_), std::vector<std::string>{});
 }
 
-// Starts glimmerly-cli install in a process group of its own, with an mren
+// Starts glimmerly-cli install in a process group of its own, with an mcopy
 // on its PATH that first leaves the file `marker` and waits a while: the
-// logo is then copied into the image under its temporary name and the
-// journal is whole, and the renames are still to come. Sends `signal` once
-// the marker is there and returns the wait status.
+// image is held and mounted, and the change is being made on its shadow.
+// Sends `signal` once the marker is there and returns the wait status.
 int InstallSignalledMidChange(const TempDir& dir, const std::string& logo, const std::string& image, int signal)
 {
     const std::string slow = dir.file("slow-mtools");
@@ -451,10 +450,10 @@ int InstallSignalledMidChange(const TempDir& dir, const std::string& logo, const
     std::filesystem::create_directories(slow);
     std::filesystem::remove(marker);
     {
-        std::ofstream script(slow + "/mren");
-        script << "#!/bin/sh\n: > '" << marker << "'\nsleep 1\nexec /usr/bin/mren \"$@\"\n";
+        std::ofstream script(slow + "/mcopy");
+        script << "#!/bin/sh\n: > '" << marker << "'\nsleep 1\nexec /usr/bin/mcopy \"$@\"\n";
     }
-    std::filesystem::permissions(slow + "/mren", std::filesystem::perms::owner_all);
+    std::filesystem::permissions(slow + "/mcopy", std::filesystem::perms::owner_all);
     const std::string path = slow + ":" + std::getenv("PATH");
     const std::string cli = CliPath();
     const pid_t pid = ::fork();
@@ -476,7 +475,7 @@ int InstallSignalledMidChange(const TempDir& dir, const std::string& logo, const
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_TRUE(sent) << "the install never reached its renames";
+    EXPECT_TRUE(sent) << "the install never reached its copy";
     return status;
 }
 
