@@ -160,8 +160,9 @@ ParsedJournal ParseJournal(std::span<const std::uint8_t> bytes)
     ParsedJournal parsed;
     if (bytes.size() < kMarkSize) {
         // Empty, or the mark itself cut short.
-        parsed.reading = std::memcmp(bytes.data(), kMark, bytes.size()) == 0 ? JournalReading::CutShort
-                                                                             : JournalReading::OtherKind;
+        parsed.reading = bytes.empty() || std::memcmp(bytes.data(), kMark, bytes.size()) == 0
+                             ? JournalReading::CutShort
+                             : JournalReading::OtherKind;
         return parsed;
     }
     if (std::memcmp(bytes.data(), kMark, kMarkSize) != 0) {
