@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,9 @@
 #include "fixtures/child_process.h"
 #include "fixtures/disk_images.h"
 #include "platform/text.h"
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 namespace glimmerly::test {
 namespace {
@@ -345,6 +349,78 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"OneTebibyteSparse", Planted::OneTebibyte, "more than any journal of that volume can be"},
                       HostileCase{"EscapesInItsText", Planted::EscapesInText, "characters no journal of ours writes"}),
     [](const ::testing::TestParamInfo<HostileCase>& p) { return std::string(p.param.label); });
+
+// The reader on bytes alone, each field that can lie: what each reading is,
+// and that a count or length beyond the bytes there is refused without
+// taking memory for it.
+TEST(ParseJournal, TellsWholeCutShortForeignAndHostileApart)
+{
+    JournalContents whole;
+    whole.device = 1;
+    whole.inode = 2;
+    whole.diskSize = 4 * 1024 * 1024;
+    whole.volumeOffset = 512;
+    whole.volumeBytes = whole.diskSize - 512;
+    whole.what = "install of LOGO.SYS";
+    whole.bookkeeping = {{512, 64 * 512}};
+    whole.restores = {{1024, std::vector<std::uint8_t>(1024, 7), {11, 12}}};
+    const auto bytes = SerializeJournal(whole);
+    const auto with = [&](const std::function<void(JournalContents&)>& change) {
+        JournalContents c = whole;
+        change(c);
+        return SerializeJournal(c);
+    };
+    // The bookkeeping list's count, after the mark, five numbers, the text's length and the text.
+    auto hugeCount = bytes;
+    hugeCount[20 + 48 + whole.what.size() + 7] = 0x40;
+    const std::string v1 = "GLIMMERLY JOURNAL 1\n";
+    struct Case {
+        const char* label;
+        std::vector<std::uint8_t> bytes;
+        JournalReading reading;
+        const char* said;
+    } cases[] = {
+        {"whole", bytes, JournalReading::Whole, ""},
+        {"empty", {}, JournalReading::CutShort, ""},
+        {"half", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 60), JournalReading::CutShort, ""},
+        {"another version", std::vector<std::uint8_t>(v1.begin(), v1.end()), JournalReading::OtherKind, ""},
+        {"zeros", std::vector<std::uint8_t>(4096, 0), JournalReading::OtherKind, ""},
+        {"count of 2^62 ranges", hugeCount, JournalReading::CutShort, ""},  // its sum no longer fits
+        {"negative offset", with([](JournalContents& c) { c.restores[0].offset = -512; }), JournalReading::Hostile,
+         "negative"},
+        {"before the volume", with([](JournalContents& c) { c.restores[0].offset = 0; }), JournalReading::Hostile,
+         "outside the volume"},
+        {"past the disk", with([](JournalContents& c) { c.restores[0].offset = c.diskSize; }), JournalReading::Hostile,
+         "outside the volume"},
+        {"outside the bookkeeping", with([](JournalContents& c) { c.restores[0].offset = 512 * 200; }),
+         JournalReading::Hostile, "outside the volume's bookkeeping"},
+        {"half a sector", with([](JournalContents& c) { c.restores[0].before.resize(700); }), JournalReading::Hostile,
+         "no whole number of sectors"},
+        {"a volume beyond the disk", with([](JournalContents& c) { c.volumeBytes = c.diskSize; }),
+         JournalReading::Hostile, "does not lie inside the disk"},
+        {"escapes", with([](JournalContents& c) { c.what = "install\x1b]0;x\x07"; }), JournalReading::Hostile,
+         "characters no journal of ours writes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ParsedJournal parsed = ParseJournal(c.bytes);
+        EXPECT_EQ(parsed.reading, c.reading) << parsed.problem;
+        EXPECT_NE(parsed.problem.find(c.said), std::string::npos) << parsed.problem;
+        if (parsed.reading == JournalReading::Whole) {
+            EXPECT_EQ(SerializeJournal(parsed.contents), c.bytes);
+        }
+    }
+    // The same count, summed again as a forger would: refused, nothing allocated for it.
+    auto forged = std::vector<std::uint8_t>(hugeCount.begin(), hugeCount.end() - 16);
+    const std::uint64_t sum = XXH3_64bits(forged.data(), forged.size());
+    for (int i = 0; i < 8; ++i)
+        forged.push_back(static_cast<std::uint8_t>(sum >> (8 * i)));
+    for (const char ch : std::string("COMMIT.\n"))
+        forged.push_back(static_cast<std::uint8_t>(ch));
+    const ParsedJournal parsed = ParseJournal(forged);
+    EXPECT_EQ(parsed.reading, JournalReading::Hostile);
+    EXPECT_NE(parsed.problem.find("ends inside its list"), std::string::npos) << parsed.problem;
+}
 
 // A journal of the user's own at the old name, of this image, that fits it:
 // played back as one in the private folder would be.
