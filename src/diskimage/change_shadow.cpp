@@ -22,46 +22,54 @@ namespace {
 constexpr std::int64_t kLongestFolder = 65536 * 32;
 // The bookkeeping is read in pieces of this size: the FATs of a large FAT32
 // volume are megabytes, and each byte is best touched once.
-constexpr std::int64_t kPiece = 1 << 20;
+constexpr std::int64_t kPiece = 256 * 1024;
 
-// Entry `cluster` of a FAT of `type` held in `fat`.
-std::uint32_t FatEntry(std::span<const std::uint8_t> fat, const std::string& type, std::int64_t cluster)
+// Entry `cluster` of a FAT of `type`, of which `fat` holds the bytes from
+// `origin` on.
+std::uint32_t FatEntry(std::span<const std::uint8_t> fat, const std::string& type, std::int64_t cluster,
+                       std::int64_t origin = 0)
 {
-    const auto c = static_cast<std::size_t>(cluster);
-    const auto b = [&](std::size_t at) { return static_cast<std::uint32_t>(fat[at]); };
+    const auto b = [&](std::int64_t at) { return static_cast<std::uint32_t>(fat[static_cast<std::size_t>(at - origin)]); };
     if (type == "FAT12") {
-        const std::size_t at = c + c / 2;
+        const std::int64_t at = cluster + cluster / 2;
         const std::uint32_t v = b(at) | b(at + 1) << 8;
-        return (c & 1) != 0 ? v >> 4 : v & 0xFFF;
+        return (cluster & 1) != 0 ? v >> 4 : v & 0xFFF;
     }
     if (type == "FAT16")
-        return b(2 * c) | b(2 * c + 1) << 8;
-    return (b(4 * c) | b(4 * c + 1) << 8 | b(4 * c + 2) << 16 | b(4 * c + 3) << 24) & 0x0FFFFFFFu;
+        return b(2 * cluster) | b(2 * cluster + 1) << 8;
+    return (b(4 * cluster) | b(4 * cluster + 1) << 8 | b(4 * cluster + 2) << 16 | b(4 * cluster + 3) << 24) & 0x0FFFFFFFu;
 }
 
-// Entries of a FAT32 volume's first FAT, read from the image a sector at a
-// time as asked for (an entry never straddles two sectors).
-class Fat32Reader {
+// Entries of the image's first FAT, read two sectors at a time as asked
+// for (a FAT12 entry may straddle two sectors).
+class FatReader {
 public:
-    Fat32Reader(const ImageWriteLock& image, const FatVolume& volume)
-        : image_(image), fatStart_(volume.offset + volume.fat.reservedSectors * kJournalSector)
+    FatReader(const ImageWriteLock& image, const FatVolume& volume)
+        : image_(image), type_(volume.fat.fatType),
+          fatStart_(volume.offset + volume.fat.reservedSectors * kJournalSector),
+          fatBytes_(volume.fat.fatSectors * kJournalSector)
     {
     }
     std::uint32_t entry(std::int64_t cluster)
     {
-        constexpr std::int64_t kPerSector = kJournalSector / 4;
-        if (cluster / kPerSector != loaded_) {
-            loaded_ = cluster / kPerSector;
-            image_.readAt(fatStart_ + loaded_ * kJournalSector, sector_);
+        const std::int64_t at = type_ == "FAT12" ? cluster + cluster / 2 : type_ == "FAT16" ? 2 * cluster : 4 * cluster;
+        const std::int64_t sector = at / kJournalSector;
+        if (sector != loaded_) {
+            loaded_ = sector;
+            const std::int64_t length = std::min<std::int64_t>(2 * kJournalSector, fatBytes_ - sector * kJournalSector);
+            std::fill(sectors_.begin(), sectors_.end(), std::uint8_t{0});
+            image_.readAt(fatStart_ + sector * kJournalSector, std::span(sectors_).first(static_cast<std::size_t>(length)));
         }
-        return FatEntry(sector_, "FAT32", cluster % kPerSector);
+        return FatEntry(sectors_, type_, cluster, sector * kJournalSector);
     }
 
 private:
     const ImageWriteLock& image_;
+    std::string type_;
     std::int64_t fatStart_;
+    std::int64_t fatBytes_;
     std::int64_t loaded_ = -1;
-    std::array<std::uint8_t, kJournalSector> sector_{};
+    std::array<std::uint8_t, 2 * kJournalSector> sectors_{};
 };
 
 bool AllZero(std::span<const std::uint8_t> bytes)
@@ -80,7 +88,7 @@ std::vector<JournalRange> VolumeBookkeeping(const ImageWriteLock& image, const F
         return {{volume.offset, fat.firstDataSector * sector}};
     }
     std::vector<JournalRange> ranges = {{volume.offset, (fat.reservedSectors + fat.fatCount * fat.fatSectors) * sector}};
-    Fat32Reader fatReader(image, volume);
+    FatReader fatReader(image, volume);
     const std::int64_t dataStart = volume.offset + fat.firstDataSector * sector;
     std::int64_t cluster = fat.rootCluster;
     for (std::int64_t steps = 0;; ++steps) {
@@ -108,62 +116,70 @@ std::vector<JournalRange> VolumeBookkeeping(const ImageWriteLock& image, const F
 ChangeShadow::ChangeShadow(const ImageWriteLock& image, const FatVolume& volume)
     : volume_(volume), bookkeeping_(VolumeBookkeeping(image, volume)), file_(image.size())
 {
+    // Copied through one small buffer, each byte touched once: a large
+    // FAT32 volume's FATs are megabytes, and fresh memory costs more to
+    // fault in than the copy itself.
+    BookkeepingSum sum;
+    std::vector<std::uint8_t> piece(static_cast<std::size_t>(kPiece));
     for (const JournalRange& r : bookkeeping_) {
-        std::vector<std::uint8_t>& bytes = before_.emplace_back(static_cast<std::size_t>(r.length));
-        image.readAt(r.offset, bytes);
-        file_.writeAt(r.offset, bytes);
+        for (std::int64_t at = r.offset; at < r.offset + r.length; at += kPiece) {
+            const std::span<std::uint8_t> part =
+                std::span(piece).first(static_cast<std::size_t>(std::min(kPiece, r.offset + r.length - at)));
+            image.readAt(at, part);
+            sum.add(part);
+            file_.writeAt(at, part);
+        }
     }
+    sum_ = sum.value();
 }
 
-ShadowChanges ChangeShadow::changes() const
+ShadowChanges ChangeShadow::changes(const ImageWriteLock& image) const
 {
     ShadowChanges changes;
-    BookkeepingSum rest;
-    std::vector<std::uint8_t> now;
-    for (std::size_t i = 0; i < bookkeeping_.size(); ++i) {
-        const JournalRange& r = bookkeeping_[i];
-        const std::vector<std::uint8_t>& was = before_[i];
+    BookkeepingSum all, rest;
+    std::vector<std::uint8_t> wasPiece(static_cast<std::size_t>(kPiece)), nowPiece(static_cast<std::size_t>(kPiece));
+    for (const JournalRange& r : bookkeeping_) {
         // A run of rewritten sectors stays inside one range of the bookkeeping.
         const std::size_t rangeFirst = changes.bookkeeping.size();
-        std::size_t same = 0;  // where the run of unchanged sectors not yet summed starts
-        for (std::int64_t piece = 0; piece < r.length; piece += kPiece) {
-            const auto n = static_cast<std::size_t>(std::min(kPiece, r.length - piece));
-            now.resize(n);
-            file_.readAt(r.offset + piece, now);
+        for (std::int64_t at = r.offset; at < r.offset + r.length; at += kPiece) {
+            const auto n = static_cast<std::size_t>(std::min(kPiece, r.offset + r.length - at));
+            const std::span<std::uint8_t> was = std::span(wasPiece).first(n), now = std::span(nowPiece).first(n);
+            image.readAt(at, was);
+            file_.readAt(at, now);
+            all.add(was);
+            std::size_t same = 0;  // where the run of unchanged sectors not yet summed starts
             for (std::size_t s = 0; s < n; s += kJournalSector) {
-                const std::size_t at = static_cast<std::size_t>(piece) + s;
-                if (std::memcmp(was.data() + at, now.data() + s, kJournalSector) == 0)
+                if (std::memcmp(was.data() + s, now.data() + s, kJournalSector) == 0)
                     continue;
-                rest.add(std::span(was).subspan(same, at - same));
-                same = at + kJournalSector;
-                const std::int64_t offset = r.offset + static_cast<std::int64_t>(at);
+                rest.add(was.subspan(same, s - same));
+                same = s + kJournalSector;
+                const std::int64_t offset = at + static_cast<std::int64_t>(s);
                 std::vector<ShadowWrite>& writes = changes.bookkeeping;
                 if (writes.size() == rangeFirst ||
                     writes.back().offset + static_cast<std::int64_t>(writes.back().before.size()) != offset)
                     writes.push_back({offset, {}, {}});
-                writes.back().before.insert(writes.back().before.end(), was.begin() + static_cast<std::ptrdiff_t>(at),
-                                            was.begin() + static_cast<std::ptrdiff_t>(at + kJournalSector));
+                writes.back().before.insert(writes.back().before.end(), was.begin() + static_cast<std::ptrdiff_t>(s),
+                                            was.begin() + static_cast<std::ptrdiff_t>(s + kJournalSector));
                 writes.back().after.insert(writes.back().after.end(), now.begin() + static_cast<std::ptrdiff_t>(s),
                                            now.begin() + static_cast<std::ptrdiff_t>(s + kJournalSector));
             }
+            rest.add(was.subspan(same));
         }
-        rest.add(std::span(was).subspan(same));
     }
     changes.restSum = rest.value();
-    changes.data = dataWrites();
+    changes.imageSum = all.value();
+    changes.data = dataWrites(image);
     return changes;
 }
 
-std::vector<ShadowWrite> ChangeShadow::dataWrites() const
+std::vector<ShadowWrite> ChangeShadow::dataWrites(const ImageWriteLock& image) const
 {
     const FatBootSector& fat = volume_.fat;
     const std::int64_t dataStart = volume_.offset + fat.firstDataSector * kJournalSector;
     const std::int64_t volumeEnd = volume_.offset + fat.totalSectors * kJournalSector;
     const std::int64_t clusterEnd = dataStart + fat.clusterCount * fat.clusterBytes;
-    // The first FAT as it was, from the bookkeeping read.
-    const std::span<const std::uint8_t> firstFat = std::span(before_.front()).subspan(
-        static_cast<std::size_t>(fat.reservedSectors * kJournalSector),
-        static_cast<std::size_t>(fat.fatSectors * kJournalSector));
+    // The first FAT as it was: the image's, not yet written.
+    FatReader fatReader(image, volume_);
     const auto refuse = [&](std::int64_t offset) {
         return DiskImageError("Cannot make the change in " + ShownName(volume_.imagePath) + ": mtools wrote at offset " +
                               std::to_string(offset) + ", outside what the change may touch on " + volume_.where() +
@@ -200,7 +216,7 @@ std::vector<ShadowWrite> ChangeShadow::dataWrites() const
             }
             if (at >= dataStart && at < clusterEnd) {
                 const std::int64_t cluster = (at - dataStart) / fat.clusterBytes + 2;
-                if (FatEntry(firstFat, fat.fatType, cluster) == 0) {
+                if (fatReader.entry(cluster) == 0) {
                     filled.insert(cluster);
                     at = end;
                     continue;

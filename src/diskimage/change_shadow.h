@@ -36,6 +36,7 @@ struct ShadowChanges {
     std::vector<ShadowWrite> bookkeeping;  // the sectors of the bookkeeping that differ, in order
     std::vector<ShadowWrite> data;         // the free clusters it filled
     std::uint64_t restSum = 0;             // BookkeepingSum of the bookkeeping outside `bookkeeping`
+    std::uint64_t imageSum = 0;            // of all of the image's bookkeeping as it is now
 };
 
 class ChangeShadow {
@@ -48,19 +49,23 @@ public:
     int fd() const { return file_.fd(); }
     const FatVolume& volume() const { return volume_; }
     const std::vector<JournalRange>& bookkeeping() const { return bookkeeping_; }
+    // A sum of the image's bookkeeping as it was read.
+    std::uint64_t bookkeepingSum() const { return sum_; }
 
-    // What the change made on the shadow writes into the image. Throws
-    // DiskImageError when the shadow was written anywhere else (a cluster
-    // in use, outside the volume): the change would need bytes the shadow
-    // does not hold, and is refused.
-    ShadowChanges changes() const;
+    // What the change made on the shadow writes into `image`, whose
+    // bookkeeping is read again for what it was (`imageSum` says whether
+    // anything wrote into it meanwhile). Throws DiskImageError when the
+    // shadow was written anywhere else (a cluster in use, outside the
+    // volume): the change would need bytes the shadow does not hold, and is
+    // refused.
+    ShadowChanges changes(const ImageWriteLock& image) const;
 
 private:
-    std::vector<ShadowWrite> dataWrites() const;
+    std::vector<ShadowWrite> dataWrites(const ImageWriteLock& image) const;
 
     FatVolume volume_;
     std::vector<JournalRange> bookkeeping_;
-    std::vector<std::vector<std::uint8_t>> before_;  // each range's bytes as they were read
+    std::uint64_t sum_ = 0;
     MemoryFile file_;
 };
 

@@ -365,17 +365,12 @@ InstallJournal::InstallJournal(ImageWriteLock& image, const std::string& imagePa
                                const std::string& what, const ChangeShadow& shadow)
     : image_(image), path_(JournalFileFor(identity))
 {
-    ShadowChanges changes = shadow.changes();
-    // Another program that wrote into the sectors we rewrite while the
-    // change was made on the shadow would lose its work to ours.
-    std::vector<std::uint8_t> now;
-    for (const ShadowWrite& w : changes.bookkeeping) {
-        now.resize(w.before.size());
-        image.readAt(w.offset, now);
-        if (now != w.before)
-            throw DiskImageError("Another program wrote into " + ShownName(imagePath) +
-                                 " while the change was being prepared. Nothing was written; try again once it is done.");
-    }
+    ShadowChanges changes = shadow.changes(image);
+    // Another program that wrote into the bookkeeping while the change was
+    // made on the shadow would lose its work to ours.
+    if (changes.imageSum != shadow.bookkeepingSum())
+        throw DiskImageError("Another program wrote into " + ShownName(imagePath) +
+                             " while the change was being prepared. Nothing was written; try again once it is done.");
     bookkeeping_ = std::move(changes.bookkeeping);
     data_ = std::move(changes.data);
     const FatVolume& volume = shadow.volume();
