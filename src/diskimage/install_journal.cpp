@@ -84,6 +84,14 @@ Judged Refused(std::string problem, const FileIdentity& file = {})
     return j;
 }
 
+Judged CutShort(const FileIdentity& file)
+{
+    Judged j;
+    j.kind = Judged::Kind::CutShort;
+    j.file = file;
+    return j;
+}
+
 // The bookkeeping bytes of the FAT volume whose boot sector is at `offset`;
 // nothing when there is no sound one there.
 std::optional<std::int64_t> BookkeepingBytesAt(const ImageWriteLock& image, std::int64_t offset)
@@ -128,20 +136,11 @@ Judged Judge(const ImageWriteLock& image, const std::string& path, const FileIde
         return Refused("it belongs to another user (user id " + std::to_string(file.owner) + ")", file);
     if ((file.mode & 022) != 0)
         return Refused("users other than its owner may write it (its permissions are " + Octal(file.mode) + ")", file);
-    if (file.size <= static_cast<std::int64_t>(kJournalHeadBytes)) {
-        const ParsedJournal small = ParseJournal(head->head);
-        if (small.reading == JournalReading::CutShort) {
-            Judged j;
-            j.kind = Judged::Kind::CutShort;
-            j.file = file;
-            return j;
-        }
-        if (small.reading == JournalReading::OtherKind)
-            return Refused("it is no journal of this version of Glimmerly", file);
-    }
-    const ParsedJournal kindOfHead = ParseJournal(std::span(head->head).first(std::min<std::size_t>(20, head->head.size())));
-    if (kindOfHead.reading == JournalReading::OtherKind)
+    if (!StartsLikeAJournal(head->head))
         return Refused("it is no journal of this version of Glimmerly", file);
+    if (file.size <= static_cast<std::int64_t>(kJournalHeadBytes) &&
+        ParseJournal(head->head).reading == JournalReading::CutShort)
+        return CutShort(file);
     const std::int64_t volumeOffset = JournalVolumeOffset(head->head);
     const std::optional<std::int64_t> bookkeeping = BookkeepingBytesAt(image, volumeOffset);
     if (!bookkeeping)
@@ -166,12 +165,8 @@ Judged Judge(const ImageWriteLock& image, const std::string& path, const FileIde
         return Refused("it changed while it was read", file);
     const ParsedJournal parsed = ParseJournal(whole->head);
     switch (parsed.reading) {
-    case JournalReading::CutShort: {
-        Judged j;
-        j.kind = Judged::Kind::CutShort;
-        j.file = file;
-        return j;
-    }
+    case JournalReading::CutShort:
+        return CutShort(file);
     case JournalReading::OtherKind:
         return Refused("it is no journal of this version of Glimmerly", file);
     case JournalReading::Hostile:

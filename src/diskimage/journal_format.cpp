@@ -9,6 +9,7 @@
 // is taken, so no field can make the reader allocate more than it was given.
 #include "diskimage/journal_format.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -139,6 +140,12 @@ std::vector<std::uint8_t> SerializeJournal(const JournalContents& c)
     return out;
 }
 
+bool StartsLikeAJournal(std::span<const std::uint8_t> head)
+{
+    const std::size_t n = std::min(head.size(), kMarkSize);
+    return n == 0 || std::memcmp(head.data(), kMark, n) == 0;
+}
+
 std::int64_t JournalVolumeOffset(std::span<const std::uint8_t> head)
 {
     if (head.size() < kMarkSize + 40 || std::memcmp(head.data(), kMark, kMarkSize) != 0)
@@ -158,14 +165,7 @@ std::int64_t JournalSizeBound(std::int64_t bookkeepingBytes)
 ParsedJournal ParseJournal(std::span<const std::uint8_t> bytes)
 {
     ParsedJournal parsed;
-    if (bytes.size() < kMarkSize) {
-        // Empty, or the mark itself cut short.
-        parsed.reading = bytes.empty() || std::memcmp(bytes.data(), kMark, bytes.size()) == 0
-                             ? JournalReading::CutShort
-                             : JournalReading::OtherKind;
-        return parsed;
-    }
-    if (std::memcmp(bytes.data(), kMark, kMarkSize) != 0) {
+    if (!StartsLikeAJournal(bytes)) {
         parsed.reading = JournalReading::OtherKind;
         return parsed;
     }

@@ -61,6 +61,10 @@ constexpr std::size_t kJournalHeadBytes = 64;
 std::vector<std::uint8_t> SerializeJournal(const JournalContents& contents);
 ParsedJournal ParseJournal(std::span<const std::uint8_t> bytes);
 
+// True when `head` begins with this version's mark, or with the first part
+// of it (a journal cut short in its first bytes).
+bool StartsLikeAJournal(std::span<const std::uint8_t> head);
+
 // The volume offset a journal's head names, when `head` is one of ours of
 // this version and long enough to say; else -1 (a negative one is -1 too).
 std::int64_t JournalVolumeOffset(std::span<const std::uint8_t> head);
