@@ -75,7 +75,8 @@ HeldImage::HeldImage(const std::string& imagePath) : path_(imagePath)
         format = EmulatorFormatOfHeld(*lock);
         if (!format) {
             lock_ = std::move(lock);
-            undone_ = PlayBackLeftJournal(*lock_, imagePath);
+            identity_ = IdentityOfOpenFile(lock_->fd(), imagePath);
+            undone_ = PlayBackLeftJournal(*lock_, imagePath, identity_);
             return;
         }
     } else {
@@ -115,7 +116,8 @@ HeldImage::HeldImage(const std::string& imagePath) : path_(imagePath)
         lock_ = std::make_unique<ImageWriteLock>(mount_->diskPath());
         if (lock_->state() != ImageWriteLock::State::Held)
             RefuseLock(imagePath, *lock_);
-        undone_ = PlayBackLeftJournal(*lock_, imagePath);
+        identity_ = IdentityOfOpenFile(imageFile_->fd(), imagePath);
+        undone_ = PlayBackLeftJournal(*lock_, imagePath, identity_);
     } catch (...) {
         lock_.reset();
         mount_.reset();

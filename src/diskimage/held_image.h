@@ -8,7 +8,7 @@
 // through QEMU (emulator_image.h): the image itself is kept by flock and by
 // the lock qemu-nbd takes on it, which is QEMU's own, so an emulator that
 // starts meanwhile is refused by it; its disk is then held as a raw file.
-// The journal lies beside the image the user named either way.
+// Its journal is named by the identity of the image the user named either way.
 #pragma once
 
 #include <memory>
@@ -16,6 +16,7 @@
 
 #include "diskimage/emulator_image.h"
 #include "platform/image_lock.h"
+#include "platform/owned_file.h"
 
 namespace glimmerly {
 
@@ -38,6 +39,9 @@ public:
     int imageFileFd() const { return imageFile_ ? imageFile_->fd() : lock_->fd(); }
     // The emulator format it is in; "" for a raw image or a fixed VHD.
     std::string format() const { return mount_ ? mount_->format().name : std::string(); }
+    // The identity of the image the user named, from the descriptor held:
+    // what its journal is named by.
+    const FileIdentity& identity() const { return identity_; }
     // The note to tell the user once: an interrupted install on this image
     // was undone as it was taken. "" when there was none.
     const std::string& undone() const { return undone_; }
@@ -47,6 +51,7 @@ private:
     std::unique_ptr<PassedFile> imageFile_;  // the emulator image itself, flock-ed
     std::unique_ptr<EmulatorImageMount> mount_;
     std::unique_ptr<ImageWriteLock> lock_;
+    FileIdentity identity_;
     std::string undone_;
 };
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // InstallLogo and UninstallLogo: check the logo, find the FAT volume, take
-// the image's write lock, then rename and copy through mtools.
+// the image's write lock, then rename and copy through mtools on a shadow
+// of the volume, and write what changed into the image under the journal.
 #include "diskimage/install_logo.h"
 
 #include <algorithm>
 
+#include "diskimage/change_shadow.h"
 #include "diskimage/disk_image_error.h"
 #include "diskimage/held_image.h"
 #include "diskimage/image_container.h"
@@ -107,35 +109,42 @@ FatVolume FoundVolume(const OpenedVolume& opened, int partition)
     return volume;
 }
 
-// Runs `change` under the journal with the termination signals held: on a
-// failure the bookkeeping is put back, so the image is as it was.
+// Makes `change` on a shadow of the volume, then writes it into the image
+// under the journal with the termination signals held: on a failure, or
+// when another program turns out to have the image open for writing, the
+// bookkeeping is put back, so the image is as it was.
 template <typename Change>
 void AllOrNothing(OpenedVolume& opened, const std::string& what, Change change)
 {
     ImageWriteLock& image = opened.held.image();
     const EndSignalsHeld signalsHeld;
     RefuseBesideOtherWriters(opened.held, WriterCheck::BeforeChange);
-    InstallJournal journal(image, opened.held.path(), what, VolumeBookkeeping(image, opened.volume));
+    const ChangeShadow shadow(image, opened.volume);
     try {
-        change();
-        RefuseBesideOtherWriters(opened.held, WriterCheck::AfterChange);
-        journal.commit();
+        change(FatRootFolder(opened.volume, shadow.fd()));
     } catch (const DiskImageError& failed) {
+        throw DiskImageError(std::string(failed.what()) + ". The image is as it was.");
+    } catch (const IoError& failed) {
+        throw DiskImageError(ShownName(opened.held.path()) + ": " + failed.what() + ". The image is as it was.");
+    }
+    InstallJournal journal(image, opened.held.path(), opened.held.identity(), what, shadow);
+    const auto putBack = [&](const std::string& reason) {
         try {
             journal.rollBack();
         } catch (const IoError& e) {
-            throw DiskImageError(std::string(failed.what()) + ". Putting the image back failed too (" + e.what() +
-                                 "); the journal " + JournalPathFor(opened.held.path()) +
-                                 " is kept, and the next install or uninstall puts it back.");
+            return DiskImageError(reason + ". Putting the image back failed too (" + e.what() + "); the journal " +
+                                  ShownName(journal.path()) + " is kept, and the next install or uninstall puts it back.");
         }
-        throw DiskImageError(std::string(failed.what()) + ". The image is as it was.");
+        return DiskImageError(reason + ". The image is as it was.");
+    };
+    try {
+        journal.apply();
+        RefuseBesideOtherWriters(opened.held, WriterCheck::AfterChange);
+        journal.commit();
+    } catch (const DiskImageError& failed) {
+        throw putBack(failed.what());
     } catch (const IoError& failed) {
-        try {
-            journal.rollBack();
-        } catch (const IoError&) {
-            throw;  // the journal stays for the next run
-        }
-        throw DiskImageError(opened.held.path() + ": " + failed.what() + ". The image is as it was.");
+        throw putBack(ShownName(opened.held.path()) + ": " + failed.what());
     }
 }
 
@@ -146,20 +155,6 @@ int NewestBackup(const std::vector<std::string>& present, const std::vector<std:
         if (Contains(present, backups[static_cast<std::size_t>(i)]))
             return i;
     return -1;
-}
-
-// A free 8.3 name to write the new file under before it takes its place:
-// LOGO.NEW, else LOGO.N01...
-std::string TemporaryName(const std::vector<std::string>& present, const std::string& name)
-{
-    const std::string stem = name.substr(0, name.find('.'));
-    for (int i = 0; i <= kMaxNumberedBackups; ++i) {
-        const std::string candidate =
-            stem + (i == 0 ? std::string(".NEW") : std::string(".N") + (i < 10 ? "0" : "") + std::to_string(i));
-        if (!Contains(present, candidate))
-            return candidate;
-    }
-    return stem + ".NEW";  // a root folder this full is refused by mcopy in our words
 }
 
 }  // namespace
@@ -236,12 +231,12 @@ LogoInstallResult InstallLogo(const std::string& logoPath, const std::string& im
                                      "; delete or move some of the backups first. Nothing was written.");
             result.backupName = backups[static_cast<std::size_t>(newest + 1)];
         }
-        const std::string temporary = TemporaryName(present, name);
-        AllOrNothing(opened, "install of " + name, [&] {
-            folder.copyIn(logo, temporary, name);
+        // On the shadow no step is seen half made, so the file is written
+        // under its own name once the old one is out of the way.
+        AllOrNothing(opened, "install of " + name, [&](const FatRootFolder& shadow) {
             if (replacing)
-                folder.rename(name, result.backupName);
-            folder.rename(temporary, name);
+                shadow.rename(name, result.backupName);
+            shadow.copyIn(logo, name, name);
         });
     } catch (const DiskImageError& e) {
         throw DiskImageError(WithNote(result.undone, e.what()));
@@ -269,11 +264,11 @@ LogoUninstallResult UninstallLogo(const std::string& imagePath, const LogoInstal
         if (!installed && result.restoredFrom.empty())
             throw DiskImageError("There is no " + result.fileName + " on " + result.volume.where() + " of " +
                                  ShownName(imagePath) + ", and no backup of it to put back");
-        AllOrNothing(opened, "uninstall of " + result.fileName, [&] {
+        AllOrNothing(opened, "uninstall of " + result.fileName, [&](const FatRootFolder& shadow) {
             if (installed)
-                folder.remove(result.fileName);
+                shadow.remove(result.fileName);
             if (!result.restoredFrom.empty())
-                folder.rename(result.restoredFrom, result.fileName);
+                shadow.rename(result.restoredFrom, result.fileName);
         });
     } catch (const DiskImageError& e) {
         throw DiskImageError(WithNote(result.undone, e.what()));

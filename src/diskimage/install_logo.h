@@ -69,8 +69,8 @@ LogoInstallPlan PlanLogoInstall(const std::string& imagePath, const LogoInstallO
 // Copies `logoPath` into the image as `options.name`. An existing file of
 // that name is kept as the backup after the newest one there (NAME.BAK,
 // then NAME.B01 to NAME.B99; with NAME.B99 taken, the install is refused).
-// All or nothing: the new file is written under a temporary name and only
-// then do the renames happen, under the journal (install_journal.h), so a
+// All or nothing: the change is made on a shadow of the volume and then
+// written into the image under the journal (install_journal.h), so a
 // failure, a signal, SIGKILL or a power cut leaves the image as it was
 // before or with the install complete. The image is opened once, its boot
 // sector checked and write-locked for the whole operation, and refused when

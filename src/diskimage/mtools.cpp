@@ -69,7 +69,7 @@ std::string FatRootFolder::run(const std::string& program, const std::vector<std
                             "\" offset=" + std::to_string(volume_.offset) + " nolock\n");
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<int> fds = {image_.fd(), config.fd()};
+    std::vector<int> fds = {fd_, config.fd()};
     fds.insert(fds.end(), moreFds.begin(), moreFds.end());
     const ProgramRun result = RunProgram(argv, MtoolsEnvironment(), fds);
     if (!result.started)

@@ -17,7 +17,9 @@ namespace glimmerly {
 
 class FatRootFolder {
 public:
-    FatRootFolder(FatVolume volume, const ImageWriteLock& image) : volume_(std::move(volume)), image_(image) {}
+    FatRootFolder(FatVolume volume, const ImageWriteLock& image) : volume_(std::move(volume)), fd_(image.fd()) {}
+    // The volume's sectors read and written through `imageFd` (a change's shadow).
+    FatRootFolder(FatVolume volume, int imageFd) : volume_(std::move(volume)), fd_(imageFd) {}
 
     // The names in the root folder (long names where there are any), folders included.
     std::vector<std::string> names() const;
@@ -36,7 +38,7 @@ private:
                     const std::vector<int>& moreFds = {}) const;
 
     FatVolume volume_;
-    const ImageWriteLock& image_;
+    int fd_;
 };
 
 // The environment mtools runs in: no user or system configuration that

@@ -22,12 +22,16 @@
 #include <thread>
 #include <unistd.h>
 
+#include "diskimage/change_shadow.h"
 #include "diskimage/disk_image_error.h"
 #include "diskimage/emulator_image.h"
 #include "diskimage/fat_volume.h"
+#include "diskimage/held_image.h"
+#include "diskimage/image_container.h"
 #include "diskimage/install_journal.h"
 #include "diskimage/install_logo.h"
 #include "diskimage/install_question.h"
+#include "diskimage/mtools.h"
 #include "fixtures/bmp_builder.h"
 #include "fixtures/disk_images.h"
 #include "fixtures/emulator_probe.h"
@@ -435,11 +439,10 @@ TEST_F(EmulatorImage, AConnectionRefusedBeforeQemuListensIsTriedAgain)
     EXPECT_EQ(LeftOver(scratch_), std::vector<std::string>{});
 }
 
-// Starts glimmerly-cli install in a process group of its own, with an mren
+// Starts glimmerly-cli install in a process group of its own, with an mcopy
 // on its PATH that first leaves the file `marker` and waits a while: the
-// logo is then copied into the image under its temporary name and the
-// journal is whole, and the renames are still to come. Sends `signal` once
-// the marker is there and returns the wait status.
+// image is held and mounted, and the change is being made on its shadow.
+// Sends `signal` once the marker is there and returns the wait status.
 int InstallSignalledMidChange(const TempDir& dir, const std::string& logo, const std::string& image, int signal)
 {
     const std::string slow = dir.file("slow-mtools");
@@ -447,10 +450,10 @@ int InstallSignalledMidChange(const TempDir& dir, const std::string& logo, const
     std::filesystem::create_directories(slow);
     std::filesystem::remove(marker);
     {
-        std::ofstream script(slow + "/mren");
-        script << "#!/bin/sh\n: > '" << marker << "'\nsleep 1\nexec /usr/bin/mren \"$@\"\n";
+        std::ofstream script(slow + "/mcopy");
+        script << "#!/bin/sh\n: > '" << marker << "'\nsleep 1\nexec /usr/bin/mcopy \"$@\"\n";
     }
-    std::filesystem::permissions(slow + "/mren", std::filesystem::perms::owner_all);
+    std::filesystem::permissions(slow + "/mcopy", std::filesystem::perms::owner_all);
     const std::string path = slow + ":" + std::getenv("PATH");
     const std::string cli = CliPath();
     const pid_t pid = ::fork();
@@ -472,13 +475,14 @@ int InstallSignalledMidChange(const TempDir& dir, const std::string& logo, const
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_TRUE(sent) << "the install never reached its renames";
+    EXPECT_TRUE(sent) << "the install never reached its copy";
     return status;
 }
 
-// glimmerly-cli install killed by SIGKILL in the middle of the change: the
-// next install finds the journal beside the image and undoes it first.
-TEST_F(EmulatorImage, SigkillMidInstallIntoQcow2IsUndoneByTheNextInstall)
+// glimmerly-cli install killed by SIGKILL in the middle of the change, which
+// is then being made on the shadow: the image is untouched, no journal is
+// left, and the next install goes through.
+TEST_F(EmulatorImage, SigkillMidInstallIntoQcow2LeavesItForTheNextInstall)
 {
     const TestVolume raw = RawDisk("raw.img");
     const std::string image = dir_.file("killed.qcow2");
@@ -486,7 +490,7 @@ TEST_F(EmulatorImage, SigkillMidInstallIntoQcow2IsUndoneByTheNextInstall)
     MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw.image, image});
     const int status = InstallSignalledMidChange(dir_, logo, image, SIGKILL);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-    ASSERT_TRUE(std::filesystem::exists(JournalPathFor(image)));
+    EXPECT_FALSE(std::filesystem::exists(JournalPathFor(image)));
 
     // The helpers end once their parent is gone; a mount they had no time
     // to take down is the next install's to clear away.
@@ -499,13 +503,37 @@ TEST_F(EmulatorImage, SigkillMidInstallIntoQcow2IsUndoneByTheNextInstall)
     EXPECT_FALSE(running());
 
     const LogoInstallResult result = InstallLogo(logo, image, {});
-    EXPECT_NE(result.message().find("An interrupted install of LOGO.SYS on " + image + " was undone"), std::string::npos)
-        << result.message();
+    EXPECT_EQ(result.message().find("was undone"), std::string::npos) << result.message();
     EXPECT_EQ(LeftOver(scratch_), std::vector<std::string>{});
     ExpectInstalled(image, logo, "killed");
     const auto names = RootNames(RawOf(image, "names.img"));
     EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("LOGO.", 0) == 0; }), 1)
         << "only the one LOGO.SYS, no half-made file beside it";
+}
+
+// A journal left by a change cut short while it was written into a qcow2
+// image (through qemu-nbd and nbdfuse) is played back by the next install.
+TEST_F(EmulatorImage, AJournalLeftOnQcow2IsUndoneByTheNextInstall)
+{
+    const TestVolume raw = RawDisk("raw.img");
+    const std::string image = dir_.file("left.qcow2");
+    const std::string logo = WriteSeededLogo(dir_, "logo.sys", 3);
+    MustRun({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", raw.image, image});
+    {
+        HeldImage held(image);
+        const FatVolume found = FindFatVolume(HeldImageBytes(held.image(), image), 0);
+        const ChangeShadow shadow(held.image(), found);
+        FatRootFolder(found, shadow.fd()).copyIn(SomeBytes(20000, 4), "HALF.NEW", "HALF.NEW");
+        InstallJournal journal(held.image(), image, held.identity(), "install of LOGO.SYS", shadow);
+        journal.apply();
+    }
+    ASSERT_TRUE(std::filesystem::exists(JournalPathFor(image)));
+    const LogoInstallResult result = InstallLogo(logo, image, {});
+    EXPECT_NE(result.message().find("An interrupted install of LOGO.SYS on " + image + " was undone"), std::string::npos)
+        << result.message();
+    ExpectInstalled(image, logo, "left");
+    const auto names = RootNames(RawOf(image, "names.img"));
+    EXPECT_EQ(std::count(names.begin(), names.end(), "HALF.NEW"), 0) << "the half-made file is gone";
 }
 
 // SIGTERM, SIGINT or SIGHUP in the middle of an install: the change is

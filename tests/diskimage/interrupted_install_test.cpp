@@ -21,6 +21,7 @@
 
 #include "diskimage/fat_volume.h"
 #include "diskimage/install_journal.h"
+#include "diskimage/journal_format.h"
 #include "fixtures/bmp_builder.h"
 #include "fixtures/disk_images.h"
 #include "fixtures/run_command.h"
@@ -208,9 +209,9 @@ std::string KilledAt(const Story& story, const std::string& folder, std::uint64_
 {
     const std::string at = "killed at call " + std::to_string(n) + ": ";
     const std::string work = folder + "/work.img";
-    const std::string journal = JournalPathFor(work);
     std::filesystem::remove(work);
     const TestVolume volume = CopyImage(story.original, work);
+    const std::string journal = JournalPathFor(work);
     const int signal = story.what.signal;
     const KilledRun killed = RunCliKilledAt(folder, ChangeArgs(story, work), n, signal);
     if (signal == SIGKILL && (killed.calls != n || killed.signal != SIGKILL))
@@ -354,6 +355,77 @@ INSTANTIATE_TEST_SUITE_P(
                       InterruptedCase{"InstallFat16Sigint", 16, false, SIGINT},
                       InterruptedCase{"UninstallFat16Sighup", 16, true, SIGHUP}),
     [](const ::testing::TestParamInfo<InterruptedCase>& p) { return std::string(p.param.label); });
+
+}  // namespace
+}  // namespace glimmerly::test
+
+namespace glimmerly::test {
+namespace {
+
+// An install killed while its journal is there, then another file copied
+// into the image (as Windows, or mtools, would) before the next install:
+// putting the journal back would roll the FAT back under that file, so the
+// next install refuses, names the journal and says how to go on; the image
+// stays clean with the other file whole. Once the user removes the journal
+// as told, installs go on. Tried at the first and the last write at which
+// a kill leaves the whole journal: the image as before the change, and as after.
+TEST(StaleJournal, IsRefusedOnceAnotherWriterChangedTheImage)
+{
+    TempDir dir;
+    for (const int fatBits : {16, 32}) {
+        SCOPED_TRACE("FAT" + std::to_string(fatBits));
+        const TestVolume original = fatBits == 32 ? MakeBareFat(dir.file("original.img"), 34, 32)
+                                                  : MakeBareFat(dir.file("original.img"), 16, 16);
+        PutFile(original, "README.TXT", SomeBytes(5000, 1));
+        const std::string logo = WriteSeededLogo(dir, "new.sys", 5);
+        const std::string work = dir.file("work.img");
+        const std::vector<std::string> install = {"install", logo, work};
+        std::filesystem::remove(work);
+        CopyImage(original, work);
+        const std::uint64_t total = RunCliKilledAt(dir.path(), install, 0, 0).calls;
+        ASSERT_GT(total, 3u);
+        std::vector<std::uint64_t> leaving;
+        for (std::uint64_t n = 1; n <= total; ++n) {
+            std::filesystem::remove(work);
+            CopyImage(original, work);
+            const std::string journal = JournalPathFor(work);
+            RunCliKilledAt(dir.path(), install, n, SIGKILL);
+            // A journal cut short while it was written only goes, the image untouched.
+            if (std::filesystem::exists(journal) && ParseJournal(ReadBytes(journal)).reading == JournalReading::Whole)
+                leaving.push_back(n);
+            std::filesystem::remove(journal);
+        }
+        ASSERT_FALSE(leaving.empty()) << "no kill left a whole journal";
+        for (const std::uint64_t n : {leaving.front(), leaving.back()}) {
+            SCOPED_TRACE("killed at call " + std::to_string(n));
+            std::filesystem::remove(work);
+            const TestVolume volume = CopyImage(original, work);
+            const std::string journal = JournalPathFor(work);
+            RunCliKilledAt(dir.path(), install, n, SIGKILL);
+            ASSERT_TRUE(std::filesystem::exists(journal));
+            const auto other = SomeBytes(30000, 7);
+            PutFile(volume, "OTHER.DAT", other);
+
+            const CommandResult next = RunCommand({CliPath(), "install", logo, work});
+            EXPECT_EQ(next.exitCode, 1) << next.out << next.err;
+            EXPECT_NE(next.err.find("The journal " + journal), std::string::npos) << next.err;
+            EXPECT_NE(next.err.find("no longer fits the image"), std::string::npos) << next.err;
+            EXPECT_NE(next.err.find("fsck.fat -n"), std::string::npos) << next.err;
+            EXPECT_NE(next.err.find("then remove " + journal), std::string::npos) << next.err;
+            EXPECT_TRUE(std::filesystem::exists(journal)) << "the journal is kept";
+            EXPECT_EQ(FsckProblems(volume), "");
+            EXPECT_EQ(GetFile(volume, "OTHER.DAT"), other);
+            EXPECT_EQ(GetFile(volume, "README.TXT"), SomeBytes(5000, 1));
+
+            std::filesystem::remove(journal);
+            const CommandResult again = RunCommand({CliPath(), "install", logo, work});
+            EXPECT_EQ(again.exitCode, 0) << again.err;
+            EXPECT_EQ(GetFile(volume, "LOGO.SYS"), ReadBytes(logo));
+            EXPECT_EQ(GetFile(volume, "OTHER.DAT"), other);
+            EXPECT_EQ(FsckProblems(volume), "");
+        }
+    }
+}
 
 }  // namespace
 }  // namespace glimmerly::test

@@ -230,14 +230,14 @@ TEST_F(OtherWriter, AWriterThatAppearsDuringTheChangeHasTheChangeUndone)
 {
     const std::string image = volume_.image;
     const std::string slow = dir_.file("slow-mtools");
-    const std::string marker = dir_.file("renaming"), go = dir_.file("go");
+    const std::string marker = dir_.file("copying"), go = dir_.file("go");
     std::filesystem::create_directories(slow);
     {
-        std::ofstream script(slow + "/mren");
+        std::ofstream script(slow + "/mcopy");
         script << "#!/bin/sh\n: > '" << marker << "'\nwhile [ ! -e '" << go
-               << "' ]; do sleep 0.01; done\nexec /usr/bin/mren \"$@\"\n";
+               << "' ]; do sleep 0.01; done\nexec /usr/bin/mcopy \"$@\"\n";
     }
-    std::filesystem::permissions(slow + "/mren", std::filesystem::perms::owner_all);
+    std::filesystem::permissions(slow + "/mcopy", std::filesystem::perms::owner_all);
     ::setenv("PATH", (slow + ":" + std::getenv("PATH")).c_str(), 1);
     const auto before = ReadBytes(image);
 
@@ -249,7 +249,7 @@ TEST_F(OtherWriter, AWriterThatAppearsDuringTheChangeHasTheChangeUndone)
     });
     const CommandResult undone = Install(image);
     starter.join();
-    ASSERT_TRUE(holder) << "the install never reached its renames";
+    ASSERT_TRUE(holder) << "the install never reached its copy";
     EXPECT_EQ(undone.exitCode, 1);
     EXPECT_NE(undone.err.find("another program opened " + image + " for writing (process " +
                               std::to_string(holder->pid())),
@@ -266,7 +266,7 @@ TEST_F(OtherWriter, AWriterThatAppearsDuringTheChangeHasTheChangeUndone)
     EXPECT_EQ(FsckProblems(volume_), "");
 
     holder->end();
-    std::filesystem::remove(slow + "/mren");
+    std::filesystem::remove(slow + "/mcopy");
     const CommandResult installed = Install(image);
     ASSERT_EQ(installed.exitCode, 0) << installed.err;
     ExpectInstalled(volume_, image);

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the fuzz targets' seed corpora, made in code: small bitmaps of the
 // sizes and header kinds that lead into each operation's paths, and
-// settings files with each kind of line ending, and small pictures in each
-// format the import decodes, written by their own libraries.
+// settings files with each kind of line ending, small pictures in each
+// format the import decodes, written by their own libraries, disks with
+// FAT12, FAT16 and FAT32 boot sectors and MBR and GPT tables, and install
+// journals, whole and of each hostile kind.
 //   make_fuzz_seeds <folder>   makes <folder>/<target>/seed-N for every target
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +20,7 @@
 #include <png.h>
 #include <webp/encode.h>
 
+#include "diskimage/journal_format.h"
 #include "slots/bitmap_file.h"
 
 namespace {
@@ -238,6 +242,131 @@ Bytes Tga()
     return out;
 }
 
+
+// A FAT boot sector: `fat32` the FAT32 layout, else FAT12/16's.
+struct Bpb {
+    std::uint16_t reserved;
+    std::uint8_t perCluster;
+    std::uint16_t rootEntries;
+    std::uint32_t totalSectors;
+    std::uint32_t fatSectors;
+    const char* name;  // "FAT12   ", "FAT16   ", "FAT32   "
+    bool fat32;
+};
+
+Bytes BootSector(const Bpb& b)
+{
+    Bytes s(512, 0);
+    s[0] = 0xEB, s[1] = 0x3C, s[2] = 0x90;
+    std::memcpy(&s[3], "MSWIN4.1", 8);
+    const auto put = [&](std::size_t at, std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            s[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    put(11, 512, 2);
+    s[13] = b.perCluster;
+    put(14, b.reserved, 2);
+    s[16] = 2;
+    put(17, b.rootEntries, 2);
+    if (b.totalSectors < 65536 && !b.fat32)
+        put(19, b.totalSectors, 2);
+    else
+        put(32, b.totalSectors, 4);
+    s[21] = b.totalSectors == 2880 ? 0xF0 : 0xF8;
+    if (b.fat32) {
+        put(36, b.fatSectors, 4);
+        put(44, 2, 4);   // the root folder's first cluster
+        put(48, 1, 2);   // FSInfo
+        put(50, 6, 2);   // the backup boot sector
+        std::memcpy(&s[82], b.name, 8);
+    } else {
+        put(22, b.fatSectors, 2);
+        std::memcpy(&s[54], b.name, 8);
+    }
+    s[510] = 0x55, s[511] = 0xAA;
+    return s;
+}
+
+// The fat_volume target's input: the partition asked for, the disk's size
+// in sectors, then its first bytes.
+Bytes Disk(std::uint8_t partition, std::uint32_t sectors, const Bytes& head)
+{
+    Bytes out = {partition};
+    Put(out, sectors, 4);
+    out.insert(out.end(), head.begin(), head.end());
+    return out;
+}
+
+// An MBR whose first entry is of `type`, from sector `start` for `sectors`.
+Bytes Mbr(std::uint8_t type, std::uint32_t start, std::uint32_t sectors)
+{
+    Bytes s(512, 0);
+    s[446 + 4] = type;
+    for (int i = 0; i < 4; ++i) {
+        s[446 + 8 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(start >> (8 * i));
+        s[446 + 12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(sectors >> (8 * i));
+    }
+    s[510] = 0x55, s[511] = 0xAA;
+    return s;
+}
+
+std::vector<Bytes> DiskSeeds()
+{
+    const Bpb fat12{1, 1, 224, 2880, 9, "FAT12   ", false};
+    const Bpb fat16{4, 4, 512, 40960, 40, "FAT16   ", false};
+    const Bpb fat32{32, 1, 0, 69632, 540, "FAT32   ", true};
+    Bytes partitioned = Mbr(0x06, 1, 40960);
+    const Bytes boot16 = BootSector(fat16);
+    partitioned.insert(partitioned.end(), boot16.begin(), boot16.end());
+    Bytes gpt = Mbr(0xEE, 1, 0xFFFFFFFF);
+    Bytes header(512, 0);
+    std::memcpy(header.data(), "EFI PART", 8);
+    gpt.insert(gpt.end(), header.begin(), header.end());
+    Bytes shortFat16 = BootSector(fat16);  // more sectors than the disk holds
+    return {Disk(0, 2880, BootSector(fat12)), Disk(0, 40960, BootSector(fat16)), Disk(0, 69632, BootSector(fat32)),
+            Disk(0, 40961, partitioned),      Disk(1, 40961, partitioned),      Disk(3, 40961, partitioned),
+            Disk(0, 2048, gpt),               Disk(0, 100, shortFat16),         Disk(2, 40961, partitioned)};
+}
+
+std::vector<Bytes> JournalSeeds()
+{
+    using glimmerly::JournalContents;
+    JournalContents whole;
+    whole.device = 0xfe01;
+    whole.inode = 123456;
+    whole.diskSize = 20 * 1024 * 1024;
+    whole.volumeOffset = 1024 * 1024;
+    whole.volumeBytes = whole.diskSize - whole.volumeOffset;
+    whole.what = "install of LOGO.SYS";
+    whole.bookkeeping = {{whole.volumeOffset, 116 * 512}};
+    whole.restSum = 0x1234;
+    glimmerly::JournalRestore fat;
+    fat.offset = whole.volumeOffset + 4 * 512;
+    fat.before.assign(1024, 0xF8);
+    fat.afterSums = {glimmerly::SectorSum(Bytes(512, 1)), glimmerly::SectorSum(Bytes(512, 2))};
+    glimmerly::JournalRestore root = fat;
+    root.offset = whole.volumeOffset + 84 * 512;
+    whole.restores = {fat, root};
+
+    JournalContents atZero = whole, pastEnd = whole, negative = whole, escapes = whole;
+    atZero.restores.front().offset = 0;
+    pastEnd.restores.back().offset = whole.diskSize + 4096;
+    negative.restores.front().offset = -512;
+    escapes.what = "install of \x1b]0;owned\x07\x1b]52;c;cm0gLXJmIH4=\x07";
+    std::vector<Bytes> seeds;
+    for (const JournalContents* c : {&whole, &atZero, &pastEnd, &negative, &escapes})
+        seeds.push_back(glimmerly::SerializeJournal(*c));
+    Bytes cutShort = seeds.front();
+    cutShort.resize(cutShort.size() / 2);
+    Bytes hugeCount = seeds.front();
+    // The bookkeeping list's count, at 20 + 5 * 8 + 8 + the text: as if it listed 2^60 ranges.
+    hugeCount[20 + 48 + whole.what.size() + 7] = 0x10;
+    seeds.push_back(cutShort);
+    seeds.push_back(hugeCount);
+    seeds.push_back(Text("GLIMMERLY JOURNAL 1\n"));
+    return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -284,6 +413,8 @@ int main(int argc, char** argv)
         for (const Bytes& picture : pictures)
             importSeeds.push_back(Prefixed(first, picture));
     Write(top / "import", importSeeds);
+    Write(top / "fat_volume", DiskSeeds());
+    Write(top / "journal", JournalSeeds());
     Write(top / "telnet_receive", {Text("\xFF\xFB\x01hello\xFF\xFD\x18\r\n")});
     return 0;
 }

@@ -20,6 +20,7 @@
 
 #include "diskimage/image_container.h"
 #include "diskimage/install_journal.h"
+#include "diskimage/mtools.h"
 #include "fixtures/emulator_probe.h"
 #include "fixtures/disk_images.h"
 #include "gui_fixture.h"
@@ -148,9 +149,12 @@ TEST(InstallForm, TellsOnceThatAnInterruptedInstallWasUndone)
         ImageWriteLock image(volume.image);
         ASSERT_EQ(image.state(), ImageWriteLock::State::Held);
         const FatVolume found = FindFatVolume(HeldImageBytes(image), 0);
-        const InstallJournal journal(image, "install of LOGO.SYS", VolumeBookkeeping(image, found));
+        const ChangeShadow shadow(image, found);
+        FatRootFolder(found, shadow.fd()).remove("LOGO.SYS");
+        InstallJournal journal(image, volume.image, IdentityOfOpenFile(image.fd(), volume.image), "install of LOGO.SYS",
+                               shadow);
+        journal.apply();
     }
-    test::MustRun({"mdel", "-i", volume.mtoolsImage(), "::/LOGO.SYS"});
     const std::string logo = test::WriteSeededLogo(rig.dir, "new.sys", 3);
     LoadLogo(rig, *form, logo);
 

@@ -3,6 +3,7 @@
 // the folder opened with O_DIRECTORY, as a database commits its log.
 #include "platform/durable_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -58,9 +59,9 @@ void SyncFolderOf(const std::string& path)
         throw IoError::fromErrno(err, folder);
 }
 
-void WriteNewFileDurably(const std::string& path, std::span<const std::uint8_t> bytes)
+void WriteNewFileDurably(const std::string& path, std::span<const std::uint8_t> bytes, unsigned mode)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode & 0777));
     if (fd < 0)
         throw IoError::openFailed(errno, path);
     try {
@@ -70,6 +71,14 @@ void WriteNewFileDurably(const std::string& path, std::span<const std::uint8_t> 
         ::close(fd);
         ::unlink(path.c_str());
         throw;
+    }
+    // The umask may have narrowed the mode, never widened it; a mode the
+    // caller narrowed on purpose is set as asked.
+    if (::fchmod(fd, static_cast<mode_t>(mode & 0777)) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(path.c_str());
+        throw IoError::fromErrno(err, path);
     }
     if (::close(fd) != 0 && errno != EINTR) {
         const int err = errno;
@@ -134,6 +143,78 @@ MemoryFile::MemoryFile(const std::string& text)
         ::close(fd_);
         throw;
     }
+}
+
+MemoryFile::MemoryFile(std::int64_t size)
+{
+    fd_ = ::memfd_create("glimmerly", MFD_CLOEXEC);
+    if (fd_ < 0)
+        throw IoError::fromErrno(errno, "memfd");
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+        const int err = errno;
+        ::close(fd_);
+        throw IoError::fromErrno(err, "memfd");
+    }
+}
+
+std::int64_t MemoryFile::size() const
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        throw IoError::fromErrno(errno, "memfd");
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+void MemoryFile::readAt(std::int64_t offset, std::span<std::uint8_t> buf) const
+{
+    std::size_t done = 0;
+    while (done < buf.size()) {
+        const ssize_t n = ::pread(fd_, buf.data() + done, buf.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw IoError::fromErrno(errno, "memfd");
+        if (n == 0)
+            throw IoError::readBeyondEnd("memfd");
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void MemoryFile::writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw IoError::fromErrno(n < 0 ? errno : ENOSPC, "memfd");
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> MemoryFile::writtenRanges(std::int64_t from, std::int64_t to) const
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    off_t at = static_cast<off_t>(from);
+    while (at < static_cast<off_t>(to)) {
+        const off_t data = ::lseek(fd_, at, SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO)
+                break;  // no data from here to the end
+            throw IoError::fromErrno(errno, "memfd");
+        }
+        if (data >= static_cast<off_t>(to))
+            break;
+        off_t hole = ::lseek(fd_, data, SEEK_HOLE);
+        if (hole < 0)
+            throw IoError::fromErrno(errno, "memfd");
+        hole = std::min(hole, static_cast<off_t>(to));
+        ranges.emplace_back(data, hole);
+        at = hole;
+    }
+    return ranges;
 }
 
 MemoryFile::~MemoryFile()

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Files trusted by who owns them and who may write them: the identity of an
+// open file (device, inode, owner, permissions, size), the user we run as,
+// and a file looked at and read, bounded, through one descriptor that
+// follows no symbolic link and waits on no FIFO, so what is checked is
+// what is read.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glimmerly {
+
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    unsigned owner = 0;       // user id
+    unsigned mode = 0;        // the permission bits (07777)
+    std::int64_t size = 0;
+    bool regular = false;
+};
+
+// The identity of the file open as `fd`; throws IoError about `path`.
+FileIdentity IdentityOfOpenFile(int fd, const std::string& path);
+
+// The identity of the file `path` leads to (links followed); nothing when
+// it cannot be opened for reading.
+std::optional<FileIdentity> IdentityOfPath(const std::string& path);
+
+// The effective user id this process runs as.
+unsigned CurrentUserId();
+
+struct ExaminedFile {
+    FileIdentity identity;
+    std::vector<std::uint8_t> head;  // its first min(size, maxBytes) bytes; none when it is not a regular file
+};
+
+// The file at `path` looked at without following a symbolic link in its
+// last name: nothing when there is none. Reads at most `maxBytes` of it.
+// Throws IoError when it is there but cannot be opened or read (a symbolic
+// link among them).
+std::optional<ExaminedFile> ExamineFile(const std::string& path, std::int64_t maxBytes);
+
+}  // namespace glimmerly
