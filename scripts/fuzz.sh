@@ -14,7 +14,7 @@ seconds=${1:-15}
 shift || true
 targets=("$@")
 if [[ ${#targets[@]} == 0 ]]; then
-  targets=(read_bitmap tile center reduce merge check_logo settings telnet_receive import)
+  targets=(read_bitmap tile center reduce merge check_logo settings telnet_receive import image_info)
 fi
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DGLIMMERLY_FUZZ=ON >/dev/null

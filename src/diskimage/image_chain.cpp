@@ -18,7 +18,7 @@ namespace {
 
 // Links behind the image: a few are what emulators' snapshots make.
 constexpr std::size_t kMaxBackingLinks = 8;
-constexpr auto kInfoLimit = std::chrono::seconds(20);
+constexpr auto kInfoLimit = std::chrono::seconds(10);
 // qemu-img check reads all of a large image's metadata.
 constexpr auto kCheckLimit = std::chrono::seconds(120);
 

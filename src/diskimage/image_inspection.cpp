@@ -3,6 +3,8 @@
 // the text, an answer or nothing) and the refusals built from it.
 #include "diskimage/image_inspection.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/text.h"
@@ -150,8 +152,10 @@ std::string LayerRefusal(const LayerInfo& layer, const std::string& ownName, con
         const bool onlyItself = layer.extents.size() == 1 && layer.extents[0] == ownName;
         if (!onlyItself) {
             std::vector<std::string> others;
+            // QEMU lists a descriptor's extent once for the descriptor and
+            // once for itself: each name is told once.
             for (const std::string& extent : layer.extents)
-                if (extent != ownName)
+                if (extent != ownName && std::find(others.begin(), others.end(), extent) == others.end())
                     others.push_back(extent);
             const std::string which = others.empty() ? std::to_string(layer.extents.size()) + " extents"
                                                      : "other files (" + NamesOf(others) + ")";
@@ -226,13 +230,16 @@ std::string HeldForReadingRefusal(const std::string& imagePath)
 std::string ShownHelperText(const std::string& said)
 {
     std::string text = said;
-    // QEMU repeats the json: description it was given before its reason:
-    // our text, of no use to the user.
+    // QEMU repeats the json: description it was given before its reason,
+    // "qemu-nbd: Failed to blk_new_open 'json:{...}': reason": our text, of
+    // no use to the user, from the start of its line.
     for (std::size_t at; (at = text.find("'json:{")) != std::string::npos;) {
         const std::size_t end = text.find("}': ", at);
         if (end == std::string::npos)
             break;
-        text.erase(at, end + 4 - at);
+        const std::size_t line = text.rfind('\n', at);
+        const std::size_t from = line == std::string::npos ? 0 : line + 1;
+        text.erase(from, end + 4 - from);
     }
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\r'))
         text.pop_back();
