@@ -219,7 +219,13 @@ void EmulatorImageMount::startServer(bool readOnly)
     if (readOnly)
         serve.push_back("--read-only");
     serve.push_back(chain_->servedJson());
-    server_ = std::make_unique<SupervisedProcess>(serve, HelperEnvironment(), chain_->fds());
+    // Where the kernel can, qemu-nbd is kept from writing any file but the
+    // image, so a name QEMU finds in the image that the inspection missed
+    // still leads nowhere; elsewhere the inspection alone keeps them safe.
+    const auto start = [&] { server_ = std::make_unique<SupervisedProcess>(serve, HelperEnvironment(), chain_->fds()); };
+    confinement_ = std::make_unique<WriteConfinedStarter>(chain_->fds()[0], folder_);
+    if (!confinement_->run(start))
+        start();
     if (!server_->started())
         throw DiskImageError("Cannot run qemu-nbd: " + IoErrorText(server_->startError()));
     deadline_ = std::chrono::steady_clock::now() + kStartLimit;
@@ -303,6 +309,7 @@ void EmulatorImageMount::tearDown()
             server_->end();
         server_.reset();
     }
+    confinement_.reset();
     chain_.reset();
     if (!folder_.empty()) {
         RemoveQuietly(socketPath_);

@@ -17,6 +17,7 @@
 #include "platform/end_signals_held.h"
 #include "platform/passed_file.h"
 #include "platform/supervised_process.h"
+#include "platform/write_confinement.h"
 
 namespace glimmerly {
 
@@ -76,6 +77,7 @@ private:
     std::string diskPath_;
     bool mounted_ = false;
     std::chrono::steady_clock::time_point deadline_;  // for the server and the mount to start
+    std::unique_ptr<WriteConfinedStarter> confinement_;  // the thread that started the server, parked
     std::unique_ptr<SupervisedProcess> server_;
     std::unique_ptr<SupervisedProcess> fuse_;
 };
