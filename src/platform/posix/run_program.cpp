@@ -50,7 +50,8 @@ private:
 };
 
 // Reads both pipes until the program closes them. Past `deadline` (never,
-// when it is time_point::max()) the program is killed, which closes them.
+// when it is time_point::max()) the program is killed and what it wrote so
+// far is all there is: a program it started may still hold the pipes.
 void Drain(Pipe& outPipe, Pipe& errPipe, ProgramRun& run, pid_t pid, std::chrono::steady_clock::time_point deadline)
 {
     pollfd fds[2] = {{outPipe.readEnd(), POLLIN, 0}, {errPipe.readEnd(), POLLIN, 0}};
@@ -63,6 +64,7 @@ void Drain(Pipe& outPipe, Pipe& errPipe, ProgramRun& run, pid_t pid, std::chrono
             if (left.count() <= 0) {
                 ::kill(pid, SIGKILL);
                 run.timedOut = true;
+                return;
             } else {
                 wait = static_cast<int>(std::min<long long>(left.count() + 1, 60000));
             }
