@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -308,6 +309,37 @@ TEST_F(HostileImage, AUsersOwnBackingFileInAnotherFolderServesUnchanged)
     EXPECT_EQ(GetFile(after, "LOGO.SYS"), ReadBytes(logo_));
     EXPECT_EQ(GetFile(after, "README.TXT"), SomeBytes(5000, 1));
     EXPECT_EQ(FsckProblems(after), "");
+    ExpectNothingLeft();
+}
+
+// Whatever a name inside the image would make QEMU open, the server
+// writes nothing but the image: a qemu-nbd on PATH that first tries to
+// write another file of the user's, as QEMU would for a data file or an
+// extent the inspection missed, finds it closed to it, and then serves.
+TEST_F(HostileImage, TheServerCanWriteNoOtherFile)
+{
+    if (::syscall(SYS_landlock_create_ruleset, nullptr, 0, 1U) < 1)
+        GTEST_SKIP() << "this kernel has no Landlock, and the inspection alone keeps other files safe";
+    const std::string image = Qcow2Of(FatDisk(dir_.file("other/raw.img")), dir_.file("images/disk.qcow2"));
+    const std::string victim = dir_.file("home/victim.txt");
+    WriteBytes(victim, {'m', 'i', 'n', 'e'});
+    const std::string shims = dir_.file("shims");
+    fs::create_directory(shims);
+    {
+        std::ofstream shim(shims + "/qemu-nbd");
+        shim << "#!/bin/sh\necho owned >> '" << victim << "' 2>/dev/null\ntouch '" << dir_.file("home/new.txt")
+             << "' 2>/dev/null\nexec /usr/bin/qemu-nbd \"$@\"\n";
+    }
+    fs::permissions(shims + "/qemu-nbd", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (shims + ":" + path).c_str(), 1);
+    const CommandResult installed = RunCommand({CliPath(), "install", logo_, image});
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(installed.exitCode, 0) << installed.err;
+    EXPECT_EQ(ReadBytes(victim), (std::vector<std::uint8_t>{'m', 'i', 'n', 'e'}));
+    EXPECT_FALSE(fs::exists(dir_.file("home/new.txt")));
+    MustRun({"qemu-img", "convert", "-O", "raw", image, dir_.file("after.img")});
+    EXPECT_EQ(GetFile(TestVolume{dir_.file("after.img"), kPartitionStart, 31 * kMiB}, "LOGO.SYS"), ReadBytes(logo_));
     ExpectNothingLeft();
 }
 
