@@ -14,6 +14,8 @@
 #include <exception>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -132,6 +134,10 @@ bool WriteConfinedStarter::run(const std::function<void()>& start)
         thread_ = std::make_unique<Thread>();
         Thread& t = *thread_;
         t.thread = std::thread([&t, fd = writableFd_, folder = socketFolder_] {
+            // Signals sent to the process are the other threads' to take.
+            sigset_t all;
+            sigfillset(&all);
+            ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
             const bool confined = ConfineThisThread(fd, folder);
             std::unique_lock<std::mutex> lock(t.mutex);
             t.confined = confined;
