@@ -117,6 +117,20 @@ std::string OverBacking(const TempDir& dir)
     return image;
 }
 
+// Whether some process holds an OFD lock (as QEMU takes) on `path`.
+bool HasOfdLock(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    std::ifstream locks("/proc/locks");
+    const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("OFDLCK") != std::string::npos && line.find(inode) != std::string::npos)
+            return true;
+    return false;
+}
+
 class HostileImage : public ::testing::Test {
 protected:
     void SetUp() override
@@ -253,6 +267,19 @@ const HostileCase kHostile[] = {
          return image;
      },
      "names a backing file that is no plain file (nbd:unix:"},
+    {"a chain of nine backing files",
+     [](const TempDir& dir) {
+         std::string below = Qcow2Of(FatDisk(dir.file("other/raw.img")), dir.file("other/link-0.qcow2"));
+         for (int link = 1; link <= 9; ++link) {
+             const std::string above = dir.file("other/link-" + std::to_string(link) + ".qcow2");
+             MustRun({"qemu-img", "create", "-q", "-f", "qcow2", "-b", below, "-F", "qcow2", above});
+             below = above;
+         }
+         const std::string image = dir.file("images/top.qcow2");
+         MustRun({"qemu-img", "create", "-q", "-f", "qcow2", "-b", below, "-F", "qcow2", image});
+         return image;
+     },
+     "has more than 8 backing files behind it"},
     {"vmdk whose extent is a FIFO",
      [](const TempDir& dir) {
          const std::string fifo = dir.file("home/fifo");
@@ -355,11 +382,14 @@ TEST_F(HostileImage, QemuNbdsFailuresAreToldApart)
         std::vector<std::string> holder;  // holds the image while the install runs; the image's path follows
         const char* reason;
     };
-    const std::string socket = dir_.file("cwd/holder.sock");
+    // A socket of its own for each: a server ended by SIGTERM may leave its
+    // socket file behind, and the next could not bind it.
     const HolderCase holders[] = {
-        {"held read-only by qemu-nbd -r", {"qemu-nbd", "-r", "-f", "qcow2", "--socket=" + socket, "--persistent"},
+        {"held read-only by qemu-nbd -r",
+         {"qemu-nbd", "-r", "-f", "qcow2", "--socket=" + dir_.file("cwd/reader.sock"), "--persistent"},
          "is being read by another program"},
-        {"held for writing by qemu-nbd", {"qemu-nbd", "-f", "qcow2", "--socket=" + socket, "--persistent"},
+        {"held for writing by qemu-nbd",
+         {"qemu-nbd", "-f", "qcow2", "--socket=" + dir_.file("cwd/writer.sock"), "--persistent"},
          "is held by another program, most likely an emulator"},
         {"held read-only by qemu-io", {"qemu-io", "-r", "-f", "qcow2"}, "is being read by another program"},
     };
@@ -375,13 +405,16 @@ TEST_F(HostileImage, QemuNbdsFailuresAreToldApart)
             argv.insert(argv.begin() + 1, {"-c", "sleep 60000"});
         SupervisedProcess holder(argv, env);
         ASSERT_TRUE(holder.started());
-        // The holder has its lock once qemu-img cannot take a write lock.
-        for (int i = 0; i < 2000; ++i) {
-            const CommandResult probe = RunCommand({"qemu-io", "-c", "quit", "-f", "qcow2", image});
-            if (probe.exitCode != 0)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // The holder has its locks once /proc/locks lists QEMU's OFD locks
+        // on the image (a probe that took a lock itself could keep the
+        // holder from its own).
+        bool held = false;
+        for (int i = 0; i < 2000 && !held && holder.running(); ++i) {
+            held = HasOfdLock(image);
+            if (!held)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        ASSERT_TRUE(held) << holder.output();
         const auto before = ReadBytes(image);
         const CommandResult installed = RunCommand({CliPath(), "install", logo_, image});
         holder.end();
@@ -389,6 +422,21 @@ TEST_F(HostileImage, QemuNbdsFailuresAreToldApart)
         EXPECT_NE(installed.err.find(c.reason), std::string::npos) << installed.err;
         EXPECT_EQ(installed.err.find("FUSE"), std::string::npos) << installed.err;
         EXPECT_EQ(ReadBytes(image), before);
+        ExpectNothingLeft();
+    }
+
+    // A data file that is gone: refused for naming it at all, before QEMU
+    // is asked to serve.
+    {
+        SCOPED_TRACE("missing data file");
+        const std::string image = dir_.file("images/gone.qcow2");
+        MustRun({"qemu-img", "create", "-q", "-f", "qcow2", "-o", "data_file=" + dir_.file("home/gone.img"), image, "32M"});
+        fs::remove(dir_.file("home/gone.img"));
+        const CommandResult installed = RunCommand({CliPath(), "install", logo_, image});
+        EXPECT_NE(installed.err.find("keeps its disk's data in another file, " + dir_.file("home/gone.img")),
+                  std::string::npos)
+            << installed.err;
+        EXPECT_EQ(installed.err.find("FUSE"), std::string::npos) << installed.err;
         ExpectNothingLeft();
     }
 
