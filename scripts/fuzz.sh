@@ -14,7 +14,7 @@ seconds=${1:-15}
 shift || true
 targets=("$@")
 if [[ ${#targets[@]} == 0 ]]; then
-  targets=(read_bitmap tile center reduce merge check_logo settings telnet_receive import journal fat_volume)
+  targets=(read_bitmap tile center reduce merge check_logo settings telnet_receive import journal fat_volume image_info)
 fi
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DGLIMMERLY_FUZZ=ON >/dev/null

@@ -1,31 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// EmulatorImageMount: qemu-img tells what the image is, qemu-nbd serves it,
-// nbdfuse mounts it. None of them is given a name of the user's: the image
-// and each backing file are descriptors we opened, passed down and named
-// /proc/self/fd/N inside a json: description of our own, which also spells
-// out the backing chain (QEMU would otherwise look for a relative backing
-// file beside /proc/self/fd/N).
+// EmulatorImageMount: qemu-img tells what the image is (image_chain.h),
+// qemu-nbd serves it, nbdfuse mounts it. None of them is given a name of
+// the user's: the image and each backing file are descriptors we opened,
+// passed down and named /proc/self/fd/N inside a json: description of our
+// own, which also spells out the backing chain (QEMU would otherwise look
+// for a relative backing file beside /proc/self/fd/N).
 #include "diskimage/emulator_image.h"
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <thread>
 
 #include "diskimage/disk_image_error.h"
+#include "diskimage/image_chain.h"
 #include "diskimage/image_container.h"
+#include "diskimage/image_inspection.h"
 #include "platform/environment.h"
 #include "platform/io_error.h"
 #include "platform/mount_folder.h"
 #include "platform/paths.h"
 #include "platform/run_program.h"
 #include "platform/text.h"
+#include "platform/write_confinement.h"
 
 namespace glimmerly {
 namespace {
 
-constexpr int kMaxBackingLayers = 16;
 constexpr auto kStartLimit = std::chrono::seconds(20);
 
 bool HasMagic(std::span<const std::uint8_t> bytes, std::size_t at, const char* magic)
@@ -40,108 +43,17 @@ std::uint32_t Big32(std::span<const std::uint8_t> b, std::size_t at)
            static_cast<std::uint32_t>(b[at + 2]) << 8 | static_cast<std::uint32_t>(b[at + 3]);
 }
 
-// The value of "key" in qemu-img's JSON output, when it is a string.
-std::optional<std::string> JsonString(const std::string& json, const std::string& key)
-{
-    const std::string quotedKey = "\"" + key + "\": \"";
-    const std::size_t at = json.find(quotedKey);
-    if (at == std::string::npos)
-        return std::nullopt;
-    std::string value;
-    for (std::size_t i = at + quotedKey.size(); i < json.size(); ++i) {
-        const char c = json[i];
-        if (c == '"')
-            return value;
-        if (c != '\\') {
-            value += c;
-            continue;
-        }
-        if (++i >= json.size())
-            break;
-        switch (json[i]) {
-        case 'n': value += '\n'; break;
-        case 't': value += '\t'; break;
-        case 'r': value += '\r'; break;
-        case 'b': value += '\b'; break;
-        case 'f': value += '\f'; break;
-        case 'u': {
-            if (i + 4 >= json.size())
-                return std::nullopt;
-            const unsigned code = static_cast<unsigned>(std::stoul(json.substr(i + 1, 4), nullptr, 16));
-            i += 4;
-            if (code < 0x80) {
-                value += static_cast<char>(code);
-            } else if (code < 0x800) {
-                value += static_cast<char>(0xC0 | (code >> 6));
-                value += static_cast<char>(0x80 | (code & 0x3F));
-            } else {
-                value += static_cast<char>(0xE0 | (code >> 12));
-                value += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                value += static_cast<char>(0x80 | (code & 0x3F));
-            }
-            break;
-        }
-        default: value += json[i]; break;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<long long> JsonNumber(const std::string& json, const std::string& key)
-{
-    const std::string quotedKey = "\"" + key + "\": ";
-    const std::size_t at = json.find(quotedKey);
-    if (at == std::string::npos)
-        return std::nullopt;
-    return std::atoll(json.c_str() + at + quotedKey.size());
-}
-
-bool JsonTrue(const std::string& json, const std::string& key)
-{
-    return json.find("\"" + key + "\": true") != std::string::npos;
-}
-
-// One layer of the image: the json: description QEMU opens it by, with
-// descriptor 3 + index standing for the file.
-std::string LayerJson(const std::vector<std::string>& drivers, std::size_t index)
-{
-    std::string json = "{\"driver\":\"" + drivers[index] + "\",\"file\":{\"driver\":\"file\",\"filename\":\"/proc/self/fd/" +
-                       std::to_string(3 + index) + "\"}";
-    if (drivers[index] != "raw")
-        json += ",\"backing\":" + (index + 1 < drivers.size() ? LayerJson(drivers, index + 1) : std::string("null"));
-    return json + "}";
-}
-
-std::string Tail(const std::string& output)
-{
-    std::string text = output;
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
-bool SaysLocked(const std::string& output)
-{
-    return output.find("Failed to get") != std::string::npos && output.find("lock") != std::string::npos;
-}
-
 // QEMU's and nbdfuse's messages are read for what they say (a lock, a
 // refused connection): in the C locale, whatever the user's.
 std::vector<std::string> HelperEnvironment() { return EnvironmentWith({"LC_", "LANG="}, {"LC_ALL=C"}); }
 
 bool SaysRefused(const std::string& output) { return output.find("Connection refused") != std::string::npos; }
 
-bool IsDriverName(const std::string& s)
-{
-    return !s.empty() && s.size() < 32 && s.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") == std::string::npos;
-}
-
 }  // namespace
 
 void RefuseHeld(const std::string& imagePath)
 {
-    throw DiskImageError(ShownName(imagePath) +
-                         " is held by another program, most likely an emulator: shut it down first, then try again.");
+    throw DiskImageError(HeldRefusal(imagePath));
 }
 
 std::optional<EmulatorFormat> EmulatorFormatOf(std::span<const std::uint8_t> head)
@@ -214,159 +126,116 @@ std::string MissingMountTools()
            "; install them with apt-get install " + list + ").";
 }
 
-EmulatorImageMount::EmulatorImageMount(const std::string& imagePath, int imageFd, const EmulatorFormat& format,
+EmulatorImageMount::EmulatorImageMount(const std::string& imagePath, const PassedFile& image, const EmulatorFormat& format,
                                        bool readOnly)
     : imagePath_(imagePath), format_(format)
 {
     try {
-        const std::vector<std::string> environment = HelperEnvironment();
-        // Each layer's format and backing file, from qemu-img, opening the
-        // file by descriptor without its backing chain.
-        std::vector<int> fds = {imageFd};
-        std::vector<std::string> drivers = {format.driver};
-        std::string folderOfLayer = FolderOf(imagePath);
-        for (std::size_t layer = 0;; ++layer) {
-            const std::string probe = "json:{\"driver\":\"" + drivers[layer] +
-                                      "\",\"file\":{\"driver\":\"file\",\"filename\":\"/proc/self/fd/3\"}" +
-                                      (drivers[layer] == "raw" ? "" : ",\"backing\":null") + "}";
-            const ProgramRun info = RunProgram({"qemu-img", "info", "--output=json", probe}, environment, {fds[layer]});
-            if (!info.started)
-                throw DiskImageError("Cannot run qemu-img: " + IoErrorText(info.startError));
-            if (!info.succeeded()) {
-                if (SaysLocked(info.err))
-                    RefuseHeld(imagePath);
-                throw DiskImageError("QEMU cannot open " + ShownName(layer == 0 ? imagePath : folderOfLayer) + " as a " +
-                                     format.name + " image: " + Tail(info.err));
-            }
-            if (layer == 0) {
-                if (JsonTrue(info.out, "encrypted"))
-                    throw DiskImageError(ShownName(imagePath) + " is an encrypted " + format.name +
-                                         " image, which cannot be written without its key; decrypt it first (qemu-img convert), then try again.");
-                if (JsonString(info.out, "create-type") == std::optional<std::string>("streamOptimized"))
-                    throw DiskImageError(ShownName(imagePath) +
-                                         " is a stream-optimised VMDK, a compressed format that can only be read; "
-                                         "make it a monolithicSparse VMDK first, then try again.");
-                if (format.driver == "qcow2" && !readOnly) {
-                    const ProgramRun check =
-                        RunProgram({"qemu-img", "check", "--output=json", probe}, environment, {fds[layer]});
-                    if (JsonNumber(check.out, "compressed-clusters").value_or(0) > 0)
-                        throw DiskImageError(ShownName(imagePath) +
-                                             " is a compressed qcow2 image; its compressed clusters are read-only "
-                                             "to us, so it is not written in place. Uncompress it first (qemu-img convert -O qcow2), then try again.");
-                }
-            }
-            const std::optional<std::string> backing = JsonString(info.out, "backing-filename");
-            if (!backing)
-                break;
-            if (layer + 1 >= static_cast<std::size_t>(kMaxBackingLayers))
-                throw DiskImageError(ShownName(imagePath) + " has more than " + std::to_string(kMaxBackingLayers) +
-                                     " backing files behind it; it is not written in place.");
-            const std::size_t colon = backing->find(':');
-            if (backing->empty() || (colon != std::string::npos && colon < backing->find('/')))
-                throw DiskImageError(ShownName(imagePath) + " names a backing file that is no plain file (" +
-                                     ShownName(*backing) + "); it is not written in place.");
-            const std::string backingPath =
-                (*backing)[0] == '/' ? *backing : (folderOfLayer.empty() ? std::string(".") : folderOfLayer) + "/" + *backing;
-            auto backingFile = std::make_unique<PassedFile>(backingPath, PassedFile::Mode::Read);
-            if (backingFile->state() != PassedFile::State::Open)
-                throw DiskImageError("The backing file " + ShownName(backingPath) + " of " + ShownName(imagePath) +
-                                     " cannot be opened (" + IoErrorText(backingFile->error()) + ")");
-            const int fd = backingFile->fd();
-            layerFiles_.push_back(std::move(backingFile));
-            fds.push_back(fd);
-            std::string driver = JsonString(info.out, "backing-filename-format").value_or("");
-            if (!IsDriverName(driver)) {
-                const ProgramRun probeBacking =
-                    RunProgram({"qemu-img", "info", "--output=json", "/proc/self/fd/3"}, environment, {fd});
-                driver = JsonString(probeBacking.out, "format").value_or("");
-                if (!IsDriverName(driver))
-                    throw DiskImageError("QEMU cannot tell the format of " + ShownName(backingPath) +
-                                         ", the backing file of " + ShownName(imagePath));
-            }
-            drivers.push_back(driver);
-            folderOfLayer = FolderOf(backingPath);
-        }
-
-        // A folder only we can enter, for the socket and the mount point.
-        std::string tempFolder = TemporaryFolder();
-        if (std::error_code notThere; !std::filesystem::is_directory(tempFolder, notThere))
-            tempFolder = "/tmp";  // TMPDIR names no folder
-        const std::string parent =
-            tempFolder.size() + 32 > UnixSocketPathMax() ? std::string("/tmp") : tempFolder;
-        int error = 0;
-        record_ = std::make_unique<ServerRecord>(imagePath);
-        folder_ = record_->makeFolder(parent, "glimmerly-image-", error);
-        if (folder_.empty())
-            throw DiskImageError("Cannot make a private folder for serving " + ShownName(imagePath) + " (" +
-                                 IoErrorText(error) + ")");
-        socketPath_ = folder_ + "/nbd.sock";
-        mountPoint_ = folder_ + "/disk";
-        diskPath_ = mountPoint_ + "/image";
-        if (const int failed = MakeFolderOnly(mountPoint_); failed != 0)
-            throw DiskImageError("Cannot make a private folder for serving " + ShownName(imagePath) + " (" +
-                                 IoErrorText(failed) + ")");
-
-        std::vector<std::string> serve = {"qemu-nbd", "--socket=" + socketPath_, "--cache=writeback", "--shared=1"};
-        if (readOnly)
-            serve.push_back("--read-only");
-        serve.push_back("json:" + LayerJson(drivers, 0));
-        // Should we die, the server dies at once: a SIGTERM that reaches
-        // qemu-nbd while it starts is lost (it would then wait for ever for
-        // a first client), and anything written since our last flush is the
-        // journal's to undo either way.
-        server_ = std::make_unique<SupervisedProcess>(serve, environment, fds, SIGKILL, record_->processNoter());
-        if (!server_->started())
-            throw DiskImageError("Cannot run qemu-nbd: " + IoErrorText(server_->startError()));
-        const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
-        while (!IsSocket(socketPath_)) {
-            if (!server_->running()) {
-                const std::string said = server_->output();
-                if (SaysLocked(said))
-                    RefuseHeld(imagePath);
-                throw DiskImageError("QEMU cannot serve " + ShownName(imagePath) + " as a " + format.name +
-                                     " image: " + Tail(said));
-            }
-            if (std::chrono::steady_clock::now() > deadline)
-                throw DiskImageError("qemu-nbd did not start serving " + ShownName(imagePath) + " in time");
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-
-        std::vector<std::string> mount = {"nbdfuse"};
-        if (readOnly)
-            mount.push_back("-r");
-        mount.insert(mount.end(), {diskPath_, "--unix", socketPath_});
-        record_->noteMount(mountPoint_);
-        const auto startFuse = [&] {
-            // SIGTERM, on which nbdfuse unmounts before it ends.
-            fuse_ = std::make_unique<SupervisedProcess>(mount, environment, std::vector<int>{}, SIGTERM,
-                                                        record_->processNoter());
-            if (!fuse_->started())
-                throw DiskImageError("Cannot run nbdfuse: " + IoErrorText(fuse_->startError()));
-        };
-        startFuse();
-        for (;;) {
-            if (IsMountedFileBelow(diskPath_, folder_)) {
-                mounted_ = true;
-                break;
-            }
-            // qemu-nbd's socket file exists from its bind, a moment before it
-            // listens: a connection refused in that moment is tried again.
-            if (!fuse_->running() && server_->running() && SaysRefused(fuse_->output()) &&
-                std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                startFuse();
-                continue;
-            }
-            if (!fuse_->running())
-                throw DiskImageError(FormatRefusal(imagePath, format.name) + "\nFUSE does not work on this machine (nbdfuse: " +
-                                     Tail(fuse_->output()) + "); where it does, the image is written in place.");
-            if (std::chrono::steady_clock::now() > deadline)
-                throw DiskImageError("nbdfuse did not show " + ShownName(imagePath) + " as a file in time");
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        chain_ = std::make_unique<ImageChain>(imagePath, image, format, readOnly);
+        makePrivateFolder();
+        startServer(readOnly);
+        mountDisk(readOnly);
     } catch (...) {
         tearDown();
         throw;
+    }
+}
+
+void EmulatorImageMount::makePrivateFolder()
+{
+    // A folder only we can enter, for the socket and the mount point.
+    std::string tempFolder = TemporaryFolder();
+    if (std::error_code notThere; !std::filesystem::is_directory(tempFolder, notThere))
+        tempFolder = "/tmp";  // TMPDIR names no folder
+    const std::string parent = tempFolder.size() + 32 > UnixSocketPathMax() ? std::string("/tmp") : tempFolder;
+    int error = 0;
+    record_ = std::make_unique<ServerRecord>(imagePath_);
+    folder_ = record_->makeFolder(parent, "glimmerly-image-", error);
+    if (folder_.empty())
+        throw DiskImageError("Cannot make a private folder for serving " + ShownName(imagePath_) + " (" +
+                             IoErrorText(error) + ")");
+    socketPath_ = folder_ + "/nbd.sock";
+    mountPoint_ = folder_ + "/disk";
+    diskPath_ = mountPoint_ + "/image";
+    if (const int failed = MakeFolderOnly(mountPoint_); failed != 0)
+        throw DiskImageError("Cannot make a private folder for serving " + ShownName(imagePath_) + " (" +
+                             IoErrorText(failed) + ")");
+}
+
+void EmulatorImageMount::startServer(bool readOnly)
+{
+    // The chain spelled out node by node: the image read-write by its
+    // descriptor, every backing file a read-only node by its own, nothing
+    // left for QEMU to find by a name.
+    std::vector<std::string> serve = {"qemu-nbd", "--socket=" + socketPath_, "--cache=writeback", "--shared=1"};
+    if (readOnly)
+        serve.push_back("--read-only");
+    serve.push_back(chain_->servedJson());
+    // Where the kernel can, qemu-nbd is kept from writing any file but the
+    // image, so a name QEMU finds in the image that the inspection missed
+    // still leads nowhere; elsewhere the inspection alone keeps them safe.
+    // Should we die, the server dies at once: a SIGTERM that reaches
+    // qemu-nbd while it starts is lost (it would then wait for ever for a
+    // first client), and anything written since our last flush is the
+    // journal's to undo either way.
+    const WriteConfinement confinement(chain_->fds()[0], folder_);
+    server_ = std::make_unique<SupervisedProcess>(serve, HelperEnvironment(), chain_->fds(), SIGKILL,
+                                                  record_->processNoter(), confinement.ruleset());
+    if (!server_->started())
+        throw DiskImageError("Cannot run qemu-nbd: " + IoErrorText(server_->startError()));
+    deadline_ = std::chrono::steady_clock::now() + kStartLimit;
+    while (!IsSocket(socketPath_)) {
+        if (!server_->running())
+            throw DiskImageError(serverRefusal());
+        if (std::chrono::steady_clock::now() > deadline_)
+            throw DiskImageError("qemu-nbd did not start serving " + ShownName(imagePath_) + " in time");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+std::string EmulatorImageMount::serverRefusal()
+{
+    return QemuRefusal(imagePath_, format_.name, server_->output());
+}
+
+void EmulatorImageMount::mountDisk(bool readOnly)
+{
+    std::vector<std::string> mount = {"nbdfuse"};
+    if (readOnly)
+        mount.push_back("-r");
+    mount.insert(mount.end(), {diskPath_, "--unix", socketPath_});
+    record_->noteMount(mountPoint_);
+    const auto startFuse = [&] {
+        // SIGTERM, on which nbdfuse unmounts before it ends.
+        fuse_ = std::make_unique<SupervisedProcess>(mount, HelperEnvironment(), std::vector<int>{}, SIGTERM,
+                                                    record_->processNoter());
+        if (!fuse_->started())
+            throw DiskImageError("Cannot run nbdfuse: " + IoErrorText(fuse_->startError()));
+    };
+    startFuse();
+    for (;;) {
+        if (IsMountedFileBelow(diskPath_, folder_)) {
+            mounted_ = true;
+            return;
+        }
+        if (!fuse_->running()) {
+            // qemu-nbd makes its socket file before it opens the image: a
+            // server that then failed is why nbdfuse was refused, and its
+            // reason is the one to tell. Until it listens, a refused
+            // connection is tried again.
+            const bool refused = SaysRefused(fuse_->output());
+            if (refused && !server_->waitFor(20) && std::chrono::steady_clock::now() < deadline_) {
+                startFuse();
+                continue;
+            }
+            if (!server_->running())
+                throw DiskImageError(serverRefusal());
+            throw DiskImageError(FormatRefusal(imagePath_, format_.name) + "\nFUSE does not work on this machine (nbdfuse: " +
+                                 ShownHelperText(fuse_->output()) + "); where it does, the image is written in place.");
+        }
+        if (std::chrono::steady_clock::now() > deadline_)
+            throw DiskImageError("nbdfuse did not show " + ShownName(imagePath_) + " as a file in time");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 
@@ -398,7 +267,7 @@ void EmulatorImageMount::tearDown()
             server_->end();
         server_.reset();
     }
-    layerFiles_.clear();
+    chain_.reset();
     if (!folder_.empty()) {
         RemoveQuietly(socketPath_);
         RemoveQuietly(mountPoint_);

@@ -7,6 +7,7 @@
 // allocation tables) stays with the code that owns it.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,6 +20,8 @@
 #include "platform/supervised_process.h"
 
 namespace glimmerly {
+
+class ImageChain;
 
 struct EmulatorFormat {
     std::string driver;  // QEMU's name of the format: "qcow2", "vdi", "vmdk", "vpc", "vhdx", "qed"
@@ -43,10 +46,11 @@ std::string MissingMountTools();
 // termination signals are held meanwhile and delivered afterwards.
 class EmulatorImageMount {
 public:
-    // `imageFd` is the user's image opened by us (read-write unless
-    // `readOnly`); the helpers reach it only through that descriptor.
-    // Throws DiskImageError with the message to show.
-    EmulatorImageMount(const std::string& imagePath, int imageFd, const EmulatorFormat& format, bool readOnly);
+    // `image` is the user's image opened by us (read-write unless
+    // `readOnly`); the helpers reach it only through its descriptor. It is
+    // inspected first (image_chain.h). Throws DiskImageError with the
+    // message to show.
+    EmulatorImageMount(const std::string& imagePath, const PassedFile& image, const EmulatorFormat& format, bool readOnly);
     ~EmulatorImageMount();
     EmulatorImageMount(const EmulatorImageMount&) = delete;
     EmulatorImageMount& operator=(const EmulatorImageMount&) = delete;
@@ -56,18 +60,24 @@ public:
     const EmulatorFormat& format() const { return format_; }
 
 private:
+    void makePrivateFolder();
+    void startServer(bool readOnly);
+    void mountDisk(bool readOnly);
+    // The reason qemu-nbd gave for ending, in our words.
+    std::string serverRefusal();
     void tearDown();
 
     EndSignalsHeld signalsHeld_;
     std::string imagePath_;
     EmulatorFormat format_;
-    std::vector<std::unique_ptr<PassedFile>> layerFiles_;  // backing files, opened read-only by us
+    std::unique_ptr<ImageChain> chain_;  // the image's descriptor and its backing files, opened read-only by us
     std::unique_ptr<ServerRecord> record_;  // names the folder and the helpers below until they are gone
     std::string folder_;
     std::string socketPath_;
     std::string mountPoint_;
     std::string diskPath_;
     bool mounted_ = false;
+    std::chrono::steady_clock::time_point deadline_;  // for the server and the mount to start
     std::unique_ptr<SupervisedProcess> server_;
     std::unique_ptr<SupervisedProcess> fuse_;
 };

@@ -260,7 +260,7 @@ FatVolume FindFatVolume(const std::string& imagePath, int partition)
         const PassedFile file(imagePath, PassedFile::Mode::Read);
         if (file.state() != PassedFile::State::Open)
             throw IoError::fromErrno(file.error(), imagePath);
-        const EmulatorImageMount mount(imagePath, file.fd(), *format, true);
+        const EmulatorImageMount mount(imagePath, file, *format, true);
         const InputFile disk(mount.diskPath());
         FatVolume volume = FindFatVolume(NamedImageBytes(disk, imagePath), partition);
         volume.imageFormat = format->name;

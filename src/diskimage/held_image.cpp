@@ -112,7 +112,7 @@ HeldImage::HeldImage(const std::string& imagePath) : path_(imagePath)
         throw IoError::fromErrno(imageFile_->error(), imagePath);
     }
     try {
-        mount_ = std::make_unique<EmulatorImageMount>(imagePath, imageFile_->fd(), *format, false);
+        mount_ = std::make_unique<EmulatorImageMount>(imagePath, *imageFile_, *format, false);
         lock_ = std::make_unique<ImageWriteLock>(mount_->diskPath());
         if (lock_->state() != ImageWriteLock::State::Held)
             RefuseLock(imagePath, *lock_);

@@ -119,13 +119,31 @@ ImageContainer IdentifyContainer(const ImageBytes& image)
 namespace {
 
 // A path as a shell reads it back: quoted when it holds anything beyond the
-// characters that need no quoting.
+// characters that need no quoting. A name with control characters (which
+// would reach the terminal as commands) is written in bash's $'...' form,
+// each of them as \xHH, so the line shown is still the line to paste.
 std::string ShellWord(const std::string& word)
 {
     const bool plain = !word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
                                                                "0123456789._/-+,:@%") == std::string::npos;
     if (plain)
         return word;
+    if (ShownName(word) != word) {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        std::string quoted = "$'";
+        for (const char c : word) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (c == '\'' || c == '\\')
+                quoted += std::string("\\") + c;
+            else if (byte < 0x20 || byte >= 0x7F) {
+                quoted += "\\x";
+                quoted += kDigits[byte >> 4];
+                quoted += kDigits[byte & 15];
+            } else
+                quoted += c;
+        }
+        return quoted + "'";
+    }
     std::string quoted = "'";
     for (const char c : word)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

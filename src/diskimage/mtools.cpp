@@ -82,7 +82,7 @@ std::string FatRootFolder::run(const std::string& program, const std::vector<std
                                                                 std::to_string(result.exitStatus)
                                                           : ours);
         if (!said.empty())
-            text += " (" + program + " says: " + said + ")";
+            text += " (" + program + " says: " + ShownName(said) + ")";
         throw DiskImageError(text);
     }
     return result.out;
@@ -91,7 +91,7 @@ std::string FatRootFolder::run(const std::string& program, const std::vector<std
 std::vector<std::string> FatRootFolder::names() const
 {
     const std::string listing =
-        run("mdir", {"-a", "-b", OnDrive("")}, "Cannot list the root folder of " + volume_.where() + " in " + volume_.imagePath);
+        run("mdir", {"-a", "-b", OnDrive("")}, "Cannot list the root folder of " + volume_.where() + " in " + ShownName(volume_.imagePath));
     const std::string prefix = OnDrive("");
     std::vector<std::string> result;
     std::size_t start = 0;

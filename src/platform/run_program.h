@@ -3,6 +3,7 @@
 // of our choosing, no standard input, and its output and exit status caught.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ struct ProgramRun {
     bool started = false;  // false: the program could not be started (see startError)
     int startError = 0;    // errno of the failed start, e.g. ENOENT for a missing program
     int exitStatus = -1;   // exit status; 128 + signal number when a signal ended it
+    bool timedOut = false; // ended by us (SIGKILL) when its time limit ran out
     std::string out;
     std::string err;
     bool succeeded() const { return started && exitStatus == 0; }
@@ -28,6 +30,11 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<st
 // No other descriptor of ours reaches it.
 ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                       const std::vector<int>& passedFds);
+
+// The same, ended by SIGKILL once `limit` has passed (a program that may
+// wait for ever: an open of a FIFO, a read of a dead network share).
+ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                      const std::vector<int>& passedFds, std::chrono::milliseconds limit);
 
 // This process's environment without the variables whose names start with
 // one of `dropPrefixes`, followed by `extra`.

@@ -31,10 +31,12 @@ public:
     // waits for it before it runs the program: a record of it made there
     // exists before the program does anything (if we die meanwhile, the
     // child ends without running it). Should `beforeExec` throw, the child
-    // is ended and the exception goes on.
+    // is ended and the exception goes on. `confinement`, when not -1, is a
+    // ruleset of WriteConfinement that the child takes on before it runs
+    // the program (it does not run when that fails).
     SupervisedProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                       const std::vector<int>& passedFds = {}, int deathSignal = SIGTERM,
-                      const std::function<void(int pid)>& beforeExec = {});
+                      const std::function<void(int pid)>& beforeExec = {}, int confinement = -1);
     // Ends it (SIGTERM, then SIGKILL after a while) when it still runs.
     ~SupervisedProcess();
     SupervisedProcess(const SupervisedProcess&) = delete;

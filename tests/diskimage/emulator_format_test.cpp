@@ -43,45 +43,6 @@ extern char** environ;
 namespace glimmerly::test {
 namespace {
 
-// "" for a file that cannot be read, as /proc/PID/cmdline of a process
-// that ends while it is read.
-std::string FileText(const std::string& path)
-{
-    try {
-        std::ifstream in(path);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    } catch (const std::exception&) {
-        return "";
-    }
-}
-
-// The mounts and helper processes under `folder` (the test's own TMPDIR).
-std::vector<std::string> LeftOver(const std::string& folder)
-{
-    std::vector<std::string> left;
-    std::istringstream mounts(FileText("/proc/self/mountinfo"));
-    for (std::string line; std::getline(mounts, line);)
-        if (line.find(folder) != std::string::npos)
-            left.push_back("mounted: " + line);
-    DIR* proc = ::opendir("/proc");
-    while (proc != nullptr) {
-        const dirent* entry = ::readdir(proc);
-        if (entry == nullptr)
-            break;
-        const std::string pid = entry->d_name;
-        if (pid.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::string cmdline = FileText("/proc/" + pid + "/cmdline");
-        std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
-        if (cmdline.find(folder) != std::string::npos &&
-            (cmdline.find("qemu-nbd") != std::string::npos || cmdline.find("nbdfuse") != std::string::npos))
-            left.push_back("running: " + pid + " " + cmdline);
-    }
-    if (proc != nullptr)
-        ::closedir(proc);
-    return left;
-}
-
 std::string ToolsMissing()
 {
     for (const char* tool : {"/usr/bin/qemu-img", "/usr/bin/qemu-nbd"})

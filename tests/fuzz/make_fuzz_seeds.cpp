@@ -4,7 +4,8 @@
 // settings files with each kind of line ending, small pictures in each
 // format the import decodes, written by their own libraries, disks with
 // FAT12, FAT16 and FAT32 boot sectors and MBR and GPT tables, and install
-// journals, whole and of each hostile kind.
+// journals, whole and of each hostile kind, and what qemu-img says of an
+// emulator's image.
 //   make_fuzz_seeds <folder>   makes <folder>/<target>/seed-N for every target
 #include <cstdint>
 #include <cstdio>
@@ -416,5 +417,34 @@ int main(int argc, char** argv)
     Write(top / "fat_volume", DiskSeeds());
     Write(top / "journal", JournalSeeds());
     Write(top / "telnet_receive", {Text("\xFF\xFB\x01hello\xFF\xFD\x18\r\n")});
+    // qemu-img info of one layer (qcow2 over a backing file, with a data
+    // file, marked corrupt; VMDK of one file and of extents elsewhere),
+    // qemu-img check's counts, and QEMU's failures as it words them.
+    const std::string qcow2 = R"({"virtual-size": 33554432, "filename": "/proc/self/fd/3", "cluster-size": 65536,
+        "format": "qcow2", "actual-size": 200704, "format-specific": {"type": "qcow2", "data": {"compat": "1.1",
+        "compression-type": "zlib", "lazy-refcounts": false, "refcount-bits": 16, "corrupt": false,
+        "extended-l2": false}}, "dirty-flag": false)";
+    Write(top / "image_info",
+          {Text(qcow2 + "}"),
+           Text(qcow2 + R"(, "backing-filename": "../base.qcow2", "backing-filename-format": "qcow2",
+               "full-backing-filename": "/proc/self/fd/../base.qcow2"})"),
+           Text(qcow2 + R"(, "backing-filename": "json:{"driver":"raw","file":{"driver":"file",)"
+                        R"("filename":"/home/u/victim]0;x"}}", "backing-filename-format": "raw"})"),
+           Text(R"({"format": "qcow2", "encrypted": true, "format-specific": {"type": "qcow2", "data":
+               {"data-file": "victim-disk.img", "data-file-raw": true, "corrupt": true}}})"),
+           Text(R"({"virtual-size": 10485760, "filename": "/proc/self/fd/3", "format": "vmdk", "format-specific":
+               {"type": "vmdk", "data": {"cid": 826370388, "parent-cid": 4294967295, "create-type": "monolithicSparse",
+               "extents": [{"virtual-size": 10485760, "filename": "/proc/self/fd/3", "cluster-size": 65536,
+               "format": ""}]}}})"),
+           Text(R"({"format": "vmdk", "format-specific": {"type": "vmdk", "data": {"create-type": "monolithicFlat",
+               "extents": [{"filename": "/tmp/cwd/parts.bin", "format": "FLAT"},
+               {"filename": "/home/u/.bashrc", "format": "FLAT"}]}}})"),
+           Text(R"({"image-end-offset": 262144, "total-clusters": 512, "check-errors": 0, "allocated-clusters": 17,
+               "filename": "/proc/self/fd/3", "format": "qcow2", "compressed-clusters": 16, "fragmented-clusters": 2})"),
+           Text("qemu-nbd: Failed to blk_new_open 'json:{\"driver\":\"qcow2\",\"file\":{\"driver\":\"file\","
+                "\"filename\":\"/proc/self/fd/3\"},\"backing\":null}': Failed to get \"write\" lock\n"
+                "Is another process using the image [/proc/self/fd/3]?\n"),
+           Text("qemu-img: Could not open 'json:{}': Could not open '/vm/gone.raw': No such file or directory\n"),
+           Text("qemu-nbd: Failed to blk_new_open 'json:{}': qcow2: Image is corrupt; cannot be opened read/write\n")});
     return 0;
 }

@@ -174,22 +174,35 @@ TEST(InstallForm, TellsOnceThatAnInterruptedInstallWasUndone)
 }
 
 // QEMU's and FUSE's programs for as long as it lives, behind ones of the
-// same name first on PATH that note each start in a log.
+// same name first on PATH that note each start in a log. qemu-nbd may open
+// no file for writing (the kernel confines it to the image), so the shims
+// write to the log through a descriptor they inherit, open before they start
+// (bash scripts: sh takes no descriptor above 9).
 class CountedStarts {
 public:
+    static constexpr int kLogFd = 213;
+
     explicit CountedStarts(const test::TempDir& dir) : folder_(dir.file("counted")), log_(dir.file("starts.log"))
     {
         std::filesystem::create_directory(folder_);
+        const int log = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        EXPECT_GE(log, 0);
+        EXPECT_EQ(::dup2(log, kLogFd), kLogFd);
+        ::close(log);
         for (const char* tool : {"qemu-img", "qemu-nbd", "nbdfuse"}) {
             const std::string shim = folder_ + "/" + tool;
-            std::ofstream(shim) << "#!/bin/sh\necho " << tool << " >>'" << log_ << "'\nexec /usr/bin/" << tool << " \"$@\"\n";
+            std::ofstream(shim) << "#!/bin/bash\necho " << tool << " >&" << kLogFd << "\nexec /usr/bin/" << tool << " \"$@\"\n";
             std::filesystem::permissions(shim, std::filesystem::perms::owner_all);
         }
         const char* path = std::getenv("PATH");
         oldPath_ = path != nullptr ? path : "";
         ::setenv("PATH", (folder_ + ":" + oldPath_).c_str(), 1);
     }
-    ~CountedStarts() { ::setenv("PATH", oldPath_.c_str(), 1); }
+    ~CountedStarts()
+    {
+        ::setenv("PATH", oldPath_.c_str(), 1);
+        ::close(kLogFd);
+    }
     CountedStarts(const CountedStarts&) = delete;
     CountedStarts& operator=(const CountedStarts&) = delete;
 

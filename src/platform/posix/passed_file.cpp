@@ -41,6 +41,19 @@ PassedFile::PassedFile(const std::string& path, Mode mode)
     state_ = State::Open;
 }
 
+unsigned EffectiveUserId()
+{
+    return static_cast<unsigned>(::geteuid());
+}
+
+FileAccess PassedFile::access() const
+{
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0)
+        return {};
+    return {static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_gid), static_cast<unsigned>(st.st_mode & 07777)};
+}
+
 PassedFile::~PassedFile()
 {
     if (fd_ >= 0)

@@ -4,9 +4,12 @@
 #include "platform/run_program.h"
 #include "platform/posix/c_strings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,13 +49,27 @@ private:
     int fds_[2];
 };
 
-void Drain(Pipe& outPipe, Pipe& errPipe, ProgramRun& run)
+// Reads both pipes until the program closes them. Past `deadline` (never,
+// when it is time_point::max()) the program is killed and what it wrote so
+// far is all there is: a program it started may still hold the pipes.
+void Drain(Pipe& outPipe, Pipe& errPipe, ProgramRun& run, pid_t pid, std::chrono::steady_clock::time_point deadline)
 {
     pollfd fds[2] = {{outPipe.readEnd(), POLLIN, 0}, {errPipe.readEnd(), POLLIN, 0}};
     std::string* sinks[2] = {&run.out, &run.err};
     int open = 2;
     while (open > 0) {
-        if (::poll(fds, 2, -1) < 0) {
+        int wait = -1;
+        if (deadline != std::chrono::steady_clock::time_point::max() && !run.timedOut) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                ::kill(pid, SIGKILL);
+                run.timedOut = true;
+                return;
+            } else {
+                wait = static_cast<int>(std::min<long long>(left.count() + 1, 60000));
+            }
+        }
+        if (::poll(fds, 2, wait) < 0) {
             if (errno == EINTR)
                 continue;
             break;
@@ -79,9 +96,12 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<st
     return RunProgram(argv, environment, {});
 }
 
-ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                      const std::vector<int>& passedFds)
+namespace {
+
+ProgramRun Run(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+               const std::vector<int>& passedFds, std::optional<std::chrono::milliseconds> limit)
 {
+    const auto deadline = limit ? std::chrono::steady_clock::now() + *limit : std::chrono::steady_clock::time_point::max();
     ProgramRun run;
     if (argv.empty()) {
         run.startError = EINVAL;
@@ -129,7 +149,7 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<st
     }
     outPipe.closeWrite();
     errPipe.closeWrite();
-    Drain(outPipe, errPipe, run);
+    Drain(outPipe, errPipe, run, pid, deadline);
 
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
@@ -141,6 +161,20 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<st
     run.started = true;
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
+}
+
+}  // namespace
+
+ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                      const std::vector<int>& passedFds)
+{
+    return Run(argv, environment, passedFds, std::nullopt);
+}
+
+ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                      const std::vector<int>& passedFds, std::chrono::milliseconds limit)
+{
+    return Run(argv, environment, passedFds, limit);
 }
 
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& dropPrefixes,

@@ -16,6 +16,7 @@
 
 #include "platform/io_error.h"
 #include "platform/posix/c_strings.h"
+#include "platform/write_confinement.h"
 
 namespace glimmerly {
 namespace {
@@ -37,7 +38,7 @@ void SleepMs(int ms)
 
 SupervisedProcess::SupervisedProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                                      const std::vector<int>& passedFds, int deathSignal,
-                                     const std::function<void(int pid)>& beforeExec)
+                                     const std::function<void(int pid)>& beforeExec, int confinement)
 {
     std::vector<char*> args = posix::CStrings(argv);
     std::vector<char*> env = posix::CStrings(environment);
@@ -87,6 +88,9 @@ SupervisedProcess::SupervisedProcess(const std::vector<std::string>& argv, const
         }
         if (told != 1)
             ::_exit(127);  // we died, or gave up on it, before it was recorded
+        if (confinement >= 0)
+            if (const int refused = TakeOnConfinement(confinement); refused != 0)
+                ChildFails(errorPipe[1], refused);
         const int devNull = ::open("/dev/null", O_RDONLY);
         if (devNull < 0 || ::dup2(devNull, 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(out[1], 2) < 0)
             ChildFails(errorPipe[1], errno);
