@@ -169,13 +169,13 @@ fi
 
 # --- dunrik: one scripted host, both clients ------------------------------
 # The host asks for three options and shows a line at once; the client's
-# piped input comes a second later, so that the refusals come first. The
-# host closes once it has the input's last byte, an Escape, and keeps every
-# byte it received.
+# piped input comes once the host has the two refusals (six bytes) and says
+# so in a file, so that the refusals come first. The host closes once it
+# has the input's last byte, an Escape, and keeps every byte it received.
 host() {
-  /usr/bin/python3 - "$1" "$2" <<'PY'
+  /usr/bin/python3 - "$1" "$2" "$3" <<'PY'
 import socket, sys
-port_file, received_file = sys.argv[1], sys.argv[2]
+port_file, received_file, refused_file = sys.argv[1], sys.argv[2], sys.argv[3]
 server = socket.socket()
 server.bind(("127.0.0.1", 0))
 server.listen(1)
@@ -191,6 +191,8 @@ try:
         if not block:
             break
         got += block
+        if len(got) >= 6 and len(got) - len(block) < 6:
+            open(refused_file, "w").write("refused")
 except socket.timeout:
     pass
 peer.sendall(b"Bye\r\n")
@@ -201,12 +203,13 @@ PY
 
 dunrik_run() {
   local side=$1; shift
-  rm -f "$work/port"
-  host "$work/port" "$work/received-$side" &
+  rm -f "$work/port" "$work/refused"
+  host "$work/port" "$work/received-$side" "$work/refused" &
   local host_pid=$!
   for _ in $(seq 100); do [[ -s $work/port ]] && break; sleep 0.05; done
   local status=0
-  { sleep 1; printf 'typed keys\033'; } | timeout 30 "$@" 127.0.0.1 "$(cat "$work/port")" >"$work/dunrik-$side" 2>&1 || status=$?
+  # (Should the refusals never come, the keys go after 10 s, and the comparison tells.)
+  { for _ in $(seq 200); do [[ -e $work/refused ]] && break; sleep 0.05; done; printf 'typed keys\033'; } | timeout 30 "$@" 127.0.0.1 "$(cat "$work/port")" >"$work/dunrik-$side" 2>&1 || status=$?
   wait "$host_pid" || true
   echo "$status" >"$work/dunrik-status-$side"
 }
