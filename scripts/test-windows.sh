@@ -12,20 +12,31 @@
 # One Wine server serves the whole run; the Wine prefix is made once, in
 # the Windows build folder (WINDOWS_BUILD_DIR, default build-windows/).
 # Without mingw-w64 or Wine it says so and does nothing.
+#   test-windows.sh           build, test and compare
+#   test-windows.sh --build   only build (no Linux build needed), so that the
+#                             test command can build beside other work
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 linux=${BUILD_DIR:-$top/build}
 win=${WINDOWS_BUILD_DIR:-$top/build-windows}
 wine=/usr/lib/wine/wine64
 started=$SECONDS
+build_only=0
+case ${1:-} in
+  "") ;;
+  --build) build_only=1 ;;
+  *) echo "usage: test-windows.sh [--build]" >&2; exit 2 ;;
+esac
 
 if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || [[ ! -x $wine ]]; then
   echo "test-windows: no mingw-w64 (g++-mingw-w64-x86-64-posix) or no Wine (wine64), so the Windows build is not tested"
   exit 0
 fi
-for program in glimmerly-cli dunrik; do
-  [[ -x $linux/$program ]] || { echo "test-windows: no Linux $linux/$program to compare with; build it first" >&2; exit 1; }
-done
+if [[ $build_only == 0 ]]; then
+  for program in glimmerly-cli dunrik; do
+    [[ -x $linux/$program ]] || { echo "test-windows: no Linux $linux/$program to compare with; build it first" >&2; exit 1; }
+  done
+fi
 
 "$top/scripts/build-windows-deps.sh" "$win/deps"
 
@@ -46,7 +57,11 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 cmake -S "$top" -B "$win" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" -DGLIMMERLY_WINDOWS_DEPS="$win/deps" \
   -DGLIMMERLY_WERROR=ON -DGLIMMERLY_TESTS=ON >/dev/null
-cmake --build "$win" --parallel "$(nproc)"
+cmake --build "$win" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+if [[ $build_only == 1 ]]; then
+  echo "test-windows: built in $((SECONDS - started)) s"
+  exit 0
+fi
 ctest --test-dir "$win" --output-on-failure --parallel "$(nproc)"
 
 # --- glimmerly-cli: the same commands on both sides --------------------------
