@@ -5,6 +5,7 @@
 # it grew before (build-fuzz/corpus/<target>), after replaying every input
 # that once crashed a target (tests/fuzz/regressions/<target>_fuzz/).
 #   scripts/fuzz.sh [SECONDS [TARGET...]]   default 15 seconds, every target
+#   scripts/fuzz.sh --build                 only build the targets and seeds
 # Every target the build defines runs (build-fuzz/fuzz-targets.txt), each
 # for the same time; as many run side by side as the machine has cores
 # (GLIMMERLY_FUZZ_JOBS sets another number; 1 runs them one after another).
@@ -13,6 +14,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$top/build-fuzz}
+build_only=0
+[[ ${1:-} == --build ]] && { build_only=1; shift; }
 seconds=${1:-15}
 shift || true
 targets=("$@")
@@ -21,6 +24,7 @@ jobs=${GLIMMERLY_FUZZ_JOBS:-$(nproc)}
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DGLIMMERLY_FUZZ=ON >/dev/null
 cmake --build "$build" --parallel --target glimmerly_fuzz_targets
+[[ $build_only == 1 ]] && exit 0
 "$build/tests/fuzz/make_fuzz_seeds" "$build/seeds"
 if [[ ${#targets[@]} == 0 ]]; then
   mapfile -t targets < <(sed 's/_fuzz$//' "$build/fuzz-targets.txt")

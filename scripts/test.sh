@@ -36,15 +36,24 @@ if [[ $side_by_side == 1 ]]; then
   export CMAKE_BUILD_PARALLEL_LEVEL=$(((jobs + 1) / 2))
 fi
 
-# Runs one step, its output into build-logs/NAME.log, and notes its time;
-# a failed step is noted in build-logs/failed. (A step runs where `set -e`
-# does not hold, so each step below chains its commands with &&.)
+# Runs one step, its output into build-logs/NAME.log, and notes its time
+# (and the processor time it took); a failed step is noted in
+# build-logs/failed. A step that nothing waits for may run at a lower
+# priority (step_nice), so that the longest lane gets the cores first. (A
+# step runs where `set -e` does not hold, so each step below chains its
+# commands with &&.)
+step_nice=0
 step() {
-  local name=$1 begun=$SECONDS status=0
+  local name=$1 begun=$SECONDS status=0 nice=$step_nice cpu
   shift
-  "$@" >"$logs/$name.log" 2>&1 || status=$?
+  local TIMEFORMAT='%U %S'
+  { time (
+      [[ $nice == 0 ]] || renice -n "$nice" -p "$BASHPID" >/dev/null
+      "$@"
+    ) >"$logs/$name.log" 2>&1; } 2>"$logs/$name.cpu" || status=$?
+  cpu=$(awk '{ printf "%d", $1 + $2 }' "$logs/$name.cpu")
   local took=$((SECONDS - begun))
-  echo "$name $took $status" >>"$logs/times"
+  echo "$name $took $status $cpu" >>"$logs/times"
   if [[ $status == 0 ]]; then
     echo "test: $name passed in $took s"
   else
@@ -89,6 +98,7 @@ asan_tests() {
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$top/build-asan" --output-on-failure --parallel "$jobs"
 }
+fuzz_build() { "$top/scripts/fuzz.sh" --build; }
 fuzz() { "$top/scripts/fuzz.sh" 15; }
 
 # Installing comes first: every other step needs the packages.
@@ -97,7 +107,7 @@ in_order() {
     if [[ $want_windows == 1 ]]; then step windows-build windows_build && step windows windows; fi &&
     step package package &&
     if [[ $want_sanitizers == 1 ]]; then step asan-build asan_build && step asan-tests asan_tests; fi &&
-    if [[ $want_fuzz == 1 ]]; then step fuzz fuzz; fi
+    if [[ $want_fuzz == 1 ]]; then step fuzz-build fuzz_build && step fuzz fuzz; fi
 }
 # The Windows build needs no Linux build, and its comparison needs both.
 ordinary_lane() {
@@ -120,11 +130,14 @@ side_by_side() {
     { step asan-build asan_build && step asan-tests asan_tests; } &
     lanes+=($!)
   fi
+  # Nothing waits for the package and the fuzz build, and they take less
+  # than the others; the fuzz targets then run at the usual priority, so
+  # that each gets its share of the cores for its seconds.
   if [[ $want_fuzz == 1 ]]; then
-    step fuzz fuzz &
+    { step_nice=10 step fuzz-build fuzz_build && step fuzz fuzz; } &
     lanes+=($!)
   fi
-  step package package &
+  step_nice=10 step package package &
   lanes+=($!)
   local lane
   for lane in "${lanes[@]}"; do wait "$lane" || true; done
@@ -140,9 +153,9 @@ if step install-deps deps; then
   fi
 fi
 
-echo "test: the steps' times in seconds:"
-sort -k2 -n -r "$logs/times" | while read -r name took status; do
-  printf '  %-14s %4d s%s\n' "$name" "$took" "$([[ $status == 0 ]] || echo "  FAILED")"
+echo "test: the steps' times (wall, and processor time of all its processes):"
+sort -k2 -n -r "$logs/times" | while read -r name took status cpu; do
+  printf '  %-14s %4d s  %5d s%s\n' "$name" "$took" "$cpu" "$([[ $status == 0 ]] || echo "  FAILED")"
 done
 if [[ -s $logs/failed ]]; then
   echo "test: FAILED after $((SECONDS - started)) s: $(tr '\n' ' ' <"$logs/failed")(logs in $logs)" >&2
