@@ -47,10 +47,13 @@ step() {
   local name=$1 begun=$SECONDS status=0 nice=$step_nice cpu
   shift
   local TIMEFORMAT='%U %S'
-  { time (
-      [[ $nice == 0 ]] || renice -n "$nice" -p "$BASHPID" >/dev/null
-      "$@"
-    ) >"$logs/$name.log" 2>&1; } 2>"$logs/$name.cpu" || status=$?
+  # (time's report goes to the braces' standard error, not into the log.)
+  { time {
+      (
+        [[ $nice == 0 ]] || renice -n "$nice" -p "$BASHPID" >/dev/null
+        "$@"
+      ) >"$logs/$name.log" 2>&1
+    }; } 2>"$logs/$name.cpu" || status=$?
   cpu=$(awk '{ printf "%d", $1 + $2 }' "$logs/$name.cpu")
   local took=$((SECONDS - begun))
   echo "$name $took $status $cpu" >>"$logs/times"
