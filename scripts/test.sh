@@ -125,6 +125,15 @@ ordinary_lane() {
   fi
   return "$status"
 }
+# Waits until each named step that runs has ended, as build-logs/times
+# tells, or any step has failed (the step named may then never start).
+wait_for_steps() {
+  local name
+  for name in "$@"; do
+    [[ $name == asan-build && $want_sanitizers == 0 ]] && continue
+    until grep -q "^$name " "$logs/times" 2>/dev/null || [[ -s $logs/failed ]]; do sleep 1; done
+  done
+}
 side_by_side() {
   local lanes=()
   ordinary_lane &
@@ -134,10 +143,11 @@ side_by_side() {
     lanes+=($!)
   fi
   # Nothing waits for the package and the fuzz build, and they take less
-  # than the others; the fuzz targets then run at the usual priority, so
-  # that each gets its share of the cores for its seconds.
+  # than the others. The fuzz targets run for a fixed time, so they start
+  # once the ordinary and the sanitizer builds have ended, and at the usual
+  # priority: each then gets its share of the cores for its seconds.
   if [[ $want_fuzz == 1 ]]; then
-    { step_nice=10 step fuzz-build fuzz_build && step fuzz fuzz; } &
+    { step_nice=10 step fuzz-build fuzz_build && wait_for_steps build asan-build && step fuzz fuzz; } &
     lanes+=($!)
   fi
   step_nice=10 step package package &
