@@ -18,7 +18,7 @@ mkdir -p "$1"
 prefix=$(cd "$1" && pwd)
 triplet=x86_64-w64-mingw32
 cc=$triplet-gcc-posix
-jobs=$(nproc)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 sources=$prefix/sources
 mkdir -p "$sources" "$prefix/lib" "$prefix/include"
 

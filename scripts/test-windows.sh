@@ -12,20 +12,31 @@
 # One Wine server serves the whole run; the Wine prefix is made once, in
 # the Windows build folder (WINDOWS_BUILD_DIR, default build-windows/).
 # Without mingw-w64 or Wine it says so and does nothing.
+#   test-windows.sh           build, test and compare
+#   test-windows.sh --build   only build (no Linux build needed), so that the
+#                             test command can build beside other work
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 linux=${BUILD_DIR:-$top/build}
 win=${WINDOWS_BUILD_DIR:-$top/build-windows}
 wine=/usr/lib/wine/wine64
 started=$SECONDS
+build_only=0
+case ${1:-} in
+  "") ;;
+  --build) build_only=1 ;;
+  *) echo "usage: test-windows.sh [--build]" >&2; exit 2 ;;
+esac
 
 if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || [[ ! -x $wine ]]; then
   echo "test-windows: no mingw-w64 (g++-mingw-w64-x86-64-posix) or no Wine (wine64), so the Windows build is not tested"
   exit 0
 fi
-for program in glimmerly-cli dunrik; do
-  [[ -x $linux/$program ]] || { echo "test-windows: no Linux $linux/$program to compare with; build it first" >&2; exit 1; }
-done
+if [[ $build_only == 0 ]]; then
+  for program in glimmerly-cli dunrik; do
+    [[ -x $linux/$program ]] || { echo "test-windows: no Linux $linux/$program to compare with; build it first" >&2; exit 1; }
+  done
+fi
 
 "$top/scripts/build-windows-deps.sh" "$win/deps"
 
@@ -46,7 +57,11 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 cmake -S "$top" -B "$win" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" -DGLIMMERLY_WINDOWS_DEPS="$win/deps" \
   -DGLIMMERLY_WERROR=ON -DGLIMMERLY_TESTS=ON >/dev/null
-cmake --build "$win" --parallel "$(nproc)"
+cmake --build "$win" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+if [[ $build_only == 1 ]]; then
+  echo "test-windows: built in $((SECONDS - started)) s"
+  exit 0
+fi
 ctest --test-dir "$win" --output-on-failure --parallel "$(nproc)"
 
 # --- glimmerly-cli: the same commands on both sides --------------------------
@@ -169,13 +184,13 @@ fi
 
 # --- dunrik: one scripted host, both clients ------------------------------
 # The host asks for three options and shows a line at once; the client's
-# piped input comes a second later, so that the refusals come first. The
-# host closes once it has the input's last byte, an Escape, and keeps every
-# byte it received.
+# piped input comes once the host has the two refusals (six bytes) and says
+# so in a file, so that the refusals come first. The host closes once it
+# has the input's last byte, an Escape, and keeps every byte it received.
 host() {
-  /usr/bin/python3 - "$1" "$2" <<'PY'
+  /usr/bin/python3 - "$1" "$2" "$3" <<'PY'
 import socket, sys
-port_file, received_file = sys.argv[1], sys.argv[2]
+port_file, received_file, refused_file = sys.argv[1], sys.argv[2], sys.argv[3]
 server = socket.socket()
 server.bind(("127.0.0.1", 0))
 server.listen(1)
@@ -191,6 +206,8 @@ try:
         if not block:
             break
         got += block
+        if len(got) >= 6 and len(got) - len(block) < 6:
+            open(refused_file, "w").write("refused")
 except socket.timeout:
     pass
 peer.sendall(b"Bye\r\n")
@@ -201,12 +218,13 @@ PY
 
 dunrik_run() {
   local side=$1; shift
-  rm -f "$work/port"
-  host "$work/port" "$work/received-$side" &
+  rm -f "$work/port" "$work/refused"
+  host "$work/port" "$work/received-$side" "$work/refused" &
   local host_pid=$!
   for _ in $(seq 100); do [[ -s $work/port ]] && break; sleep 0.05; done
   local status=0
-  { sleep 1; printf 'typed keys\033'; } | timeout 30 "$@" 127.0.0.1 "$(cat "$work/port")" >"$work/dunrik-$side" 2>&1 || status=$?
+  # (Should the refusals never come, the keys go after 10 s, and the comparison tells.)
+  { for _ in $(seq 200); do [[ -e $work/refused ]] && break; sleep 0.05; done; printf 'typed keys\033'; } | timeout 30 "$@" 127.0.0.1 "$(cat "$work/port")" >"$work/dunrik-$side" 2>&1 || status=$?
   wait "$host_pid" || true
   echo "$status" >"$work/dunrik-status-$side"
 }

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -74,6 +77,15 @@ std::string Describe(const SignalCase& c)
     return std::string(c.unnamed ? "Unnamed" : "Named") + "_" + sigabbrev_np(c.signal);
 }
 
+// Waits for the signal the test sends to end the program. Should it never come, the alarm
+// ends the program after all, and the test sees the wrong signal.
+void WaitForTheEnd()
+{
+    ::alarm(30);
+    for (;;)
+        ::pause();
+}
+
 class Interrupted : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(Interrupted, ASignalInTheWriterLeavesNoFile)
@@ -104,8 +116,7 @@ TEST_P(Interrupted, ASignalFromOutsideWhileTheWriterWaitsLeavesNoFile)
                 out.write(std::vector<std::uint8_t>(5000, 'n'));
                 out.sync();
                 test::ReadyForParent();
-                for (int i = 0; i < 100; ++i)
-                    ::usleep(50000);
+                WaitForTheEnd();
             });
             return "the signal did not come";
         },
@@ -140,14 +151,27 @@ TEST_P(Interrupted, ASignalWhileTheFileIsNamedLeavesNoFile)
 }
 
 pthread_t otherThread;
+std::atomic<pid_t> otherThreadId{0};
+
+// Whether the thread `tid` of this process sleeps in nanosleep: the
+// handler's wait for a file being named. Before the signal the other thread
+// waits in a read instead.
+bool InTheHandlersWait(pid_t tid)
+{
+    std::ifstream syscall("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    return syscall >> number && (number == SYS_clock_nanosleep || number == SYS_nanosleep);
+}
+
 void SignalTheOtherThreadOnceNamed(bool made)
 {
     if (!made)
         return;
     ::pthread_kill(otherThread, namingSignal);
-    // Long enough for the other thread's handler to be running before the
-    // name is noted.
-    ::usleep(100000);
+    // The other thread's handler must be waiting for the name to be noted
+    // before it is: the moment this test is about.
+    for (int waited = 0; !InTheHandlersWait(otherThreadId.load()) && waited < 30000; ++waited)
+        ::usleep(1000);
 }
 
 // In a program with several threads a signal sent to it may be handled by
@@ -159,14 +183,23 @@ TEST_P(Interrupted, ASignalInAnotherThreadWhileTheFileIsNamedLeavesNoFile)
     const test::ChildEnd end = test::RunChildToEnd([&]() -> std::string {
         AllowUnnamedTemporaryFiles(c.unnamed);
         namingSignal = c.signal;
-        std::thread other([] {
-            for (int i = 0; i < 100; ++i)
-                ::usleep(50000);
+        // The other thread waits in a read until the writer is done.
+        int done[2];
+        if (::pipe(done) != 0)
+            return "no pipe";
+        std::thread other([&] {
+            otherThreadId = static_cast<pid_t>(::syscall(SYS_gettid));
+            char byte;
+            while (::read(done[0], &byte, 1) < 0) {
+            }
         });
+        while (otherThreadId.load() == 0)
+            std::this_thread::yield();
         otherThread = other.native_handle();
         SetNamingHookForTests(SignalTheOtherThreadOnceNamed);
         ReplaceFile(TempFileName(f.source), f.target,
                     [&](OutputFile& out) { out.write(std::vector<std::uint8_t>(5000, 'n')); });
+        ::close(done[1]);
         other.join();
         return "the signal did not end the program";
     });

@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -179,6 +180,36 @@ bool DunrikProcess::WaitForThreadCount(std::size_t count, int timeoutMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+}
+
+bool DunrikProcess::SendIsBlocked() const
+{
+    const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+    std::error_code error;
+    for (auto entry = std::filesystem::directory_iterator(tasks, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        // A sleeping thread's system call: its number comes first ("running" when it runs).
+        std::ifstream syscall(entry->path() / "syscall");
+        long number = -1;
+        if (!(syscall >> number) || (number != SYS_sendto && number != SYS_sendmsg))
+            continue;
+        std::ifstream stat(entry->path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S')
+            return true;
+    }
+    return false;
+}
+
+bool DunrikProcess::InputPipeFull() const
+{
+    // A reader may leave the oldest page part read, and no writer can fill that page again.
+    constexpr int kPage = 4096;
+    int unread = 0;
+    const int capacity = input_ < 0 ? -1 : fcntl(input_, F_GETPIPE_SZ);
+    return capacity > 0 && ioctl(input_, FIONREAD, &unread) == 0 && unread + kPage >= capacity;
 }
 
 bool DunrikProcess::ReadOutputOnce(int timeoutMs)

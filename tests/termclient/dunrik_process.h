@@ -32,6 +32,11 @@ public:
     bool WaitForRawMode(int timeoutMs);
     // Waits until dunrik runs exactly count threads (a thread that ended is gone from the count).
     bool WaitForThreadCount(std::size_t count, int timeoutMs);
+    // Whether a thread of dunrik sleeps in a send right now: its socket's send buffer is full.
+    bool SendIsBlocked() const;
+    // Whether dunrik's input pipe is full, but for less than a page: dunrik has stopped reading
+    // it (inPipe only).
+    bool InputPipeFull() const;
     // Reads output until it contains text, or the time is up; returns whether it appeared.
     bool WaitForOutput(const std::string& text, int timeoutMs);
     // Reads whatever output comes within timeoutMs.

@@ -76,28 +76,46 @@ std::size_t Queued(std::size_t asked, const TRefusalsSeen& seen)
     return asked > onTheWay ? asked - onTheWay : 0;
 }
 
+// What the host sent dunrik while flooding it: the refusal bytes asked for, and the text.
+struct TFlooded {
+    std::size_t Asked = 0;
+    std::string Shown;
+};
+
+// The terminal turns each line feed into carriage return and line feed.
+std::string OnTerminal(const std::string& shown)
+{
+    std::string onTerminal;
+    for (const char c : shown)
+        onTerminal += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return onTerminal;
+}
+
 // Floods until refusals pile up in dunrik's queue: the host's receive window and dunrik's send
-// buffer are full, and dunrik's sender waits in a send that will not return. Returns the
-// refusal bytes asked for so far, or nothing when that point never came.
-std::optional<std::size_t> FloodUntilSendingStalls(Session& session)
+// buffer are full, and dunrik's sender waits in a send that will not return. Each chunk ends in
+// a line of text, whose coming out on the terminal says that dunrik has taken the chunk in.
+// Returns what was sent so far, or nothing when that point never came.
+std::optional<TFlooded> FloodUntilSendingStalls(Session& session)
 {
     const std::string chunk = Flood(kRefusalsPerChunk);
-    std::size_t asked = 0;
-    std::optional<TRefusalsSeen> before;
-    int still = 0;
+    TFlooded flooded;
+    bool blockedBefore = false;
     for (int round = 0; round < 4000; ++round) {
-        if (!session.host.Send(chunk))
+        const std::string line = "flood " + std::to_string(round) + "\r\n";
+        if (!session.host.Send(chunk + line))
             return std::nullopt;
-        asked += 3 * kRefusalsPerChunk;
-        // Time for dunrik to take the chunk in and for its socket to take what it can.
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        flooded.Asked += 3 * kRefusalsPerChunk;
+        flooded.Shown += line;
+        if (!session.dunrik.WaitForOutput(OnTerminal(line), kWaitMilliseconds))
+            return std::nullopt;
         const std::optional<TRefusalsSeen> seen = SeeRefusals(session);
         if (!seen)
             return std::nullopt;
-        still = seen == before ? still + 1 : 0;
-        before = seen;
-        if (still >= 2 && Queued(asked, *seen) >= 2 * 3 * kRefusalsPerChunk)
-            return asked;
+        // Blocked over a whole chunk taken in, and that chunk's refusals are still queued.
+        const bool blocked = session.dunrik.SendIsBlocked();
+        if (blocked && blockedBefore && Queued(flooded.Asked, *seen) >= 2 * 3 * kRefusalsPerChunk)
+            return flooded;
+        blockedBefore = blocked;
     }
     return std::nullopt;
 }
@@ -146,6 +164,19 @@ private:
     bool capped_ = false;
 };
 
+// Waits until `condition` holds, or the time is up; says whether it held.
+template <typename Condition>
+bool WaitUntil(const Condition& condition, int timeoutMs = kWaitMilliseconds)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 std::string Line(int number) { return "line " + std::to_string(number) + "\r\n"; }
 
 TEST(DunrikStalledHost, OutputFlowsAndEscapeEndsAtOnce)
@@ -155,25 +186,21 @@ TEST(DunrikStalledHost, OutputFlowsAndEscapeEndsAtOnce)
     ASSERT_TRUE(small.Capped()) << "cannot set the private network's socket buffer sizes";
     Session session;
     ASSERT_TRUE(session.Ready());
-    std::optional<std::size_t> asked = FloodUntilSendingStalls(session);
-    ASSERT_TRUE(asked) << "refusals never piled up in dunrik's queue";
+    std::optional<TFlooded> flooded = FloodUntilSendingStalls(session);
+    ASSERT_TRUE(flooded) << "refusals never piled up in dunrik's queue";
 
     // 48,000 bytes of refusals more, all of them waiting in the queue, interleaved with text.
     std::string shown;
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(session.host.Send(Flood(800) + Line(i)));
-        *asked += 3 * 800;
+        flooded->Asked += 3 * 800;
         shown += Line(i);
     }
-    // The terminal turns each line feed into carriage return and line feed.
-    std::string onTerminal;
-    for (const char c : shown)
-        onTerminal += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    EXPECT_TRUE(session.dunrik.WaitForOutput(onTerminal, kWaitMilliseconds));
-    EXPECT_EQ(session.dunrik.Output(), onTerminal);
+    EXPECT_TRUE(session.dunrik.WaitForOutput(OnTerminal(shown), kWaitMilliseconds));
+    EXPECT_EQ(session.dunrik.Output(), OnTerminal(flooded->Shown + shown));
     const std::optional<TRefusalsSeen> seen = SeeRefusals(session);
     ASSERT_TRUE(seen);
-    const std::size_t queued = Queued(*asked, *seen);
+    const std::size_t queued = Queued(flooded->Asked, *seen);
     EXPECT_GE(queued, 48000u) << "dunrik's socket took more after all";
 
     const auto pressed = Clock::now();
@@ -225,10 +252,14 @@ TEST(DunrikStalledHost, PipedInputWaitsForALateReader)
         dunrik.WriteInput(piped);
         dunrik.CloseInput();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The host asks for refusals only once the piped input has filled dunrik's queue: its
+    // sender waits in a send, and its input pipe stays full.
+    EXPECT_TRUE(WaitUntil([&] { return dunrik.SendIsBlocked() && dunrik.InputPipeFull(); }))
+        << "dunrik never stopped taking piped input in";
     constexpr int kRequests = 2000;
     ASSERT_TRUE(host.Send(Flood(kRequests)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // And begins reading once dunrik has taken the requests in.
+    EXPECT_TRUE(host.WaitUntilRead());
 
     const std::string received = host.ReceiveAtLeast(piped.size() + 3 * kRequests);
     typist.join();
