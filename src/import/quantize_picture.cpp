@@ -17,18 +17,25 @@
 namespace glimmerly {
 namespace {
 
-// libimagequant's speed 1 (slowest, best) to 10 for the palette. A large
-// picture's palette is made from a sample of it, every fourth pixel of every
-// fourth row (the sample keeps the picture's grain, where a reduced picture
-// would blur it away): the histogram costs a sixteenth, which pays for speed
-// 2's longer search (more K-means rounds, more median-cut trials) over it.
-// Together they give photographs at least the PSNR of pngquant's default
-// (speed 4 over every pixel) for about the same work as speed 4 over a
-// ninth. Remapping then takes every pixel. Pictures of few colours are never
+// libimagequant's speed 1 (slowest, best) to 10 for the palette. Measured
+// on natural photos against pngquant's default (speed 4 over every pixel):
+// - A picture under kSampleFrom pixels gives its every pixel to speed 3,
+//   a little more search than pngquant's and a little less than speed 2,
+//   whose extra median-cut trials cost a fifth more for a few hundredths of
+//   a dB.
+// - A larger picture's palette is made from a sample of it, every second
+//   pixel of every row (a sample keeps the picture's grain, where a reduced
+//   picture would blur it away, and taking every row keeps the thin lines
+//   and the few-pixel highlights, such as the stars of a sky, that skipping
+//   rows as well loses), searched at speed 2. Every fourth pixel of every
+//   fourth row was cheaper but fell up to a third of a dB behind pngquant
+//   at 256 colours; every second of every second still lost on a starfield.
+// Remapping then takes every pixel. Pictures of few colours are never
 // sampled, so that each keeps its colour exactly.
 constexpr int kSpeed = 2;
+constexpr int kSmallSpeed = 3;
 constexpr std::int64_t kSampleFrom = 256 * 1024;
-constexpr std::size_t kSampleStep = 4;
+constexpr std::size_t kSampleStep = 2;
 // libimagequant squares the distance of the dithering level from 1, so 0.8
 // diffuses 96% of each pixel's error: the banding goes as at 1.0, and the
 // noise that full diffusion adds to near-flat areas (where the error is
@@ -164,7 +171,7 @@ TwoValuedPicture TwoValued(const RgbaView& picture)
     return out;
 }
 
-// Every kSampleStep-th pixel of every kSampleStep-th row, or nothing when
+// Every kSampleStep-th pixel of every row, or nothing when
 // those are all transparent: a sample of transparent pixels alone would give
 // a palette without one opaque entry (the picture's opaque pixels all lie
 // between the sampled ones).
@@ -178,11 +185,11 @@ Sample SampleOf(const std::vector<std::uint8_t>& rgba, std::size_t w, std::size_
 {
     Sample sample;
     sample.width = (w + kSampleStep - 1) / kSampleStep;
-    sample.height = (h + kSampleStep - 1) / kSampleStep;
+    sample.height = h;
     sample.rgba.resize(sample.width * sample.height * 4);
     bool hasOpaque = false;
     std::size_t at = 0;
-    for (std::size_t y = 0; y < h; y += kSampleStep)
+    for (std::size_t y = 0; y < h; ++y)
         for (std::size_t x = 0; x < w; x += kSampleStep, at += 4) {
             std::memcpy(&sample.rgba[at], &rgba[(y * w + x) * 4], 4);
             hasOpaque = hasOpaque || sample.rgba[at + 3] != 0;
@@ -218,10 +225,10 @@ LiqPtr<liq_result> QuantizeColors(liq_attr* attr, liq_image* image, const Sample
     return LiqPtr<liq_result>(rawResult);
 }
 
-// Speed 2 leaves the result set to build a map of where to dither, from an
-// edge map of the whole picture and an undithered pass: worth most of a dB
-// dithered, and wasted work undithered, where libimagequant builds the edge
-// map all the same. Undithered, the palette goes to a second result made at
+// Speeds 2 and 3 leave the result set to build a map of where to dither,
+// from an edge map of the whole picture and an undithered pass: worth most
+// of a dB dithered, and wasted work undithered, where libimagequant builds
+// the edge map all the same. Undithered, the palette goes to a second result made at
 // speed 10 from its colours alone (few enough to be kept as they are, in
 // the same order), which remaps without it; the palette and the pixels come
 // out as the first result gives them.
@@ -333,7 +340,7 @@ IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither,
     const int opaqueColors = work.anyTransparent ? colors - 1 : colors;
     const bool fewColors = HasAtMost(work.rgba, opaqueColors);
     omp_set_num_threads(ThreadsFor(pixels));
-    Check(liq_set_speed(attr.get(), kSpeed), "speed");
+    Check(liq_set_speed(attr.get(), pixels >= kSampleFrom ? kSpeed : kSmallSpeed), "speed");
     const LiqPtr<liq_image> image(liq_image_create_rgba(attr.get(), work.rgba.data(), picture.width, picture.height, 0));
     if (!image)
         throw ImportRefused("the picture could not be reduced: libimagequant refused its size");
