@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "slots/bitmap_stuff.h"
+#include "slots/bmp_reader.h"
 
 namespace glimmerly {
 namespace {
@@ -92,25 +93,36 @@ std::string SizeText(const TBitmapStuff& slot)
     return text;
 }
 
-std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff& slot)
+std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff& slot, bool* importable)
 {
     slot.Status = stEmpty;
-    auto refuse = [&](const std::string& message) { return ShownName(fileName) + " " + message; };
-
+    if (importable != nullptr)
+        *importable = false;
     try {
         InputFile file(fileName);
+        BmpLayout layout;
+        const std::string shown = ShownName(fileName);
+        const std::optional<std::string> damaged = ReadBmpLayout(file, shown, layout);
+        // What the slots do not take, of a file the reader reads: the reason,
+        // unless its pixels turn out to be damaged after all.
+        auto refuse = [&](const std::string& message) -> std::optional<std::string> {
+            if (damaged)
+                return damaged;
+            if (auto broken = DecodeBmpRows(file, shown, layout, nullptr))
+                return broken;
+            if (importable != nullptr)
+                *importable = true;
+            return shown + " " + message;
+        };
 
         std::array<std::uint8_t, BitmapFileHeader::kSize> fileBytes{};
-        if (file.readSomeAt(0, fileBytes) < fileBytes.size())
-            return refuse("is not a bitmap file.");
+        file.readSomeAt(0, fileBytes);
         slot.FileHeader = BitmapFileHeader::decode(fileBytes);
-        if (slot.FileHeader.bfType != kBitmapSignature)
-            return refuse("is not a bitmap file.");
-
         std::array<std::uint8_t, BitmapInfoHeader::kSize> infoBytes{};
-        if (file.readSomeAt(BitmapFileHeader::kSize, infoBytes) < infoBytes.size())
-            return refuse("is not a bitmap file.");
+        file.readSomeAt(BitmapFileHeader::kSize, infoBytes);
         slot.InfoHeader = BitmapInfoHeader::decode(infoBytes);
+        if (damaged)
+            return damaged;
         BitmapInfoHeader& ih = slot.InfoHeader;
 
         const std::uint32_t storedHeaderSize = ih.biSize;
