@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <vector>
 
 #include "platform/io_error.h"
@@ -275,7 +276,8 @@ std::optional<std::string> DecodeRunLength(const InputFile& file, const std::str
 
 }  // namespace
 
-std::optional<std::string> ReadBmpLayout(const InputFile& file, const std::string& shownName, BmpLayout& layout)
+std::optional<std::string> ReadBmpLayout(const InputFile& file, const std::string& shownName, BmpLayout& layout,
+                                         bool checkPixels)
 {
     layout = BmpLayout{};
     const std::string notBitmap = shownName + " is not a bitmap file.";
@@ -332,10 +334,10 @@ std::optional<std::string> ReadBmpLayout(const InputFile& file, const std::strin
                " pixels. Only bitmaps with a positive width and height can be used.";
     layout.topDown = height < 0;
     height = height < 0 ? -height : height;
-    if (layout.width > kMaxBmpSide || height > kMaxBmpSide)
+    if (checkPixels && (layout.width > kMaxBmpSide || height > kMaxBmpSide))
         return shownName + " is " + std::to_string(layout.width) + "x" + std::to_string(height) +
                " pixels, more than a bitmap may have here (" + std::to_string(kMaxBmpSide) + " a side).";
-    layout.height = static_cast<std::int32_t>(height);
+    layout.height = static_cast<std::int32_t>(std::min<std::int64_t>(height, INT32_MAX));
     if (layout.topDown && layout.runLength())
         return shownName + " is run-length compressed and stored top row first, which no bitmap can be.";
 
@@ -395,6 +397,8 @@ std::optional<std::string> ReadBmpLayout(const InputFile& file, const std::strin
     if (offBits < layout.paletteAt)
         return shownName + " says its pixels begin at byte " + std::to_string(offBits) + ", inside its headers.";
     layout.pixelsAt = offBits;
+    if (!checkPixels)
+        return std::nullopt;
     const std::int64_t fileSize = file.size();
     if (layout.runLength()) {
         if (layout.pixelsAt >= fileSize)

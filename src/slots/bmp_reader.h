@@ -63,12 +63,15 @@ struct BmpLayout {
     std::int64_t stride() const { return (std::int64_t{width} * bitCount + 31) / 32 * 4; }
 };
 
-// Reads and checks the headers, masks and colour table of `file`, and that
-// an uncompressed bitmap holds all its rows. Returns the refusal, beginning
-// with `shownName` ("NAME is not a bitmap file."), or nothing when `layout`
-// describes a bitmap that DecodeBmpRows can read. IoError only when reading
-// fails for another reason than the file's end.
-std::optional<std::string> ReadBmpLayout(const InputFile& file, const std::string& shownName, BmpLayout& layout);
+// Reads and checks the headers, masks and colour table of `file`, and with
+// `checkPixels` that the size is one we read and that an uncompressed bitmap
+// holds all its rows. Returns the refusal, beginning with `shownName` ("NAME
+// is not a bitmap file."), or nothing when `layout` describes a bitmap that
+// DecodeBmpRows can read. IoError only when reading fails for another reason
+// than the file's end. (The slots read the pixels of the bitmaps they take
+// themselves, and a file too short for them is their read error.)
+std::optional<std::string> ReadBmpLayout(const InputFile& file, const std::string& shownName, BmpLayout& layout,
+                                         bool checkPixels = true);
 
 // Receives the rows as RGBA, `width` pixels each; `row` counts from the top.
 // Rows come in the order they are stored (bottom first unless top-down).

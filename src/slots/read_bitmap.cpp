@@ -102,13 +102,13 @@ std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff&
         InputFile file(fileName);
         BmpLayout layout;
         const std::string shown = ShownName(fileName);
-        const std::optional<std::string> damaged = ReadBmpLayout(file, shown, layout);
+        const std::optional<std::string> damaged = ReadBmpLayout(file, shown, layout, false);
         // What the slots do not take, of a file the reader reads: the reason,
         // unless its pixels turn out to be damaged after all.
         auto refuse = [&](const std::string& message) -> std::optional<std::string> {
             if (damaged)
                 return damaged;
-            if (auto broken = DecodeBmpRows(file, shown, layout, nullptr))
+            if (auto broken = CheckBmpReadable(file, shown, layout))
                 return broken;
             if (importable != nullptr)
                 *importable = true;

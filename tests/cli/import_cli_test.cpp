@@ -68,15 +68,16 @@ TEST(ImportRefusals, EachPictureIsRefusedWithItsMessageAndNothingIsWritten)
              return b;
          },
          " is truncated: the file ends before its pixels do."},
-        {"run-length compressed bitmap", "rle.bmp",
+        {"run-length stream cut short", "rle.bmp",
          [] {
              test::BmpSpec s;
              s.width = 16;
              s.height = 16;
              s.compression = 1;
+             s.pixelData = std::vector<std::uint8_t>{16, 3, 0, 0, 16, 4};  // two rows of sixteen, then nothing
              return test::BuildBmp(s);
          },
-         " is a run-length compressed bitmap, which cannot be imported. Save it uncompressed first."},
+         " is truncated: the file ends before its pixels do."},
         {"text file", "notes.png", [] { return std::vector<std::uint8_t>(300, 'x'); },
          " is not a picture that can be imported (PNG, JPEG, GIF, WebP, BMP, TGA, PSD, PNM)."},
     };
