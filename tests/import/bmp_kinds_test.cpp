@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <sstream>
 
 #include "fixtures/bmp_builder.h"
@@ -140,6 +141,8 @@ const GoodKind kGoodKinds[] = {
      }},
 };
 
+void PrintTo(const GoodKind& kind, std::ostream* out) { *out << kind.name; }
+
 class GoodBmp : public testing::TestWithParam<GoodKind> {};
 
 TEST_P(GoodBmp, ReadsAsPillowReadsIt)
@@ -164,12 +167,12 @@ TEST_P(GoodBmp, ReadsAsPillowReadsIt)
     }
 }
 
-// A paletted bitmap comes through the import at 256 colours unchanged.
-TEST_P(GoodBmp, PalettedKindsImportLosslessly)
+// Every kind comes through the import at 256 colours unchanged: the
+// paletted ones have at most 256 colours, and the true-colour pictures here
+// fewer pixels than that. (Transparent pixels become the transparent entry.)
+TEST_P(GoodBmp, ImportsLosslesslyAt256Colors)
 {
     const BmpSpec spec = GetParam().spec();
-    if (spec.bitCount > 8)
-        GTEST_SKIP() << "true colour";
     test::TempDir dir;
     const std::string path = dir.file("k.bmp");
     test::WriteBmp(path, spec);
@@ -180,6 +183,8 @@ TEST_P(GoodBmp, PalettedKindsImportLosslessly)
     ASSERT_EQ(imported.width, source.width);
     ASSERT_EQ(imported.height, source.height);
     for (std::size_t i = 0; i < imported.indices.size(); ++i) {
+        if (source.rgba[i * 4 + 3] != 255)
+            continue;
         const RgbQuad q = imported.palette[imported.indices[i]];
         ASSERT_EQ((std::array<int, 3>{q.rgbRed, q.rgbGreen, q.rgbBlue}),
                   (std::array<int, 3>{source.rgba[i * 4], source.rgba[i * 4 + 1], source.rgba[i * 4 + 2]}))
@@ -387,6 +392,8 @@ const BadKind kBadKinds[] = {
     {"OS/2 Huffman", [] { auto s = Small(4, 4, 1, 2); s.infoSize = 64; s.compression = 3; return Built(s); },
      "is an OS/2 bitmap compressed with Huffman coding or RLE24, which cannot be read."},
 };
+
+void PrintTo(const BadKind& kind, std::ostream* out) { *out << kind.name; }
 
 class BadBmp : public testing::TestWithParam<BadKind> {};
 
