@@ -21,25 +21,20 @@ namespace {
 // begin with the 40 bytes we use; their colour table follows the longer header.
 bool isLongWindowsHeader(std::uint32_t biSize) { return biSize == 108 || biSize == 124; }
 
+// The bit counts reaching here are those of the bitmap reader (1 to 32).
 std::string colorCountText(std::uint16_t bitCount)
 {
-    if (bitCount > 32)
-        return std::to_string(bitCount) + "-bit";
     return std::to_string(std::uint64_t{1} << bitCount) + "-color";
 }
 
-// Header sizes of the OS/2 formats: 12 (version 1) and 16 or 64 (version 2).
-bool isOs2HeaderSize(std::uint32_t biSize) { return biSize == 12 || biSize == 16 || biSize == 64; }
-
+// The header sizes the bitmap reader knows but the slots do not take: the
+// 52- and 56-byte Windows ones, and OS/2's (12, 16 to 64).
 std::string headerSizeMessage(std::uint32_t biSize)
 {
-    if (isOs2HeaderSize(biSize))
-        return " may be an OS/2-style bitmap file. Only Windows-style bitmaps can be used.";
-    const std::string size = std::to_string(biSize);
     if (biSize == 52 || biSize == 56)
-        return "has a " + size + "-byte Windows information header. Only bitmaps with a 40-, 108- or 124-byte header can be used.";
-    return "has an information header of " + size +
-           " bytes, which no bitmap format has. Only bitmaps with a 40-, 108- or 124-byte header can be used.";
+        return "has a " + std::to_string(biSize) +
+               "-byte Windows information header. Only bitmaps with a 40-, 108- or 124-byte header can be used.";
+    return " may be an OS/2-style bitmap file. Only Windows-style bitmaps can be used.";
 }
 
 // What a failed open or read says. A missing or unopenable file and a

@@ -47,6 +47,8 @@ TEST(ReadBitmap, StatusesAndMessagesInTheirOrder)
          " may be an OS/2-style bitmap file. Only Windows-style bitmaps can be used."},
         {"OS/2 2.x short header", "a.bmp", [](BmpSpec& s) { s.infoSize = 16; }, stEmpty,
          " may be an OS/2-style bitmap file. Only Windows-style bitmaps can be used."},
+        {"OS/2 2.x 24-byte header", "a.bmp", [](BmpSpec& s) { s.infoSize = 24; }, stEmpty,
+         " may be an OS/2-style bitmap file. Only Windows-style bitmaps can be used."},
         {"52-byte Windows header", "a.bmp", [](BmpSpec& s) { s.infoSize = 52; }, stEmpty,
          "has a 52-byte Windows information header. Only bitmaps with a 40-, 108- or 124-byte header can be used."},
         {"56-byte Windows header", "a.bmp", [](BmpSpec& s) { s.infoSize = 56; }, stEmpty,
