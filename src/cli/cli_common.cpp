@@ -19,6 +19,13 @@ int Refuse(const std::string& message)
     return kExitRefused;
 }
 
+std::string BitmapRefusalText(const std::string& refusal, bool importable)
+{
+    if (!importable)
+        return refusal;
+    return refusal + "\nglimmerly-cli import reads it into a 256-color bitmap that can be used.";
+}
+
 std::string FileErrorMessage(const IoError& error)
 {
     // "nodir/out.bmp: File not found" reads as if out.bmp should have been

@@ -35,6 +35,10 @@ const std::vector<Subcommand>& Subcommands();
 // Prints "glimmerly-cli: <message>" on standard error and returns kExitRefused.
 int Refuse(const std::string& message);
 
+// ReadBitmap's refusal, with the way in through the import added when the
+// bitmap reader reads the refused file (another depth, RLE, ...).
+std::string BitmapRefusalText(const std::string& refusal, bool importable);
+
 // "<file>: <reason>" for a failed file step; a name that could not be opened
 // or created because its folder is missing says so after the reason.
 std::string FileErrorMessage(const IoError& error);

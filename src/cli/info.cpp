@@ -18,8 +18,9 @@ int RunInfo(const std::vector<std::string>& args)
     const std::string& file = parsed.positional[0];
 
     TBitmapStuff slot;
-    if (const auto refused = ReadBitmap(file, slot)) {
-        std::cerr << *refused << "\n";
+    bool importable = false;
+    if (const auto refused = ReadBitmap(file, slot, &importable)) {
+        std::cerr << BitmapRefusalText(*refused, importable) << "\n";
         return kExitRefused;
     }
     const bool counted = slot.Status >= stFullSize;

@@ -7,8 +7,9 @@ namespace glimmerly::cli {
 
 bool ReadInput(const std::string& path, TBitmapStuff& slot)
 {
-    if (const auto refused = ReadBitmap(path, slot)) {
-        Refuse(*refused);
+    bool importable = false;
+    if (const auto refused = ReadBitmap(path, slot, &importable)) {
+        Refuse(BitmapRefusalText(*refused, importable));
         return false;
     }
     return true;

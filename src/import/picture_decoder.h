@@ -2,9 +2,10 @@
 // Decoding a picture file into RGBA pixels, the same for the window and the
 // command-line tool: PNG through libpng, JPEG through libjpeg-turbo (its
 // EXIF orientation applied), GIF through giflib (the first frame), WebP
-// through libwebp (still pictures), and bitmaps of any kind, TGA, PSD and
-// PNM through stb_image. The format is told from the file's first bytes,
-// never from its name.
+// through libwebp (still pictures), bitmaps of every kind through the
+// slots' own bitmap reader (slots/bmp_reader.h), and TGA, PSD and PNM
+// through stb_image. The format is told from the file's first bytes, never
+// from its name.
 //
 // Memory stays bounded: a picture to be fitted to the logo is decoded at a
 // reduced size where the library can (libjpeg-turbo's scaled decoding,

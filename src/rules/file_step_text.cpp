@@ -61,14 +61,9 @@ const char* const kImportHint = "\n\nChoose it under \"Other pictures\" to impor
 
 }  // namespace
 
-std::string ChooseRefusalText(const std::string& refusal, const TBitmapStuff& probe)
+std::string ChooseRefusalText(const std::string& refusal, bool importable)
 {
-    const BitmapInfoHeader& ih = probe.InfoHeader;
-    const bool otherDepth = probe.FileHeader.bfType == kBitmapSignature && ih.biSize >= 40 &&
-                            ih.biBitCount != 0 && ih.biBitCount != 8;
-    if (!otherDepth)
-        return refusal;
-    return refusal + kImportHint;
+    return importable ? refusal + kImportHint : refusal;
 }
 
 std::string ChooseExtensionRefusalText(const std::string& name)

@@ -40,11 +40,10 @@ std::optional<std::string> SaveTargetProblem(const std::string& target);
 // size in pixels (which the screen shape decides), and its size on disk.
 std::string GifExportNotice(const std::string& fileName, int frames, int width, int height, long long bytes);
 
-// A bitmap that Choose refused for its colour depth can still come in
-// through the import: `refusal` with that hint added when the refused file
-// (its headers as ReadBitmap left them in `probe`) is a Windows bitmap of
-// other than 256 colours.
-std::string ChooseRefusalText(const std::string& refusal, const TBitmapStuff& probe);
+// A bitmap that Choose refused can still come in through the import when
+// the bitmap reader reads it (another depth, compression, header or row
+// order): `refusal` with that hint added when ReadBitmap said `importable`.
+std::string ChooseRefusalText(const std::string& refusal, bool importable);
 
 // What Choose says of a name that does not end in .BMP when its bitmap
 // filter was in use: "Extension must be .BMP", with the same hint when the

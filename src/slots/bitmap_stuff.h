@@ -47,8 +47,11 @@ std::string UsesColorsText(std::int32_t colors);
 
 // Reads and checks `fileName` into `slot`. Returns the message to show when
 // the file is refused (the slot's Status is then stEmpty and its FileName
-// unchanged), or nothing when it was read.
-std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff& slot);
+// unchanged), or nothing when it was read. The file goes through the one
+// bitmap reader first, so a damaged file gets its reason here as in the
+// import; `importable`, when given, is set to whether the refused file is a
+// bitmap the import reads (another depth, compression, header or row order).
+std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff& slot, bool* importable = nullptr);
 
 // Counts the palette indices used by the 320x400 image of the slot's file
 // into PixelCounts and ColorsPresent. Throws IoError when the pixel data is

@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "slots/bitmap_stuff.h"
+#include "slots/bmp_reader.h"
 
 namespace glimmerly {
 namespace {
@@ -20,25 +21,20 @@ namespace {
 // begin with the 40 bytes we use; their colour table follows the longer header.
 bool isLongWindowsHeader(std::uint32_t biSize) { return biSize == 108 || biSize == 124; }
 
+// The bit counts reaching here are those of the bitmap reader (1 to 32).
 std::string colorCountText(std::uint16_t bitCount)
 {
-    if (bitCount > 32)
-        return std::to_string(bitCount) + "-bit";
     return std::to_string(std::uint64_t{1} << bitCount) + "-color";
 }
 
-// Header sizes of the OS/2 formats: 12 (version 1) and 16 or 64 (version 2).
-bool isOs2HeaderSize(std::uint32_t biSize) { return biSize == 12 || biSize == 16 || biSize == 64; }
-
+// The header sizes the bitmap reader knows but the slots do not take: the
+// 52- and 56-byte Windows ones, and OS/2's (12, 16 to 64).
 std::string headerSizeMessage(std::uint32_t biSize)
 {
-    if (isOs2HeaderSize(biSize))
-        return " may be an OS/2-style bitmap file. Only Windows-style bitmaps can be used.";
-    const std::string size = std::to_string(biSize);
     if (biSize == 52 || biSize == 56)
-        return "has a " + size + "-byte Windows information header. Only bitmaps with a 40-, 108- or 124-byte header can be used.";
-    return "has an information header of " + size +
-           " bytes, which no bitmap format has. Only bitmaps with a 40-, 108- or 124-byte header can be used.";
+        return "has a " + std::to_string(biSize) +
+               "-byte Windows information header. Only bitmaps with a 40-, 108- or 124-byte header can be used.";
+    return " may be an OS/2-style bitmap file. Only Windows-style bitmaps can be used.";
 }
 
 // What a failed open or read says. A missing or unopenable file and a
@@ -92,25 +88,36 @@ std::string SizeText(const TBitmapStuff& slot)
     return text;
 }
 
-std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff& slot)
+std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff& slot, bool* importable)
 {
     slot.Status = stEmpty;
-    auto refuse = [&](const std::string& message) { return ShownName(fileName) + " " + message; };
-
+    if (importable != nullptr)
+        *importable = false;
     try {
         InputFile file(fileName);
+        BmpLayout layout;
+        const std::string shown = ShownName(fileName);
+        const std::optional<std::string> damaged = ReadBmpLayout(file, shown, layout, false);
+        // What the slots do not take, of a file the reader reads: the reason,
+        // unless its pixels turn out to be damaged after all.
+        auto refuse = [&](const std::string& message) -> std::optional<std::string> {
+            if (damaged)
+                return damaged;
+            if (auto broken = CheckBmpReadable(file, shown, layout))
+                return broken;
+            if (importable != nullptr)
+                *importable = true;
+            return shown + " " + message;
+        };
 
         std::array<std::uint8_t, BitmapFileHeader::kSize> fileBytes{};
-        if (file.readSomeAt(0, fileBytes) < fileBytes.size())
-            return refuse("is not a bitmap file.");
+        file.readSomeAt(0, fileBytes);
         slot.FileHeader = BitmapFileHeader::decode(fileBytes);
-        if (slot.FileHeader.bfType != kBitmapSignature)
-            return refuse("is not a bitmap file.");
-
         std::array<std::uint8_t, BitmapInfoHeader::kSize> infoBytes{};
-        if (file.readSomeAt(BitmapFileHeader::kSize, infoBytes) < infoBytes.size())
-            return refuse("is not a bitmap file.");
+        file.readSomeAt(BitmapFileHeader::kSize, infoBytes);
         slot.InfoHeader = BitmapInfoHeader::decode(infoBytes);
+        if (damaged)
+            return damaged;
         BitmapInfoHeader& ih = slot.InfoHeader;
 
         const std::uint32_t storedHeaderSize = ih.biSize;

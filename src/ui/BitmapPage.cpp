@@ -234,9 +234,10 @@ bool TBitmapPage::ReadIntoSlot(const std::string& name, bool importHint)
     TBitmapStuff read;
     std::optional<std::string> refused;
     bool unreadable = false;  // read, but its pixels could not be
+    bool importable = false;  // refused, but the import reads it
     {
         const TBusyCursor busy;
-        refused = ReadBitmap(name, read);
+        refused = ReadBitmap(name, read, &importable);
         if (!refused && read.Status >= stFullSize) {
             try {
                 CountColors(read);
@@ -250,7 +251,7 @@ bool TBitmapPage::ReadIntoSlot(const std::string& name, bool importHint)
         if (unreadable)
             window_.services().report(*refused);
         else
-            window_.ErrorBox(importHint ? ChooseRefusalText(*refused, read) : *refused);
+            window_.ErrorBox(importHint ? ChooseRefusalText(*refused, importable) : *refused);
         return false;
     }
     slot() = read;

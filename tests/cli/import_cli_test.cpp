@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "fixtures/bmp_builder.h"
 #include "fixtures/run_command.h"
@@ -68,15 +69,16 @@ TEST(ImportRefusals, EachPictureIsRefusedWithItsMessageAndNothingIsWritten)
              return b;
          },
          " is truncated: the file ends before its pixels do."},
-        {"run-length compressed bitmap", "rle.bmp",
+        {"run-length stream cut short", "rle.bmp",
          [] {
              test::BmpSpec s;
              s.width = 16;
              s.height = 16;
              s.compression = 1;
+             s.pixelData = std::vector<std::uint8_t>{16, 3, 0, 0, 16, 4};  // two rows of sixteen, then nothing
              return test::BuildBmp(s);
          },
-         " is a run-length compressed bitmap, which cannot be imported. Save it uncompressed first."},
+         " is truncated: the file ends before its pixels do."},
         {"text file", "notes.png", [] { return std::vector<std::uint8_t>(300, 'x'); },
          " is not a picture that can be imported (PNG, JPEG, GIF, WebP, BMP, TGA, PSD, PNM)."},
     };
@@ -89,6 +91,44 @@ TEST(ImportRefusals, EachPictureIsRefusedWithItsMessageAndNothingIsWritten)
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.err.find("glimmerly-cli: " + in + c.message), std::string::npos) << r.err;
         EXPECT_EQ(test::FilesIn(dir.path()), std::vector<std::string>{c.file});
+    }
+}
+
+// A damaged bitmap gets one reason from every command that reads it.
+TEST(ImportRefusals, InfoTileAndImportGiveADamagedBitmapOneReason)
+{
+    const struct {
+        const char* what;
+        std::function<void(test::BmpSpec&)> damage;
+        const char* reason;
+    } kinds[] = {
+        {"RLE8 cut short", [](test::BmpSpec& s) { s.compression = 1; s.pixelData = std::vector<std::uint8_t>{16, 1, 0}; },
+         " is truncated: the file ends before its pixels do."},
+        {"24 bits cut short", [](test::BmpSpec& s) { s.bitCount = 24; s.paletteEntries = 0; s.truncateTo = 200; },
+         " is truncated: the file ends before its pixels do."},
+        {"bit count 5", [](test::BmpSpec& s) { s.bitCount = 5; }, " has 5 bits a pixel, which no bitmap format has."},
+        {"scattered masks", [](test::BmpSpec& s) { s.bitCount = 16; s.paletteEntries = 0; s.compression = 3; s.masks = {0x8001, 0x7FFE, 0}; },
+         " has colour masks that no bitmap can have."},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.what);
+        test::TempDir dir;
+        test::BmpSpec spec;
+        spec.width = 16;
+        spec.height = 16;
+        k.damage(spec);
+        const std::string in = dir.file("bad.bmp");
+        test::WriteBmp(in, spec);
+        const std::string reason = in + k.reason + "\n";
+        const auto info = test::RunCommand({test::CliPath(), "info", in});
+        EXPECT_EQ(info.exitCode, 1);
+        EXPECT_EQ(info.err, reason);
+        for (const char* command : {"tile", "import"}) {
+            const auto r = test::RunCommand({test::CliPath(), command, in, dir.file("OUT.BMP")});
+            EXPECT_EQ(r.exitCode, 1) << command;
+            EXPECT_EQ(r.err, "glimmerly-cli: " + reason) << command;
+        }
+        EXPECT_EQ(test::FilesIn(dir.path()), std::vector<std::string>{"bad.bmp"});
     }
 }
 

@@ -46,6 +46,7 @@ TEST(InfoCommand, StatusOrMessageForEachKindOfFile)
         std::function<void(BmpSpec&)> change;
         const char* status;   // nullptr: refused
         const char* message;  // after the path and a blank; "" = unable to open
+        bool importable = false;  // the way in through the import follows
     } cases[] = {
         {"bitmap", "a.BMP", [](BmpSpec&) {}, "stFullSize", nullptr},
         {"still logo", "a.SYS", [](BmpSpec&) {}, "stStillLogo", nullptr},
@@ -53,13 +54,13 @@ TEST(InfoCommand, StatusOrMessageForEachKindOfFile)
         {"animated logo", "a.SYS", [](BmpSpec& s) { s.clrImportant = 5; }, "stAnimatedLogo", nullptr},
         {"2 planes", "a.BMP", [](BmpSpec& s) { s.planes = 2; }, "stMustResize", nullptr},
         {"24 bits", "a.BMP", [](BmpSpec& s) { s.bitCount = 24; s.width = 8; s.height = 8; }, nullptr,
-         "is a 16777216-color bitmap. Only 256-color bitmaps can be used."},
+         "is a 16777216-color bitmap. Only 256-color bitmaps can be used.", true},
         {"4 bits", "a.BMP", [](BmpSpec& s) { s.bitCount = 4; s.clrUsed = 16; }, nullptr,
-         "is a 16-color bitmap. Only 256-color bitmaps can be used."},
+         "is a 16-color bitmap. Only 256-color bitmaps can be used.", true},
         {"OS/2", "a.BMP", [](BmpSpec& s) { s.infoSize = 12; }, nullptr,
-         " may be an OS/2-style bitmap file. Only Windows-style bitmaps can be used."},
+         " may be an OS/2-style bitmap file. Only Windows-style bitmaps can be used.", true},
         {"RLE8", "a.BMP", [](BmpSpec& s) { s.compression = 1; }, nullptr,
-         "is a compressed bitmap. Only uncompressed bitmaps can be used"},
+         "is a compressed bitmap. Only uncompressed bitmaps can be used", true},
         {"10 bytes", "a.BMP", [](BmpSpec& s) { s.truncateTo = 10; }, nullptr, "is not a bitmap file."},
     };
     for (const auto& c : cases) {
@@ -77,7 +78,8 @@ TEST(InfoCommand, StatusOrMessageForEachKindOfFile)
         } else {
             EXPECT_EQ(r.exitCode, 1);
             EXPECT_EQ(r.out, "");
-            EXPECT_EQ(r.err, path + " " + c.message + "\n");
+            const std::string pointer = c.importable ? "\nglimmerly-cli import reads it into a 256-color bitmap that can be used." : "";
+            EXPECT_EQ(r.err, path + " " + c.message + pointer + "\n");
         }
     }
 }

@@ -7,6 +7,7 @@
 // journals, whole and of each hostile kind, and what qemu-img says of an
 // emulator's image.
 //   make_fuzz_seeds <folder>   makes <folder>/<target>/seed-N for every target
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -227,6 +228,49 @@ Bytes Bmp16()
     return out;
 }
 
+// A run-length bitmap (RLE8, or RLE4 with `four`) of 16 colours: runs,
+// absolute runs, deltas, ends of line and an end of bitmap, on an OS/2 2.x
+// header for RLE4 so that both header kinds are seeded.
+Bytes BmpRle(bool four)
+{
+    Bytes pixels;
+    for (int y = 0; y < kPicH; ++y) {
+        if (y % 7 == 3) {
+            pixels.insert(pixels.end(), {0, 2, 5, 1});  // delta: 5 right, 1 up
+            continue;
+        }
+        for (int x = 0; x < kPicW; x += 9) {
+            const auto v = static_cast<std::uint8_t>(Channel(x, y, 0) & 0x0F);
+            pixels.insert(pixels.end(), {static_cast<std::uint8_t>(std::min(9, kPicW - x)),
+                                         static_cast<std::uint8_t>(four ? v << 4 | (15 - v) : v)});
+        }
+        pixels.insert(pixels.end(), {0, 4, 0x12, 0x34, 0x56, 0x78, 0, 0});  // absolute run, end of line
+    }
+    pixels.insert(pixels.end(), {0, 1});
+    const std::uint32_t header = four ? 64 : 40;
+    const std::uint32_t offBits = 14 + header + 16 * 4;
+    Bytes out = {'B', 'M'};
+    Put(out, offBits + static_cast<std::uint32_t>(pixels.size()), 4);
+    Put(out, 0, 4);
+    Put(out, offBits, 4);
+    Put(out, header, 4);
+    Put(out, kPicW, 4);
+    Put(out, kPicH, 4);
+    Put(out, 1, 2);
+    Put(out, four ? 4 : 8, 2);
+    Put(out, four ? 2 : 1, 4);
+    Put(out, static_cast<std::uint32_t>(pixels.size()), 4);
+    Put(out, 0, 4);
+    Put(out, 0, 4);
+    Put(out, 16, 4);
+    Put(out, 0, 4);
+    out.resize(14 + header, 0);
+    for (std::uint32_t i = 0; i < 16; ++i)
+        Put(out, i * 0x0F0D0B, 4);
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    return out;
+}
+
 // An uncompressed 24-bit TGA, rows from the top.
 Bytes Tga()
 {
@@ -408,7 +452,7 @@ int main(int argc, char** argv)
     // The import's option byte: 0x80 fit, 0x40 JPEG arrays in the file,
     // 0x20 dither, the rest the colours.
     const std::vector<Bytes> pictures = {Png(false), Png(true), Jpeg(false), Jpeg(true), Jpeg(true, 300, 200),
-                                         Gif(), Webp(), Bmp16(), Tga()};
+                                         Gif(), Webp(), Bmp16(), BmpRle(false), BmpRle(true), Tga()};
     std::vector<Bytes> importSeeds;
     for (const std::uint8_t first : {std::uint8_t{0x80 | 0x20 | 14}, std::uint8_t{0x40 | 3}})
         for (const Bytes& picture : pictures)

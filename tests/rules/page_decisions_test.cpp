@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 
 #include "fixtures/bmp_builder.h"
 #include "platform/io_error.h"
@@ -249,20 +250,39 @@ TEST(FileStepFailure, ASaveIntoAMissingFolderSaysTheFolderIsMissing)
 
 TEST(ChooseRules, OtherDepthsPointToTheImportAndTheOtherSlotsFileIsNotOffered)
 {
-    TBitmapStuff deep;
-    deep.FileHeader.bfType = kBitmapSignature;
-    deep.InfoHeader.biSize = 40;
-    deep.InfoHeader.biBitCount = 24;
-    EXPECT_NE(ChooseRefusalText("x is a 16777216-color bitmap.", deep).find("\"Other pictures\""), std::string::npos);
-    deep.InfoHeader.biBitCount = 4;
-    EXPECT_NE(ChooseRefusalText("r", deep), "r");
-    for (const std::uint16_t bits : {std::uint16_t{0}, std::uint16_t{8}}) {
-        deep.InfoHeader.biBitCount = bits;
-        EXPECT_EQ(ChooseRefusalText("r", deep), "r") << bits;
+    // Every bitmap the reader reads and Choose does not take points to the
+    // import; a damaged one does not, since the import refuses it too.
+    const struct {
+        const char* what;
+        std::function<void(test::BmpSpec&)> change;
+        bool hint;
+    } kinds[] = {
+        {"24 bits", [](test::BmpSpec& s) { s.bitCount = 24; s.width = 4; s.height = 4; }, true},
+        {"4 bits", [](test::BmpSpec& s) { s.bitCount = 4; s.clrUsed = 16; }, true},
+        {"RLE8", [](test::BmpSpec& s) { s.compression = 1; s.pixelData = std::vector<std::uint8_t>{0, 1}; }, true},
+        {"OS/2 header", [](test::BmpSpec& s) { s.infoSize = 12; }, true},
+        {"52-byte header", [](test::BmpSpec& s) { s.infoSize = 52; }, true},
+        {"top-down rows", [](test::BmpSpec& s) { s.height = -400; }, true},
+        {"damaged bit count", [](test::BmpSpec& s) { s.bitCount = 3; }, false},
+        {"JPEG inside", [](test::BmpSpec& s) { s.bitCount = 0; s.compression = 4; }, false},
+        {"RLE8 cut short", [](test::BmpSpec& s) { s.compression = 1; s.pixelData = std::vector<std::uint8_t>{4, 1}; }, false},
+        {"24 bits cut short", [](test::BmpSpec& s) { s.bitCount = 24; s.width = 4; s.height = 4; s.truncateTo = 60; }, false},
+    };
+    test::TempDir kindsDir;
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.what);
+        test::BmpSpec spec;
+        k.change(spec);
+        test::WriteBmp(kindsDir.file("k.bmp"), spec);
+        TBitmapStuff probe;
+        bool importable = !k.hint;
+        const auto refused = ReadBitmap(kindsDir.file("k.bmp"), probe, &importable);
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(importable, k.hint) << *refused;
+        const std::string text = ChooseRefusalText(*refused, importable);
+        EXPECT_EQ(text.find("\"Other pictures\"") != std::string::npos, k.hint) << text;
+        EXPECT_EQ(text.substr(0, refused->size()), *refused);
     }
-    deep.InfoHeader.biBitCount = 24;
-    deep.InfoHeader.biSize = 12;  // OS/2: not a bit depth refusal
-    EXPECT_EQ(ChooseRefusalText("r", deep), "r");
 
     // A name the bitmap filter refuses points to the import only when the
     // import can read it.
