@@ -68,9 +68,21 @@ start() {
     frameWidth=$((cw + fl + fr)); frameHeight=$((ch + ft + fb))
 }
 
+# Closes the window as a user would (Alt+F4 once it is active), asking again
+# while it stays open; xdotool's own --sync waits have no end, so every wait
+# here is bounded.
 stop() {
-    xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-    for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+    for _ in $(seq 5); do
+        xdotool windowactivate "$wid" 2>/dev/null
+        for _ in $(seq 100); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ] && break; sleep 0.05; done
+        xdotool key --window "$wid" --clearmodifiers alt+F4 2>/dev/null
+        for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+        kill -0 "$app" 2>/dev/null || break
+    done
+    if kill -0 "$app" 2>/dev/null; then
+        echo "FAIL the window did not close on Alt+F4 in 50 s"
+        exit 1
+    fi
     wait "$app" 2>/dev/null
 }
 
@@ -84,10 +96,13 @@ expect "may minimise" "$(grep -c _NET_WM_ACTION_MINIMIZE <<<"$actions")" "1"
 expect "may not maximise" "$(grep -c _NET_WM_ACTION_MAXIMIZE <<<"$actions")" "0"
 expect "may not resize" "$(grep -c _NET_WM_ACTION_RESIZE <<<"$actions")" "0"
 expect "has an icon" "$(xprop -id "$wid" _NET_WM_ICON | head -c 40 | grep -c CARDINAL)" "1"
-xdotool windowmove --sync "$wid" 100 120 2>/dev/null
-sleep 0.5
-movedX=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {print $4}')
-movedY=$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ {print $4}')
+xdotool windowmove "$wid" 100 120 2>/dev/null
+for _ in $(seq 600); do
+    movedX=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {print $4}')
+    movedY=$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ {print $4}')
+    [ "$movedX,$movedY" != "$cx,$cy" ] && break
+    sleep 0.05
+done
 stop
 savedLeft=$(sed -n '/^\[MainForm\]/,/^\[/s/^Left=//p' "$ini")
 savedTop=$(sed -n '/^\[MainForm\]/,/^\[/s/^Top=//p' "$ini")

@@ -160,7 +160,7 @@ std::optional<std::string> DecodeUncompressed(const InputFile& file, const BmpLa
             const unsigned mask = (1U << bits) - 1;
             for (std::int32_t x = 0; x < layout.width; ++x) {
                 const int shift = 8 - bits * (x % perByte + 1);
-                index[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((p[x / perByte] >> shift) & mask);
+                index[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((static_cast<unsigned>(p[x / perByte]) >> shift) & mask);
             }
             out.indices(y, index.data());
             continue;
