@@ -4,6 +4,7 @@
 #include "diskimage/image_inspection.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -32,36 +33,22 @@ std::optional<Json> Parsed(std::string_view text)
 
 // The member `key` of `object` into `out` when it is there: false when it is
 // there with another type than `out`'s.
-bool Take(const Json& object, const char* key, std::string& out)
+// `Out` is a string, an optional string or a bool.
+template <typename Out>
+bool Take(const Json& object, const char* key, Out& out)
 {
     const auto it = object.find(key);
     if (it == object.end())
         return true;
-    if (!it->is_string())
-        return false;
-    out = it->get<std::string>();
-    return true;
-}
-
-bool Take(const Json& object, const char* key, bool& out)
-{
-    const auto it = object.find(key);
-    if (it == object.end())
-        return true;
-    if (!it->is_boolean())
-        return false;
-    out = it->get<bool>();
-    return true;
-}
-
-bool Take(const Json& object, const char* key, std::optional<std::string>& out)
-{
-    const auto it = object.find(key);
-    if (it == object.end())
-        return true;
-    if (!it->is_string())
-        return false;
-    out = it->get<std::string>();
+    if constexpr (std::is_same_v<Out, bool>) {
+        if (!it->is_boolean())
+            return false;
+        out = it->get<bool>();
+    } else {
+        if (!it->is_string())
+            return false;
+        out = it->get<std::string>();
+    }
     return true;
 }
 
