@@ -5,7 +5,9 @@
 # picture with a small moving band, rings filling the screen, one made by
 # generate and merge), in both screen shapes; then three whose band keeps
 # some colours from tick to tick (a cycle through black entries, entries
-# in pairs, still letters over the band). gifsicle is handed the cycle
+# in pairs, still letters over the band); then the generator's twenty
+# shapes at their default settings, each generated and merged into a logo
+# alone (named by the letters of its name). gifsicle is handed the cycle
 # as plain whole frames (each frame as `frame` writes it, put together by
 # Pillow without optimisation) and times only its optimisation. Every frame
 # of our GIF, as Pillow composes it, is checked against `frame` at its tick.
@@ -76,6 +78,16 @@ logo("lettering", 200, sky + [(255, 40 + 3 * i, 4 * i) for i in range(56)], lett
 PY
 "$cli" generate "$work/spiral.bmp" --shape Spiral --colors 64 --seed 1 >/dev/null
 "$cli" merge "$work/spiral.bmp" "$work/generated.SYS" >/dev/null
+# The twenty shapes, each at the generator's defaults, named by its letters.
+shapes=()
+for name in Brocade Circle "Diag Stripes" Diamond Ellipse "Fuzzy Circle" Half-Circle "Horz Stripes" \
+            "Horz Waves" Mandelbrot "Mandel II" Moire Random Rectangle Sine Spinner Spiral Square \
+            "Vert. Stripes" "Vert Waves"; do
+  logo=${name//[^A-Za-z]/}
+  "$cli" generate "$work/$logo.bmp" --shape "$name" >/dev/null
+  "$cli" merge "$work/$logo.bmp" "$work/$logo.SYS" >/dev/null
+  shapes+=("$logo")
+done
 
 # hyperfine's mean of one command, in milliseconds.
 mean_ms() {
@@ -86,7 +98,7 @@ mean_ms() {
 ratios="$work/ratios"
 : >"$ratios"
 # The first three are the goal's; the median over all comes after.
-for logo in band rings generated gap pairs lettering; do
+for logo in band rings generated gap pairs lettering "${shapes[@]}"; do
   for shape in 640x400 4:3; do
     tag="$logo-${shape/:/x}"
     frames=$("$cli" animate "$work/$logo.SYS" "$work/$tag.gif" --shape "$shape" | cut -d' ' -f1)
@@ -132,4 +144,8 @@ print("band, rings, generated: median size ratio %.5f (goal: at most 1.0), media
       % (statistics.median(r[0] for r in goal), statistics.median(r[1] for r in goal)))
 print("all %d: median size ratio %.5f, median time ratio %.3f"
       % (len(rows), statistics.median(r[0] for r in rows), statistics.median(r[1] for r in rows)))
+shapes = rows[12:]  # the twenty generated shapes in both screen shapes
+if shapes:
+    print("the %d of the twenty shapes: largest size ratio %.5f (goal: at most 1.02), largest time ratio %.3f (goal: at most 0.5)"
+          % (len(shapes), max(r[0] for r in shapes), max(r[1] for r in shapes)))
 PY

@@ -81,6 +81,24 @@ test::BmpSpec BandOfPairedEntries()
     return spec;
 }
 
+// Diagonal stripes through 36 cycled entries, every row its neighbour
+// moved on by one: the coder's table, once full, codes the rest best, so
+// it is kept. Below them, from row 200 of the picture, noise, which the
+// full table of stripes codes badly, so that it starts afresh.
+test::BmpSpec StripesOverNoise(bool noise)
+{
+    test::BmpSpec spec = test::LogoSpec(10);
+    spec.pixel = [noise](int x, int y) -> std::uint8_t {
+        if (noise && y < 200) {
+            std::uint32_t h = static_cast<std::uint32_t>(x * 73856093) ^ static_cast<std::uint32_t>(y * 19349663);
+            h = (h ^ (h >> 13)) * 0x5bd1e995u;
+            return static_cast<std::uint8_t>(10 + (h ^ (h >> 15)) % 36);
+        }
+        return static_cast<std::uint8_t>(10 + (x + y) % 36);
+    };
+    return spec;
+}
+
 class GifExport : public ::testing::TestWithParam<GifCase> {};
 
 TEST_P(GifExport, PillowSeesThePictureOfEveryTick)
@@ -137,7 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
                       GifCase{"BandThroughBlackEntries", BandThroughBlackEntries, 56, {}},
                       GifCase{"BandOfPairedEntries", BandOfPairedEntries, 56, {}},
                       // Every entry changes every tick: whole frames without transparency.
-                      GifCase{"ClrImportant256", [] { return test::LogoSpec(256); }, 256, {0, 1, 2, 137, 255}}),
+                      GifCase{"ClrImportant256", [] { return test::LogoSpec(256); }, 256, {0, 1, 2, 137, 255}},
+                      // Coded with the table kept full, and started afresh.
+                      GifCase{"DiagonalStripes", [] { return StripesOverNoise(false); }, 246, {0, 1, 2, 145, 245}},
+                      GifCase{"DiagonalStripesOverNoise", [] { return StripesOverNoise(true); }, 246, {0, 1, 2, 145, 245}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(GifExport, ASmallBandKeepsTheFileNearTheSizeOfOneFrame)
