@@ -22,6 +22,7 @@
 #include "ui/GenForm.h"
 #include "ui/ImportRoute.h"
 #include "ui/MainForm.h"
+#include "ui/NumberBox.h"
 #include "ui/PalForm.h"
 #include "ui/SaveOperation.h"
 #include "ui/UpDown.h"
@@ -99,12 +100,12 @@ TBitmapPage::TBitmapPage(TMainForm& window, QTabWidget& tabs, SlotRole role)
         generateButton_ = button({"btnGenerate", THelpContext::Generate}, "&Generate....", 108, 100, true);
     } else {
         fewerColorsButton_ = button({"btnFewerColors", THelpContext::FewerColors}, "&Fewer Colors...", 4, 100, false);
-        colorsEdit_ = place(new QLineEdit(QStringLiteral("2"), p), "edColors", 108, 100, 41, 23, THelpContext::ColorsToKeep);
+        colorsEdit_ = place(new TNumberBox(QStringLiteral("2"), p), "edColors", 108, 100, 41, 23, THelpContext::ColorsToKeep);
+        colorsEdit_->setCaption("Number of colors");
+        colorsEdit_->setRange(2, 2);
         colorsEdit_->setEnabled(false);
         colorsUpDown_ = place(new TUpDown(p), "udColors", 149, 100, 12, 23, THelpContext::ColorsUpDown);
-        colorsUpDown_->setAssociate(colorsEdit_);
-        colorsUpDown_->setRange(2, 2);
-        colorsUpDown_->setPosition(2);
+        colorsEdit_->setUpDown(colorsUpDown_);
         colorsUpDown_->setEnabled(false);
     }
     foregroundBox_ =
@@ -180,8 +181,8 @@ void TBitmapPage::ApplyColors(const ColorCheckView& colors)
     fewerColorsButton_->setEnabled(colors.fewerColorsEnabled);
     colorsEdit_->setEnabled(colors.fewerColorsEnabled);
     colorsUpDown_->setEnabled(colors.fewerColorsEnabled);
-    colorsUpDown_->setRange(colors.udMin, colors.udMax);
-    colorsUpDown_->setPosition(colors.udPosition);
+    colorsEdit_->setRange(colors.udMin, colors.udMax);
+    colorsEdit_->setValue(colors.udPosition);
     colorsEdit_->setText(QString::fromStdString(colors.edColorsText));
     SetPageLabel(colorsLabel_, colors.statColorsLabel);
 }
@@ -279,7 +280,13 @@ void TBitmapPage::btnCenterClick()
 
 void TBitmapPage::btnFewerColorsClick()
 {
-    const int colors = colorsUpDown_->position();
+    // The number as typed, even when neither Enter nor a change of focus
+    // has taken it yet.
+    if (const auto refused = colorsEdit_->commit()) {
+        window_.ErrorBox(*refused);
+        return;
+    }
+    const int colors = colorsEdit_->value();
     RunSaveOperation(window_.dialogs(), window_.services(),
                      {&TDM1::SaveBitmapDialog, "Save using " + std::to_string(colors) + " colors",
                       [this, colors](const std::string& target) {

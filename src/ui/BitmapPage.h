@@ -24,6 +24,7 @@ class QTabWidget;
 namespace glimmerly {
 
 class TMainForm;
+class TNumberBox;
 class TUpDown;
 struct TBitmapPageRow;
 
@@ -88,7 +89,7 @@ private:
     QPushButton* paletteButton_ = nullptr;
     QPushButton* generateButton_ = nullptr;
     QPushButton* fewerColorsButton_ = nullptr;
-    QLineEdit* colorsEdit_ = nullptr;
+    TNumberBox* colorsEdit_ = nullptr;
     TUpDown* colorsUpDown_ = nullptr;
     QCheckBox* foregroundBox_ = nullptr;
     QLabel* nameLabel_ = nullptr;

@@ -6,12 +6,14 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QMessageBox>
 
 #include "platform/paths.h"
 #include "ui/HelpHook.h"
 #include "ui/form_layout.h"
 #include "ui/HelpViewer.h"
+#include "ui/NumberBox.h"
+#include "ui/UpDown.h"
 
 namespace glimmerly {
 
@@ -21,8 +23,12 @@ TImportForm::TImportForm(QWidget* owner, THelpHook* help) : QDialog(owner)
 
     lblPicture = place(new QLabel(this), "lblPicture", 8, 8, 241, 15, THelpContext::ImportWindow);
     lblColors = place(new QLabel(QStringLiteral("Number of &colors:"), this), "lblColors", 8, 36, 105, 15, THelpContext::ImportColors);
-    seColors = place(new QSpinBox(this), "seColors", 120, 32, 57, 23, THelpContext::ImportColors);
+    seColors = place(new TNumberBox(QString::number(kMaxImportColors), this), "seColors", 120, 32, 45, 23,
+                     THelpContext::ImportColors);
+    seColors->setCaption("Number of colors");
     seColors->setRange(kMinImportColors, kMaxImportColors);
+    udColors = place(new TUpDown(this), "udColors", 165, 32, 12, 23, THelpContext::ImportColors);
+    seColors->setUpDown(udColors);
     lblColors->setBuddy(seColors);
     cbDither = place(new QCheckBox(QStringLiteral("&Dither"), this), "cbDither", 8, 64, 161, 17, THelpContext::ImportDither);
     cbFit = place(new QCheckBox(QStringLiteral("&Fit to the logo"), this), "cbFit", 8, 84, 161, 17, THelpContext::ImportFit);
@@ -39,6 +45,21 @@ TImportForm::TImportForm(QWidget* owner, THelpHook* help) : QDialog(owner)
 }
 
 TImportForm::~TImportForm() = default;
+
+void TImportForm::accept()
+{
+    // OK and Enter take the number as typed; a text that is none keeps the
+    // dialog open with the reason.
+    if (const auto refused = seColors->commit()) {
+        if (Refused)
+            Refused(*refused);
+        else
+            QMessageBox::critical(this, QStringLiteral("Glimmerly Error"), QString::fromStdString(*refused));
+        seColors->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
 
 void TImportForm::ShowRequest(const TImportRequest& request)
 {

@@ -5,21 +5,24 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include <QDialog>
 
 #include "import/import_picture.h"
+#include "ui/NumberBox.h"
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QSpinBox;
 
 namespace glimmerly {
 
 class THelpHook;
+
+class TUpDown;
 
 // What the dialog is asked about: the picture, and what it proposes.
 struct TImportRequest {
@@ -40,9 +43,15 @@ public:
     // The options as the controls hold them now.
     ImportOptions Options() const;
 
+    // Shows why OK was refused; unset, a message box over the dialog.
+    std::function<void(const std::string&)> Refused;
+
+    void accept() override;
+
     QLabel* lblPicture = nullptr;
     QLabel* lblColors = nullptr;
-    QSpinBox* seColors = nullptr;
+    TNumberBox* seColors = nullptr;
+    TUpDown* udColors = nullptr;
     QCheckBox* cbDither = nullptr;
     QCheckBox* cbFit = nullptr;
     // Which screen shape Fit fits for: the window's "As on a 4:3 monitor".

@@ -11,6 +11,7 @@
 #include "ui/DrawGrid.h"
 #include "ui/FormServices.h"
 #include "ui/form_layout.h"
+#include "ui/NumberBox.h"
 #include "ui/UpDown.h"
 
 namespace glimmerly {
@@ -55,7 +56,7 @@ TPalForm::TPalForm(QWidget* owner, TFormServices& services)
     dgPalette->onSelectCell = [this](int col, int row, bool& canSelect) { dgPaletteSelectCell(col, row, canSelect); };
 
     const struct {
-        QLineEdit*& edit;
+        TNumberBox*& edit;
         TUpDown*& upDown;
         const char* editName;
         const char* upDownName;
@@ -68,14 +69,13 @@ TPalForm::TPalForm(QWidget* owner, TFormServices& services)
         {edBlue, udBlue, "edBlue", "udBlue", 88, 3, THelpContext::Blue, THelpContext::BlueUpDown},
     };
     for (const auto& c : components)
-        c.edit = place(new QLineEdit(QStringLiteral("0"), pnlClient), c.editName, 296, c.y, 41, 23, c.editHelp);
+        c.edit = place(new TNumberBox(QStringLiteral("0"), pnlClient), c.editName, 296, c.y, 41, 23, c.editHelp);
     for (const auto& c : components) {
         c.upDown = place(new TUpDown(pnlClient), c.upDownName, 337, c.y, 12, 23, c.upDownHelp);
-        c.upDown->setAssociate(c.edit);
-        c.upDown->setRange(0, 255);
-        c.upDown->setPosition(0);
+        c.edit->setRange(0, 255);
+        c.edit->setUpDown(c.upDown);
         c.edit->setProperty("Tag", c.tag);
-        QLineEdit* edit = c.edit;
+        TNumberBox* edit = c.edit;
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { edRedChange(edit); });
     }
 
@@ -110,12 +110,12 @@ void TPalForm::ShowDetails()
     btnCopyAbove->setEnabled(d.copyAboveEnabled);
     lblIndex->setText(QString::fromStdString(d.indexText));
     // Filling the edits is no edit: their change handlers stay out of it.
-    const std::pair<QLineEdit*, TUpDown*> pairs[] = {{edRed, udRed}, {edGreen, udGreen}, {edBlue, udBlue}};
+    TNumberBox* edits[] = {edRed, edGreen, edBlue};
     const std::string* texts[] = {&d.redText, &d.greenText, &d.blueText};
     for (int i = 0; i < 3; ++i) {
-        const QSignalBlocker quiet(pairs[i].first);
-        pairs[i].first->setText(QString::fromStdString(*texts[i]));
-        pairs[i].second->setPosition(pairs[i].first->text().toInt());
+        const QSignalBlocker quiet(edits[i]);
+        edits[i]->setText(QString::fromStdString(*texts[i]));
+        edits[i]->commit();
     }
 }
 
@@ -151,8 +151,11 @@ void TPalForm::dgPaletteSelectCell(int, int row, bool&)
     ShowDetails();
 }
 
-void TPalForm::edRedChange(QLineEdit* sender)
+void TPalForm::edRedChange(TNumberBox* sender)
 {
+    // The up-down steps on from what was typed; text that is no colour
+    // value is the component's own rule below, not a refusal.
+    sender->commit();
     const auto c = static_cast<ColorComponent>(sender->property("Tag").toInt());
     if (FEdit && FEdit->editComponent(c, sender->text().toStdString()))
         dgPalette->viewport()->update();

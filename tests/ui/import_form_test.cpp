@@ -18,7 +18,7 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSpinBox>
+#include "ui/NumberBox.h"
 #include <QTabWidget>
 #include <QUrl>
 
