@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include "logo/center.h"
@@ -49,6 +51,8 @@ struct TBitmapPageRow {
     const char* sizeLabel;
     TPageControl panel;
     const char* image;
+    const char* menu;
+    const char* emptyAction;
 };
 
 namespace {
@@ -61,7 +65,7 @@ const TBitmapPageRow kBitmapPages[] = {
      {"btnAnimCenter", THelpContext::Center},
      {"cbAnimForeground", THelpContext::AnimForeground}, true,
      "lblAnimName", "lblAnimColors", "lblAnimSize",
-     {"pnlAnim", THelpContext::AnimThumbnail}, "imgAnim"},
+     {"pnlAnim", THelpContext::AnimThumbnail}, "imgAnim", "mnuAnim", "actAnimEmpty"},
     {SlotRole::Static, "tsStatic", "Static bitmap", THelpContext::StaticPage,
      {"btnStatChoose", THelpContext::StatChoose},
      {"btnStatDetails", THelpContext::StatDetails},
@@ -69,7 +73,7 @@ const TBitmapPageRow kBitmapPages[] = {
      {"btnStatCenter", THelpContext::Center},
      {"cbStatForeground", THelpContext::StatForeground}, false,
      "lblStatName", "lblStatColors", "lblStatSize",
-     {"pnlStat", THelpContext::StatThumbnail}, "imgStat"},
+     {"pnlStat", THelpContext::StatThumbnail}, "imgStat", "mnuStat", "actStatEmpty"},
 };
 
 const TBitmapPageRow& RowOf(SlotRole role) { return kBitmapPages[role == SlotRole::Animation ? 0 : 1]; }
@@ -114,6 +118,22 @@ TBitmapPage::TBitmapPage(TMainForm& window, QTabWidget& tabs, SlotRole role)
     colorsLabel_ = PageLabel(p, r.colorsLabel, "", 108, 32);
     sizeLabel_ = PageLabel(p, r.sizeLabel, "", 108, 56);
     panel_ = ThumbnailPanel(p, r.panel.name, r.panel.context, thumbnail_, r.image);
+
+    // Emptying a slot on purpose: from the page's right-click menu, or
+    // Delete anywhere on the page (an edit box keeps Delete for its text).
+    // Held by the thumbnail panel, as the logo page holds its menu: a
+    // popup is no control of the page.
+    menu_ = new QMenu(panel_);
+    menu_->setObjectName(QString::fromLatin1(r.menu));
+    emptyAction_ = menu_->addAction(QStringLiteral("&Empty this slot"));
+    emptyAction_->setObjectName(QString::fromLatin1(r.emptyAction));
+    emptyAction_->setShortcut(QKeySequence(Qt::Key_Delete));
+    emptyAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    emptyAction_->setEnabled(false);
+    p->addAction(emptyAction_);
+    p->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(p, &QWidget::customContextMenuRequested, p,
+                     [this, p](const QPoint& at) { menu_->popup(p->mapToGlobal(at)); });
 }
 
 void TBitmapPage::Wire()
@@ -130,6 +150,7 @@ void TBitmapPage::Wire()
     onClick(paletteButton_, &TBitmapPage::btnPaletteClick);
     onClick(generateButton_, &TBitmapPage::btnGenerateClick);
     onClick(fewerColorsButton_, &TBitmapPage::btnFewerColorsClick);
+    OnGuarded(emptyAction_, &QAction::triggered, services, [this] { EmptySlot(); });
     // A box changed in code raises the same event, as a click does.
     OnGuarded(foregroundBox_, &QCheckBox::toggled, services, [this] { cbForegroundClick(); });
 }
@@ -164,6 +185,20 @@ void TBitmapPage::ApplyPage(const SlotPageView& page)
     enable(resizeButton_, page.resizeEnabled);
     enable(centerButton_, page.centerEnabled);
     enable(paletteButton_, page.paletteEnabled);
+    emptyAction_->setEnabled(!slot().FileName.empty());
+}
+
+void TBitmapPage::EmptySlot()
+{
+    if (slot().FileName.empty())
+        return;
+    slot() = TBitmapStuff{};
+    window_.ShowStuff(slot());
+    // The colour box as the window starts it, until a check offers a number.
+    if (colorsEdit_ != nullptr && !colorsEdit_->isEnabled()) {
+        colorsEdit_->setRange(2, 2);
+        colorsEdit_->setValue(2);
+    }
 }
 
 void TBitmapPage::ApplyThumbnail(const SlotPageView& page)

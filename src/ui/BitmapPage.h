@@ -14,7 +14,9 @@
 #include "slots/bitmap_stuff.h"
 #include "ui/page_widgets.h"
 
+class QAction;
 class QCheckBox;
+class QMenu;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -67,6 +69,8 @@ public:
     void btnPaletteClick();
     void btnGenerateClick();
     void btnFewerColorsClick();
+    // Empties the slot, leaving the page as the window starts it.
+    void EmptySlot();
     // A file dropped on the page: chosen, or imported.
     void Drop(const DropDecision& decision);
 
@@ -97,6 +101,8 @@ private:
     QLabel* sizeLabel_ = nullptr;
     QFrame* panel_ = nullptr;
     QLabel* thumbnail_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QAction* emptyAction_ = nullptr;
 };
 
 }  // namespace glimmerly
