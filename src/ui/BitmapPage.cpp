@@ -51,6 +51,7 @@ struct TBitmapPageRow {
     const char* sizeLabel;
     TPageControl panel;
     const char* image;
+    const char* statusLine;
     const char* menu;
     const char* emptyAction;
 };
@@ -65,7 +66,7 @@ const TBitmapPageRow kBitmapPages[] = {
      {"btnAnimCenter", THelpContext::Center},
      {"cbAnimForeground", THelpContext::AnimForeground}, true,
      "lblAnimName", "lblAnimColors", "lblAnimSize",
-     {"pnlAnim", THelpContext::AnimThumbnail}, "imgAnim", "mnuAnim", "actAnimEmpty"},
+     {"pnlAnim", THelpContext::AnimThumbnail}, "imgAnim", "lblAnimStatus", "mnuAnim", "actAnimEmpty"},
     {SlotRole::Static, "tsStatic", "Static bitmap", THelpContext::StaticPage,
      {"btnStatChoose", THelpContext::StatChoose},
      {"btnStatDetails", THelpContext::StatDetails},
@@ -73,7 +74,7 @@ const TBitmapPageRow kBitmapPages[] = {
      {"btnStatCenter", THelpContext::Center},
      {"cbStatForeground", THelpContext::StatForeground}, false,
      "lblStatName", "lblStatColors", "lblStatSize",
-     {"pnlStat", THelpContext::StatThumbnail}, "imgStat", "mnuStat", "actStatEmpty"},
+     {"pnlStat", THelpContext::StatThumbnail}, "imgStat", "lblStatStatus", "mnuStat", "actStatEmpty"},
 };
 
 const TBitmapPageRow& RowOf(SlotRole role) { return kBitmapPages[role == SlotRole::Animation ? 0 : 1]; }
@@ -118,6 +119,7 @@ TBitmapPage::TBitmapPage(TMainForm& window, QTabWidget& tabs, SlotRole role)
     colorsLabel_ = PageLabel(p, r.colorsLabel, "", 108, 32);
     sizeLabel_ = PageLabel(p, r.sizeLabel, "", 108, 56);
     panel_ = ThumbnailPanel(p, r.panel.name, r.panel.context, thumbnail_, r.image);
+    statusLine_ = StatusLine(p, r.statusLine, 108, 128, 298);
 
     // Emptying a slot on purpose: from the page's right-click menu, or
     // Delete anywhere on the page (an edit box keeps Delete for its text).
@@ -188,11 +190,19 @@ void TBitmapPage::ApplyPage(const SlotPageView& page)
     emptyAction_->setEnabled(!slot().FileName.empty());
 }
 
+void TBitmapPage::ApplyReasons(const DisabledReasons& why)
+{
+    SetReasonTip(resizeButton_, why.tileChop);
+    SetReasonTip(centerButton_, why.center);
+    SetReasonTip(fewerColorsButton_, why.fewerColors);
+    SetStatusLine(statusLine_, why.pageLine());
+}
+
 void TBitmapPage::EmptySlot()
 {
     if (slot().FileName.empty())
         return;
-    slot() = TBitmapStuff{};
+    glimmerly::EmptySlot(slot());
     window_.ShowStuff(slot());
     // The colour box as the window starts it, until a check offers a number.
     if (colorsEdit_ != nullptr && !colorsEdit_->isEnabled()) {

@@ -52,6 +52,9 @@ public:
     void ApplyThumbnail(const SlotPageView& page);
     // The colour controls, which are the static page's.
     void ApplyColors(const ColorCheckView& colors);
+    // Why its size and colour commands are unavailable, on the page's
+    // status line and their tooltips.
+    void ApplyReasons(const DisabledReasons& why);
 
     // Whether this page's bitmap lies in front in the merged logo (its
     // Foreground box); exactly one of the two pages says so.
@@ -101,6 +104,7 @@ private:
     QLabel* sizeLabel_ = nullptr;
     QFrame* panel_ = nullptr;
     QLabel* thumbnail_ = nullptr;
+    QLabel* statusLine_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* emptyAction_ = nullptr;
 };

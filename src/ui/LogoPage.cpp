@@ -53,6 +53,7 @@ TLogoPage::TLogoPage(TMainForm& window, QTabWidget& tabs)
     nameLabel_ = PageLabel(p, "lblLogoName", "(none)", 108, 8);
     colorsLabel_ = PageLabel(p, "lblLogoColors", "", 108, 32);
     panel_ = ThumbnailPanel(p, "pnlLogo", THelpContext::LogoThumbnail, thumbnail_, "imgLogo");
+    statusLine_ = StatusLine(p, "lblLogoStatus", 140, 128, 266);
     menu_ = new QMenu(panel_);
     menu_->setObjectName(QStringLiteral("mnuLogo"));
     exportAction_ = menu_->addAction(QStringLiteral("Export GIF..."));
@@ -89,6 +90,12 @@ void TLogoPage::Wire()
 void TLogoPage::cameToFront() { createButton_->setDefault(true); }
 
 void TLogoPage::setCreateEnabled(bool enabled) { createButton_->setEnabled(enabled); }
+
+void TLogoPage::setCreateReason(const std::optional<std::string>& reason)
+{
+    SetReasonTip(createButton_, reason);
+    SetStatusLine(statusLine_, reason);
+}
 
 void TLogoPage::setFullScreenAllowed(bool allowed) { fullScreenBox_->setEnabled(allowed); }
 

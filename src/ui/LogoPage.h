@@ -42,6 +42,8 @@ public:
 
     // Create is offered when the two bitmaps can be merged (the colour check's answer).
     void setCreateEnabled(bool enabled);
+    // Why Create is unavailable, on the page's status line and its tooltip.
+    void setCreateReason(const std::optional<std::string>& reason);
     // "Preview at 640x400" is offered only where the display can switch to 640x400.
     void setFullScreenAllowed(bool allowed);
 
@@ -73,6 +75,7 @@ private:
     TMainForm& window_;
     TPageSheet sheet_;
     QPushButton* createButton_ = nullptr;
+    QLabel* statusLine_ = nullptr;
     QPushButton* detailsButton_ = nullptr;
     QPushButton* loadButton_ = nullptr;
     QPushButton* previewButton_ = nullptr;

@@ -62,6 +62,7 @@ void TMainForm::CreateControls()
     statPage_ = std::make_unique<TBitmapPage>(*this, *tabPages_, SlotRole::Static);
     logoPage_ = std::make_unique<TLogoPage>(*this, *tabPages_);
     helpPage_ = std::make_unique<THelpPage>(*this, *tabPages_);
+    ShowReasons();
 }
 
 void TMainForm::FormCreate()
@@ -108,9 +109,19 @@ void TMainForm::ShowStuff(TBitmapStuff& slot)
     // found: that goes last.
     logoPage_->setCreateEnabled(update.colors.createEnabled);
     statPage_->ApplyColors(update.colors);
+    ShowReasons();
     if (update.error && deps_.messages)
         deps_.messages->errorReport(this, *update.error);
     page.ApplyThumbnail(update.page);
+}
+
+// Either slot changes what the other pages may do, and why not.
+void TMainForm::ShowReasons()
+{
+    animPage_->ApplyReasons(ReasonsDisabled(SlotRole::Animation, AnimStuff, StatStuff));
+    const DisabledReasons stat = ReasonsDisabled(SlotRole::Static, AnimStuff, StatStuff);
+    statPage_->ApplyReasons(stat);
+    logoPage_->setCreateReason(stat.create);
 }
 
 bool TMainForm::ChooseFile(TBitmapStuff& slot, const std::string& name) { return pageOf(slot).ChooseFile(name); }
