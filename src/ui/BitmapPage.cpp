@@ -16,6 +16,7 @@
 #include "platform/io_error.h"
 #include "reduce/reduce_colors.h"
 #include "rules/file_step_text.h"
+#include "rules/save_name.h"
 #include "import/import_rules.h"
 #include "settings/settings.h"
 #include "slots/same_file.h"
@@ -309,18 +310,20 @@ bool TBitmapPage::ReadIntoSlot(const std::string& name, bool importHint)
 // and reaches the general error report through the handler's guard.
 void TBitmapPage::btnResizeClick()
 {
-    RunSaveOperation(window_.dialogs(), window_.services(),
-                     {&TDM1::SaveBitmapDialog, "Save tiled/chopped to 320x400",
+    TSaveOperation op{&TDM1::SaveBitmapDialog, "Save tiled/chopped to 320x400",
                       [this](const std::string& target) { TileChopBitmap(slot(), target); },
-                      [this] { window_.ShowStuff(slot()); }, [this] { return TileChopRefusal(slot()); }});
+                      [this] { window_.ShowStuff(slot()); }, [this] { return TileChopRefusal(slot()); }};
+    op.proposedName = ProposedSaveName(SaveNameFor::TileChop, slot().FileName);
+    RunSaveOperation(window_.dialogs(), window_.services(), op);
 }
 
 void TBitmapPage::btnCenterClick()
 {
-    RunSaveOperation(window_.dialogs(), window_.services(),
-                     {&TDM1::SaveBitmapDialog, "Save centered in 320x400",
+    TSaveOperation op{&TDM1::SaveBitmapDialog, "Save centered in 320x400",
                       [this](const std::string& target) { CenterBitmap(slot(), target); },
-                      [this] { window_.ShowStuff(slot()); }, [this] { return CenterRefusal(slot()); }});
+                      [this] { window_.ShowStuff(slot()); }, [this] { return CenterRefusal(slot()); }};
+    op.proposedName = ProposedSaveName(SaveNameFor::Center, slot().FileName);
+    RunSaveOperation(window_.dialogs(), window_.services(), op);
 }
 
 void TBitmapPage::btnFewerColorsClick()
@@ -332,12 +335,13 @@ void TBitmapPage::btnFewerColorsClick()
         return;
     }
     const int colors = colorsEdit_->value();
-    RunSaveOperation(window_.dialogs(), window_.services(),
-                     {&TDM1::SaveBitmapDialog, "Save using " + std::to_string(colors) + " colors",
+    TSaveOperation op{&TDM1::SaveBitmapDialog, "Save using " + std::to_string(colors) + " colors",
                       [this, colors](const std::string& target) {
                           ReduceColors(slot(), target, colors, foregroundBox_->isChecked());
                       },
-                      [this] { window_.ShowStuff(slot()); }, [this] { return ReduceColorsRefusal(slot()); }});
+                      [this] { window_.ShowStuff(slot()); }, [this] { return ReduceColorsRefusal(slot()); }};
+    op.proposedName = ProposedSaveName(SaveNameFor::FewerColors, slot().FileName, colors);
+    RunSaveOperation(window_.dialogs(), window_.services(), op);
 }
 
 // The other page's box is always the opposite of this one.

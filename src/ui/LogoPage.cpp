@@ -20,6 +20,7 @@
 #include "preview/logo_picture.h"
 #include "rules/screen_shape_setting.h"
 #include "rules/file_step_text.h"
+#include "rules/save_name.h"
 #include "settings/ini_file.h"
 #include "ui/BitmapPage.h"
 #include "ui/BusyCursor.h"
@@ -121,8 +122,7 @@ void TLogoPage::btnCreateClick()
 {
     TMainForm& w = window_;
     MakeLogoResult made;
-    RunSaveOperation(w.dialogs(), w.services(),
-                     {&TDM1::SaveLogoDialog, "Save Merged Files as Logo Bitmap",
+    TSaveOperation op{&TDM1::SaveLogoDialog, "Save Merged Files as Logo Bitmap",
                       [&](const std::string& target) {
                           made = MakeLogo(w.AnimStuff, w.StatStuff, w.bitmapPage(SlotRole::Animation).inForeground(),
                                           target, w.LogoStuff);
@@ -132,7 +132,9 @@ void TLogoPage::btnCreateClick()
                           if (made.notice)
                               w.services().information(*made.notice);
                       },
-                      [&w] { return MakeLogoRefusal(w.AnimStuff, w.StatStuff); }});
+                      [&w] { return MakeLogoRefusal(w.AnimStuff, w.StatStuff); }};
+    op.proposedName = ProposedSaveName(SaveNameFor::Create, w.AnimStuff.FileName);
+    RunSaveOperation(w.dialogs(), w.services(), op);
 }
 
 void TLogoPage::btnLoadClick()
@@ -279,8 +281,7 @@ void TLogoPage::btnExportClick()
     // What the export met is told once the busy cursor is gone.
     std::vector<std::string> refused;
     std::optional<std::string> written;
-    RunSaveOperation(w.dialogs(), w.services(),
-                     {&TDM1::SaveGifDialog, "Export Animation as GIF",
+    TSaveOperation op{&TDM1::SaveGifDialog, "Export Animation as GIF",
                       [&](const std::string& target) {
                           const LogoPictureLoad load = LoadLogoPicture(w.LogoStuff.FileName, shape());
                           refused = load.messages;
@@ -291,7 +292,9 @@ void TLogoPage::btnExportClick()
                                                         QFileInfo(QString::fromStdString(target)).size());
                           }
                       },
-                      {}, {}});
+                      {}, {}};
+    op.proposedName = ProposedSaveName(SaveNameFor::ExportGif, w.LogoStuff.FileName);
+    RunSaveOperation(w.dialogs(), w.services(), op);
     for (const std::string& message : refused)
         w.ErrorBox(message);
     if (written)
