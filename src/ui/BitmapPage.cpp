@@ -60,7 +60,7 @@ struct TBitmapPageRow {
 namespace {
 
 const TBitmapPageRow kBitmapPages[] = {
-    {SlotRole::Animation, "tsAnimation", "Animation bitmap", THelpContext::AnimationPage,
+    {SlotRole::Animation, "tsAnimation", "&Animation bitmap", THelpContext::AnimationPage,
      {"btnAnimChoose", THelpContext::AnimChoose},
      {"btnAnimDetails", THelpContext::AnimDetails},
      {"btnAnimResize", THelpContext::AnimTileChop},
@@ -68,7 +68,7 @@ const TBitmapPageRow kBitmapPages[] = {
      {"cbAnimForeground", THelpContext::AnimForeground}, true,
      "lblAnimName", "lblAnimColors", "lblAnimSize",
      {"pnlAnim", THelpContext::AnimThumbnail}, "imgAnim", "lblAnimStatus", "mnuAnim", "actAnimEmpty"},
-    {SlotRole::Static, "tsStatic", "Static bitmap", THelpContext::StaticPage,
+    {SlotRole::Static, "tsStatic", "&Static bitmap", THelpContext::StaticPage,
      {"btnStatChoose", THelpContext::StatChoose},
      {"btnStatDetails", THelpContext::StatDetails},
      {"btnStatResize", THelpContext::StatTileChop},

@@ -34,9 +34,9 @@ TImportForm::TImportForm(QWidget* owner, THelpHook* help) : QDialog(owner)
     cbFit = place(new QCheckBox(QStringLiteral("&Fit to the logo"), this), "cbFit", 8, 84, 161, 17, THelpContext::ImportFit);
     lblFitShape = place(new QLabel(this), "lblFitShape", 172, 85, 80, 15, THelpContext::ImportFit);
 
-    btnOK = place(new QPushButton(QStringLiteral("OK"), this), "btnOK", 8, 108, 75, 25, THelpContext::ImportOK);
+    btnOK = place(new QPushButton(QStringLiteral("&OK"), this), "btnOK", 8, 108, 75, 25, THelpContext::ImportOK);
     btnOK->setDefault(true);
-    btnCancel = place(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel", 90, 108, 75, 25, THelpContext::ImportCancel);
+    btnCancel = place(new QPushButton(QStringLiteral("Ca&ncel"), this), "btnCancel", 90, 108, 75, 25, THelpContext::ImportCancel);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 

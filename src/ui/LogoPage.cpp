@@ -35,7 +35,7 @@
 namespace glimmerly {
 
 TLogoPage::TLogoPage(TMainForm& window, QTabWidget& tabs)
-    : window_(window), sheet_(tabs, "tsLogo", "Logo bitmap", THelpContext::LogoPage)
+    : window_(window), sheet_(tabs, "tsLogo", "Logo &bitmap", THelpContext::LogoPage)
 {
     QWidget* p = sheet_.widget();
     createButton_ = PageButton(p, "btnCreate", "&Create...", 4, 4, 97, 23, THelpContext::Create, false);
@@ -48,7 +48,7 @@ TLogoPage::TLogoPage(TMainForm& window, QTabWidget& tabs)
     exportButton_ = PageButton(p, "btnExport", "E&xport GIF...", 4, 100, 97, 23, THelpContext::ExportGif, false);
     installButton_ = PageButton(p, "btnInstall", "&Install...", 108, 100, 97, 23, THelpContext::Install, false);
     fullScreenBox_ =
-        PageCheckBox(p, "cbFullScreen", "Preview at 640x400", 4, 128, 133, 17, THelpContext::PreviewAt640x400, false);
+        PageCheckBox(p, "cbFullScreen", "Preview at &640x400", 4, 128, 133, 17, THelpContext::PreviewAt640x400, false);
     fourByThreeBox_ =
         PageCheckBox(p, "cbFourByThree", "As on a &4:3 monitor", 240, 110, 162, 17, THelpContext::FourByThree, false);
     nameLabel_ = PageLabel(p, "lblLogoName", "(none)", 108, 8);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPixmap>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -63,6 +64,10 @@ void TMainForm::CreateControls()
     logoPage_ = std::make_unique<TLogoPage>(*this, *tabPages_);
     helpPage_ = std::make_unique<THelpPage>(*this, *tabPages_);
     ShowReasons();
+    // Ctrl+Q ends the program as the close box does.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setObjectName(QStringLiteral("scQuit"));
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
 }
 
 void TMainForm::FormCreate()

@@ -33,10 +33,11 @@ TPalForm::TPalForm(QWidget* owner, TFormServices& services)
 
     pnlClient = place(new QWidget(this), "pnlClient", 0, 0, 385, 257, THelpContext::PaletteWindow);
 
-    const char* captions[] = {"Index: ", "Red:", "Green:", "Blue:"};
+    const char* captions[] = {"Index: ", "&Red:", "&Green:", "&Blue:"};
     const int rows[] = {8, 32, 60, 88};
+    QLabel* labels[4] = {};
     for (int i = 0; i < 4; ++i) {
-        auto* l = new QLabel(QString::fromLatin1(captions[i]), pnlClient);
+        auto* l = labels[i] = new QLabel(QString::fromLatin1(captions[i]), pnlClient);
         l->setGeometry(240, rows[i], 48, 17);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -70,6 +71,10 @@ TPalForm::TPalForm(QWidget* owner, TFormServices& services)
     };
     for (const auto& c : components)
         c.edit = place(new TNumberBox(QStringLiteral("0"), pnlClient), c.editName, 296, c.y, 41, 23, c.editHelp);
+    // Alt with a component's letter goes to its edit.
+    labels[1]->setBuddy(edRed);
+    labels[2]->setBuddy(edGreen);
+    labels[3]->setBuddy(edBlue);
     for (const auto& c : components) {
         c.upDown = place(new TUpDown(pnlClient), c.upDownName, 337, c.y, 12, 23, c.upDownHelp);
         c.edit->setRange(0, 255);
@@ -79,10 +84,10 @@ TPalForm::TPalForm(QWidget* owner, TFormServices& services)
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { edRedChange(edit); });
     }
 
-    btnChangeBmp = button(pnlClient, "btnChangeBmp", "Change bitmap file", 192, THelpContext::ChangeBitmapFile);
+    btnChangeBmp = button(pnlClient, "btnChangeBmp", "C&hange bitmap file", 192, THelpContext::ChangeBitmapFile);
     btnChangeBmp->setDefault(true);
     connect(btnChangeBmp, &QPushButton::clicked, this, [this] { btnChangeBmpClick(); });
-    btnCancel = button(pnlClient, "btnCancel", "Cancel", 224, THelpContext::PaletteCancel);
+    btnCancel = button(pnlClient, "btnCancel", "Ca&ncel", 224, THelpContext::PaletteCancel);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     btnCopyAbove = button(pnlClient, "btnCopyAbove", "&Copy from above", 120, THelpContext::CopyFromAbove);
     connect(btnCopyAbove, &QPushButton::clicked, this, [this] { btnCopyAboveClick(); });
