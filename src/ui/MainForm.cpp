@@ -209,12 +209,27 @@ void TMainForm::dropEvent(QDropEvent* event)
         this,
         [this, where, decision] {
             guarded([&] {
-                if (decision.kind == DropDecision::Refuse)
+                if (decision.kind == DropDecision::Refuse) {
                     ErrorBox(decision.message);
-                else if (where == DropPage::Logo)
+                    return;
+                }
+                // A file for another page goes there, as Load or Choose
+                // would take it, and the user is told where it went.
+                const TBitmapStuff* taker = nullptr;
+                if (decision.target == DropPage::Logo) {
+                    if (where != DropPage::Logo)
+                        logoPage_->bringToFront();
                     logoPage_->Drop(decision);
-                else
-                    (where == DropPage::Animation ? animPage_ : statPage_)->Drop(decision);
+                    taker = &LogoStuff;
+                } else {
+                    TBitmapPage& page = *(decision.target == DropPage::Animation ? animPage_ : statPage_);
+                    if (decision.target != where)
+                        page.bringToFront();
+                    page.Drop(decision);
+                    taker = &page.slot();
+                }
+                if (!decision.notice.empty() && taker->FileName == decision.path)
+                    services_.information(decision.notice);
             });
         },
         Qt::QueuedConnection);

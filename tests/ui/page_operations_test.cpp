@@ -450,8 +450,8 @@ TEST(PageOperations, DroppedFilesAreChosenOrLoadedOrRefused)
         const char* message;
     };
     const Refused refused[] = {
-        {"tsAnimation", {File(dir.file("notes.txt"))}, "Extension must be .BMP"},
-        {"tsLogo", {File(dir.file("anim.bmp"))}, "Extension must be .SYS"},
+        {"tsAnimation", {File(dir.file("notes.txt"))}, "Cannot use notes.txt: Extension must be .BMP"},
+        {"tsLogo", {File(dir.file("notes.txt"))}, "Cannot use notes.txt: Extension must be .SYS"},
         {"tsStatic", {File(dir.file("anim.bmp")), File(dir.file("logo.sys"))}, "Drop one file at a time"},
         {"tsAnimation", {QUrl("https://example.org/logo.bmp")}, "Only a file from this computer can be dropped here"},
         {"tsAbout", {File(dir.file("anim.bmp"))}, "Drop a bitmap on page"},
@@ -466,6 +466,36 @@ TEST(PageOperations, DroppedFilesAreChosenOrLoadedOrRefused)
         EXPECT_EQ(form->StatStuff.FileName, dir.file("still.BMP"));
         EXPECT_EQ(form->LogoStuff.FileName, dir.file("logo.sys"));
     }
+}
+
+TEST(PageOperations, ALogoOrABitmapDroppedOnTheWrongPageGoesHome)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    const auto& dir = rig.dir;
+    BmpSpec logo = Sized(320, 400, 30);
+    logo.clrImportant = 100;
+    test::WriteBmp(dir.file("LOGO.SYS"), logo);
+    test::WriteBmp(dir.file("anim.bmp"), Sized(320, 400, 50));
+    test::WriteBytes(dir.file("notes.txt"), {'h', 'i'});
+
+    Drop(*form, "tsAnimation", {File(dir.file("LOGO.SYS"))});
+    EXPECT_EQ(form->LogoStuff.FileName, dir.file("LOGO.SYS"));
+    EXPECT_EQ(form->AnimStuff.FileName, "");
+    EXPECT_EQ(PageInFront(*form), "tsLogo");
+    EXPECT_EQ(Text(Find<QLabel>(*form, "lblLogoColors")), "Uses 30 colors");
+    EXPECT_EQ(rig.messages.notices, std::vector<std::string>{"LOGO.SYS is a logo: it is loaded on page \"Logo bitmap\""});
+
+    Drop(*form, "tsAnimation", {File(dir.file("notes.txt"))});
+    EXPECT_EQ(rig.messages.errorBoxes, std::vector<std::string>{"Cannot use notes.txt: Extension must be .BMP"});
+
+    rig.messages.notices.clear();
+    Drop(*form, "tsLogo", {File(dir.file("anim.bmp"))});
+    EXPECT_EQ(form->AnimStuff.FileName, dir.file("anim.bmp"));
+    EXPECT_EQ(PageInFront(*form), "tsAnimation");
+    EXPECT_EQ(rig.messages.notices,
+              std::vector<std::string>{"anim.bmp is a bitmap: it is chosen on page \"Animation bitmap\""});
+    EXPECT_EQ(form->LogoStuff.FileName, dir.file("LOGO.SYS")) << "the logo stays";
 }
 
 }  // namespace
