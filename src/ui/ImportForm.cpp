@@ -37,6 +37,9 @@ TImportForm::TImportForm(QWidget* owner, THelpHook* help) : QDialog(owner)
     btnOK = place(new QPushButton(QStringLiteral("&OK"), this), "btnOK", 8, 108, 75, 25, THelpContext::ImportOK);
     btnOK->setDefault(true);
     btnCancel = place(new QPushButton(QStringLiteral("Ca&ncel"), this), "btnCancel", 90, 108, 75, 25, THelpContext::ImportCancel);
+    lblReasons = place(new QLabel(this), "lblReasons", 8, 140, 241, 0, THelpContext::ImportWindow);
+    lblReasons->setWordWrap(true);
+    lblReasons->hide();
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -70,6 +73,18 @@ void TImportForm::ShowRequest(const TImportRequest& request)
     cbFit->setChecked(request.proposed.fit);
     shape_ = request.proposed.shape;
     lblFitShape->setText(shape_ == ScreenShape::Monitor4x3 ? QStringLiteral("(4:3 monitor)") : QStringLiteral("(640x400)"));
+    QStringList reasons;
+    for (const auto* reason : {&request.fitReason, &request.colorsReason})
+        if (*reason)
+            reasons << QString::fromStdString(**reason);
+    lblReasons->setText(reasons.join(QStringLiteral("\n")));
+    lblReasons->setVisible(!reasons.isEmpty());
+    if (!reasons.isEmpty()) {
+        // The dialog grows by the reasons, so they are read before OK.
+        const int height = lblReasons->heightForWidth(lblReasons->width());
+        lblReasons->resize(lblReasons->width(), height);
+        setFixedSize(257, 137 + height + 8);
+    }
 }
 
 ImportOptions TImportForm::Options() const

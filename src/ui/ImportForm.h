@@ -30,6 +30,10 @@ struct TImportRequest {
     std::int32_t width = 0;
     std::int32_t height = 0;
     ImportOptions proposed;
+    // Why the colours are fewer than 256, and why Fit is needed; shown in
+    // the dialog when set.
+    std::optional<std::string> colorsReason = {};
+    std::optional<std::string> fitReason = {};
 };
 
 class TImportForm : public QDialog {
@@ -56,6 +60,8 @@ public:
     QCheckBox* cbFit = nullptr;
     // Which screen shape Fit fits for: the window's "As on a 4:3 monitor".
     QLabel* lblFitShape = nullptr;
+    // The reasons of the request, below the buttons; hidden when none.
+    QLabel* lblReasons = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 
