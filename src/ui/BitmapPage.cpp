@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "diskimage/install_logo.h"
 #include "logo/center.h"
 #include "logo/tile_chop.h"
 #include "palette/write_palette_back.h"
@@ -24,6 +25,7 @@
 #include "ui/DM1.h"
 #include "ui/GenForm.h"
 #include "ui/ImportRoute.h"
+#include "ui/LogoPage.h"
 #include "ui/MainForm.h"
 #include "ui/NumberBox.h"
 #include "ui/PalForm.h"
@@ -134,6 +136,18 @@ TBitmapPage::TBitmapPage(TMainForm& window, QTabWidget& tabs, SlotRole role)
     emptyAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     emptyAction_->setEnabled(false);
     p->addAction(emptyAction_);
+    if (r.role == SlotRole::Static) {
+        // A still 320x400 bitmap is also what Windows shows while it shuts
+        // down ("please wait") and once it is safe to turn off.
+        auto still = [this](const char* name, const char* caption) {
+            QAction* a = menu_->addAction(QString::fromUtf8(caption));
+            a->setObjectName(QString::fromLatin1(name));
+            a->setEnabled(false);
+            return a;
+        };
+        waitScreenAction_ = still("actStatInstallWait", "Install as &wait screen (LOGOW.SYS)...");
+        shutdownScreenAction_ = still("actStatInstallShutdown", "Install as shut-&down screen (LOGOS.SYS)...");
+    }
     p->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(p, &QWidget::customContextMenuRequested, p,
                      [this, p](const QPoint& at) { menu_->popup(p->mapToGlobal(at)); });
@@ -154,6 +168,12 @@ void TBitmapPage::Wire()
     onClick(generateButton_, &TBitmapPage::btnGenerateClick);
     onClick(fewerColorsButton_, &TBitmapPage::btnFewerColorsClick);
     OnGuarded(emptyAction_, &QAction::triggered, services, [this] { EmptySlot(); });
+    if (waitScreenAction_ != nullptr) {
+        OnGuarded(waitScreenAction_, &QAction::triggered, services,
+                  [this] { window_.logoPage().InstallScreen(slot().FileName, kWaitScreenName); });
+        OnGuarded(shutdownScreenAction_, &QAction::triggered, services,
+                  [this] { window_.logoPage().InstallScreen(slot().FileName, kShutdownScreenName); });
+    }
     // A box changed in code raises the same event, as a click does.
     OnGuarded(foregroundBox_, &QCheckBox::toggled, services, [this] { cbForegroundClick(); });
 }
@@ -189,6 +209,9 @@ void TBitmapPage::ApplyPage(const SlotPageView& page)
     enable(centerButton_, page.centerEnabled);
     enable(paletteButton_, page.paletteEnabled);
     emptyAction_->setEnabled(!slot().FileName.empty());
+    for (QAction* still : {waitScreenAction_, shutdownScreenAction_})
+        if (still != nullptr)
+            still->setEnabled(slot().Status >= stFullSize);
 }
 
 void TBitmapPage::ApplyReasons(const DisabledReasons& why)

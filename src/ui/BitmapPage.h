@@ -107,6 +107,9 @@ private:
     QLabel* statusLine_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* emptyAction_ = nullptr;
+    // The static page's: its bitmap installed as a still screen.
+    QAction* waitScreenAction_ = nullptr;
+    QAction* shutdownScreenAction_ = nullptr;
 };
 
 }  // namespace glimmerly

@@ -179,9 +179,20 @@ void TLogoPage::LoadLogoFile(const std::string& name)
     ShowLogo(LogoPage(window_.LogoStuff, window_.LogoStuff.ColorsPresent));
 }
 
-void TLogoPage::btnInstallClick()
+void TLogoPage::btnInstallClick() { InstallScreen(window_.LogoStuff.FileName, kStartupLogoName); }
+
+void TLogoPage::InstallScreen(const std::string& file, const std::string& screenName)
 {
     TMainForm& w = window_;
+    // A still screen must be a 320x400 256-colour bitmap: told before any
+    // dialog opens.
+    if (screenName != kStartupLogoName) {
+        const std::vector<std::string> refused = CheckScreenFile(file, screenName);
+        for (const std::string& message : refused)
+            w.ErrorBox(message);
+        if (!refused.empty())
+            return;
+    }
     TMessageSink* messages = w.services().messages();
     TDM1* dialogs = w.dialogs();
     if (dialogs == nullptr || messages == nullptr)
@@ -195,16 +206,16 @@ void TLogoPage::btnInstallClick()
         // emulator's) is refused before the user is asked anything. The
         // image is held once for the question and let go while it is
         // asked; InstallLogo takes it again to write.
-        const LogoInstallPlan plan = PlanLogoInstall(dialog.FileName, {0, kStartupLogoName});
+        const LogoInstallPlan plan = PlanLogoInstall(dialog.FileName, {0, screenName});
         if (!plan.undone.empty())
             messages->information(&w, plan.undone);
         // A second install replaces the first one's file: the question says what is kept of it.
-        if (!messages->confirm(&w, InstallQuestion(plan.volume, kStartupLogoName, plan.backupName), "Install"))
+        if (!messages->confirm(&w, InstallQuestion(plan.volume, screenName, plan.backupName), "Install"))
             return;
         LogoInstallResult installed;
         {
             const TBusyCursor busy;
-            installed = InstallLogo(w.LogoStuff.FileName, dialog.FileName, {plan.volume.partition, kStartupLogoName});
+            installed = InstallLogo(file, dialog.FileName, {plan.volume.partition, screenName});
         }
         messages->information(&w, installed.message());
     } catch (const DiskImageError& refused) {
