@@ -29,22 +29,30 @@ DropDecision DecideDrop(DropPage page, const std::vector<std::string>& localFile
         return d;
     }
     const std::string& path = localFiles.front();
+    const std::string name = BaseNameOf(path);
+    const bool folder = isFolder(path);
+    auto refuse = [&](const std::string& why) {
+        d.message = "Cannot use " + name + ": " + why;
+        return d;
+    };
     switch (page) {
     case DropPage::Animation:
     case DropPage::Static:
         if (IsImportPictureName(path))
-            return {DropDecision::Import, path, {}};
-        if (const auto refused = ExtensionRefusal(path, ".BMP"); refused && !isFolder(path)) {
-            d.message = *refused;
-            return d;
-        }
-        return {DropDecision::Choose, path, {}};
+            return {DropDecision::Import, path, {}, page, {}};
+        if (!folder && !ExtensionRefusal(path, ".SYS"))
+            return {DropDecision::Load, path, {}, DropPage::Logo,
+                    name + " is a logo: it is loaded on page \"Logo bitmap\""};
+        if (const auto refused = ExtensionRefusal(path, ".BMP"); refused && !folder)
+            return refuse(*refused);
+        return {DropDecision::Choose, path, {}, page, {}};
     case DropPage::Logo:
-        if (const auto refused = ExtensionRefusal(path, ".SYS"); refused && !isFolder(path)) {
-            d.message = *refused;
-            return d;
-        }
-        return {DropDecision::Load, path, {}};
+        if (!folder && !ExtensionRefusal(path, ".BMP"))
+            return {DropDecision::Choose, path, {}, DropPage::Animation,
+                    name + " is a bitmap: it is chosen on page \"Animation bitmap\""};
+        if (const auto refused = ExtensionRefusal(path, ".SYS"); refused && !folder)
+            return refuse(*refused);
+        return {DropDecision::Load, path, {}, DropPage::Logo, {}};
     case DropPage::Help:
         break;
     }

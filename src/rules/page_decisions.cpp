@@ -67,6 +67,36 @@ ColorCheckView CheckColors(const TBitmapStuff& animStuff, const TBitmapStuff& st
     return view;
 }
 
+DisabledReasons ReasonsDisabled(SlotRole role, const TBitmapStuff& anim, const TBitmapStuff& stat)
+{
+    DisabledReasons why;
+    why.create = MakeLogoRefusal(anim, stat);
+    const TBitmapStuff& slot = role == SlotRole::Animation ? anim : stat;
+    // Only a bitmap that must still change size waits for a size command;
+    // the others are done, or not there.
+    if (slot.Status == stMustResize) {
+        why.tileChop = TileChopRefusal(slot);
+        why.center = CenterRefusal(slot);
+    }
+    // Fewer Colors matters only while the colours stop the logo.
+    if (role == SlotRole::Static && stat.Status != stEmpty && why.create &&
+        !CheckColors(anim, stat).fewerColorsEnabled) {
+        if (auto refused = ReduceColorsRefusal(stat))
+            why.fewerColors = std::move(refused);
+        else if (!MakeLogoSizeRefusal(anim, stat))
+            why.fewerColors = why.create;
+    }
+    return why;
+}
+
+std::optional<std::string> DisabledReasons::pageLine() const
+{
+    for (const auto* reason : {&tileChop, &center, &fewerColors})
+        if (*reason)
+            return *reason;
+    return std::nullopt;
+}
+
 PageUpdate ShowStuff(SlotRole role, TBitmapStuff& animStuff, TBitmapStuff& statStuff)
 {
     TBitmapStuff& slot = role == SlotRole::Animation ? animStuff : statStuff;

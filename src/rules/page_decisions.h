@@ -47,6 +47,21 @@ struct PageUpdate {
     std::optional<std::string> error;
 };
 
+// Why a page's commands are unavailable while the user could change that:
+// each is the operation's own refusal, as glimmerly-cli prints it, or
+// nothing when the command is available or has nothing left to do (an
+// empty slot, a bitmap already 320x400, colours that fit).
+struct DisabledReasons {
+    std::optional<std::string> tileChop;
+    std::optional<std::string> center;
+    std::optional<std::string> fewerColors;  // the static page only
+    std::optional<std::string> create;       // the logo page
+    // The bitmap page's first reason, for its status line.
+    std::optional<std::string> pageLine() const;
+};
+// The reasons for the page of `role`, and Create's.
+DisabledReasons ReasonsDisabled(SlotRole role, const TBitmapStuff& animStuff, const TBitmapStuff& statStuff);
+
 // Brings the slot named by `role` up to date: empties it when it holds
 // nothing usable, counts a full-size bitmap's colours, and returns what
 // its page and the colour controls show.

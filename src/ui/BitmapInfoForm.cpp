@@ -108,7 +108,7 @@ TBitmapInfoForm::TBitmapInfoForm(QWidget* owner, TFormServices& services)
     lblStatus->setAlignment(Qt::AlignCenter);
     lblStatus->setWordWrap(true);
 
-    btnOK = new QPushButton(QStringLiteral("OK"), panel);
+    btnOK = new QPushButton(QStringLiteral("&OK"), panel);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setGeometry(8, 160, 75, 25);
     btnOK->setDefault(true);

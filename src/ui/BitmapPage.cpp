@@ -4,9 +4,12 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
+#include "diskimage/install_logo.h"
 #include "logo/center.h"
 #include "logo/tile_chop.h"
 #include "palette/write_palette_back.h"
@@ -14,6 +17,7 @@
 #include "platform/io_error.h"
 #include "reduce/reduce_colors.h"
 #include "rules/file_step_text.h"
+#include "rules/save_name.h"
 #include "import/import_rules.h"
 #include "settings/settings.h"
 #include "slots/same_file.h"
@@ -21,7 +25,9 @@
 #include "ui/DM1.h"
 #include "ui/GenForm.h"
 #include "ui/ImportRoute.h"
+#include "ui/LogoPage.h"
 #include "ui/MainForm.h"
+#include "ui/NumberBox.h"
 #include "ui/PalForm.h"
 #include "ui/SaveOperation.h"
 #include "ui/UpDown.h"
@@ -48,27 +54,30 @@ struct TBitmapPageRow {
     const char* sizeLabel;
     TPageControl panel;
     const char* image;
+    const char* statusLine;
+    const char* menu;
+    const char* emptyAction;
 };
 
 namespace {
 
 const TBitmapPageRow kBitmapPages[] = {
-    {SlotRole::Animation, "tsAnimation", "Animation bitmap", THelpContext::AnimationPage,
+    {SlotRole::Animation, "tsAnimation", "&Animation bitmap", THelpContext::AnimationPage,
      {"btnAnimChoose", THelpContext::AnimChoose},
      {"btnAnimDetails", THelpContext::AnimDetails},
      {"btnAnimResize", THelpContext::AnimTileChop},
      {"btnAnimCenter", THelpContext::Center},
      {"cbAnimForeground", THelpContext::AnimForeground}, true,
      "lblAnimName", "lblAnimColors", "lblAnimSize",
-     {"pnlAnim", THelpContext::AnimThumbnail}, "imgAnim"},
-    {SlotRole::Static, "tsStatic", "Static bitmap", THelpContext::StaticPage,
+     {"pnlAnim", THelpContext::AnimThumbnail}, "imgAnim", "lblAnimStatus", "mnuAnim", "actAnimEmpty"},
+    {SlotRole::Static, "tsStatic", "&Static bitmap", THelpContext::StaticPage,
      {"btnStatChoose", THelpContext::StatChoose},
      {"btnStatDetails", THelpContext::StatDetails},
      {"btnStatResize", THelpContext::StatTileChop},
      {"btnStatCenter", THelpContext::Center},
      {"cbStatForeground", THelpContext::StatForeground}, false,
      "lblStatName", "lblStatColors", "lblStatSize",
-     {"pnlStat", THelpContext::StatThumbnail}, "imgStat"},
+     {"pnlStat", THelpContext::StatThumbnail}, "imgStat", "lblStatStatus", "mnuStat", "actStatEmpty"},
 };
 
 const TBitmapPageRow& RowOf(SlotRole role) { return kBitmapPages[role == SlotRole::Animation ? 0 : 1]; }
@@ -99,12 +108,12 @@ TBitmapPage::TBitmapPage(TMainForm& window, QTabWidget& tabs, SlotRole role)
         generateButton_ = button({"btnGenerate", THelpContext::Generate}, "&Generate....", 108, 100, true);
     } else {
         fewerColorsButton_ = button({"btnFewerColors", THelpContext::FewerColors}, "&Fewer Colors...", 4, 100, false);
-        colorsEdit_ = place(new QLineEdit(QStringLiteral("2"), p), "edColors", 108, 100, 41, 23, THelpContext::ColorsToKeep);
+        colorsEdit_ = place(new TNumberBox(QStringLiteral("2"), p), "edColors", 108, 100, 41, 23, THelpContext::ColorsToKeep);
+        colorsEdit_->setCaption("Number of colors");
+        colorsEdit_->setRange(2, 2);
         colorsEdit_->setEnabled(false);
         colorsUpDown_ = place(new TUpDown(p), "udColors", 149, 100, 12, 23, THelpContext::ColorsUpDown);
-        colorsUpDown_->setAssociate(colorsEdit_);
-        colorsUpDown_->setRange(2, 2);
-        colorsUpDown_->setPosition(2);
+        colorsEdit_->setUpDown(colorsUpDown_);
         colorsUpDown_->setEnabled(false);
     }
     foregroundBox_ =
@@ -113,6 +122,35 @@ TBitmapPage::TBitmapPage(TMainForm& window, QTabWidget& tabs, SlotRole role)
     colorsLabel_ = PageLabel(p, r.colorsLabel, "", 108, 32);
     sizeLabel_ = PageLabel(p, r.sizeLabel, "", 108, 56);
     panel_ = ThumbnailPanel(p, r.panel.name, r.panel.context, thumbnail_, r.image);
+    statusLine_ = StatusLine(p, r.statusLine, 108, 128, 298);
+
+    // Emptying a slot on purpose: from the page's right-click menu, or
+    // Delete anywhere on the page (an edit box keeps Delete for its text).
+    // Held by the thumbnail panel, as the logo page holds its menu: a
+    // popup is no control of the page.
+    menu_ = new QMenu(panel_);
+    menu_->setObjectName(QString::fromLatin1(r.menu));
+    emptyAction_ = menu_->addAction(QStringLiteral("&Empty this slot"));
+    emptyAction_->setObjectName(QString::fromLatin1(r.emptyAction));
+    emptyAction_->setShortcut(QKeySequence(Qt::Key_Delete));
+    emptyAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    emptyAction_->setEnabled(false);
+    p->addAction(emptyAction_);
+    if (r.role == SlotRole::Static) {
+        // A still 320x400 bitmap is also what Windows shows while it shuts
+        // down ("please wait") and once it is safe to turn off.
+        auto still = [this](const char* name, const char* caption) {
+            QAction* a = menu_->addAction(QString::fromUtf8(caption));
+            a->setObjectName(QString::fromLatin1(name));
+            a->setEnabled(false);
+            return a;
+        };
+        waitScreenAction_ = still("actStatInstallWait", "Install as &wait screen (LOGOW.SYS)...");
+        shutdownScreenAction_ = still("actStatInstallShutdown", "Install as shut-&down screen (LOGOS.SYS)...");
+    }
+    p->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(p, &QWidget::customContextMenuRequested, p,
+                     [this, p](const QPoint& at) { menu_->popup(p->mapToGlobal(at)); });
 }
 
 void TBitmapPage::Wire()
@@ -129,6 +167,13 @@ void TBitmapPage::Wire()
     onClick(paletteButton_, &TBitmapPage::btnPaletteClick);
     onClick(generateButton_, &TBitmapPage::btnGenerateClick);
     onClick(fewerColorsButton_, &TBitmapPage::btnFewerColorsClick);
+    OnGuarded(emptyAction_, &QAction::triggered, services, [this] { EmptySlot(); });
+    if (waitScreenAction_ != nullptr) {
+        OnGuarded(waitScreenAction_, &QAction::triggered, services,
+                  [this] { window_.logoPage().InstallScreen(slot().FileName, kWaitScreenName); });
+        OnGuarded(shutdownScreenAction_, &QAction::triggered, services,
+                  [this] { window_.logoPage().InstallScreen(slot().FileName, kShutdownScreenName); });
+    }
     // A box changed in code raises the same event, as a click does.
     OnGuarded(foregroundBox_, &QCheckBox::toggled, services, [this] { cbForegroundClick(); });
 }
@@ -163,6 +208,31 @@ void TBitmapPage::ApplyPage(const SlotPageView& page)
     enable(resizeButton_, page.resizeEnabled);
     enable(centerButton_, page.centerEnabled);
     enable(paletteButton_, page.paletteEnabled);
+    emptyAction_->setEnabled(!slot().FileName.empty());
+    for (QAction* still : {waitScreenAction_, shutdownScreenAction_})
+        if (still != nullptr)
+            still->setEnabled(slot().Status >= stFullSize);
+}
+
+void TBitmapPage::ApplyReasons(const DisabledReasons& why)
+{
+    SetReasonTip(resizeButton_, why.tileChop);
+    SetReasonTip(centerButton_, why.center);
+    SetReasonTip(fewerColorsButton_, why.fewerColors);
+    SetStatusLine(statusLine_, why.pageLine());
+}
+
+void TBitmapPage::EmptySlot()
+{
+    if (slot().FileName.empty())
+        return;
+    glimmerly::EmptySlot(slot());
+    window_.ShowStuff(slot());
+    // The colour box as the window starts it, until a check offers a number.
+    if (colorsEdit_ != nullptr && !colorsEdit_->isEnabled()) {
+        colorsEdit_->setRange(2, 2);
+        colorsEdit_->setValue(2);
+    }
 }
 
 void TBitmapPage::ApplyThumbnail(const SlotPageView& page)
@@ -180,8 +250,8 @@ void TBitmapPage::ApplyColors(const ColorCheckView& colors)
     fewerColorsButton_->setEnabled(colors.fewerColorsEnabled);
     colorsEdit_->setEnabled(colors.fewerColorsEnabled);
     colorsUpDown_->setEnabled(colors.fewerColorsEnabled);
-    colorsUpDown_->setRange(colors.udMin, colors.udMax);
-    colorsUpDown_->setPosition(colors.udPosition);
+    colorsEdit_->setRange(colors.udMin, colors.udMax);
+    colorsEdit_->setValue(colors.udPosition);
     colorsEdit_->setText(QString::fromStdString(colors.edColorsText));
     SetPageLabel(colorsLabel_, colors.statColorsLabel);
 }
@@ -264,29 +334,38 @@ bool TBitmapPage::ReadIntoSlot(const std::string& name, bool importHint)
 // and reaches the general error report through the handler's guard.
 void TBitmapPage::btnResizeClick()
 {
-    RunSaveOperation(window_.dialogs(), window_.services(),
-                     {&TDM1::SaveBitmapDialog, "Save tiled/chopped to 320x400",
+    TSaveOperation op{&TDM1::SaveBitmapDialog, "Save tiled/chopped to 320x400",
                       [this](const std::string& target) { TileChopBitmap(slot(), target); },
-                      [this] { window_.ShowStuff(slot()); }, [this] { return TileChopRefusal(slot()); }});
+                      [this] { window_.ShowStuff(slot()); }, [this] { return TileChopRefusal(slot()); }};
+    op.proposedName = ProposedSaveName(SaveNameFor::TileChop, slot().FileName);
+    RunSaveOperation(window_.dialogs(), window_.services(), op);
 }
 
 void TBitmapPage::btnCenterClick()
 {
-    RunSaveOperation(window_.dialogs(), window_.services(),
-                     {&TDM1::SaveBitmapDialog, "Save centered in 320x400",
+    TSaveOperation op{&TDM1::SaveBitmapDialog, "Save centered in 320x400",
                       [this](const std::string& target) { CenterBitmap(slot(), target); },
-                      [this] { window_.ShowStuff(slot()); }, [this] { return CenterRefusal(slot()); }});
+                      [this] { window_.ShowStuff(slot()); }, [this] { return CenterRefusal(slot()); }};
+    op.proposedName = ProposedSaveName(SaveNameFor::Center, slot().FileName);
+    RunSaveOperation(window_.dialogs(), window_.services(), op);
 }
 
 void TBitmapPage::btnFewerColorsClick()
 {
-    const int colors = colorsUpDown_->position();
-    RunSaveOperation(window_.dialogs(), window_.services(),
-                     {&TDM1::SaveBitmapDialog, "Save using " + std::to_string(colors) + " colors",
+    // The number as typed, even when neither Enter nor a change of focus
+    // has taken it yet.
+    if (const auto refused = colorsEdit_->commit()) {
+        window_.ErrorBox(*refused);
+        return;
+    }
+    const int colors = colorsEdit_->value();
+    TSaveOperation op{&TDM1::SaveBitmapDialog, "Save using " + std::to_string(colors) + " colors",
                       [this, colors](const std::string& target) {
                           ReduceColors(slot(), target, colors, foregroundBox_->isChecked());
                       },
-                      [this] { window_.ShowStuff(slot()); }, [this] { return ReduceColorsRefusal(slot()); }});
+                      [this] { window_.ShowStuff(slot()); }, [this] { return ReduceColorsRefusal(slot()); }};
+    op.proposedName = ProposedSaveName(SaveNameFor::FewerColors, slot().FileName, colors);
+    RunSaveOperation(window_.dialogs(), window_.services(), op);
 }
 
 // The other page's box is always the opposite of this one.

@@ -14,7 +14,9 @@
 #include "slots/bitmap_stuff.h"
 #include "ui/page_widgets.h"
 
+class QAction;
 class QCheckBox;
+class QMenu;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -24,6 +26,7 @@ class QTabWidget;
 namespace glimmerly {
 
 class TMainForm;
+class TNumberBox;
 class TUpDown;
 struct TBitmapPageRow;
 
@@ -49,6 +52,9 @@ public:
     void ApplyThumbnail(const SlotPageView& page);
     // The colour controls, which are the static page's.
     void ApplyColors(const ColorCheckView& colors);
+    // Why its size and colour commands are unavailable, on the page's
+    // status line and their tooltips.
+    void ApplyReasons(const DisabledReasons& why);
 
     // Whether this page's bitmap lies in front in the merged logo (its
     // Foreground box); exactly one of the two pages says so.
@@ -66,6 +72,8 @@ public:
     void btnPaletteClick();
     void btnGenerateClick();
     void btnFewerColorsClick();
+    // Empties the slot, leaving the page as the window starts it.
+    void EmptySlot();
     // A file dropped on the page: chosen, or imported.
     void Drop(const DropDecision& decision);
 
@@ -88,7 +96,7 @@ private:
     QPushButton* paletteButton_ = nullptr;
     QPushButton* generateButton_ = nullptr;
     QPushButton* fewerColorsButton_ = nullptr;
-    QLineEdit* colorsEdit_ = nullptr;
+    TNumberBox* colorsEdit_ = nullptr;
     TUpDown* colorsUpDown_ = nullptr;
     QCheckBox* foregroundBox_ = nullptr;
     QLabel* nameLabel_ = nullptr;
@@ -96,6 +104,12 @@ private:
     QLabel* sizeLabel_ = nullptr;
     QFrame* panel_ = nullptr;
     QLabel* thumbnail_ = nullptr;
+    QLabel* statusLine_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QAction* emptyAction_ = nullptr;
+    // The static page's: its bitmap installed as a still screen.
+    QAction* waitScreenAction_ = nullptr;
+    QAction* shutdownScreenAction_ = nullptr;
 };
 
 }  // namespace glimmerly

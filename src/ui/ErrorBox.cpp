@@ -2,9 +2,11 @@
 #include "ui/ErrorBox.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QFontMetrics>
 #include <QGridLayout>
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -52,16 +54,30 @@ void TQtMessageSink::information(QWidget* owner, const std::string& text)
     showBox(owner, QMessageBox::Information, "Glimmerly", text);
 }
 
+std::unique_ptr<QMessageBox> MakeConfirmBox(QWidget* owner, const std::string& text, const std::string& action)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Glimmerly"),
+                                             QString::fromStdString(text), QMessageBox::NoButton, owner);
+    box->setObjectName(QStringLiteral("ConfirmBox"));
+    // Both answers have a letter: the action its first, Cancel its C.
+    QString caption = QString::fromStdString(action);
+    if (!caption.contains(QLatin1Char('&')))
+        caption.prepend(QLatin1Char('&'));
+    QPushButton* go = box->addButton(caption, QMessageBox::AcceptRole);
+    go->setObjectName(QStringLiteral("btnConfirm"));
+    QPushButton* cancel = box->addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    box->setDefaultButton(go);
+    box->setEscapeButton(cancel);
+    keepTitleRoom(*box);
+    return box;
+}
+
 bool TQtMessageSink::confirm(QWidget* owner, const std::string& text, const std::string& action)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Glimmerly"), QString::fromStdString(text),
-                    QMessageBox::NoButton, owner);
-    QPushButton* go = box.addButton(QString::fromStdString(action), QMessageBox::AcceptRole);
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(go);
-    keepTitleRoom(box);
-    ExecWindowModal(box);
-    return box.clickedButton() == go;
+    const std::unique_ptr<QMessageBox> box = MakeConfirmBox(owner, text, action);
+    ExecWindowModal(*box);
+    return box->clickedButton() == box->defaultButton();
 }
 
 }  // namespace glimmerly

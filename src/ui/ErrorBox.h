@@ -7,8 +7,10 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <string>
 
+class QMessageBox;
 class QWidget;
 
 namespace glimmerly {
@@ -36,6 +38,10 @@ public:
     void information(QWidget* owner, const std::string& text) override;
     bool confirm(QWidget* owner, const std::string& text, const std::string& action) override;
 };
+
+// The question confirm asks, as a box not yet shown: the action's button
+// (default, Enter) and Cancel (Escape), each with its Alt letter.
+std::unique_ptr<QMessageBox> MakeConfirmBox(QWidget* owner, const std::string& text, const std::string& action);
 
 // Runs a handler; an error it did not handle itself (an input/output error
 // or any other exception of ours) ends the user action and is reported,

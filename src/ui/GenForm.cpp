@@ -101,8 +101,8 @@ void TGenForm::CreateControls()
     rgGradient = group(p, "rgGradient", "&Gradient", 208, 112, 121, 81, THelpContext::GenGradient, Texts(kGradientNames), 1);
     rgColors = group(p, "rgColors", "&Colors", 336, 8, 89, 153, THelpContext::GenColors, Numbers(kMinColors, kColorsStep, kColorsItemCount), 2);
     rgWidth = group(p, "rgWidth", "&Width", 432, 8, 49, 153, THelpContext::GenWidth, Numbers(kMinWidth, 1, kWidthItemCount), 1);
-    btnCancel = place(new QPushButton(QStringLiteral("Cancel"), p), "btnCancel", 336, 168, 73, 25, THelpContext::GenCancel);
-    btnOK = place(new QPushButton(QStringLiteral("OK"), p), "btnOK", 412, 168, 69, 25, THelpContext::GenOK);
+    btnCancel = place(new QPushButton(QStringLiteral("Ca&ncel"), p), "btnCancel", 336, 168, 73, 25, THelpContext::GenCancel);
+    btnOK = place(new QPushButton(QStringLiteral("&OK"), p), "btnOK", 412, 168, 69, 25, THelpContext::GenOK);
     btnOK->setDefault(true);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnOK, &QPushButton::clicked, this, [this] { services_.guarded([this] { btnOKClick(); }); });

@@ -75,7 +75,7 @@ QWidget* MakeHelpFinder(const HelpFile& file, const std::function<void(std::uint
     }
     QObject::connect(tree, &QTreeWidget::itemActivated, window,
                      [open](QTreeWidgetItem* item) { open(item->data(0, Qt::UserRole).toUInt()); });
-    tabs->addTab(tree, QStringLiteral("Contents"));
+    tabs->addTab(tree, QStringLiteral("&Contents"));
 
     // Index: keywords, the list following the first letters typed.
     const SearchPage index =
@@ -98,7 +98,7 @@ QWidget* MakeHelpFinder(const HelpFile& file, const std::function<void(std::uint
         if (QListWidgetItem* item = indexList->currentItem())
             open(item->data(Qt::UserRole).toUInt());
     });
-    tabs->addTab(index.page, QStringLiteral("Index"));
+    tabs->addTab(index.page, QStringLiteral("&Index"));
 
     // Find: every topic that holds all the words typed.
     const SearchPage find =
@@ -110,7 +110,7 @@ QWidget* MakeHelpFinder(const HelpFile& file, const std::function<void(std::uint
         for (const HelpTopic* topic : file.search(text.toStdString()))
             addTopicItem(findList, topicTitle(topic), topic);
     });
-    tabs->addTab(find.page, QStringLiteral("Find"));
+    tabs->addTab(find.page, QStringLiteral("Fi&nd"));
     // A search page puts the cursor where the typing goes.
     QObject::connect(tabs, &QTabWidget::currentChanged, window, [indexEdit, findEdit](int page) {
         if (page == 1)
@@ -121,7 +121,7 @@ QWidget* MakeHelpFinder(const HelpFile& file, const std::function<void(std::uint
 
     auto* buttons = new QHBoxLayout;
     auto* display = new QPushButton(QStringLiteral("&Display"));
-    auto* close = new QPushButton(QStringLiteral("Close"));
+    auto* close = new QPushButton(QStringLiteral("C&lose"));
     buttons->addStretch();
     buttons->addWidget(display);
     buttons->addWidget(close);

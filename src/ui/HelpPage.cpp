@@ -15,7 +15,7 @@
 namespace glimmerly {
 
 THelpPage::THelpPage(TMainForm& window, QTabWidget& tabs)
-    : window_(window), sheet_(tabs, "tsAbout", "Help", THelpContext::HelpPage)
+    : window_(window), sheet_(tabs, "tsAbout", "H&elp", THelpContext::HelpPage)
 {
     QWidget* p = sheet_.widget();
     bevel_ = place(new QFrame(p), "bvlAbout", 4, 8, 68, 68, THelpContext::None);

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShortcut>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
@@ -46,7 +47,14 @@ std::vector<WindowRect> WindowsToAvoid(QWidget* owner)
 // The topic window, which tells its viewer when the user closes it.
 class TQtHelpViewer::TopicWindow : public QWidget {
 public:
-    explicit TopicWindow(std::function<void()> onClose) : QWidget(nullptr, Qt::Window), onClose_(std::move(onClose)) {}
+    explicit TopicWindow(std::function<void()> onClose) : QWidget(nullptr, Qt::Window), onClose_(std::move(onClose))
+    {
+        // Read and done: Escape or Ctrl+W puts the topic away.
+        for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            auto* shortcut = new QShortcut(keys, this);
+            QObject::connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+        }
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override

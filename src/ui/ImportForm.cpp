@@ -6,12 +6,14 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QMessageBox>
 
 #include "platform/paths.h"
 #include "ui/HelpHook.h"
 #include "ui/form_layout.h"
 #include "ui/HelpViewer.h"
+#include "ui/NumberBox.h"
+#include "ui/UpDown.h"
 
 namespace glimmerly {
 
@@ -21,16 +23,23 @@ TImportForm::TImportForm(QWidget* owner, THelpHook* help) : QDialog(owner)
 
     lblPicture = place(new QLabel(this), "lblPicture", 8, 8, 241, 15, THelpContext::ImportWindow);
     lblColors = place(new QLabel(QStringLiteral("Number of &colors:"), this), "lblColors", 8, 36, 105, 15, THelpContext::ImportColors);
-    seColors = place(new QSpinBox(this), "seColors", 120, 32, 57, 23, THelpContext::ImportColors);
+    seColors = place(new TNumberBox(QString::number(kMaxImportColors), this), "seColors", 120, 32, 45, 23,
+                     THelpContext::ImportColors);
+    seColors->setCaption("Number of colors");
     seColors->setRange(kMinImportColors, kMaxImportColors);
+    udColors = place(new TUpDown(this), "udColors", 165, 32, 12, 23, THelpContext::ImportColors);
+    seColors->setUpDown(udColors);
     lblColors->setBuddy(seColors);
     cbDither = place(new QCheckBox(QStringLiteral("&Dither"), this), "cbDither", 8, 64, 161, 17, THelpContext::ImportDither);
     cbFit = place(new QCheckBox(QStringLiteral("&Fit to the logo"), this), "cbFit", 8, 84, 161, 17, THelpContext::ImportFit);
     lblFitShape = place(new QLabel(this), "lblFitShape", 172, 85, 80, 15, THelpContext::ImportFit);
 
-    btnOK = place(new QPushButton(QStringLiteral("OK"), this), "btnOK", 8, 108, 75, 25, THelpContext::ImportOK);
+    btnOK = place(new QPushButton(QStringLiteral("&OK"), this), "btnOK", 8, 108, 75, 25, THelpContext::ImportOK);
     btnOK->setDefault(true);
-    btnCancel = place(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel", 90, 108, 75, 25, THelpContext::ImportCancel);
+    btnCancel = place(new QPushButton(QStringLiteral("Ca&ncel"), this), "btnCancel", 90, 108, 75, 25, THelpContext::ImportCancel);
+    lblReasons = place(new QLabel(this), "lblReasons", 8, 140, 241, 0, THelpContext::ImportWindow);
+    lblReasons->setWordWrap(true);
+    lblReasons->hide();
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -39,6 +48,21 @@ TImportForm::TImportForm(QWidget* owner, THelpHook* help) : QDialog(owner)
 }
 
 TImportForm::~TImportForm() = default;
+
+void TImportForm::accept()
+{
+    // OK and Enter take the number as typed; a text that is none keeps the
+    // dialog open with the reason.
+    if (const auto refused = seColors->commit()) {
+        if (Refused)
+            Refused(*refused);
+        else
+            QMessageBox::critical(this, QStringLiteral("Glimmerly Error"), QString::fromStdString(*refused));
+        seColors->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
 
 void TImportForm::ShowRequest(const TImportRequest& request)
 {
@@ -49,6 +73,18 @@ void TImportForm::ShowRequest(const TImportRequest& request)
     cbFit->setChecked(request.proposed.fit);
     shape_ = request.proposed.shape;
     lblFitShape->setText(shape_ == ScreenShape::Monitor4x3 ? QStringLiteral("(4:3 monitor)") : QStringLiteral("(640x400)"));
+    QStringList reasons;
+    for (const auto* reason : {&request.fitReason, &request.colorsReason})
+        if (*reason)
+            reasons << QString::fromStdString(**reason);
+    lblReasons->setText(reasons.join(QStringLiteral("\n")));
+    lblReasons->setVisible(!reasons.isEmpty());
+    if (!reasons.isEmpty()) {
+        // The dialog grows by the reasons, so they are read before OK.
+        const int height = lblReasons->heightForWidth(lblReasons->width());
+        lblReasons->resize(lblReasons->width(), height);
+        setFixedSize(257, 137 + height + 8);
+    }
 }
 
 ImportOptions TImportForm::Options() const

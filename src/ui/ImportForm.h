@@ -5,21 +5,24 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include <QDialog>
 
 #include "import/import_picture.h"
+#include "ui/NumberBox.h"
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QSpinBox;
 
 namespace glimmerly {
 
 class THelpHook;
+
+class TUpDown;
 
 // What the dialog is asked about: the picture, and what it proposes.
 struct TImportRequest {
@@ -27,6 +30,10 @@ struct TImportRequest {
     std::int32_t width = 0;
     std::int32_t height = 0;
     ImportOptions proposed;
+    // Why the colours are fewer than 256, and why Fit is needed; shown in
+    // the dialog when set.
+    std::optional<std::string> colorsReason = {};
+    std::optional<std::string> fitReason = {};
 };
 
 class TImportForm : public QDialog {
@@ -40,13 +47,21 @@ public:
     // The options as the controls hold them now.
     ImportOptions Options() const;
 
+    // Shows why OK was refused; unset, a message box over the dialog.
+    std::function<void(const std::string&)> Refused;
+
+    void accept() override;
+
     QLabel* lblPicture = nullptr;
     QLabel* lblColors = nullptr;
-    QSpinBox* seColors = nullptr;
+    TNumberBox* seColors = nullptr;
+    TUpDown* udColors = nullptr;
     QCheckBox* cbDither = nullptr;
     QCheckBox* cbFit = nullptr;
     // Which screen shape Fit fits for: the window's "As on a 4:3 monitor".
     QLabel* lblFitShape = nullptr;
+    // The reasons of the request, below the buttons; hidden when none.
+    QLabel* lblReasons = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 

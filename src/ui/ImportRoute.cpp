@@ -15,6 +15,7 @@
 #include "platform/io_error.h"
 #include "platform/paths.h"
 #include "rules/file_step_text.h"
+#include "rules/import_reasons.h"
 #include "import/import_rules.h"
 #include "slots/extension_rule.h"
 #include "ui/BusyCursor.h"
@@ -133,9 +134,20 @@ bool ImportIntoSlot(TMainForm& form, TBitmapStuff& slot, const std::string& sour
     request.proposed.colors = DefaultImportColors(other);
     request.proposed.fit = DefaultImportFit(size.width, size.height);
     request.proposed.shape = form.logoPage().shape();
+    request.colorsReason =
+        ImportColorsReason(&slot == &form.AnimStuff ? SlotRole::Static : SlotRole::Animation, other);
+    // A picture too large to take as it is is offered Fit, with the
+    // reason, and refused before the save dialog if Fit is turned off.
+    request.fitReason = UnfittedSizeReason(source, size.width, size.height);
+    if (request.fitReason)
+        request.proposed.fit = true;
     const std::optional<ImportOptions> options = AskOptions(form, request);
     if (!options)
         return false;
+    if (request.fitReason && !options->fit) {
+        form.ErrorBox(*request.fitReason);
+        return false;
+    }
     const std::optional<std::string> target = AskTarget(form, source);
     if (!target)
         return false;

@@ -20,6 +20,7 @@
 #include "preview/logo_picture.h"
 #include "rules/screen_shape_setting.h"
 #include "rules/file_step_text.h"
+#include "rules/save_name.h"
 #include "settings/ini_file.h"
 #include "ui/BitmapPage.h"
 #include "ui/BusyCursor.h"
@@ -34,7 +35,7 @@
 namespace glimmerly {
 
 TLogoPage::TLogoPage(TMainForm& window, QTabWidget& tabs)
-    : window_(window), sheet_(tabs, "tsLogo", "Logo bitmap", THelpContext::LogoPage)
+    : window_(window), sheet_(tabs, "tsLogo", "Logo &bitmap", THelpContext::LogoPage)
 {
     QWidget* p = sheet_.widget();
     createButton_ = PageButton(p, "btnCreate", "&Create...", 4, 4, 97, 23, THelpContext::Create, false);
@@ -47,12 +48,13 @@ TLogoPage::TLogoPage(TMainForm& window, QTabWidget& tabs)
     exportButton_ = PageButton(p, "btnExport", "E&xport GIF...", 4, 100, 97, 23, THelpContext::ExportGif, false);
     installButton_ = PageButton(p, "btnInstall", "&Install...", 108, 100, 97, 23, THelpContext::Install, false);
     fullScreenBox_ =
-        PageCheckBox(p, "cbFullScreen", "Preview at 640x400", 4, 128, 133, 17, THelpContext::PreviewAt640x400, false);
+        PageCheckBox(p, "cbFullScreen", "Preview at &640x400", 4, 128, 133, 17, THelpContext::PreviewAt640x400, false);
     fourByThreeBox_ =
         PageCheckBox(p, "cbFourByThree", "As on a &4:3 monitor", 240, 110, 162, 17, THelpContext::FourByThree, false);
     nameLabel_ = PageLabel(p, "lblLogoName", "(none)", 108, 8);
     colorsLabel_ = PageLabel(p, "lblLogoColors", "", 108, 32);
     panel_ = ThumbnailPanel(p, "pnlLogo", THelpContext::LogoThumbnail, thumbnail_, "imgLogo");
+    statusLine_ = StatusLine(p, "lblLogoStatus", 140, 128, 266);
     menu_ = new QMenu(panel_);
     menu_->setObjectName(QStringLiteral("mnuLogo"));
     exportAction_ = menu_->addAction(QStringLiteral("Export GIF..."));
@@ -90,6 +92,12 @@ void TLogoPage::cameToFront() { createButton_->setDefault(true); }
 
 void TLogoPage::setCreateEnabled(bool enabled) { createButton_->setEnabled(enabled); }
 
+void TLogoPage::setCreateReason(const std::optional<std::string>& reason)
+{
+    SetReasonTip(createButton_, reason);
+    SetStatusLine(statusLine_, reason);
+}
+
 void TLogoPage::setFullScreenAllowed(bool allowed) { fullScreenBox_->setEnabled(allowed); }
 
 ScreenShape TLogoPage::shape() const
@@ -114,8 +122,7 @@ void TLogoPage::btnCreateClick()
 {
     TMainForm& w = window_;
     MakeLogoResult made;
-    RunSaveOperation(w.dialogs(), w.services(),
-                     {&TDM1::SaveLogoDialog, "Save Merged Files as Logo Bitmap",
+    TSaveOperation op{&TDM1::SaveLogoDialog, "Save Merged Files as Logo Bitmap",
                       [&](const std::string& target) {
                           made = MakeLogo(w.AnimStuff, w.StatStuff, w.bitmapPage(SlotRole::Animation).inForeground(),
                                           target, w.LogoStuff);
@@ -125,7 +132,9 @@ void TLogoPage::btnCreateClick()
                           if (made.notice)
                               w.services().information(*made.notice);
                       },
-                      [&w] { return MakeLogoRefusal(w.AnimStuff, w.StatStuff); }});
+                      [&w] { return MakeLogoRefusal(w.AnimStuff, w.StatStuff); }};
+    op.proposedName = ProposedSaveName(SaveNameFor::Create, w.AnimStuff.FileName);
+    RunSaveOperation(w.dialogs(), w.services(), op);
 }
 
 void TLogoPage::btnLoadClick()
@@ -170,9 +179,20 @@ void TLogoPage::LoadLogoFile(const std::string& name)
     ShowLogo(LogoPage(window_.LogoStuff, window_.LogoStuff.ColorsPresent));
 }
 
-void TLogoPage::btnInstallClick()
+void TLogoPage::btnInstallClick() { InstallScreen(window_.LogoStuff.FileName, kStartupLogoName); }
+
+void TLogoPage::InstallScreen(const std::string& file, const std::string& screenName)
 {
     TMainForm& w = window_;
+    // A still screen must be a 320x400 256-colour bitmap: told before any
+    // dialog opens.
+    if (screenName != kStartupLogoName) {
+        const std::vector<std::string> refused = CheckScreenFile(file, screenName);
+        for (const std::string& message : refused)
+            w.ErrorBox(message);
+        if (!refused.empty())
+            return;
+    }
     TMessageSink* messages = w.services().messages();
     TDM1* dialogs = w.dialogs();
     if (dialogs == nullptr || messages == nullptr)
@@ -186,16 +206,16 @@ void TLogoPage::btnInstallClick()
         // emulator's) is refused before the user is asked anything. The
         // image is held once for the question and let go while it is
         // asked; InstallLogo takes it again to write.
-        const LogoInstallPlan plan = PlanLogoInstall(dialog.FileName, {0, kStartupLogoName});
+        const LogoInstallPlan plan = PlanLogoInstall(dialog.FileName, {0, screenName});
         if (!plan.undone.empty())
             messages->information(&w, plan.undone);
         // A second install replaces the first one's file: the question says what is kept of it.
-        if (!messages->confirm(&w, InstallQuestion(plan.volume, kStartupLogoName, plan.backupName), "Install"))
+        if (!messages->confirm(&w, InstallQuestion(plan.volume, screenName, plan.backupName), "Install"))
             return;
         LogoInstallResult installed;
         {
             const TBusyCursor busy;
-            installed = InstallLogo(w.LogoStuff.FileName, dialog.FileName, {plan.volume.partition, kStartupLogoName});
+            installed = InstallLogo(file, dialog.FileName, {plan.volume.partition, screenName});
         }
         messages->information(&w, installed.message());
     } catch (const DiskImageError& refused) {
@@ -272,8 +292,7 @@ void TLogoPage::btnExportClick()
     // What the export met is told once the busy cursor is gone.
     std::vector<std::string> refused;
     std::optional<std::string> written;
-    RunSaveOperation(w.dialogs(), w.services(),
-                     {&TDM1::SaveGifDialog, "Export Animation as GIF",
+    TSaveOperation op{&TDM1::SaveGifDialog, "Export Animation as GIF",
                       [&](const std::string& target) {
                           const LogoPictureLoad load = LoadLogoPicture(w.LogoStuff.FileName, shape());
                           refused = load.messages;
@@ -284,7 +303,9 @@ void TLogoPage::btnExportClick()
                                                         QFileInfo(QString::fromStdString(target)).size());
                           }
                       },
-                      {}, {}});
+                      {}, {}};
+    op.proposedName = ProposedSaveName(SaveNameFor::ExportGif, w.LogoStuff.FileName);
+    RunSaveOperation(w.dialogs(), w.services(), op);
     for (const std::string& message : refused)
         w.ErrorBox(message);
     if (written)

@@ -42,6 +42,12 @@ public:
 
     // Create is offered when the two bitmaps can be merged (the colour check's answer).
     void setCreateEnabled(bool enabled);
+    // Install's route for `file` written as `screenName` (LOGO.SYS, or a
+    // still screen: LOGOW.SYS, LOGOS.SYS): the image dialog, the question,
+    // the install with its backup.
+    void InstallScreen(const std::string& file, const std::string& screenName);
+    // Why Create is unavailable, on the page's status line and its tooltip.
+    void setCreateReason(const std::optional<std::string>& reason);
     // "Preview at 640x400" is offered only where the display can switch to 640x400.
     void setFullScreenAllowed(bool allowed);
 
@@ -73,6 +79,7 @@ private:
     TMainForm& window_;
     TPageSheet sheet_;
     QPushButton* createButton_ = nullptr;
+    QLabel* statusLine_ = nullptr;
     QPushButton* detailsButton_ = nullptr;
     QPushButton* loadButton_ = nullptr;
     QPushButton* previewButton_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPixmap>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -62,6 +63,11 @@ void TMainForm::CreateControls()
     statPage_ = std::make_unique<TBitmapPage>(*this, *tabPages_, SlotRole::Static);
     logoPage_ = std::make_unique<TLogoPage>(*this, *tabPages_);
     helpPage_ = std::make_unique<THelpPage>(*this, *tabPages_);
+    ShowReasons();
+    // Ctrl+Q ends the program as the close box does.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setObjectName(QStringLiteral("scQuit"));
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
 }
 
 void TMainForm::FormCreate()
@@ -108,9 +114,19 @@ void TMainForm::ShowStuff(TBitmapStuff& slot)
     // found: that goes last.
     logoPage_->setCreateEnabled(update.colors.createEnabled);
     statPage_->ApplyColors(update.colors);
+    ShowReasons();
     if (update.error && deps_.messages)
         deps_.messages->errorReport(this, *update.error);
     page.ApplyThumbnail(update.page);
+}
+
+// Either slot changes what the other pages may do, and why not.
+void TMainForm::ShowReasons()
+{
+    animPage_->ApplyReasons(ReasonsDisabled(SlotRole::Animation, AnimStuff, StatStuff));
+    const DisabledReasons stat = ReasonsDisabled(SlotRole::Static, AnimStuff, StatStuff);
+    statPage_->ApplyReasons(stat);
+    logoPage_->setCreateReason(stat.create);
 }
 
 bool TMainForm::ChooseFile(TBitmapStuff& slot, const std::string& name) { return pageOf(slot).ChooseFile(name); }
@@ -193,12 +209,27 @@ void TMainForm::dropEvent(QDropEvent* event)
         this,
         [this, where, decision] {
             guarded([&] {
-                if (decision.kind == DropDecision::Refuse)
+                if (decision.kind == DropDecision::Refuse) {
                     ErrorBox(decision.message);
-                else if (where == DropPage::Logo)
+                    return;
+                }
+                // A file for another page goes there, as Load or Choose
+                // would take it, and the user is told where it went.
+                const TBitmapStuff* taker = nullptr;
+                if (decision.target == DropPage::Logo) {
+                    if (where != DropPage::Logo)
+                        logoPage_->bringToFront();
                     logoPage_->Drop(decision);
-                else
-                    (where == DropPage::Animation ? animPage_ : statPage_)->Drop(decision);
+                    taker = &LogoStuff;
+                } else {
+                    TBitmapPage& page = *(decision.target == DropPage::Animation ? animPage_ : statPage_);
+                    if (decision.target != where)
+                        page.bringToFront();
+                    page.Drop(decision);
+                    taker = &page.slot();
+                }
+                if (!decision.notice.empty() && taker->FileName == decision.path)
+                    services_.information(decision.notice);
             });
         },
         Qt::QueuedConnection);

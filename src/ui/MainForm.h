@@ -79,6 +79,8 @@ public:
 
     // Brings a slot's page and the colour controls up to date.
     void ShowStuff(TBitmapStuff& slot);
+    // Each page's reasons for the commands it cannot offer now.
+    void ShowReasons();
     // Choose's work on the slot's page (see TBitmapPage::ChooseFile).
     bool ChooseFile(TBitmapStuff& slot, const std::string& name);
     // Load's work on the logo page (see TLogoPage::LoadLogoFile).

@@ -11,6 +11,7 @@
 #include "ui/DrawGrid.h"
 #include "ui/FormServices.h"
 #include "ui/form_layout.h"
+#include "ui/NumberBox.h"
 #include "ui/UpDown.h"
 
 namespace glimmerly {
@@ -32,10 +33,11 @@ TPalForm::TPalForm(QWidget* owner, TFormServices& services)
 
     pnlClient = place(new QWidget(this), "pnlClient", 0, 0, 385, 257, THelpContext::PaletteWindow);
 
-    const char* captions[] = {"Index: ", "Red:", "Green:", "Blue:"};
+    const char* captions[] = {"Index: ", "&Red:", "&Green:", "&Blue:"};
     const int rows[] = {8, 32, 60, 88};
+    QLabel* labels[4] = {};
     for (int i = 0; i < 4; ++i) {
-        auto* l = new QLabel(QString::fromLatin1(captions[i]), pnlClient);
+        auto* l = labels[i] = new QLabel(QString::fromLatin1(captions[i]), pnlClient);
         l->setGeometry(240, rows[i], 48, 17);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -55,7 +57,7 @@ TPalForm::TPalForm(QWidget* owner, TFormServices& services)
     dgPalette->onSelectCell = [this](int col, int row, bool& canSelect) { dgPaletteSelectCell(col, row, canSelect); };
 
     const struct {
-        QLineEdit*& edit;
+        TNumberBox*& edit;
         TUpDown*& upDown;
         const char* editName;
         const char* upDownName;
@@ -68,21 +70,24 @@ TPalForm::TPalForm(QWidget* owner, TFormServices& services)
         {edBlue, udBlue, "edBlue", "udBlue", 88, 3, THelpContext::Blue, THelpContext::BlueUpDown},
     };
     for (const auto& c : components)
-        c.edit = place(new QLineEdit(QStringLiteral("0"), pnlClient), c.editName, 296, c.y, 41, 23, c.editHelp);
+        c.edit = place(new TNumberBox(QStringLiteral("0"), pnlClient), c.editName, 296, c.y, 41, 23, c.editHelp);
+    // Alt with a component's letter goes to its edit.
+    labels[1]->setBuddy(edRed);
+    labels[2]->setBuddy(edGreen);
+    labels[3]->setBuddy(edBlue);
     for (const auto& c : components) {
         c.upDown = place(new TUpDown(pnlClient), c.upDownName, 337, c.y, 12, 23, c.upDownHelp);
-        c.upDown->setAssociate(c.edit);
-        c.upDown->setRange(0, 255);
-        c.upDown->setPosition(0);
+        c.edit->setRange(0, 255);
+        c.edit->setUpDown(c.upDown);
         c.edit->setProperty("Tag", c.tag);
-        QLineEdit* edit = c.edit;
+        TNumberBox* edit = c.edit;
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { edRedChange(edit); });
     }
 
-    btnChangeBmp = button(pnlClient, "btnChangeBmp", "Change bitmap file", 192, THelpContext::ChangeBitmapFile);
+    btnChangeBmp = button(pnlClient, "btnChangeBmp", "C&hange bitmap file", 192, THelpContext::ChangeBitmapFile);
     btnChangeBmp->setDefault(true);
     connect(btnChangeBmp, &QPushButton::clicked, this, [this] { btnChangeBmpClick(); });
-    btnCancel = button(pnlClient, "btnCancel", "Cancel", 224, THelpContext::PaletteCancel);
+    btnCancel = button(pnlClient, "btnCancel", "Ca&ncel", 224, THelpContext::PaletteCancel);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     btnCopyAbove = button(pnlClient, "btnCopyAbove", "&Copy from above", 120, THelpContext::CopyFromAbove);
     connect(btnCopyAbove, &QPushButton::clicked, this, [this] { btnCopyAboveClick(); });
@@ -110,12 +115,12 @@ void TPalForm::ShowDetails()
     btnCopyAbove->setEnabled(d.copyAboveEnabled);
     lblIndex->setText(QString::fromStdString(d.indexText));
     // Filling the edits is no edit: their change handlers stay out of it.
-    const std::pair<QLineEdit*, TUpDown*> pairs[] = {{edRed, udRed}, {edGreen, udGreen}, {edBlue, udBlue}};
+    TNumberBox* edits[] = {edRed, edGreen, edBlue};
     const std::string* texts[] = {&d.redText, &d.greenText, &d.blueText};
     for (int i = 0; i < 3; ++i) {
-        const QSignalBlocker quiet(pairs[i].first);
-        pairs[i].first->setText(QString::fromStdString(*texts[i]));
-        pairs[i].second->setPosition(pairs[i].first->text().toInt());
+        const QSignalBlocker quiet(edits[i]);
+        edits[i]->setText(QString::fromStdString(*texts[i]));
+        edits[i]->commit();
     }
 }
 
@@ -151,8 +156,11 @@ void TPalForm::dgPaletteSelectCell(int, int row, bool&)
     ShowDetails();
 }
 
-void TPalForm::edRedChange(QLineEdit* sender)
+void TPalForm::edRedChange(TNumberBox* sender)
 {
+    // The up-down steps on from what was typed; text that is no colour
+    // value is the component's own rule below, not a refusal.
+    sender->commit();
     const auto c = static_cast<ColorComponent>(sender->property("Tag").toInt());
     if (FEdit && FEdit->editComponent(c, sender->text().toStdString()))
         dgPalette->viewport()->update();

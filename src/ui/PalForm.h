@@ -13,6 +13,7 @@
 
 #include "palette/palette_edit.h"
 #include "slots/bitmap_file.h"
+#include "ui/NumberBox.h"
 #include "ui/dialog_placement.h"
 
 class QLabel;
@@ -24,6 +25,7 @@ namespace glimmerly {
 
 class TDrawGrid;
 class TFormServices;
+
 class TUpDown;
 
 class TPalForm : public TPlacedDialog {
@@ -55,9 +57,9 @@ public:
     QWidget* pnlClient = nullptr;
     QLabel* lblIndex = nullptr;
     TDrawGrid* dgPalette = nullptr;
-    QLineEdit* edRed = nullptr;
-    QLineEdit* edGreen = nullptr;
-    QLineEdit* edBlue = nullptr;
+    TNumberBox* edRed = nullptr;
+    TNumberBox* edGreen = nullptr;
+    TNumberBox* edBlue = nullptr;
     TUpDown* udRed = nullptr;
     TUpDown* udGreen = nullptr;
     TUpDown* udBlue = nullptr;
@@ -68,7 +70,7 @@ public:
 private:
     void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
     void dgPaletteSelectCell(int col, int row, bool& canSelect);
-    void edRedChange(QLineEdit* sender);
+    void edRedChange(TNumberBox* sender);
     void btnCopyAboveClick();
     void btnChangeBmpClick();
     // Fills the index label, the edits and Copy from above for the selected row.

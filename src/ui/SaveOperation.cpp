@@ -13,7 +13,7 @@ bool RunSaveOperation(TDM1* dialogs, const TFormServices& services, const TSaveO
     if (dialogs == nullptr)
         return false;
     TFileDialog& dialog = dialogs->*operation.dialog;
-    dialog.FileName.clear();
+    dialog.FileName = operation.proposedName;
     if (!operation.title.empty())
         dialog.Title = operation.title;
     if (!dialogs->Execute(dialog, services.owner()))

@@ -29,9 +29,11 @@ struct TSaveOperation {
     // What the operation does with the chosen file, for the message that
     // names it when an input/output error stops the operation.
     FileStep step = FileStep::Save;
+    // The name the dialog opens with, in the source's folder; empty: none.
+    std::string proposedName = {};
 };
 
-// Runs `operation`: the dialog opens with its name cleared, over the
+// Runs `operation`: the dialog opens with the proposed name (or none), over the
 // services' owner; a name whose extension is not the dialog's is refused
 // with the extension rule's text, and then the operation's own refusal is
 // shown if it has one. False when there are no dialogs, or the user

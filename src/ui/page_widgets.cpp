@@ -98,6 +98,32 @@ void SetPageLabel(QLabel* l, const std::string& text)
         l->resize(room, l->height());
 }
 
+QLabel* StatusLine(QWidget* page, const char* name, int x, int y, int width)
+{
+    auto* line = new QLabel(page);
+    line->setObjectName(QString::fromLatin1(name));
+    line->setGeometry(x, y, width, 17);
+    return line;
+}
+
+void SetReasonTip(QWidget* command, const std::optional<std::string>& reason)
+{
+    if (command != nullptr)
+        command->setToolTip(reason ? QString::fromStdString(*reason) : QString());
+}
+
+void SetStatusLine(QLabel* line, const std::optional<std::string>& reason)
+{
+    if (line == nullptr)
+        return;
+    const QString full = reason ? QString::fromStdString(*reason) : QString();
+    const QFontMetrics metrics(line->font());
+    const bool cut = metrics.horizontalAdvance(full) > line->width();
+    line->setText(cut ? metrics.elidedText(full, Qt::ElideRight, line->width()) : full);
+    line->setToolTip(full);
+    line->setAccessibleDescription(full);
+}
+
 void LoadThumbnail(QLabel* thumbnail, const TBitmapStuff& slot, int width, int height)
 {
     thumbnail->setGeometry(1, 1, width, height);

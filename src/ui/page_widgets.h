@@ -5,6 +5,7 @@
 // thumbnail panel, the thumbnails.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <QObject>
@@ -46,6 +47,14 @@ QLabel* PageLabel(QWidget* page, const char* name, const char* text, int x, int 
 // A 162x102 panel at 240,4 with a lowered bevel and its 160x100 picture at 1,1.
 QFrame* ThumbnailPanel(QWidget* page, const char* name, THelpContext context, QLabel*& image,
                        const char* imageName);
+
+// The page's status line: why a command is unavailable, in one line of
+// `width` pixels at x, y; the whole text is its tooltip when it is cut.
+QLabel* StatusLine(QWidget* page, const char* name, int x, int y, int width);
+// Shows `reason` on the status line; nothing empties it.
+void SetStatusLine(QLabel* line, const std::optional<std::string>& reason);
+// Makes `reason` the tooltip of an unavailable command; nothing: no tooltip.
+void SetReasonTip(QWidget* command, const std::optional<std::string>& reason);
 
 // Connects `signal` of `sender` to `handler`, which runs inside the
 // window's error guard.

@@ -38,6 +38,31 @@ TBitmapStuff counted(TBitmapStatus status, int colors)
     return s;
 }
 
+TEST(ReasonsDisabled, EachUnavailableCommandGetsItsOperationsRefusal)
+{
+    using Reason = std::optional<std::string>;
+    const std::string clash = "The two bitmaps use 320 colors together; reduce the static bitmap to 56 colors first";
+    const std::string noRoom = "The animation bitmap uses 255 colors; that leaves no room for a static bitmap";
+    const struct {
+        const char* what;
+        TBitmapStuff anim, stat;
+        Reason create, fewerColors;
+    } cases[] = {
+        {"nothing chosen", counted(stEmpty, 0), counted(stEmpty, 0), "There is no animation bitmap to merge", {}},
+        {"the animation alone", counted(stFullSize, 200), counted(stEmpty, 0), {}, {}},
+        {"colours that fit", counted(stFullSize, 200), counted(stFullSize, 56), {}, {}},
+        {"a clash Fewer Colors can mend", counted(stFullSize, 200), counted(stFullSize, 120), clash, {}},
+        {"a clash it cannot", counted(stFullSize, 255), counted(stFullSize, 10), noRoom, noRoom},
+    };
+    for (const auto& c : cases) {
+        const DisabledReasons why = ReasonsDisabled(SlotRole::Static, c.anim, c.stat);
+        EXPECT_EQ(why.create, c.create) << c.what;
+        EXPECT_EQ(why.fewerColors, c.fewerColors) << c.what;
+        EXPECT_EQ(why.tileChop, Reason{}) << c.what << ": a 320x400 or empty slot waits for no size command";
+        EXPECT_EQ(why.pageLine(), c.fewerColors) << c.what;
+    }
+}
+
 TEST(CheckColors, CreateOrReduceFromTheTwoColourCounts)
 {
     const struct {

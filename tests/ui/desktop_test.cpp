@@ -174,7 +174,11 @@ TEST(PageLabels, StopBeforeTheThumbnailWithTheWholeTextInATooltip)
     for (QWidget* page : {Find<QWidget>(*form, "tsAnimation"), Find<QWidget>(*form, "tsStatic"), Find<QWidget>(*form, "tsLogo")}) {
         const QList<QLabel*> labels = page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
         for (const QLabel* label : labels) {
-            EXPECT_LT(label->geometry().right(), 240) << label->objectName().toStdString();
+            // Beside the panel a label stops before it; the status line
+            // runs below it.
+            if (label->geometry().top() < 4 + 102) {
+                EXPECT_LT(label->geometry().right(), 240) << label->objectName().toStdString();
+            }
             for (const QWidget* other : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (other != label && other->isVisible() && !qobject_cast<const QLabel*>(other)) {
                     EXPECT_FALSE(label->geometry().intersects(other->geometry()))

@@ -18,7 +18,7 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSpinBox>
+#include "ui/NumberBox.h"
 #include <QTabWidget>
 #include <QUrl>
 
@@ -199,6 +199,57 @@ TEST(ImportRoute, PngThroughOtherPicturesBecomesTheSlotsBitmap)
     }
 }
 
+// A PNG that holds only its signature and header: a picture of `w` x `h`
+// as far as its header says, with no pixels after it.
+void WritePngHeaderOnly(const std::string& path, std::uint32_t w, std::uint32_t h)
+{
+    std::vector<std::uint8_t> chunk = {'I', 'H', 'D', 'R'};
+    for (const std::uint32_t v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            chunk.push_back(static_cast<std::uint8_t>(v >> shift));
+    chunk.insert(chunk.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, no interlace
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const std::uint8_t byte : chunk) {
+        crc ^= byte;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+    file.insert(file.end(), chunk.begin(), chunk.end());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        file.push_back(static_cast<std::uint8_t>(crc >> shift));
+    test::WriteBytes(path, file);
+}
+
+TEST(ImportRoute, APictureTooLargeUnfittedIsOfferedFitAndRefusedBeforeTheSaveDialog)
+{
+    ImportRig rig;
+    const std::string huge = rig.dir.file("huge.png");
+    WritePngHeaderOnly(huge, 8000, 6600);
+    ImportOptions unfitted;
+    unfitted.fit = false;
+    rig.import.answers.push_back({true, unfitted});
+    rig.choose(rig.form->StatStuff, kOtherPicturesFilter, huge, rig.dir.file("out.bmp"));
+    ASSERT_EQ(rig.import.shown.size(), 1u);
+    const std::string reason = huge + " is 8000x6600 pixels, more than the 50 million a picture may have as it is; "
+                                      "\"Fit to the logo\" brings it in";
+    EXPECT_EQ(rig.import.shown[0].fitReason, reason);
+    EXPECT_TRUE(rig.import.shown[0].proposed.fit) << "Fit is offered";
+    EXPECT_EQ(rig.files.shown.size(), 1u) << "no save dialog after the open dialog";
+    EXPECT_EQ(rig.messages.errorBoxes, std::vector<std::string>{reason});
+    for (const std::string& m : rig.messages.errorBoxes)
+        EXPECT_EQ(m.find("--"), std::string::npos) << "no command-line option in the window";
+    EXPECT_EQ(rig.form->StatStuff.FileName, "");
+
+    // The dialog shows the reasons it was given.
+    TImportForm form(nullptr, nullptr);
+    form.ShowRequest(rig.import.shown[0]);
+    EXPECT_FALSE(form.lblReasons->isHidden());
+    EXPECT_EQ(form.lblReasons->text().toStdString(), reason);
+    EXPECT_GT(form.height(), 137);
+}
+
 TEST(ImportRoute, ProposedColorsFollowTheOtherSlot)
 {
     const struct {
@@ -206,6 +257,7 @@ TEST(ImportRoute, ProposedColorsFollowTheOtherSlot)
         const char* other;  // the bitmap in the animation slot, or nullptr
         test::BmpSpec spec;
         int expected;
+        std::optional<std::string> reason = {};
     } cases[] = {
         {"empty", nullptr, {}, 256},
         {"must resize", "wide.bmp",
@@ -216,7 +268,12 @@ TEST(ImportRoute, ProposedColorsFollowTheOtherSlot)
              return s;
          }(),
          256},
-        {"full size, 120 colors", "full.bmp", test::FullSizeWithColors(120), 136},
+        {"full size, 120 colors", "full.bmp", test::FullSizeWithColors(120), 136,
+         "The animation bitmap uses 120 colors, which leaves 136; to keep more, choose or generate an animation "
+         "bitmap with fewer colors first"},
+        {"full size, 256 colors", "full.bmp", test::FullSizeWithColors(256), 2,
+         "The animation bitmap uses 256 colors, which leaves no room for this picture; to make a logo of both, "
+         "choose or generate an animation bitmap with fewer colors first"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,6 +289,7 @@ TEST(ImportRoute, ProposedColorsFollowTheOtherSlot)
         ASSERT_EQ(rig.import.shown.size(), 1u);
         EXPECT_EQ(rig.import.shown[0].proposed.colors, c.expected);
         EXPECT_FALSE(rig.import.shown[0].proposed.fit);  // 320x400 already: fitting would halve it
+        EXPECT_EQ(rig.import.shown[0].colorsReason, c.reason) << "the dialog says where the number comes from";
     }
     // The same rule for the animation slot beside a full-size static bitmap.
     ImportRig rig;

@@ -60,6 +60,51 @@ void Install(FormRig& rig, TMainForm& form, const std::string& image, bool ok)
     Find<QPushButton>(form, "btnInstall")->click();
 }
 
+TEST(InstallForm, AStillStaticBitmapBecomesTheWaitOrShutdownScreen)
+{
+    SKIP_WITHOUT_DISK_TOOLS();
+    FormRig rig;
+    auto form = rig.makeForm();
+    QAction* wait = Find<QAction>(*form, "actStatInstallWait");
+    QAction* shutdown = Find<QAction>(*form, "actStatInstallShutdown");
+    EXPECT_FALSE(wait->isEnabled()) << "no still bitmap yet";
+    const TestVolume volume = test::MakePartitionedFat(rig.dir.file("win95.img"), 20, 16, "6");
+    const std::string first = rig.dir.file("first.bmp");
+    const std::string second = rig.dir.file("second.bmp");
+    test::WriteBmp(first, test::FullSizeWithColors(40));
+    test::WriteBmp(second, test::FullSizeWithColors(90));
+
+    rig.choose(*form, form->StatStuff, first);
+    ASSERT_TRUE(wait->isEnabled());
+    ASSERT_TRUE(shutdown->isEnabled());
+    rig.dialogs.answers.push_back(volume.image);
+    rig.messages.confirmAnswers.push_back(true);
+    wait->trigger();
+    EXPECT_EQ(rig.messages.questions, std::vector<std::string>{"Write LOGOW.SYS to partition 1 (FAT16) of win95.img?"});
+    const std::vector<std::uint8_t> written = test::GetFile(volume, "LOGOW.SYS");
+    EXPECT_EQ(written.size(), 129078u);
+    EXPECT_EQ(written, ReadBytes(first));
+    EXPECT_EQ(rig.messages.errorBoxes, std::vector<std::string>{});
+
+    // A second install keeps the first as its backup.
+    rig.choose(*form, form->StatStuff, second);
+    rig.dialogs.answers.push_back(volume.image);
+    rig.messages.confirmAnswers.push_back(true);
+    wait->trigger();
+    ASSERT_EQ(rig.messages.questions.size(), 2u);
+    EXPECT_EQ(rig.messages.questions[1], "Write LOGOW.SYS to partition 1 (FAT16) of win95.img?\n\n"
+                                         "The LOGOW.SYS already there will be kept as LOGOW.BAK.");
+    EXPECT_EQ(test::GetFile(volume, "LOGOW.SYS"), ReadBytes(second));
+    EXPECT_EQ(test::GetFile(volume, "LOGOW.BAK"), ReadBytes(first));
+
+    rig.dialogs.answers.push_back(volume.image);
+    rig.messages.confirmAnswers.push_back(true);
+    shutdown->trigger();
+    EXPECT_EQ(test::GetFile(volume, "LOGOS.SYS"), ReadBytes(second));
+    EXPECT_EQ(rig.messages.errorBoxes, std::vector<std::string>{});
+    EXPECT_EQ(rig.messages.reports, std::vector<std::string>{});
+}
+
 TEST(InstallForm, WritesTheLogoAndNamesTheBackupOnASecondInstall)
 {
     SKIP_WITHOUT_DISK_TOOLS();

@@ -65,10 +65,10 @@ TEST(MainForm, PagesShowTheirCaptionsStatesAndHelpTopics)
     const HelpFile help = ShippedHelpFile();
     EXPECT_EQ(TopicTitleOf(help, form.get()), "The Animation bitmap page");
     auto* tabs = Find<QTabWidget>(*form, "tabPages");
-    const std::pair<const char*, const char*> pages[] = {{"Animation bitmap", "The Animation bitmap page"},
-                                                         {"Static bitmap", "The Static bitmap page"},
-                                                         {"Logo bitmap", "The Logo bitmap page"},
-                                                         {"Help", "The Help page"}};
+    const std::pair<const char*, const char*> pages[] = {{"&Animation bitmap", "The Animation bitmap page"},
+                                                         {"&Static bitmap", "The Static bitmap page"},
+                                                         {"Logo &bitmap", "The Logo bitmap page"},
+                                                         {"H&elp", "The Help page"}};
     ASSERT_EQ(tabs->count(), 4);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(tabs->tabText(i), pages[i].first);
@@ -108,7 +108,7 @@ TEST(MainForm, PagesShowTheirCaptionsStatesAndHelpTopics)
         {"btnPreview", "&Preview", false, "Preview"},
         {"btnExport", "E&xport GIF...", false, "Export GIF"},
         {"btnInstall", "&Install...", false, "Install"},
-        {"cbFullScreen", "Preview at 640x400", true, "Preview at 640x400"},
+        {"cbFullScreen", "Preview at &640x400", true, "Preview at 640x400"},
         {"cbFourByThree", "As on a &4:3 monitor", true, "As on a 4:3 monitor"},
         {"pnlLogo", nullptr, true, "Logo thumbnail"},
         {"btnHelp", "&Help", true, "Help"},

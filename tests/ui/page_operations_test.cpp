@@ -76,7 +76,8 @@ TEST(PageOperations, TypicalRunMakesTheLogoTheCoreMakes)
     rig.dialogs.answers.push_back(dir.file("anim.bmp"));
     Find<QPushButton>(*form, "btnAnimResize")->click();
     EXPECT_EQ(rig.dialogs.shown.back().Title, "Save tiled/chopped to 320x400");
-    EXPECT_EQ(rig.dialogs.shown.back().FileName, "");
+    // Each save dialog proposes a name that says what it holds, beside the source.
+    EXPECT_EQ(rig.dialogs.shown.back().FileName, dir.file("photo_320x400.BMP"));
     EXPECT_EQ(ReadBytes(dir.file("anim.bmp")), ReadBytes(dir.file("ref_anim.bmp")));
     EXPECT_EQ(form->AnimStuff.FileName, dir.file("anim.bmp"));
     EXPECT_EQ(Text(Find<QLabel>(*form, "lblAnimSize")), "320x400 (200 colors)");
@@ -94,6 +95,7 @@ TEST(PageOperations, TypicalRunMakesTheLogoTheCoreMakes)
     rig.dialogs.answers.push_back(dir.file("still56.bmp"));
     Find<QPushButton>(*form, "btnFewerColors")->click();
     EXPECT_EQ(rig.dialogs.shown.back().Title, "Save using 56 colors");
+    EXPECT_EQ(rig.dialogs.shown.back().FileName, dir.file("still_56.BMP"));
     EXPECT_EQ(ReadBytes(dir.file("still56.bmp")), ReadBytes(dir.file("ref_still56.bmp")));
     EXPECT_EQ(Text(Find<QLabel>(*form, "lblStatColors")), "Uses 56 colors");
     ASSERT_TRUE(Find<QPushButton>(*form, "btnCreate")->isEnabled());
@@ -105,6 +107,7 @@ TEST(PageOperations, TypicalRunMakesTheLogoTheCoreMakes)
     rig.dialogs.answers.push_back(dir.file("logo.sys"));
     Find<QPushButton>(*form, "btnCreate")->click();
     EXPECT_EQ(rig.dialogs.shown.back().Title, "Save Merged Files as Logo Bitmap");
+    EXPECT_EQ(rig.dialogs.shown.back().FileName, dir.file("LOGO.SYS"));
     EXPECT_EQ(ReadBytes(dir.file("logo.sys")), ReadBytes(dir.file("ref_logo.sys")));
     EXPECT_EQ(Text(Find<QLabel>(*form, "lblLogoName")), "logo.sys");
     EXPECT_EQ(Text(Find<QLabel>(*form, "lblLogoColors")), "Uses 255 colors");
@@ -120,6 +123,12 @@ TEST(PageOperations, TypicalRunMakesTheLogoTheCoreMakes)
     EXPECT_EQ(rig.dialogs.shown.back().Title, "Open Win95 Animated Logo");
     EXPECT_EQ(Text(Find<QLabel>(*form, "lblLogoName")), "logo.sys");
     EXPECT_EQ(Text(Find<QLabel>(*form, "lblLogoColors")), "Uses 255 colors");
+
+    // Export proposes the logo's name as a GIF; Cancel writes nothing.
+    Find<QPushButton>(*form, "btnExport")->click();
+    EXPECT_EQ(rig.dialogs.shown.back().Title, "Export Animation as GIF");
+    EXPECT_EQ(rig.dialogs.shown.back().FileName, dir.file("logo.GIF"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("logo.GIF")));
     EXPECT_TRUE(rig.messages.errorBoxes.empty());
     EXPECT_TRUE(rig.messages.reports.empty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the busy cursor is gone again
@@ -441,8 +450,8 @@ TEST(PageOperations, DroppedFilesAreChosenOrLoadedOrRefused)
         const char* message;
     };
     const Refused refused[] = {
-        {"tsAnimation", {File(dir.file("notes.txt"))}, "Extension must be .BMP"},
-        {"tsLogo", {File(dir.file("anim.bmp"))}, "Extension must be .SYS"},
+        {"tsAnimation", {File(dir.file("notes.txt"))}, "Cannot use notes.txt: Extension must be .BMP"},
+        {"tsLogo", {File(dir.file("notes.txt"))}, "Cannot use notes.txt: Extension must be .SYS"},
         {"tsStatic", {File(dir.file("anim.bmp")), File(dir.file("logo.sys"))}, "Drop one file at a time"},
         {"tsAnimation", {QUrl("https://example.org/logo.bmp")}, "Only a file from this computer can be dropped here"},
         {"tsAbout", {File(dir.file("anim.bmp"))}, "Drop a bitmap on page"},
@@ -457,6 +466,36 @@ TEST(PageOperations, DroppedFilesAreChosenOrLoadedOrRefused)
         EXPECT_EQ(form->StatStuff.FileName, dir.file("still.BMP"));
         EXPECT_EQ(form->LogoStuff.FileName, dir.file("logo.sys"));
     }
+}
+
+TEST(PageOperations, ALogoOrABitmapDroppedOnTheWrongPageGoesHome)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    const auto& dir = rig.dir;
+    BmpSpec logo = Sized(320, 400, 30);
+    logo.clrImportant = 100;
+    test::WriteBmp(dir.file("LOGO.SYS"), logo);
+    test::WriteBmp(dir.file("anim.bmp"), Sized(320, 400, 50));
+    test::WriteBytes(dir.file("notes.txt"), {'h', 'i'});
+
+    Drop(*form, "tsAnimation", {File(dir.file("LOGO.SYS"))});
+    EXPECT_EQ(form->LogoStuff.FileName, dir.file("LOGO.SYS"));
+    EXPECT_EQ(form->AnimStuff.FileName, "");
+    EXPECT_EQ(PageInFront(*form), "tsLogo");
+    EXPECT_EQ(Text(Find<QLabel>(*form, "lblLogoColors")), "Uses 30 colors");
+    EXPECT_EQ(rig.messages.notices, std::vector<std::string>{"LOGO.SYS is a logo: it is loaded on page \"Logo bitmap\""});
+
+    Drop(*form, "tsAnimation", {File(dir.file("notes.txt"))});
+    EXPECT_EQ(rig.messages.errorBoxes, std::vector<std::string>{"Cannot use notes.txt: Extension must be .BMP"});
+
+    rig.messages.notices.clear();
+    Drop(*form, "tsLogo", {File(dir.file("anim.bmp"))});
+    EXPECT_EQ(form->AnimStuff.FileName, dir.file("anim.bmp"));
+    EXPECT_EQ(PageInFront(*form), "tsAnimation");
+    EXPECT_EQ(rig.messages.notices,
+              std::vector<std::string>{"anim.bmp is a bitmap: it is chosen on page \"Animation bitmap\""});
+    EXPECT_EQ(form->LogoStuff.FileName, dir.file("LOGO.SYS")) << "the logo stays";
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ TEST(PalForm, LayoutCaptionsRolesAndHelpContexts)
             {d.udRed, nullptr, {337, 32, 12, 23}, THelpContext::RedUpDown},
             {d.udGreen, nullptr, {337, 60, 12, 23}, THelpContext::GreenUpDown},
             {d.udBlue, nullptr, {337, 88, 12, 23}, THelpContext::BlueUpDown},
-            {d.btnChangeBmp, "Change bitmap file", {240, 192, 137, 25}, THelpContext::ChangeBitmapFile},
-            {d.btnCancel, "Cancel", {240, 224, 137, 25}, THelpContext::PaletteCancel},
+            {d.btnChangeBmp, "C&hange bitmap file", {240, 192, 137, 25}, THelpContext::ChangeBitmapFile},
+            {d.btnCancel, "Ca&ncel", {240, 224, 137, 25}, THelpContext::PaletteCancel},
             {d.btnCopyAbove, "&Copy from above", {240, 120, 137, 25}, THelpContext::CopyFromAbove},
         };
         for (const auto& c : controls) {
@@ -112,7 +112,7 @@ TEST(PalForm, LayoutCaptionsRolesAndHelpContexts)
             EXPECT_EQ(ud->max(), 255);
         }
         for (const auto& [text, y] : std::vector<std::pair<QString, int>>{
-                 {"Index: ", 8}, {"Red:", 32}, {"Green:", 60}, {"Blue:", 88}}) {
+                 {"Index: ", 8}, {"&Red:", 32}, {"&Green:", 60}, {"&Blue:", 88}}) {
             QLabel* found = nullptr;
             for (QLabel* l : d.findChildren<QLabel*>())
                 if (l->text() == text)
