@@ -48,9 +48,18 @@ start() {
     "$work/glimmerly" >"$work/glimmerly.log" 2>&1 &
     app=$!
     pids+=($app)
-    wid=$(xdotool search --sync --onlyvisible --name '^Glimmerly - Windows 95' | head -1)
-    # On a busy machine the frame may come later than the window.
-    for _ in $(seq 600); do xprop -id "$wid" _NET_FRAME_EXTENTS | grep -q ' = ' && break; sleep 0.05; done
+    # On a busy machine the frame may come later than the window, and a
+    # window found early may be made again before it is framed: then the
+    # new one is looked for.
+    for _ in $(seq 3); do
+        wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Glimmerly - Windows 95' | head -1)
+        for _ in $(seq 600); do
+            xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = ' && break 2
+            xwininfo -id "$wid" >/dev/null 2>&1 || continue 2
+            sleep 0.05
+        done
+        break
+    done
     sleep 1.5
     local info extents
     info=$(xwininfo -id "$wid")
