@@ -14,7 +14,7 @@
 namespace glimmerly {
 namespace {
 
-TBitmapStuff Prepared(const test::TempDir& dir, const std::string& name, test::BmpSpec spec)
+TBitmapStuff Prepared(const test::TempDir& dir, const std::string& name, test::BitmapLayout spec)
 {
     test::WriteBmp(dir.file(name), spec);
     TBitmapStuff slot;
@@ -25,9 +25,9 @@ TBitmapStuff Prepared(const test::TempDir& dir, const std::string& name, test::B
     return slot;
 }
 
-test::BmpSpec Sized(int w, int h, int colors)
+test::BitmapLayout Sized(int w, int h, int colors)
 {
-    test::BmpSpec s;
+    test::BitmapLayout s;
     s.width = w;
     s.height = h;
     s.pixel = [colors](int x, int y) { return static_cast<std::uint8_t>((x / 3 + y * 7) % colors); };

@@ -20,9 +20,9 @@ namespace {
 // Rings round the middle of the picture in the cycled entries, each entry
 // its own colour of a smooth ramp: every pixel moves at every tick, the
 // most a GIF frame can have to carry.
-test::BmpSpec Rings(std::int32_t clrImportant)
+test::BitmapLayout Rings(std::int32_t clrImportant)
 {
-    test::BmpSpec spec;
+    test::BitmapLayout spec;
     spec.clrImportant = clrImportant;
     spec.color = [](int i) {
         return RgbQuad{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
@@ -38,9 +38,9 @@ test::BmpSpec Rings(std::int32_t clrImportant)
 
 // The same rings inside a disc, on a still background in entries 0..9:
 // every frame is coded afresh, the slowest case of the export.
-test::BmpSpec RingsInADisc()
+test::BitmapLayout RingsInADisc()
 {
-    test::BmpSpec spec = Rings(10);
+    test::BitmapLayout spec = Rings(10);
     spec.pixel = [](int x, int y) {
         const double d = std::hypot(2.0 * (x - 160), y - 200);
         if (d >= 190)
@@ -51,9 +51,9 @@ test::BmpSpec RingsInADisc()
 }
 
 // A still picture in entries 0..199 with a 50x20 band cycling 247..255.
-test::BmpSpec SmallBand()
+test::BitmapLayout SmallBand()
 {
-    test::BmpSpec spec = Rings(200);
+    test::BitmapLayout spec = Rings(200);
     spec.clrImportant = 247;
     spec.pixel = [](int x, int y) -> std::uint8_t {
         if (x >= 50 && x < 100 && y >= 100 && y < 120)
@@ -63,7 +63,7 @@ test::BmpSpec SmallBand()
     return spec;
 }
 
-LogoPicture Loaded(const test::TempDir& dir, const test::BmpSpec& spec)
+LogoPicture Loaded(const test::TempDir& dir, const test::BitmapLayout& spec)
 {
     test::WriteBmp(dir.file("logo.SYS"), spec);
     LogoPictureLoad load = LoadLogoPicture(dir.file("logo.SYS"));
@@ -86,7 +86,7 @@ void BM_PreviewTick(benchmark::State& state)
 }
 BENCHMARK(BM_PreviewTick)->Unit(benchmark::kMicrosecond);
 
-void ExportGif(benchmark::State& state, const test::BmpSpec& spec)
+void ExportGif(benchmark::State& state, const test::BitmapLayout& spec)
 {
     test::TempDir dir;
     const LogoPicture picture = Loaded(dir, spec);

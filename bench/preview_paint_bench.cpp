@@ -23,7 +23,7 @@ namespace {
 
 LogoPicture RingsLogo(const test::TempDir& dir)
 {
-    test::BmpSpec spec;
+    test::BitmapLayout spec;
     spec.clrImportant = 10;
     spec.color = [](int i) {
         return RgbQuad{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),

@@ -45,7 +45,7 @@ TEST(ConventionsCli, VersionAndEachCommandsHelpGoToStandardOutput)
 TEST(ThumbnailCli, WritesTheFirstFrameAtTheWidthAsked)
 {
     test::TempDir dir;
-    const LogoPicture picture = test::WriteAndLoad(dir.file("LOGO.SYS"), test::LogoSpec(200));
+    const LogoPicture picture = test::WriteAndLoad(dir.file("LOGO.SYS"), test::LogoLayout(200));
     struct Case {
         const char* size;
         int width;
@@ -66,7 +66,7 @@ TEST(ThumbnailCli, ThePictureShrunkKeepsItsProportionAndColours)
     if (!test::HavePillow())
         GTEST_SKIP() << "Pillow (/usr/bin/python3 with python3-pil) reads the thumbnail";
     test::TempDir dir;
-    const LogoPicture picture = test::WriteAndLoad(dir.file("LOGO.SYS"), test::LogoSpec(200));
+    const LogoPicture picture = test::WriteAndLoad(dir.file("LOGO.SYS"), test::LogoLayout(200));
     const std::string out = dir.file("small.png");
     ASSERT_EQ(Cli({"thumbnail", dir.file("LOGO.SYS"), out, "160"}).exitCode, 0);
     const test::PillowView view = test::ViewWithPillow(out, {0}, dir.file("dump"));
@@ -91,7 +91,7 @@ TEST(ThumbnailCli, NoLogoNoThumbnail)
 {
     test::TempDir dir;
     test::WriteBytes(dir.file("HIMEM.SYS"), {'M', 'Z', 0x90, 0, 3, 0});
-    test::BmpSpec wide;
+    test::BitmapLayout wide;
     wide.width = 640;
     test::WriteBmp(dir.file("wide.sys"), wide);
     for (const char* name : {"HIMEM.SYS", "wide.sys", "missing.sys"}) {

@@ -33,9 +33,9 @@ CommandResult Cli(std::vector<std::string> args)
     return test::RunCommand(args);
 }
 
-test::BmpSpec Sized(std::int32_t w, std::int32_t h, int colors)
+test::BitmapLayout Sized(std::int32_t w, std::int32_t h, int colors)
 {
-    test::BmpSpec spec;
+    test::BitmapLayout spec;
     spec.width = w;
     spec.height = h;
     spec.pixel = [colors](int x, int y) { return static_cast<std::uint8_t>((x / 2 + y) % colors); };
@@ -133,7 +133,7 @@ TEST_P(Refusals, SayWhyAndWriteNothing)
     test::WriteBmp(dir.file("full100.bmp"), Sized(320, 400, 100));
     test::WriteBmp(dir.file("full255.bmp"), Sized(320, 400, 255));
     test::WriteBmp(dir.file("small.bmp"), Sized(100, 100, 50));
-    test::BmpSpec twoPlanes = Sized(320, 400, 50);
+    test::BitmapLayout twoPlanes = Sized(320, 400, 50);
     twoPlanes.planes = 2;
     test::WriteBmp(dir.file("planes.bmp"), twoPlanes);
     test::WriteBytes(dir.file("text.bmp"), std::vector<std::uint8_t>(100, 'x'));
@@ -283,7 +283,7 @@ void ExpectMessages(const MessageCase (&cases)[N])
 TEST(MessagesCli, SayTheRange)
 {
     test::TempDir dir;
-    test::WriteBmp(dir.file("logo.SYS"), test::LogoSpec(200));
+    test::WriteBmp(dir.file("logo.SYS"), test::LogoLayout(200));
     const std::string huge = "18446744073709551615";
     const std::string beyond = "99999999999999999999";
 
@@ -319,7 +319,7 @@ TEST(MessagesCli, ShowNamesEscaped)
         GTEST_SKIP() << "the file system takes no control characters in a name (as on Windows)";
     }
     test::WriteBmp(dir.file("a\nb.bmp"), Sized(100, 100, 20));
-    test::WriteBmp(dir.file("logo.SYS"), test::LogoSpec(200));
+    test::WriteBmp(dir.file("logo.SYS"), test::LogoLayout(200));
     auto bytes = test::BuildBmp(Sized(640, 480, 50));
     bytes.resize(5000);
     test::WriteBytes(dir.file("tab\tshort.bmp"), bytes);

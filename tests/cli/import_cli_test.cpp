@@ -51,7 +51,7 @@ TEST(ImportRefusals, EachPictureIsRefusedWithItsMessageAndNothingIsWritten)
          " is 100000x16 pixels; pictures of more than 16384 pixels a side cannot be imported."},
         {"100000-pixel-high BMP header", "high.bmp",
          [] {
-             test::BmpSpec s;
+             test::BitmapLayout s;
              s.width = 16;
              s.height = 100000;
              s.bitCount = 24;
@@ -71,7 +71,7 @@ TEST(ImportRefusals, EachPictureIsRefusedWithItsMessageAndNothingIsWritten)
          " is truncated: the file ends before its pixels do."},
         {"run-length stream cut short", "rle.bmp",
          [] {
-             test::BmpSpec s;
+             test::BitmapLayout s;
              s.width = 16;
              s.height = 16;
              s.compression = 1;
@@ -99,21 +99,21 @@ TEST(ImportRefusals, InfoTileAndImportGiveADamagedBitmapOneReason)
 {
     const struct {
         const char* what;
-        std::function<void(test::BmpSpec&)> damage;
+        std::function<void(test::BitmapLayout&)> damage;
         const char* reason;
     } kinds[] = {
-        {"RLE8 cut short", [](test::BmpSpec& s) { s.compression = 1; s.pixelData = std::vector<std::uint8_t>{16, 1, 0}; },
+        {"RLE8 cut short", [](test::BitmapLayout& s) { s.compression = 1; s.pixelData = std::vector<std::uint8_t>{16, 1, 0}; },
          " is truncated: the file ends before its pixels do."},
-        {"24 bits cut short", [](test::BmpSpec& s) { s.bitCount = 24; s.paletteEntries = 0; s.truncateTo = 200; },
+        {"24 bits cut short", [](test::BitmapLayout& s) { s.bitCount = 24; s.paletteEntries = 0; s.truncateTo = 200; },
          " is truncated: the file ends before its pixels do."},
-        {"bit count 5", [](test::BmpSpec& s) { s.bitCount = 5; }, " has 5 bits a pixel, which no bitmap format has."},
-        {"scattered masks", [](test::BmpSpec& s) { s.bitCount = 16; s.paletteEntries = 0; s.compression = 3; s.masks = {0x8001, 0x7FFE, 0}; },
+        {"bit count 5", [](test::BitmapLayout& s) { s.bitCount = 5; }, " has 5 bits a pixel, which no bitmap format has."},
+        {"scattered masks", [](test::BitmapLayout& s) { s.bitCount = 16; s.paletteEntries = 0; s.compression = 3; s.masks = {0x8001, 0x7FFE, 0}; },
          " has colour masks that no bitmap can have."},
     };
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.what);
         test::TempDir dir;
-        test::BmpSpec spec;
+        test::BitmapLayout spec;
         spec.width = 16;
         spec.height = 16;
         k.damage(spec);
@@ -154,7 +154,7 @@ TEST(ImportRefusals, OutputNameAndSourceAreChecked)
     EXPECT_NE(wrongExtension.err.find("Extension must be .BMP"), std::string::npos);
 
     // A bitmap imported onto itself would be lost; the picture is never changed.
-    test::BmpSpec s;
+    test::BitmapLayout s;
     s.bitCount = 24;
     s.clrUsed = 1;
     s.width = 8;

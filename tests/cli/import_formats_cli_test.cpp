@@ -191,10 +191,10 @@ TEST(ImportFormats, BitmapsChooseRefusesComeInExactly)
 // and GIMP's 124-byte header on an 8-bit bitmap.
 TEST(ImportFormats, TopDownRowsAndLongHeadersComeInExactly)
 {
-    for (const auto& [name, spec] : {std::pair<const char*, test::BmpSpec>{"top-down rows", {}},
-                                     std::pair<const char*, test::BmpSpec>{"124-byte header", {}}}) {
+    for (const auto& [name, spec] : {std::pair<const char*, test::BitmapLayout>{"top-down rows", {}},
+                                     std::pair<const char*, test::BitmapLayout>{"124-byte header", {}}}) {
         SCOPED_TRACE(name);
-        test::BmpSpec s = spec;
+        test::BitmapLayout s = spec;
         s.width = 37;
         s.height = std::string(name) == "top-down rows" ? -19 : 19;
         s.infoSize = std::string(name) == "top-down rows" ? 40 : 124;

@@ -9,7 +9,7 @@
 namespace glimmerly {
 namespace {
 
-using test::BmpSpec;
+using test::BitmapLayout;
 using test::RunCommand;
 
 std::string field(const std::string& out, const std::string& key)
@@ -26,7 +26,7 @@ std::string field(const std::string& out, const std::string& key)
 TEST(InfoCommand, PrintsEveryFieldInOrder)
 {
     test::TempDir dir;
-    BmpSpec spec;
+    BitmapLayout spec;
     spec.pixel = [](int x, int) { return static_cast<std::uint8_t>(x % 3); };
     test::WriteBmp(dir.file("a.bmp"), spec);
     const auto r = RunCommand({test::CliPath(), "info", dir.file("a.bmp")});
@@ -43,30 +43,30 @@ TEST(InfoCommand, StatusOrMessageForEachKindOfFile)
     const struct {
         const char* what;
         const char* name;
-        std::function<void(BmpSpec&)> change;
+        std::function<void(BitmapLayout&)> change;
         const char* status;   // nullptr: refused
         const char* message;  // after the path and a blank; "" = unable to open
         bool importable = false;  // the way in through the import follows
     } cases[] = {
-        {"bitmap", "a.BMP", [](BmpSpec&) {}, "stFullSize", nullptr},
-        {"still logo", "a.SYS", [](BmpSpec&) {}, "stStillLogo", nullptr},
-        {"100 colours", "a.SYS", [](BmpSpec& s) { s.clrUsed = 100; }, "stFullSize", nullptr},
-        {"animated logo", "a.SYS", [](BmpSpec& s) { s.clrImportant = 5; }, "stAnimatedLogo", nullptr},
-        {"2 planes", "a.BMP", [](BmpSpec& s) { s.planes = 2; }, "stMustResize", nullptr},
-        {"24 bits", "a.BMP", [](BmpSpec& s) { s.bitCount = 24; s.width = 8; s.height = 8; }, nullptr,
+        {"bitmap", "a.BMP", [](BitmapLayout&) {}, "stFullSize", nullptr},
+        {"still logo", "a.SYS", [](BitmapLayout&) {}, "stStillLogo", nullptr},
+        {"100 colours", "a.SYS", [](BitmapLayout& s) { s.clrUsed = 100; }, "stFullSize", nullptr},
+        {"animated logo", "a.SYS", [](BitmapLayout& s) { s.clrImportant = 5; }, "stAnimatedLogo", nullptr},
+        {"2 planes", "a.BMP", [](BitmapLayout& s) { s.planes = 2; }, "stMustResize", nullptr},
+        {"24 bits", "a.BMP", [](BitmapLayout& s) { s.bitCount = 24; s.width = 8; s.height = 8; }, nullptr,
          "is a 16777216-color bitmap. Only 256-color bitmaps can be used.", true},
-        {"4 bits", "a.BMP", [](BmpSpec& s) { s.bitCount = 4; s.clrUsed = 16; }, nullptr,
+        {"4 bits", "a.BMP", [](BitmapLayout& s) { s.bitCount = 4; s.clrUsed = 16; }, nullptr,
          "is a 16-color bitmap. Only 256-color bitmaps can be used.", true},
-        {"OS/2", "a.BMP", [](BmpSpec& s) { s.infoSize = 12; }, nullptr,
+        {"OS/2", "a.BMP", [](BitmapLayout& s) { s.infoSize = 12; }, nullptr,
          " may be an OS/2-style bitmap file. Only Windows-style bitmaps can be used.", true},
-        {"RLE8", "a.BMP", [](BmpSpec& s) { s.compression = 1; }, nullptr,
+        {"RLE8", "a.BMP", [](BitmapLayout& s) { s.compression = 1; }, nullptr,
          "is a compressed bitmap. Only uncompressed bitmaps can be used", true},
-        {"10 bytes", "a.BMP", [](BmpSpec& s) { s.truncateTo = 10; }, nullptr, "is not a bitmap file."},
+        {"10 bytes", "a.BMP", [](BitmapLayout& s) { s.truncateTo = 10; }, nullptr, "is not a bitmap file."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test::TempDir dir;
-        BmpSpec spec;
+        BitmapLayout spec;
         c.change(spec);
         const std::string path = dir.file(c.name);
         test::WriteBmp(path, spec);
@@ -91,7 +91,7 @@ TEST(InfoCommand, MissingFileShortPixelsAndUsage)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Unable to open file " + dir.file("none.bmp") + "\n");
 
-    BmpSpec cut;
+    BitmapLayout cut;
     cut.truncateTo = 2000;
     test::WriteBmp(dir.file("cut.bmp"), cut);
     r = RunCommand({test::CliPath(), "info", dir.file("cut.bmp")});

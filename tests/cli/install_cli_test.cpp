@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         volume_ = MakeFloppy(dir_.file("floppy.img"));
-        BmpSpec spec;
+        BitmapLayout spec;
         spec.clrImportant = 10;
         WriteBmp(logo_, spec);
     }

@@ -46,9 +46,9 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
-test::BmpSpec Sized(std::int32_t w, std::int32_t h)
+test::BitmapLayout Sized(std::int32_t w, std::int32_t h)
 {
-    test::BmpSpec spec;
+    test::BitmapLayout spec;
     spec.width = w;
     spec.height = h;
     spec.pixel = [](int x, int y) { return static_cast<std::uint8_t>((x / 3 + y) % 40); };

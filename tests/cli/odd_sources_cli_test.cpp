@@ -48,7 +48,7 @@ TEST(OddSources, AreRefusedByNameWithoutWaiting)
 TEST(FileSizeLimit, IsDiskFullAboutTheTargetAndLeavesNoFile)
 {
     test::TempDir dir;
-    test::BmpSpec spec;
+    test::BitmapLayout spec;
     spec.width = 160;
     spec.height = 100;
     test::WriteBmp(dir.file("src.bmp"), spec);

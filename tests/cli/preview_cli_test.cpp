@@ -25,7 +25,7 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 TEST(PreviewCli, AnimateWritesTheCoresGifAndSaysHowManyFrames)
 {
     test::TempDir dir;
-    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(247));
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoLayout(247));
     const test::CommandResult r = Cli({"animate", dir.file("logo.SYS"), dir.file("logo.gif")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "9 frames\n");
@@ -36,7 +36,7 @@ TEST(PreviewCli, AnimateWritesTheCoresGifAndSaysHowManyFrames)
 TEST(PreviewCli, FrameWritesTheCoresPngOfTheTick)
 {
     test::TempDir dir;
-    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(200));
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoLayout(200));
     for (const char* tick : {"0", "5", "1000000"}) {
         const test::CommandResult r = Cli({"frame", dir.file("logo.SYS"), tick, dir.file("frame.PNG")});
         ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -65,7 +65,7 @@ TEST(PreviewCli, FrameOnAFourByThreeMonitorRepeatsEachPixelFiveAcrossAndThreeDow
     if (!test::HavePillow())
         GTEST_SKIP() << "Pillow (/usr/bin/python3 with python3-pil) reads the frames";
     test::TempDir dir;
-    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(200));
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoLayout(200));
     for (const char* tick : {"0", "7", "1001"}) {
         SCOPED_TRACE(tick);
         const test::CommandResult r =
@@ -91,7 +91,7 @@ TEST(PreviewCli, AnimateOnAFourByThreeMonitorHasTheSameFramesEachEnlarged)
     if (!test::HavePillow())
         GTEST_SKIP() << "Pillow (/usr/bin/python3 with python3-pil) reads the GIFs";
     test::TempDir dir;
-    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(247));
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoLayout(247));
     ASSERT_EQ(Cli({"animate", dir.file("logo.SYS"), dir.file("wide.gif")}).exitCode, 0);
     const test::CommandResult r =
         Cli({"animate", dir.file("logo.SYS"), dir.file("tall.gif"), "--shape", "4:3"});
@@ -117,7 +117,7 @@ TEST(PreviewCli, AThumbnailOnAFourByThreeMonitorHasThatShape)
     if (!test::HavePillow())
         GTEST_SKIP() << "Pillow (/usr/bin/python3 with python3-pil) reads the thumbnail";
     test::TempDir dir;
-    test::WriteBmp(dir.file("logo.SYS"), test::LogoSpec(200));
+    test::WriteBmp(dir.file("logo.SYS"), test::LogoLayout(200));
     const test::CommandResult r =
         Cli({"thumbnail", dir.file("logo.SYS"), dir.file("small.png"), "400", "--shape", "4:3"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -165,18 +165,18 @@ TEST_P(PreviewCliRefusals, ExitOneWithTheMessageAndTheOldTargetKept)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PreviewCliRefusals,
-    ::testing::Values(Refusal{"StillLogo", [] { return test::BuildBmp(test::LogoSpec(0)); },
+    ::testing::Values(Refusal{"StillLogo", [] { return test::BuildBmp(test::LogoLayout(0)); },
                               "Sorry, ", " is not a Win95 animated logo bitmap"},
                       Refusal{"FileSizeField",
                               [] {
-                                  auto bytes = test::BuildBmp(test::LogoSpec(200));
+                                  auto bytes = test::BuildBmp(test::LogoLayout(200));
                                   bytes[2] = 0x37;  // 129079
                                   return bytes;
                               },
                               "Sorry, ", " cannot be previewed: its file size field is 129079, not 129078"},
                       Refusal{"ShorterThanItsPixels",
                               [] {
-                                  auto bytes = test::BuildBmp(test::LogoSpec(200));
+                                  auto bytes = test::BuildBmp(test::LogoLayout(200));
                                   bytes.resize(100000);
                                   return bytes;
                               },
@@ -195,7 +195,7 @@ TEST(PreviewCli, AMissingLogoIsNamed)
 TEST(PreviewCli, TheOutputMustCarryItsFormatsExtension)
 {
     test::TempDir dir;
-    test::WriteBmp(dir.file("logo.SYS"), test::LogoSpec(200));
+    test::WriteBmp(dir.file("logo.SYS"), test::LogoLayout(200));
     // Without this rule a slip of the hand would write a GIF over the logo.
     const test::CommandResult gif = Cli({"animate", dir.file("logo.SYS"), dir.file("logo.SYS")});
     EXPECT_EQ(gif.exitCode, 1);
@@ -203,13 +203,13 @@ TEST(PreviewCli, TheOutputMustCarryItsFormatsExtension)
     const test::CommandResult png = Cli({"frame", dir.file("logo.SYS"), "1", dir.file("frame.gif")});
     EXPECT_EQ(png.exitCode, 1);
     EXPECT_TRUE(Contains(png.err, "Extension must be .PNG")) << png.err;
-    EXPECT_EQ(test::ReadBytes(dir.file("logo.SYS")), test::BuildBmp(test::LogoSpec(200)));
+    EXPECT_EQ(test::ReadBytes(dir.file("logo.SYS")), test::BuildBmp(test::LogoLayout(200)));
 }
 
 TEST(PreviewCli, AWrongCommandLineExitsTwo)
 {
     test::TempDir dir;
-    test::WriteBmp(dir.file("logo.SYS"), test::LogoSpec(200));
+    test::WriteBmp(dir.file("logo.SYS"), test::LogoLayout(200));
     const std::string logo = dir.file("logo.SYS");
     const std::string png = dir.file("f.png");
     for (const std::vector<std::string>& args :

@@ -158,7 +158,7 @@ TEST(InstallJournal, AStateFolderThatIsNotPrivateRefusesTheInstall)
 {
     TempDir dir;
     const TestVolume volume = MakeFloppy(dir.file("floppy.img"));
-    BmpSpec spec;
+    BitmapLayout spec;
     spec.clrImportant = 10;
     WriteBmp(dir.file("logo.sys"), spec);
     const auto before = ReadBytes(volume.image);

@@ -148,7 +148,7 @@ TEST(InstallLogo, StillScreensTakeA320x400BitmapUnderTheirOwnName)
 {
     TempDir dir;
     const TestVolume volume = MakeFloppy(dir.file("floppy.img"));
-    BmpSpec still;
+    BitmapLayout still;
     WriteBmp(dir.file("wait.bmp"), still);
     const LogoInstallResult result = InstallLogo(dir.file("wait.bmp"), volume.image, {0, "logow.sys"});
     EXPECT_EQ(result.fileName, "LOGOW.SYS");

@@ -47,7 +47,7 @@ TEST_P(OddImageName, WritesIntoThatImageOnlyAndRunsNothing)
     std::filesystem::copy_file(base.image, image);
     for (const char* n : GetParam().neighbours)
         std::filesystem::copy_file(base.image, images + "/" + n);
-    BmpSpec spec;
+    BitmapLayout spec;
     spec.clrImportant = 20;
     const std::string logo = dir.file("logo.sys");
     WriteBmp(logo, spec);

@@ -28,7 +28,7 @@ namespace {
 
 std::string WriteLogo(const TempDir& dir)
 {
-    BmpSpec spec;
+    BitmapLayout spec;
     spec.clrImportant = 100;
     const std::string path = dir.file("logo.sys");
     WriteBmp(path, spec);
@@ -239,7 +239,7 @@ TEST(RefusedInstall, WrongPartitionAndWrongLogoAreRefusedBeforeAnyWrite)
     const std::string logo = WriteLogo(dir);
     EXPECT_NE(RefusalOf(logo, volume.image, {3, "LOGO.SYS"}).find("has no partition 3"), std::string::npos);
 
-    BmpSpec still;
+    BitmapLayout still;
     WriteBmp(dir.file("still.sys"), still);
     EXPECT_NE(RefusalOf(dir.file("still.sys"), volume.image).find("is not a Win95 animated logo bitmap"),
               std::string::npos);

@@ -19,7 +19,7 @@
 namespace glimmerly {
 namespace {
 
-using test::BmpSpec;
+using test::BitmapLayout;
 
 bool HavePillow()
 {
@@ -81,9 +81,9 @@ std::vector<std::uint8_t> PackedRows(int w, int h, int bits, const std::function
     return out;
 }
 
-BmpSpec Small(int w, int h, std::uint16_t bits, int entries)
+BitmapLayout Small(int w, int h, std::uint16_t bits, int entries)
 {
-    BmpSpec s;
+    BitmapLayout s;
     s.width = w;
     s.height = h;
     s.bitCount = bits;
@@ -94,7 +94,7 @@ BmpSpec Small(int w, int h, std::uint16_t bits, int entries)
 
 struct GoodKind {
     const char* name;
-    std::function<BmpSpec()> spec;
+    std::function<BitmapLayout()> spec;
 };
 
 const GoodKind kGoodKinds[] = {
@@ -172,7 +172,7 @@ TEST_P(GoodBmp, ReadsAsPillowReadsIt)
 // fewer pixels than that. (Transparent pixels become the transparent entry.)
 TEST_P(GoodBmp, ImportsLosslesslyAt256Colors)
 {
-    const BmpSpec spec = GetParam().spec();
+    const BitmapLayout spec = GetParam().spec();
     test::TempDir dir;
     const std::string path = dir.file("k.bmp");
     test::WriteBmp(path, spec);
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GoodBmp, testing::ValuesIn(kGoodKinds),
                          });
 
 // Two files whose pictures must be the same.
-void ExpectSamePicture(const BmpSpec& a, const BmpSpec& b)
+void ExpectSamePicture(const BitmapLayout& a, const BitmapLayout& b)
 {
     test::TempDir dir;
     test::WriteBmp(dir.file("a.bmp"), a);
@@ -217,11 +217,11 @@ TEST(QuestionableBmp, OsTwoWithAShortTableEqualsItsWindowsTwin)
 {
     // The OS/2 table's length is only told by where the pixels begin: 252
     // three-byte entries here.
-    BmpSpec os2 = Small(64, 4, 8, 0);
+    BitmapLayout os2 = Small(64, 4, 8, 0);
     os2.infoSize = 12;
     os2.paletteEntries = 252;
     os2.pixel = [](int x, int y) { return static_cast<std::uint8_t>((x * 4 + y) % 252); };
-    BmpSpec windows = os2;
+    BitmapLayout windows = os2;
     windows.infoSize = 40;
     windows.paletteEntries = -1;
     windows.clrUsed = 252;
@@ -238,7 +238,7 @@ TEST(QuestionableBmp, OsTwoWithAShortTableEqualsItsWindowsTwin)
 
 TEST(QuestionableBmp, FakeAlphaOfAPlain32BitBitmapIsIgnored)
 {
-    BmpSpec s = Small(16, 4, 32, 0);
+    BitmapLayout s = Small(16, 4, 32, 0);
     s.paletteEntries = 0;
     s.pixelData = DirectRows(16, 4, 4, [](int x, int y) { return 0x123456u * static_cast<std::uint32_t>(x + 1) ^ static_cast<std::uint32_t>(x * 37 + y) << 24; });
     for (const std::uint32_t header : {40u, 124u}) {
@@ -256,7 +256,7 @@ TEST(QuestionableBmp, FakeAlphaOfAPlain32BitBitmapIsIgnored)
 
 TEST(QuestionableBmp, IndicesPastTheTableAreBlackAndTheSameEveryRun)
 {
-    BmpSpec s = Small(64, 8, 8, 101);
+    BitmapLayout s = Small(64, 8, 8, 101);
     s.pixel = [](int x, int y) { return static_cast<std::uint8_t>((x * 4 + y * 31) % 256); };
     test::TempDir dir;
     test::WriteBmp(dir.file("bad.bmp"), s);
@@ -285,14 +285,14 @@ TEST(QuestionableBmp, IndicesPastTheTableAreBlackAndTheSameEveryRun)
 // 40-byte header.
 TEST(QuestionableBmp, MasksInTheLongerHeadersEqualTheirShortTwin)
 {
-    BmpSpec twin = Small(11, 4, 16, 0);
+    BitmapLayout twin = Small(11, 4, 16, 0);
     twin.paletteEntries = 0;
     twin.compression = 3;
     twin.masks = {0xF800, 0x07E0, 0x001F};
     twin.pixelData = DirectRows(11, 4, 2, [](int x, int y) { return static_cast<std::uint32_t>(x * 2917 + y * 911) & 0xFFFF; });
     for (const std::uint32_t header : {52u, 56u, 108u}) {
         SCOPED_TRACE(header);
-        BmpSpec longer = twin;
+        BitmapLayout longer = twin;
         longer.infoSize = header;
         longer.masks = {0xF800, 0x07E0, 0x001F, 0};
         ExpectSamePicture(longer, twin);
@@ -301,8 +301,8 @@ TEST(QuestionableBmp, MasksInTheLongerHeadersEqualTheirShortTwin)
 
 TEST(QuestionableBmp, AnOversizedTableReadsItsFirstEntries)
 {
-    BmpSpec big = Small(32, 4, 8, 300);
-    BmpSpec plain = big;
+    BitmapLayout big = Small(32, 4, 8, 300);
+    BitmapLayout plain = big;
     plain.clrUsed = 0;
     ExpectSamePicture(big, plain);
 }
@@ -311,22 +311,22 @@ TEST(QuestionableBmp, AnOversizedTableReadsItsFirstEntries)
 // viewers show them (the twin spells those pixels out).
 TEST(QuestionableBmp, RunLengthDeltasAndEarlyEndsLeaveEntryZero)
 {
-    BmpSpec rle8 = Small(6, 4, 8, 16);
+    BitmapLayout rle8 = Small(6, 4, 8, 16);
     rle8.compression = 1;
     // Row 0: 2 x 5, delta right 2 and up 1; row 1 from x 4: 2 x 6; end of
     // line; row 2: absolute 1 2 3; end of bitmap (row 3 untouched).
     rle8.pixelData = std::vector<std::uint8_t>{2, 5, 0, 2, 2, 1, 2, 6, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1};
     const std::uint8_t rows[4][6] = {{5, 5, 0, 0, 0, 0}, {0, 0, 0, 0, 6, 6}, {1, 2, 3, 0, 0, 0}, {0, 0, 0, 0, 0, 0}};
-    BmpSpec twin = rle8;
+    BitmapLayout twin = rle8;
     twin.compression = 0;
     twin.pixelData.reset();
     twin.pixel = [rows](int x, int y) { return rows[y][x]; };
     ExpectSamePicture(rle8, twin);
 
-    BmpSpec rle4 = Small(6, 4, 4, 16);
+    BitmapLayout rle4 = Small(6, 4, 4, 16);
     rle4.compression = 2;
     rle4.pixelData = std::vector<std::uint8_t>{2, 0x55, 0, 2, 2, 1, 2, 0x66, 0, 0, 0, 3, 0x12, 0x30, 0, 1};
-    BmpSpec twin4 = rle4;
+    BitmapLayout twin4 = rle4;
     twin4.compression = 0;
     twin4.pixelData = PackedRows(6, 4, 4, [rows](int x, int y) { return rows[y][x]; });
     ExpectSamePicture(rle4, twin4);
@@ -336,7 +336,7 @@ TEST(QuestionableBmp, RunLengthBitmapsImport)
 {
     for (const std::uint32_t compression : {1u, 2u}) {
         SCOPED_TRACE(compression);
-        BmpSpec s = Small(8, 2, compression == 1 ? 8 : 4, 16);
+        BitmapLayout s = Small(8, 2, compression == 1 ? 8 : 4, 16);
         s.compression = compression;
         s.pixelData = std::vector<std::uint8_t>{8, 0x21, 0, 0, 4, 0x33, 4, 0x44, 0, 1};
         test::TempDir dir;
@@ -361,7 +361,7 @@ struct BadKind {
     const char* reason;  // after the name and a blank
 };
 
-std::vector<std::uint8_t> Built(const BmpSpec& s) { return test::BuildBmp(s); }
+std::vector<std::uint8_t> Built(const BitmapLayout& s) { return test::BuildBmp(s); }
 
 const BadKind kBadKinds[] = {
     {"header cut short", [] { auto s = Small(4, 4, 8, 0); s.truncateTo = 30; return Built(s); }, "is not a bitmap file."},

@@ -42,9 +42,9 @@ Canvas CenteredReference(const StoredPicture& src)
 
 // Pixels never use index 4, so the picture's extent can be read back from
 // the output.
-test::BmpSpec SourceSpec(std::int32_t w, std::int32_t h)
+test::BitmapLayout SourceLayout(std::int32_t w, std::int32_t h)
 {
-    test::BmpSpec spec;
+    test::BitmapLayout spec;
     spec.width = w;
     spec.height = h;
     spec.reserved1 = 77;
@@ -85,7 +85,7 @@ TEST_P(CenterSizes, WritesTheReferencePictureAtItsPlace)
     const CenterCase c = GetParam();
     test::TempDir dir;
     const std::string source = dir.file("source.bmp");
-    test::WriteBmp(source, SourceSpec(c.width, c.height));
+    test::WriteBmp(source, SourceLayout(c.width, c.height));
     TBitmapStuff slot;
     ASSERT_FALSE(ReadBitmap(source, slot));
     ASSERT_TRUE(CanCenter(slot));
@@ -127,7 +127,7 @@ TEST(CenterBitmap, IsOfferedOnlyForBitmapsSmallerThan640x400)
     const Offer offers[] = {{639, 399, true}, {640, 300, false}, {300, 400, false}, {320, 400, false}, {1, 1, true}};
     test::TempDir dir;
     for (const Offer& o : offers) {
-        test::WriteBmp(dir.file("o.bmp"), SourceSpec(o.w, o.h));
+        test::WriteBmp(dir.file("o.bmp"), SourceLayout(o.w, o.h));
         TBitmapStuff slot;
         ASSERT_FALSE(ReadBitmap(dir.file("o.bmp"), slot));
         EXPECT_EQ(CanCenter(slot), o.offered) << o.w << "x" << o.h;

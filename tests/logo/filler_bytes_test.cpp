@@ -28,7 +28,7 @@ std::uint8_t PixelAt(std::int64_t x, std::int64_t storedRow)
 // A source of w x h whose filler bytes all hold kFiller.
 void WriteSource(const std::string& path, std::int32_t w, std::int32_t h)
 {
-    test::BmpSpec spec;
+    test::BitmapLayout spec;
     spec.width = w;
     spec.height = h;
     spec.pixel = [](int x, int y) { return PixelAt(x, y); };

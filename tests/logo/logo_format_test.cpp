@@ -9,9 +9,9 @@
 namespace glimmerly {
 namespace {
 
-test::BmpSpec LogoSpec()
+test::BitmapLayout LogoLayout()
 {
-    test::BmpSpec spec;
+    test::BitmapLayout spec;
     spec.clrImportant = 200;
     return spec;
 }
@@ -31,9 +31,9 @@ struct LoadCase {
     int messages;  // boxes shown when Load refuses
 };
 
-std::vector<std::uint8_t> Logo(std::function<void(test::BmpSpec&)> change = {})
+std::vector<std::uint8_t> Logo(std::function<void(test::BitmapLayout&)> change = {})
 {
-    test::BmpSpec spec = LogoSpec();
+    test::BitmapLayout spec = LogoLayout();
     if (change)
         change(spec);
     return test::BuildBmp(spec);

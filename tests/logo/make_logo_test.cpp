@@ -85,9 +85,9 @@ Reference MergeReference(const StoredPicture& anim, const StoredPicture* stat, b
 }
 
 // A 320x400 picture using `indices`, its first stored pixel `corner`.
-test::BmpSpec PictureOf(std::vector<std::uint8_t> indices, std::uint8_t corner)
+test::BitmapLayout PictureOf(std::vector<std::uint8_t> indices, std::uint8_t corner)
 {
-    test::BmpSpec spec;
+    test::BitmapLayout spec;
     spec.pixel = [indices, corner](int x, int y) {
         if (x == 0 && y == 0)
             return corner;
@@ -149,17 +149,17 @@ TEST_P(MergeCases, WritesTheReferenceLogoAndRebuildsTheLogoSlot)
     test::TempDir dir;
     const std::string animPath = dir.file("anim.bmp");
     const std::string statPath = dir.file("static.bmp");
-    test::BmpSpec animSpec = PictureOf(c.animIndices, c.animCorner);
-    animSpec.clrUsed = c.animClrUsed;
-    animSpec.reserved1 = 0x0102;
-    animSpec.reserved2 = 0x0304;
-    animSpec.xPels = 1;
-    animSpec.clrImportant = 3;
-    test::WriteBmp(animPath, animSpec);
-    test::BmpSpec statSpec = PictureOf(c.statIndices, c.statCorner);
-    statSpec.color = [](int i) { return RgbQuad{static_cast<std::uint8_t>(255 - i), 40, static_cast<std::uint8_t>(i), 9}; };
+    test::BitmapLayout animLayout = PictureOf(c.animIndices, c.animCorner);
+    animLayout.clrUsed = c.animClrUsed;
+    animLayout.reserved1 = 0x0102;
+    animLayout.reserved2 = 0x0304;
+    animLayout.xPels = 1;
+    animLayout.clrImportant = 3;
+    test::WriteBmp(animPath, animLayout);
+    test::BitmapLayout statLayout = PictureOf(c.statIndices, c.statCorner);
+    statLayout.color = [](int i) { return RgbQuad{static_cast<std::uint8_t>(255 - i), 40, static_cast<std::uint8_t>(i), 9}; };
     if (c.withStatic)
-        test::WriteBmp(statPath, statSpec);
+        test::WriteBmp(statPath, statLayout);
     const Inputs in = ReadInputs(animPath, c.withStatic ? &statPath : nullptr);
 
     const std::string target = dir.file("logo.SYS");
@@ -233,9 +233,9 @@ TEST(MakeLogo, PutsUsedAnimationEntriesAtTheTopInTheirOwnOrder)
 // An animation of all 256 colours alone: every index once per 256 pixels,
 // except that index 77 is left with one pixel (the rest went to 78). Its
 // colour is nearest to 78's.
-test::BmpSpec FullPaletteAnimation(std::uint8_t corner)
+test::BitmapLayout FullPaletteAnimation(std::uint8_t corner)
 {
-    test::BmpSpec spec;
+    test::BitmapLayout spec;
     spec.color = [](int i) {
         const auto g = static_cast<std::uint8_t>(i);
         return i == 77 ? RgbQuad{79, 78, 78, 0} : RgbQuad{g, g, g, 0};

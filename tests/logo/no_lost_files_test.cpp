@@ -82,7 +82,7 @@ protected:
     TBitmapStuff Source(const std::string& path)
     {
         const Operation& op = GetParam();
-        test::BmpSpec spec;
+        test::BitmapLayout spec;
         spec.width = op.width;
         spec.height = op.height;
         spec.pixel = [](int x, int y) { return static_cast<std::uint8_t>((x / 8 + y / 5) % 60); };

@@ -98,7 +98,7 @@ TEST(MakeLogoRefusal, SizesFirstThenTheColoursTogether)
 TEST(MakeLogoRefusal, IsWhatMakeLogoThrowsAndNothingIsWritten)
 {
     test::TempDir dir;
-    test::BmpSpec spec;
+    test::BitmapLayout spec;
     spec.pixel = [](int x, int y) { return static_cast<std::uint8_t>((x + y) % 200); };
     test::WriteBmp(dir.file("a.bmp"), spec);
     spec.pixel = [](int x, int y) { return static_cast<std::uint8_t>((x * y) % 100); };

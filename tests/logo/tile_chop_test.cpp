@@ -38,9 +38,9 @@ Canvas TiledReference(const StoredPicture& src)
     return out;
 }
 
-test::BmpSpec SourceSpec(std::int32_t w, std::int32_t h)
+test::BitmapLayout SourceLayout(std::int32_t w, std::int32_t h)
 {
-    test::BmpSpec spec;
+    test::BitmapLayout spec;
     spec.width = w;
     spec.height = h;
     spec.reserved1 = 0x1234;
@@ -69,7 +69,7 @@ TEST_P(TileSizes, WritesTheReferencePictureWithTheTiledHeaders)
     const TileCase c = GetParam();
     test::TempDir dir;
     const std::string source = dir.file("source.bmp");
-    test::WriteBmp(source, SourceSpec(c.width, c.height));
+    test::WriteBmp(source, SourceLayout(c.width, c.height));
     TBitmapStuff slot;
     ASSERT_FALSE(ReadBitmap(source, slot));
     const ColorTable palette = slot.Palette;
@@ -127,7 +127,7 @@ TEST(TileChopBitmap, SpellsOutTheTilingOfSmallAndOddSizes)
     };
     for (const Probe& p : probes) {
         const std::string source = dir.file("p.bmp");
-        test::WriteBmp(source, SourceSpec(p.w, p.h));
+        test::WriteBmp(source, SourceLayout(p.w, p.h));
         TBitmapStuff slot;
         ASSERT_FALSE(ReadBitmap(source, slot));
         TileChopBitmap(slot, dir.file("out.bmp"));
@@ -142,7 +142,7 @@ TEST(TileChopBitmap, HandlesTheLargestWidthAHeaderCanClaim)
 {
     test::TempDir dir;
     const std::string source = dir.file("wide.bmp");
-    auto bytes = test::BuildBmp(SourceSpec(640, 1));
+    auto bytes = test::BuildBmp(SourceLayout(640, 1));
     for (int i = 0; i < 4; ++i)
         bytes[static_cast<std::size_t>(18 + i)] = static_cast<std::uint8_t>(INT32_MAX >> (8 * i));
     test::WriteBytes(source, bytes);

@@ -18,7 +18,7 @@
 namespace glimmerly {
 namespace {
 
-using test::BmpSpec;
+using test::BitmapLayout;
 using test::ReadBytes;
 using test::TempDir;
 
@@ -68,7 +68,7 @@ TEST(WritePalette, RewritesExactlyTheColourTable)
         SCOPED_TRACE(c.name);
         TempDir dir;
         const std::string path = dir.file("anim.bmp");
-        BmpSpec spec;
+        BitmapLayout spec;
         spec.infoSize = c.infoSize;
         spec.clrUsed = c.clrUsed;
         spec.color = FileColor;
@@ -123,7 +123,7 @@ TEST(WritePalette, ReadOnlyFileIsAccessDeniedAndChangesNothing)
 {
     TempDir dir;
     const std::string path = dir.file("anim.bmp");
-    BmpSpec spec;
+    BitmapLayout spec;
     spec.color = FileColor;
     test::WriteBmp(path, spec);
     const std::vector<std::uint8_t> before = ReadBytes(path);
@@ -153,7 +153,7 @@ TEST(WritePalette, MissingFileIsReportedAndTheSlotKeepsItsPalette)
 {
     TempDir dir;
     const std::string path = dir.file("anim.bmp");
-    test::WriteBmp(path, BmpSpec{});
+    test::WriteBmp(path, BitmapLayout{});
     TBitmapStuff slot = Load(path);
     const ColorTable old = slot.Palette;
     ASSERT_EQ(::unlink(path.c_str()), 0);

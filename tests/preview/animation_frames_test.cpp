@@ -50,9 +50,9 @@ void ExpectFramesComposeThePicture(const LogoPicture& picture)
 
 // Index 0 everywhere but a band of 100x20 shown pixels in the cycled
 // entries 247..255, with a 20x5 hole of still index 3 inside it.
-test::BmpSpec SmallBand(std::function<RgbQuad(int)> color = {})
+test::BitmapLayout SmallBand(std::function<RgbQuad(int)> color = {})
 {
-    test::BmpSpec spec = test::LogoSpec(247);
+    test::BitmapLayout spec = test::LogoLayout(247);
     if (color)
         spec.color = std::move(color);
     spec.pixel = [](int x, int y) -> std::uint8_t {
@@ -123,7 +123,7 @@ TEST(AnimationFrames, ATickThatChangesNoColourIsOneTransparentPixel)
 TEST(AnimationFrames, AllTwoHundredFiftySixColoursChangingLeaveNoRoomForTransparency)
 {
     test::TempDir dir;
-    const LogoPicture picture = test::WriteAndLoad(dir.file("all.SYS"), test::LogoSpec(256));
+    const LogoPicture picture = test::WriteAndLoad(dir.file("all.SYS"), test::LogoLayout(256));
     const AnimationFrame f = AnimationFrames(picture).frame(1);
     EXPECT_FALSE(f.transparent);
     EXPECT_EQ(f.width, 640);
@@ -155,7 +155,7 @@ TEST(AnimationFrames, AFrameWithoutStillPixelsSpendsNoEntryOnTransparency)
     // Every index in the band cycles, and the band is all the frame holds:
     // its nine colours fit a table of 16 without a transparent entry, and
     // the same band with a still hole needs one.
-    test::BmpSpec spec = SmallBand();
+    test::BitmapLayout spec = SmallBand();
     spec.pixel = [](int x, int y) -> std::uint8_t {
         if (x < 50 || x >= 100 || y < 100 || y >= 120)
             return 0;
@@ -173,7 +173,7 @@ TEST(AnimationFrames, EveryIndexOnTheScreenComposesRightForOtherFirstEntries)
     test::TempDir dir;
     for (const std::int32_t important : {1, 200, 255}) {
         SCOPED_TRACE(important);
-        ExpectFramesComposeThePicture(test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(important)));
+        ExpectFramesComposeThePicture(test::WriteAndLoad(dir.file("logo.SYS"), test::LogoLayout(important)));
     }
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 struct GifCase {
     const char* name;
-    std::function<test::BmpSpec()> spec;
+    std::function<test::BitmapLayout()> spec;
     int frames;
     std::vector<int> checked;  // frames compared pixel for pixel; empty: all
 };
@@ -28,9 +28,9 @@ void PrintTo(const GifCase& c, std::ostream* os) { *os << c.name; }
 
 // A busy still picture in entries 0..199 around a 50x20 band in the
 // cycled entries 247..255.
-test::BmpSpec Band247()
+test::BitmapLayout Band247()
 {
-    test::BmpSpec spec = test::LogoSpec(247);
+    test::BitmapLayout spec = test::LogoLayout(247);
     spec.pixel = [](int x, int y) -> std::uint8_t {
         if (x >= 50 && x < 100 && y >= 100 && y < 120)
             return static_cast<std::uint8_t>(247 + (x + y) % 9);
@@ -43,9 +43,9 @@ test::BmpSpec Band247()
 // entries 200..255, of which only 200..223 have colours and the rest are
 // black, as in many logos: each tick a stretch of black moves on, its
 // pixels partly turning black and partly staying black beside them.
-test::BmpSpec BandThroughBlackEntries()
+test::BitmapLayout BandThroughBlackEntries()
 {
-    test::BmpSpec spec = test::LogoSpec(200);
+    test::BitmapLayout spec = test::LogoLayout(200);
     spec.color = [](int i) {
         if (i >= 224)
             return RgbQuad{0, 0, 0, 0};
@@ -63,9 +63,9 @@ test::BmpSpec BandThroughBlackEntries()
 
 // A band whose entries come in pairs of one colour: each tick half its
 // pixels keep their colour, and that colour is one the other half turn to.
-test::BmpSpec BandOfPairedEntries()
+test::BitmapLayout BandOfPairedEntries()
 {
-    test::BmpSpec spec = test::LogoSpec(200);
+    test::BitmapLayout spec = test::LogoLayout(200);
     const auto base = spec.color;
     spec.color = [base](int i) {
         if (i < 200)
@@ -85,9 +85,9 @@ test::BmpSpec BandOfPairedEntries()
 // moved on by one: the coder's table, once full, codes the rest best, so
 // it is kept. Below them, from row 200 of the picture, noise, which the
 // full table of stripes codes badly, so that it starts afresh.
-test::BmpSpec StripesOverNoise(bool noise)
+test::BitmapLayout StripesOverNoise(bool noise)
 {
-    test::BmpSpec spec = test::LogoSpec(10);
+    test::BitmapLayout spec = test::LogoLayout(10);
     spec.pixel = [noise](int x, int y) -> std::uint8_t {
         if (noise && y < 200) {
             std::uint32_t h = static_cast<std::uint32_t>(x * 73856093) ^ static_cast<std::uint32_t>(y * 19349663);
@@ -147,15 +147,15 @@ TEST_P(GifExport, ImageMagickListsEveryFrameAtTenHundredthsOfASecond)
 
 INSTANTIATE_TEST_SUITE_P(
     Logos, GifExport,
-    ::testing::Values(GifCase{"ClrImportant200", [] { return test::LogoSpec(200); }, 56, {}},
+    ::testing::Values(GifCase{"ClrImportant200", [] { return test::LogoLayout(200); }, 56, {}},
                       GifCase{"ClrImportant247SmallBand", Band247, 9, {}},
-                      GifCase{"ClrImportant255", [] { return test::LogoSpec(255); }, 1, {}},
+                      GifCase{"ClrImportant255", [] { return test::LogoLayout(255); }, 1, {}},
                       // Pixels that keep their colour written in it, with
                       // and without a transparent entry left.
                       GifCase{"BandThroughBlackEntries", BandThroughBlackEntries, 56, {}},
                       GifCase{"BandOfPairedEntries", BandOfPairedEntries, 56, {}},
                       // Every entry changes every tick: whole frames without transparency.
-                      GifCase{"ClrImportant256", [] { return test::LogoSpec(256); }, 256, {0, 1, 2, 137, 255}},
+                      GifCase{"ClrImportant256", [] { return test::LogoLayout(256); }, 256, {0, 1, 2, 137, 255}},
                       // Coded with the table kept full, and started afresh.
                       GifCase{"DiagonalStripes", [] { return StripesOverNoise(false); }, 246, {0, 1, 2, 145, 245}},
                       GifCase{"DiagonalStripesOverNoise", [] { return StripesOverNoise(true); }, 246, {0, 1, 2, 145, 245}}),
@@ -165,9 +165,9 @@ TEST(GifExport, ASmallBandKeepsTheFileNearTheSizeOfOneFrame)
 {
     test::TempDir dir;
     const LogoPicture moving = test::WriteAndLoad(dir.file("moving.SYS"), Band247());
-    test::BmpSpec stillSpec = Band247();
-    stillSpec.clrImportant = 255;
-    const LogoPicture still = test::WriteAndLoad(dir.file("still.SYS"), stillSpec);
+    test::BitmapLayout stillLayout = Band247();
+    stillLayout.clrImportant = 255;
+    const LogoPicture still = test::WriteAndLoad(dir.file("still.SYS"), stillLayout);
     const std::size_t oneFrame = EncodeAnimationGif(still).size();
     const std::size_t cycle = EncodeAnimationGif(moving).size();
     EXPECT_LT(cycle, oneFrame + 8 * 1000) << "one frame " << oneFrame << " bytes, nine " << cycle;
@@ -247,7 +247,7 @@ TEST(GifExport, PixelsThatKeepTheirColourAreWrittenInItWhenTheFramesTableHasIt)
     }
     // Where kept pixels have colours the frame does not bring, they stay
     // transparent.
-    const std::vector<GifImage> busy = ImagesOf(EncodeAnimationGif(test::WriteAndLoad(dir.file("c.SYS"), test::LogoSpec(200))));
+    const std::vector<GifImage> busy = ImagesOf(EncodeAnimationGif(test::WriteAndLoad(dir.file("c.SYS"), test::LogoLayout(200))));
     ASSERT_EQ(busy.size(), 56u);
     EXPECT_TRUE(busy[1].transparent);
 }
@@ -255,7 +255,7 @@ TEST(GifExport, PixelsThatKeepTheirColourAreWrittenInItWhenTheFramesTableHasIt)
 TEST(GifExport, ADiskFullHalfwayKeepsTheOldFileAndLeavesNoTemporaryFile)
 {
     test::TempDir dir;
-    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(200));
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoLayout(200));
     const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
     test::WriteBytes(dir.file("logo.gif"), old);
     // The file layer writes 64 KiB at a time, so the limit strikes while
@@ -280,7 +280,7 @@ TEST(PngFrame, PillowSeesAPaletteImageOfThePictureAtTheTick)
     if (!test::HavePillow())
         GTEST_SKIP() << "Pillow is missing (/usr/bin/python3 -c 'import PIL')";
     test::TempDir dir;
-    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(200));
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoLayout(200));
     for (const std::uint64_t tick : {0u, 3u, 55u, 56u + 3u}) {
         SCOPED_TRACE(tick);
         WriteFramePng(picture, tick, dir.file("frame.png"));

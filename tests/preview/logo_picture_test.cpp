@@ -16,7 +16,7 @@ namespace {
 TEST(LogoPicture, TheStoredRowsAreTurnedOverAndEveryPixelDoubled)
 {
     test::TempDir dir;
-    const test::BmpSpec spec = test::LogoSpec(200);
+    const test::BitmapLayout spec = test::LogoLayout(200);
     const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), spec);
     EXPECT_EQ(picture.fileName, dir.file("logo.SYS"));
     EXPECT_EQ(picture.firstCycled, 200);
@@ -31,7 +31,7 @@ TEST(LogoPicture, TheStoredRowsAreTurnedOverAndEveryPixelDoubled)
 TEST(LogoPicture, OnAFourByThreeMonitorEachPixelIsFiveWideAndThreeTall)
 {
     test::TempDir dir;
-    const test::BmpSpec spec = test::LogoSpec(200);
+    const test::BitmapLayout spec = test::LogoLayout(200);
     const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), spec, ScreenShape::Monitor4x3);
     EXPECT_EQ(picture.shape, ScreenShape::Monitor4x3);
     ASSERT_EQ(picture.width, 1600);
@@ -62,8 +62,8 @@ TEST(ScreenShape, TheNamesTheCommandLineAndTheSettingsUse)
 TEST(LogoPicture, OnlyTheLowByteOfTheImportantColoursCounts)
 {
     test::TempDir dir;
-    EXPECT_EQ(test::WriteAndLoad(dir.file("a.SYS"), test::LogoSpec(256)).firstCycled, 0);
-    EXPECT_EQ(test::WriteAndLoad(dir.file("b.SYS"), test::LogoSpec(256 + 247)).cycleLength(), 9);
+    EXPECT_EQ(test::WriteAndLoad(dir.file("a.SYS"), test::LogoLayout(256)).firstCycled, 0);
+    EXPECT_EQ(test::WriteAndLoad(dir.file("b.SYS"), test::LogoLayout(256 + 247)).cycleLength(), 9);
 }
 
 void Patch32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v)
@@ -98,25 +98,25 @@ TEST_P(Refusals, TheLogoCheckMessageNamesTheFile)
 INSTANTIATE_TEST_SUITE_P(
     Table, Refusals,
     ::testing::Values(
-        Refusal{"StillLogo", "still.SYS", [] { return test::BuildBmp(test::LogoSpec(0)); },
+        Refusal{"StillLogo", "still.SYS", [] { return test::BuildBmp(test::LogoLayout(0)); },
                 " is not a Win95 animated logo bitmap"},
         Refusal{"NotThreeHundredTwentyByFourHundred", "small.SYS",
                 [] {
-                    test::BmpSpec spec = test::LogoSpec(200);
+                    test::BitmapLayout spec = test::LogoLayout(200);
                     spec.height = 200;
                     return test::BuildBmp(spec);
                 },
                 " is not a Win95 animated logo bitmap"},
         Refusal{"FileSizeFieldWrong", "size.SYS",
                 [] {
-                    auto bytes = test::BuildBmp(test::LogoSpec(200));
+                    auto bytes = test::BuildBmp(test::LogoLayout(200));
                     Patch32(bytes, 2, 129079);
                     return bytes;
                 },
                 " cannot be previewed: its file size field is 129079, not 129078"},
         Refusal{"ImageSizeFieldWrong", "image.SYS",
                 [] {
-                    test::BmpSpec spec = test::LogoSpec(200);
+                    test::BitmapLayout spec = test::LogoLayout(200);
                     spec.sizeImage = 64000;
                     return test::BuildBmp(spec);
                 },
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LogoPicture, AnImageSizeFieldOfZeroIsAccepted)
 {
     test::TempDir dir;
-    auto bytes = test::BuildBmp(test::LogoSpec(247));
+    auto bytes = test::BuildBmp(test::LogoLayout(247));
     Patch32(bytes, 34, 0);
     test::WriteBytes(dir.file("zero.SYS"), bytes);
     EXPECT_TRUE(LoadLogoPicture(dir.file("zero.SYS")).accepted());
@@ -135,7 +135,7 @@ TEST(LogoPicture, AnImageSizeFieldOfZeroIsAccepted)
 TEST(LogoPicture, AFileShorterThanItsPixelsIsAnInputOutputError)
 {
     test::TempDir dir;
-    test::BmpSpec spec = test::LogoSpec(200);
+    test::BitmapLayout spec = test::LogoLayout(200);
     spec.truncateTo = 129078 - 320;
     test::WriteBmp(dir.file("short.SYS"), spec);
     try {
@@ -150,7 +150,7 @@ TEST(LogoPicture, AFileShorterThanItsPixelsIsAnInputOutputError)
 TEST(Rgb32, EachPixelIsItsColourAtTheTickAsOpaqueRedGreenBlue)
 {
     test::TempDir dir;
-    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(247));
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoLayout(247));
     std::vector<std::uint32_t> out(picture.pixels.size());
     for (const std::uint64_t tick : {0u, 4u}) {
         const ColorTable colors = picture.paletteAt(tick);

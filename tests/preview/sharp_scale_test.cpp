@@ -33,7 +33,7 @@ std::vector<std::uint32_t> Scaled(const LogoPicture& picture, std::uint64_t tick
 TEST(SharpScaler, AtFiveByThreeEachPixelIsRepeatedExactly)
 {
     test::TempDir dir;
-    const LogoPicture tall = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(200), ScreenShape::Monitor4x3);
+    const LogoPicture tall = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoLayout(200), ScreenShape::Monitor4x3);
     for (const std::uint64_t tick : {0u, 13u}) {
         const Rgb32Table table = ToRgb32(tall.paletteAt(tick));
         const std::vector<std::uint32_t> out = Scaled(tall, tick, 1600, 1200);
@@ -49,7 +49,7 @@ TEST(SharpScaler, AtFiveByThreeEachPixelIsRepeatedExactly)
 TEST(SharpScaler, TheSmoothStepMixesOnlyAtAnEdgeAndAtMostTwoPixelsWide)
 {
     test::TempDir dir;
-    test::BmpSpec spec = test::LogoSpec(255);
+    test::BitmapLayout spec = test::LogoLayout(255);
     spec.color = [](int i) { return i == 1 ? RgbQuad{0, 0, 0, 0} : RgbQuad{200, 100, 50, 0}; };
     spec.pixel = [](int x, int y) -> std::uint8_t { return x < 160 && y >= 200 ? 1 : 2; };
     const LogoPicture picture = test::WriteAndLoad(dir.file("halves.SYS"), spec);

@@ -13,9 +13,9 @@ namespace glimmerly {
 namespace {
 
 // 120 colours with uneven counts; the first stored pixel is index 17.
-test::BmpSpec StaticSpec()
+test::BitmapLayout StaticLayout()
 {
-    test::BmpSpec spec;
+    test::BitmapLayout spec;
     spec.reserved1 = 5;
     spec.reserved2 = 6;
     spec.clrImportant = 7;
@@ -59,7 +59,7 @@ TEST_P(ReduceFile, WritesTheTranslatedPixelsAndTakesTheNewFileIntoTheSlot)
     const FileCase c = GetParam();
     test::TempDir dir;
     const std::string source = dir.file("static.bmp");
-    test::BmpSpec spec = StaticSpec();
+    test::BitmapLayout spec = StaticLayout();
     spec.infoSize = c.infoSize;
     spec.clrUsed = c.clrUsed;
     test::WriteBmp(source, spec);
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReduceFile,
 TEST(ReduceColors, AlreadyFewEnoughColorsAreStillCompactedInPopularityOrder)
 {
     test::TempDir dir;
-    test::BmpSpec spec;
+    test::BitmapLayout spec;
     // Index 200 is the most used; index 0 stays first regardless.
     spec.pixel = [](int x, int) { return static_cast<std::uint8_t>(x < 10 ? 0 : x < 300 ? 200 : 3); };
     test::WriteBmp(dir.file("s.bmp"), spec);

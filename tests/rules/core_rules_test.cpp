@@ -53,7 +53,7 @@ TEST(FileDialogRules, FiltersAndPatterns)
 TEST(ThumbnailPixels, SamplesTopRowFirstAndToleratesShortFiles)
 {
     test::TempDir dir;
-    test::BmpSpec spec;
+    test::BitmapLayout spec;
     spec.width = 4;
     spec.height = 2;
     // Stored row 0 is the bottom row.

@@ -12,7 +12,7 @@
 namespace glimmerly {
 namespace {
 
-using test::BmpSpec;
+using test::BitmapLayout;
 
 TEST(ThumbnailSizeFor, KeepsTheAspectInsideTheFrame)
 {
@@ -103,7 +103,7 @@ TEST(CheckColors, CreateOrReduceFromTheTwoColourCounts)
 
 class ShowStuffTest : public ::testing::Test {
 protected:
-    std::string write(const std::string& name, BmpSpec spec)
+    std::string write(const std::string& name, BitmapLayout spec)
     {
         const std::string path = dir.file(name);
         test::WriteBmp(path, spec);
@@ -117,9 +117,9 @@ protected:
             slot.FileName.clear();
         return ShowStuff(role, anim, stat);
     }
-    static BmpSpec withColors(int n)
+    static BitmapLayout withColors(int n)
     {
-        BmpSpec s;
+        BitmapLayout s;
         s.pixel = [n](int x, int y) { return static_cast<std::uint8_t>((x + y * 320) % n); };
         return s;
     }
@@ -134,7 +134,7 @@ TEST_F(ShowStuffTest, MustResizeBitmapOffersTileAndMaybeCenter)
         bool center;
     } cases[] = {{640, 480, false}, {639, 399, true}, {640, 300, false}, {300, 400, false}, {100, 50, true}};
     for (const auto& c : cases) {
-        BmpSpec spec;
+        BitmapLayout spec;
         spec.width = c.w;
         spec.height = c.h;
         const PageUpdate u = choose(SlotRole::Animation, write("m.bmp", spec));
@@ -178,7 +178,7 @@ TEST_F(ShowStuffTest, FullSizeBitmapsAreCountedAndDecideCreate)
     EXPECT_FALSE(u.colors.fewerColorsEnabled);
 
     // A wrong-size animation afterwards takes Create away again.
-    BmpSpec big;
+    BitmapLayout big;
     big.width = 640;
     big.height = 480;
     u = choose(SlotRole::Animation, write("big.bmp", big));
@@ -188,7 +188,7 @@ TEST_F(ShowStuffTest, FullSizeBitmapsAreCountedAndDecideCreate)
 TEST_F(ShowStuffTest, RefusedOrCancelledChoiceEmptiesTheSlot)
 {
     choose(SlotRole::Animation, write("anim.bmp", withColors(20)));
-    BmpSpec deep;
+    BitmapLayout deep;
     deep.bitCount = 24;
     const PageUpdate u = choose(SlotRole::Animation, write("deep.bmp", deep));
     EXPECT_EQ(anim.Status, stEmpty);
@@ -202,7 +202,7 @@ TEST_F(ShowStuffTest, RefusedOrCancelledChoiceEmptiesTheSlot)
 
 TEST_F(ShowStuffTest, ShortPixelDataEmptiesTheSlotAndSaysWhy)
 {
-    BmpSpec shortFile = withColors(10);
+    BitmapLayout shortFile = withColors(10);
     shortFile.truncateTo = 60000;
     const PageUpdate u = choose(SlotRole::Static, write("short.bmp", shortFile));
     ASSERT_TRUE(u.error.has_value());
@@ -279,24 +279,24 @@ TEST(ChooseRules, OtherDepthsPointToTheImportAndTheOtherSlotsFileIsNotOffered)
     // import; a damaged one does not, since the import refuses it too.
     const struct {
         const char* what;
-        std::function<void(test::BmpSpec&)> change;
+        std::function<void(test::BitmapLayout&)> change;
         bool hint;
     } kinds[] = {
-        {"24 bits", [](test::BmpSpec& s) { s.bitCount = 24; s.width = 4; s.height = 4; }, true},
-        {"4 bits", [](test::BmpSpec& s) { s.bitCount = 4; s.clrUsed = 16; }, true},
-        {"RLE8", [](test::BmpSpec& s) { s.compression = 1; s.pixelData = std::vector<std::uint8_t>{0, 1}; }, true},
-        {"OS/2 header", [](test::BmpSpec& s) { s.infoSize = 12; }, true},
-        {"52-byte header", [](test::BmpSpec& s) { s.infoSize = 52; }, true},
-        {"top-down rows", [](test::BmpSpec& s) { s.height = -400; }, true},
-        {"damaged bit count", [](test::BmpSpec& s) { s.bitCount = 3; }, false},
-        {"JPEG inside", [](test::BmpSpec& s) { s.bitCount = 0; s.compression = 4; }, false},
-        {"RLE8 cut short", [](test::BmpSpec& s) { s.compression = 1; s.pixelData = std::vector<std::uint8_t>{4, 1}; }, false},
-        {"24 bits cut short", [](test::BmpSpec& s) { s.bitCount = 24; s.width = 4; s.height = 4; s.truncateTo = 60; }, false},
+        {"24 bits", [](test::BitmapLayout& s) { s.bitCount = 24; s.width = 4; s.height = 4; }, true},
+        {"4 bits", [](test::BitmapLayout& s) { s.bitCount = 4; s.clrUsed = 16; }, true},
+        {"RLE8", [](test::BitmapLayout& s) { s.compression = 1; s.pixelData = std::vector<std::uint8_t>{0, 1}; }, true},
+        {"OS/2 header", [](test::BitmapLayout& s) { s.infoSize = 12; }, true},
+        {"52-byte header", [](test::BitmapLayout& s) { s.infoSize = 52; }, true},
+        {"top-down rows", [](test::BitmapLayout& s) { s.height = -400; }, true},
+        {"damaged bit count", [](test::BitmapLayout& s) { s.bitCount = 3; }, false},
+        {"JPEG inside", [](test::BitmapLayout& s) { s.bitCount = 0; s.compression = 4; }, false},
+        {"RLE8 cut short", [](test::BitmapLayout& s) { s.compression = 1; s.pixelData = std::vector<std::uint8_t>{4, 1}; }, false},
+        {"24 bits cut short", [](test::BitmapLayout& s) { s.bitCount = 24; s.width = 4; s.height = 4; s.truncateTo = 60; }, false},
     };
     test::TempDir kindsDir;
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.what);
-        test::BmpSpec spec;
+        test::BitmapLayout spec;
         k.change(spec);
         test::WriteBmp(kindsDir.file("k.bmp"), spec);
         TBitmapStuff probe;
@@ -327,7 +327,7 @@ TEST(ChooseRules, OtherDepthsPointToTheImportAndTheOtherSlotsFileIsNotOffered)
 
     test::TempDir dir;
     const std::string anim = dir.file("anim.bmp");
-    test::WriteBmp(anim, BmpSpec{});
+    test::WriteBmp(anim, BitmapLayout{});
     EXPECT_EQ(ChooseDialogStartName(anim, ""), anim);
     EXPECT_EQ(ChooseDialogStartName("", anim), "");
     EXPECT_EQ(ChooseDialogStartName(dir.file("stat.bmp"), anim), dir.file("stat.bmp"));

@@ -9,13 +9,13 @@
 namespace glimmerly {
 namespace {
 
-using test::BmpSpec;
+using test::BitmapLayout;
 using test::TempDir;
 
 struct ReadCase {
     const char* what;
     const char* fileName;
-    std::function<void(BmpSpec&)> change;
+    std::function<void(BitmapLayout&)> change;
     TBitmapStatus status;
     const char* message;  // after "<path> "; nullptr: accepted
 };
@@ -23,65 +23,65 @@ struct ReadCase {
 TEST(ReadBitmap, StatusesAndMessagesInTheirOrder)
 {
     const ReadCase cases[] = {
-        {"plain 320x400 bitmap", "a.bmp", [](BmpSpec&) {}, stFullSize, nullptr},
-        {"logo name, 256 colours", "a.SYS", [](BmpSpec&) {}, stStillLogo, nullptr},
-        {"logo name, lower case", "a.sys", [](BmpSpec& s) { s.clrImportant = 5; s.clrUsed = 256; }, stAnimatedLogo, nullptr},
-        {"logo name, 100 colours", "a.SYS", [](BmpSpec& s) { s.clrUsed = 100; }, stFullSize, nullptr},
-        {"logo name, important 5", "a.SYS", [](BmpSpec& s) { s.clrImportant = 5; }, stAnimatedLogo, nullptr},
-        {"logo name, important -1", "a.SYS", [](BmpSpec& s) { s.clrImportant = -1; }, stStillLogo, nullptr},
-        {"animated header, .BMP name", "a.bmp", [](BmpSpec& s) { s.clrImportant = 5; }, stFullSize, nullptr},
-        {"two planes", "a.bmp", [](BmpSpec& s) { s.planes = 2; }, stMustResize, nullptr},
-        {"640x480", "a.bmp", [](BmpSpec& s) { s.width = 640; s.height = 480; }, stMustResize, nullptr},
-        {"odd width", "a.bmp", [](BmpSpec& s) { s.width = 99; s.height = 50; }, stMustResize, nullptr},
-        {"24 bits", "a.bmp", [](BmpSpec& s) { s.bitCount = 24; s.width = 4; s.height = 4; }, stEmpty,
+        {"plain 320x400 bitmap", "a.bmp", [](BitmapLayout&) {}, stFullSize, nullptr},
+        {"logo name, 256 colours", "a.SYS", [](BitmapLayout&) {}, stStillLogo, nullptr},
+        {"logo name, lower case", "a.sys", [](BitmapLayout& s) { s.clrImportant = 5; s.clrUsed = 256; }, stAnimatedLogo, nullptr},
+        {"logo name, 100 colours", "a.SYS", [](BitmapLayout& s) { s.clrUsed = 100; }, stFullSize, nullptr},
+        {"logo name, important 5", "a.SYS", [](BitmapLayout& s) { s.clrImportant = 5; }, stAnimatedLogo, nullptr},
+        {"logo name, important -1", "a.SYS", [](BitmapLayout& s) { s.clrImportant = -1; }, stStillLogo, nullptr},
+        {"animated header, .BMP name", "a.bmp", [](BitmapLayout& s) { s.clrImportant = 5; }, stFullSize, nullptr},
+        {"two planes", "a.bmp", [](BitmapLayout& s) { s.planes = 2; }, stMustResize, nullptr},
+        {"640x480", "a.bmp", [](BitmapLayout& s) { s.width = 640; s.height = 480; }, stMustResize, nullptr},
+        {"odd width", "a.bmp", [](BitmapLayout& s) { s.width = 99; s.height = 50; }, stMustResize, nullptr},
+        {"24 bits", "a.bmp", [](BitmapLayout& s) { s.bitCount = 24; s.width = 4; s.height = 4; }, stEmpty,
          "is a 16777216-color bitmap. Only 256-color bitmaps can be used."},
-        {"4 bits", "a.bmp", [](BmpSpec& s) { s.bitCount = 4; s.clrUsed = 16; }, stEmpty,
+        {"4 bits", "a.bmp", [](BitmapLayout& s) { s.bitCount = 4; s.clrUsed = 16; }, stEmpty,
          "is a 16-color bitmap. Only 256-color bitmaps can be used."},
-        {"32 bits", "a.bmp", [](BmpSpec& s) { s.bitCount = 32; s.width = 2; s.height = 2; }, stEmpty,
+        {"32 bits", "a.bmp", [](BitmapLayout& s) { s.bitCount = 32; s.width = 2; s.height = 2; }, stEmpty,
          "is a 4294967296-color bitmap. Only 256-color bitmaps can be used."},
-        {"damaged bit count", "a.bmp", [](BmpSpec& s) { s.bitCount = 40000; s.width = 2; s.height = 2; }, stEmpty,
+        {"damaged bit count", "a.bmp", [](BitmapLayout& s) { s.bitCount = 40000; s.width = 2; s.height = 2; }, stEmpty,
          "has 40000 bits a pixel, which no bitmap format has."},
-        {"OS/2 header", "a.bmp", [](BmpSpec& s) { s.infoSize = 12; }, stEmpty,
+        {"OS/2 header", "a.bmp", [](BitmapLayout& s) { s.infoSize = 12; }, stEmpty,
          " may be an OS/2-style bitmap file. Only Windows-style bitmaps can be used."},
-        {"64-byte header", "a.bmp", [](BmpSpec& s) { s.infoSize = 64; }, stEmpty,
+        {"64-byte header", "a.bmp", [](BitmapLayout& s) { s.infoSize = 64; }, stEmpty,
          " may be an OS/2-style bitmap file. Only Windows-style bitmaps can be used."},
-        {"OS/2 2.x short header", "a.bmp", [](BmpSpec& s) { s.infoSize = 16; }, stEmpty,
+        {"OS/2 2.x short header", "a.bmp", [](BitmapLayout& s) { s.infoSize = 16; }, stEmpty,
          " may be an OS/2-style bitmap file. Only Windows-style bitmaps can be used."},
-        {"OS/2 2.x 24-byte header", "a.bmp", [](BmpSpec& s) { s.infoSize = 24; }, stEmpty,
+        {"OS/2 2.x 24-byte header", "a.bmp", [](BitmapLayout& s) { s.infoSize = 24; }, stEmpty,
          " may be an OS/2-style bitmap file. Only Windows-style bitmaps can be used."},
-        {"52-byte Windows header", "a.bmp", [](BmpSpec& s) { s.infoSize = 52; }, stEmpty,
+        {"52-byte Windows header", "a.bmp", [](BitmapLayout& s) { s.infoSize = 52; }, stEmpty,
          "has a 52-byte Windows information header. Only bitmaps with a 40-, 108- or 124-byte header can be used."},
-        {"56-byte Windows header", "a.bmp", [](BmpSpec& s) { s.infoSize = 56; }, stEmpty,
+        {"56-byte Windows header", "a.bmp", [](BitmapLayout& s) { s.infoSize = 56; }, stEmpty,
          "has a 56-byte Windows information header. Only bitmaps with a 40-, 108- or 124-byte header can be used."},
-        {"no known header size", "a.bmp", [](BmpSpec& s) { s.infoSize = 200; }, stEmpty,
+        {"no known header size", "a.bmp", [](BitmapLayout& s) { s.infoSize = 200; }, stEmpty,
          "has an information header of 200 bytes, which no bitmap format has."},
         // A bit count of 0: the pixels are a JPEG or PNG stream.
-        {"bit count 0 (JPEG)", "a.bmp", [](BmpSpec& s) { s.bitCount = 0; s.compression = 4; }, stEmpty,
+        {"bit count 0 (JPEG)", "a.bmp", [](BitmapLayout& s) { s.bitCount = 0; s.compression = 4; }, stEmpty,
          "is a compressed bitmap. Only uncompressed bitmaps can be used"},
-        {"bit count 0 (PNG)", "a.bmp", [](BmpSpec& s) { s.bitCount = 0; s.compression = 5; }, stEmpty,
+        {"bit count 0 (PNG)", "a.bmp", [](BitmapLayout& s) { s.bitCount = 0; s.compression = 5; }, stEmpty,
          "is a compressed bitmap. Only uncompressed bitmaps can be used"},
-        {"RLE8", "a.bmp", [](BmpSpec& s) { s.compression = 1; }, stEmpty,
+        {"RLE8", "a.bmp", [](BitmapLayout& s) { s.compression = 1; }, stEmpty,
          "is a compressed bitmap. Only uncompressed bitmaps can be used"},
-        {"zero width", "a.bmp", [](BmpSpec& s) { s.width = 0; }, stEmpty,
+        {"zero width", "a.bmp", [](BitmapLayout& s) { s.width = 0; }, stEmpty,
          "is 0x400 pixels. Only bitmaps with a positive width and height can be used."},
-        {"top-down rows", "a.bmp", [](BmpSpec& s) { s.height = -400; }, stEmpty,
+        {"top-down rows", "a.bmp", [](BitmapLayout& s) { s.height = -400; }, stEmpty,
          "is 320x-400 pixels. Only bitmaps with a positive width and height can be used."},
-        {"10 bytes", "a.bmp", [](BmpSpec& s) { s.truncateTo = 10; }, stEmpty, "is not a bitmap file."},
-        {"header cut at 40", "a.bmp", [](BmpSpec& s) { s.truncateTo = 40; }, stEmpty, "is not a bitmap file."},
-        {"short colour table", "a.bmp", [](BmpSpec& s) { s.truncateTo = 54 + 100; }, stEmpty, ""},
-        {"short 16-entry table", "a.bmp", [](BmpSpec& s) { s.clrUsed = 16; s.truncateTo = 54 + 60; }, stEmpty, ""},
+        {"10 bytes", "a.bmp", [](BitmapLayout& s) { s.truncateTo = 10; }, stEmpty, "is not a bitmap file."},
+        {"header cut at 40", "a.bmp", [](BitmapLayout& s) { s.truncateTo = 40; }, stEmpty, "is not a bitmap file."},
+        {"short colour table", "a.bmp", [](BitmapLayout& s) { s.truncateTo = 54 + 100; }, stEmpty, ""},
+        {"short 16-entry table", "a.bmp", [](BitmapLayout& s) { s.clrUsed = 16; s.truncateTo = 54 + 60; }, stEmpty, ""},
         // Beyond 256 entries only the first 256 are read: a table that ends
         // after them is no short table.
-        {"clrUsed 1000", "a.bmp", [](BmpSpec& s) { s.clrUsed = 1000; s.truncateTo = 54 + 1024; }, stFullSize, nullptr},
-        {"GIMP's 124-byte header", "a.bmp", [](BmpSpec& s) { s.infoSize = 124; }, stFullSize, nullptr},
-        {"108-byte header", "a.bmp", [](BmpSpec& s) { s.infoSize = 108; s.clrUsed = 20; }, stFullSize, nullptr},
-        {"124-byte header, 24 bits", "a.bmp", [](BmpSpec& s) { s.infoSize = 124; s.bitCount = 24; s.width = 2; s.height = 2; },
+        {"clrUsed 1000", "a.bmp", [](BitmapLayout& s) { s.clrUsed = 1000; s.truncateTo = 54 + 1024; }, stFullSize, nullptr},
+        {"GIMP's 124-byte header", "a.bmp", [](BitmapLayout& s) { s.infoSize = 124; }, stFullSize, nullptr},
+        {"108-byte header", "a.bmp", [](BitmapLayout& s) { s.infoSize = 108; s.clrUsed = 20; }, stFullSize, nullptr},
+        {"124-byte header, 24 bits", "a.bmp", [](BitmapLayout& s) { s.infoSize = 124; s.bitCount = 24; s.width = 2; s.height = 2; },
          stEmpty, "is a 16777216-color bitmap. Only 256-color bitmaps can be used."},
     };
     TempDir dir;
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.what);
-        BmpSpec spec;
+        BitmapLayout spec;
         c.change(spec);
         const std::string path = dir.file(c.fileName);
         test::WriteBmp(path, spec);
@@ -107,7 +107,7 @@ TEST(ReadBitmap, StatusesAndMessagesInTheirOrder)
 TEST(ReadBitmap, WrongSignatureAndMissingFile)
 {
     TempDir dir;
-    auto bytes = test::BuildBmp(BmpSpec{});
+    auto bytes = test::BuildBmp(BitmapLayout{});
     bytes[0] = 'X';
     test::WriteBytes(dir.file("x.bmp"), bytes);
     TBitmapStuff slot;
@@ -126,7 +126,7 @@ TEST(ReadBitmap, ColourTableComesFromWhereTheFileKeepsIt)
     } cases[] = {{40, 16}, {40, 0}, {124, 16}, {108, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.infoSize);
-        BmpSpec spec;
+        BitmapLayout spec;
         spec.infoSize = c.infoSize;
         spec.clrUsed = c.clrUsed;
         spec.color = color;
@@ -145,7 +145,7 @@ TEST(ReadBitmap, ColourTableComesFromWhereTheFileKeepsIt)
 TEST(CountColors, CountsEveryIndexOfThe320x400Image)
 {
     TempDir dir;
-    BmpSpec spec;
+    BitmapLayout spec;
     spec.pixel = [](int x, int y) { return static_cast<std::uint8_t>(y < 200 ? 7 : (x < 10 ? 200 : 9)); };
     spec.infoSize = 124;  // pixels start where bfOffBits says, after the longer header
     test::WriteBmp(dir.file("c.bmp"), spec);
@@ -161,7 +161,7 @@ TEST(CountColors, CountsEveryIndexOfThe320x400Image)
 TEST(CountColors, ShortPixelDataFailsAndLeavesTheSlot)
 {
     TempDir dir;
-    BmpSpec spec;
+    BitmapLayout spec;
     spec.truncateTo = kFinishedFileSize - 1;
     test::WriteBmp(dir.file("short.bmp"), spec);
     TBitmapStuff slot;
@@ -180,7 +180,7 @@ TEST(CountColors, ShortPixelDataFailsAndLeavesTheSlot)
 TEST(CountColors, HugeOffsetIsAReadErrorNotAWildRead)
 {
     TempDir dir;
-    auto bytes = test::BuildBmp(BmpSpec{});
+    auto bytes = test::BuildBmp(BitmapLayout{});
     bytes[10] = bytes[11] = bytes[12] = bytes[13] = 0xFF;  // bfOffBits 4294967295
     test::WriteBytes(dir.file("far.bmp"), bytes);
     TBitmapStuff slot;
@@ -191,7 +191,7 @@ TEST(CountColors, HugeOffsetIsAReadErrorNotAWildRead)
 TEST(FirstPixelIndex, IsTheLowerLeftPixel)
 {
     TempDir dir;
-    BmpSpec spec;
+    BitmapLayout spec;
     spec.pixel = [](int x, int y) { return static_cast<std::uint8_t>(x == 0 && y == 0 ? 77 : 1); };
     test::WriteBmp(dir.file("f.bmp"), spec);
     EXPECT_EQ(FirstPixelIndex(dir.file("f.bmp")), 77);

@@ -71,9 +71,9 @@ struct OpenRig : test::FormRig {
     std::string label(const QLabel* l) const { return l->text().toStdString(); }
 };
 
-test::BmpSpec Logo()
+test::BitmapLayout Logo()
 {
-    test::BmpSpec spec;
+    test::BitmapLayout spec;
     spec.clrImportant = 200;  // entries 200..255 cycle
     return spec;
 }
@@ -118,7 +118,7 @@ TEST(CommandLineFiles, ABitmapChooseDoesNotTakeIsImported)
 {
     OpenRig rig;
     const auto& dir = rig.dir;
-    test::BmpSpec deep;
+    test::BitmapLayout deep;
     deep.bitCount = 24;
     test::WriteBmp(dir.file("deep.bmp"), deep);
     rig.dialogs.answers.push_back(dir.file("deep-8bit.BMP"));

@@ -51,7 +51,7 @@ TEST(DisabledReasons, BitmapPagesSayWhyCenterAndFewerColorsWait)
 {
     FormRig rig;
     auto form = rig.makeForm();
-    test::BmpSpec big;
+    test::BitmapLayout big;
     big.width = 640;
     big.height = 480;
     test::WriteBmp(rig.dir.file("anim.bmp"), FullSizeWithColors(200));

@@ -165,9 +165,9 @@ struct FormRig {
 };
 
 // A 320x400 8-bit bitmap whose pixels use exactly `colors` palette indices.
-inline BmpSpec FullSizeWithColors(int colors)
+inline BitmapLayout FullSizeWithColors(int colors)
 {
-    BmpSpec spec;
+    BitmapLayout spec;
     spec.pixel = [colors](int x, int y) { return static_cast<std::uint8_t>((x + y) % colors); };
     return spec;
 }

@@ -255,14 +255,14 @@ TEST(ImportRoute, ProposedColorsFollowTheOtherSlot)
     const struct {
         const char* what;
         const char* other;  // the bitmap in the animation slot, or nullptr
-        test::BmpSpec spec;
+        test::BitmapLayout spec;
         int expected;
         std::optional<std::string> reason = {};
     } cases[] = {
         {"empty", nullptr, {}, 256},
         {"must resize", "wide.bmp",
          [] {
-             test::BmpSpec s = test::FullSizeWithColors(100);
+             test::BitmapLayout s = test::FullSizeWithColors(100);
              s.width = 640;
              s.height = 480;
              return s;
@@ -420,7 +420,7 @@ TEST(ImportRoute, PicturesThatCannotBeDecodedAreRefusedNamingTheFile)
     test::WriteBytes(dir.file("cut.png"), cut);
     test::WriteBytes(dir.file("fake.png"), {0x89, 'P', 'N', 'G'});
     test::WriteBytes(dir.file("empty.jpg"), {});
-    test::BmpSpec wide;
+    test::BitmapLayout wide;
     wide.width = 100000;
     wide.height = 1;
     wide.bitCount = 24;
@@ -717,7 +717,7 @@ TEST(ImportRoute, WindowAndCommandLineDecodeAlike)
         {"os2.bmp", conv({src, "-type", "truecolor", "bmp2:"}), 96, 64},
         {"top-down.bmp",
          bytes([] {
-             test::BmpSpec s;
+             test::BitmapLayout s;
              s.width = 37;
              s.height = -19;
              s.bitCount = 8;
@@ -783,7 +783,7 @@ TEST(ImportRoute, ProgressDialogCancelLeavesThePageAsItWas)
         SCOPED_TRACE(cancel ? "cancelled" : "left to finish");
         ImportRig rig;
         const auto& dir = rig.dir;
-        test::WriteBmp(dir.file("anim.bmp"), test::BmpSpec{});
+        test::WriteBmp(dir.file("anim.bmp"), test::BitmapLayout{});
         rig.choose(rig.form->AnimStuff, kBitmapFilter, dir.file("anim.bmp"));
         ASSERT_EQ(rig.form->AnimStuff.FileName, dir.file("anim.bmp"));
         const std::size_t files = FilesIn(dir.path());

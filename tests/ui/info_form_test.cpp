@@ -83,7 +83,7 @@ TEST(BitmapInfoForm, BitmapThatMustBeResized)
 {
     FormRig rig;
     auto form = rig.makeForm();
-    test::BmpSpec spec;
+    test::BitmapLayout spec;
     spec.width = 800;
     spec.height = 600;
     spec.clrUsed = 16;

@@ -362,7 +362,7 @@ TEST(ChooseBitmap, WrongSizeBitmapShowsOnItsOwnPage)
         SCOPED_TRACE(c.file);
         FormRig rig;
         auto form = rig.makeForm();
-        test::BmpSpec spec;
+        test::BitmapLayout spec;
         spec.width = c.width;
         spec.height = c.height;
         const std::string path = rig.dir.file(c.file);
@@ -437,7 +437,7 @@ TEST(ChooseBitmap, TooManyColoursAskForFewerAndFewEnoughEnableCreate)
     EXPECT_EQ(Find<QLineEdit>(*form, "edColors")->text(), "");
 
     // A wrong-size animation bitmap takes Create away again.
-    test::BmpSpec wide;
+    test::BitmapLayout wide;
     wide.width = 640;
     wide.height = 480;
     test::WriteBmp(rig.dir.file("wide.bmp"), wide);
@@ -484,16 +484,16 @@ TEST(ChooseBitmap, CancelAndEveryRefusalKeepThePageAsItWas)
     const std::string stat = rig.dir.file("stat.bmp");
     test::WriteBmp(anim, test::FullSizeWithColors(10));
     test::WriteBmp(stat, test::FullSizeWithColors(5));
-    test::BmpSpec deep;
+    test::BitmapLayout deep;
     deep.bitCount = 24;
     const std::string deepPath = rig.dir.file("deep.bmp");
     test::WriteBmp(deepPath, deep);
     const std::string textPath = rig.dir.file("notes.txt");
     test::WriteBmp(textPath, test::FullSizeWithColors(5));
-    test::BmpSpec shortSpec = test::FullSizeWithColors(20);
-    shortSpec.truncateTo = 1078 + 320 * 100;
+    test::BitmapLayout shortLayout = test::FullSizeWithColors(20);
+    shortLayout.truncateTo = 1078 + 320 * 100;
     const std::string shortPath = rig.dir.file("short.bmp");
-    test::WriteBmp(shortPath, shortSpec);
+    test::WriteBmp(shortPath, shortLayout);
     rig.choose(*form, form->AnimStuff, anim);
     rig.choose(*form, form->StatStuff, stat);
     ASSERT_EQ(form->AnimStuff.Status, stFullSize);

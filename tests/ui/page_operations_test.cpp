@@ -28,14 +28,14 @@
 namespace glimmerly {
 namespace {
 
-using test::BmpSpec;
+using test::BitmapLayout;
 using test::FormRig;
 using test::ReadBytes;
 
 // `w` x `h` pixels using `colors` indices, so that tiling by halving keeps them all.
-BmpSpec Sized(std::int32_t w, std::int32_t h, int colors)
+BitmapLayout Sized(std::int32_t w, std::int32_t h, int colors)
 {
-    BmpSpec spec;
+    BitmapLayout spec;
     spec.width = w;
     spec.height = h;
     spec.pixel = [colors](int x, int y) { return static_cast<std::uint8_t>((x / 2 + y) % colors); };
@@ -173,7 +173,7 @@ TEST(PageOperations, FewerColorsWithForegroundKeepsTheTransparentColour)
     auto form = rig.makeForm();
     const auto& dir = rig.dir;
     test::WriteBmp(dir.file("anim.bmp"), Sized(320, 400, 200));
-    BmpSpec still = Sized(320, 400, 120);
+    BitmapLayout still = Sized(320, 400, 120);
     // Colours about equally common, the lower-left one (index 117) among the
     // last: without the box it is folded away.
     still.pixel = [](int x, int y) { return static_cast<std::uint8_t>((x / 2 + y + 117) % 120); };
@@ -201,7 +201,7 @@ TEST(PageOperations, CreateShowsTheNoticeOfAGivenUpColour)
 {
     FormRig rig;
     auto form = rig.makeForm();
-    BmpSpec all = Sized(320, 400, 256);
+    BitmapLayout all = Sized(320, 400, 256);
     all.pixel = [](int x, int y) { return static_cast<std::uint8_t>((x + y * 3) % 256); };
     test::WriteBmp(rig.dir.file("all.bmp"), all);
     rig.choose(*form, form->AnimStuff, rig.dir.file("all.bmp"));
@@ -219,24 +219,24 @@ TEST(PageOperations, LoadRefusesWithItsMessagesAndKeepsTheLogo)
     FormRig rig;
     auto form = rig.makeForm();
     const auto& dir = rig.dir;
-    BmpSpec logo = Sized(320, 400, 30);
+    BitmapLayout logo = Sized(320, 400, 30);
     logo.clrImportant = 200;
     test::WriteBmp(dir.file("good.sys"), logo);
     rig.dialogs.answers.push_back(dir.file("good.sys"));
     Find<QPushButton>(*form, "btnLoad")->click();
     ASSERT_EQ(Text(Find<QLabel>(*form, "lblLogoName")), "good.sys");
 
-    BmpSpec still = logo;
+    BitmapLayout still = logo;
     still.clrImportant = 0;
     test::WriteBmp(dir.file("still.sys"), still);
-    BmpSpec sixteen = logo;
+    BitmapLayout sixteen = logo;
     sixteen.clrUsed = 16;
     sixteen.pixel = [](int x, int y) { return static_cast<std::uint8_t>((x + y) % 16); };
     test::WriteBmp(dir.file("sixteen.sys"), sixteen);
-    BmpSpec deep = logo;
+    BitmapLayout deep = logo;
     deep.bitCount = 24;
     test::WriteBmp(dir.file("deep.sys"), deep);
-    BmpSpec shortFile = logo;
+    BitmapLayout shortFile = logo;
     shortFile.truncateTo = 1078 + 1000;
     test::WriteBmp(dir.file("short.sys"), shortFile);
 
@@ -420,7 +420,7 @@ TEST(PageOperations, DroppedFilesAreChosenOrLoadedOrRefused)
     EXPECT_TRUE(form->acceptDrops());
     test::WriteBmp(dir.file("anim.bmp"), Sized(320, 400, 50));
     test::WriteBmp(dir.file("still.BMP"), Sized(320, 400, 20));
-    BmpSpec logo = Sized(320, 400, 30);
+    BitmapLayout logo = Sized(320, 400, 30);
     logo.clrImportant = 100;
     test::WriteBmp(dir.file("logo.sys"), logo);
     test::WriteBytes(dir.file("notes.txt"), {'h', 'i'});
@@ -473,7 +473,7 @@ TEST(PageOperations, ALogoOrABitmapDroppedOnTheWrongPageGoesHome)
     FormRig rig;
     auto form = rig.makeForm();
     const auto& dir = rig.dir;
-    BmpSpec logo = Sized(320, 400, 30);
+    BitmapLayout logo = Sized(320, 400, 30);
     logo.clrImportant = 100;
     test::WriteBmp(dir.file("LOGO.SYS"), logo);
     test::WriteBmp(dir.file("anim.bmp"), Sized(320, 400, 50));

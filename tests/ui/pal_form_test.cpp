@@ -38,7 +38,7 @@ struct PaletteRig : FormRig {
     std::string path = dir.file("anim.bmp");
     std::vector<std::uint8_t> before;
 
-    explicit PaletteRig(int colors, test::BmpSpec spec = {})
+    explicit PaletteRig(int colors, test::BitmapLayout spec = {})
     {
         spec.pixel = FullSizeWithColors(colors).pixel;
         test::WriteBmp(path, spec);
@@ -137,7 +137,7 @@ TEST(PalForm, PaletteButtonFollowsTheAnimationSlot)
     FormRig rig;
     auto form = rig.makeForm();
     EXPECT_FALSE(Find<QPushButton>(*form, "btnPalette")->isEnabled());
-    test::BmpSpec wide;
+    test::BitmapLayout wide;
     wide.width = 640;
     wide.height = 480;
     test::WriteBmp(rig.dir.file("wide.bmp"), wide);

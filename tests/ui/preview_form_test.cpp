@@ -37,7 +37,7 @@ using test::ReadBytes;
 
 // The colour a stored index shows after `tick` ticks, from the closed
 // formula over the logo's own colour table.
-QRgb ColourAt(const test::BmpSpec& spec, int firstCycled, std::uint8_t index, std::uint64_t tick)
+QRgb ColourAt(const test::BitmapLayout& spec, int firstCycled, std::uint8_t index, std::uint64_t tick)
 {
     int source = index;
     if (index >= firstCycled) {
@@ -50,7 +50,7 @@ QRgb ColourAt(const test::BmpSpec& spec, int firstCycled, std::uint8_t index, st
 }
 
 // The stored pixel that shows at (x, y) of the 640x400 picture.
-std::uint8_t StoredIndexAt(const test::BmpSpec& spec, int x, int y)
+std::uint8_t StoredIndexAt(const test::BitmapLayout& spec, int x, int y)
 {
     return spec.pixel(x / 2, kShownHeight - 1 - y);
 }
@@ -77,7 +77,7 @@ struct NoDisplay {
 TEST(PreviewForm, ShowsTheColoursOfItsTickDoubledInWidthInTheMiddleOfTheScreen)
 {
     test::TempDir dir;
-    const test::BmpSpec spec = test::LogoSpec(200);
+    const test::BitmapLayout spec = test::LogoLayout(200);
     test::WriteBmp(dir.file("logo.SYS"), spec);
     TPreviewForm form(nullptr, QSize(800, 600));
     form.FullScreen = false;
@@ -104,7 +104,7 @@ TEST(PreviewForm, ShowsTheColoursOfItsTickDoubledInWidthInTheMiddleOfTheScreen)
 TEST(PreviewForm, AsOnAFourByThreeMonitorTheLargestRectangleShowsTheCoresScaledPicture)
 {
     test::TempDir dir;
-    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoSpec(200));
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoLayout(200));
     TPreviewForm form(nullptr, QSize(1920, 1080));
     form.FullScreen = false;
     form.Shape = ScreenShape::Monitor4x3;
@@ -130,7 +130,7 @@ TEST(PreviewForm, AsOnAFourByThreeMonitorTheLargestRectangleShowsTheCoresScaledP
 TEST(PreviewForm, AFirstCycledEntryOf255ShowsNoChange)
 {
     test::TempDir dir;
-    const test::BmpSpec spec = test::LogoSpec(255);
+    const test::BitmapLayout spec = test::LogoLayout(255);
     test::WriteBmp(dir.file("logo.SYS"), spec);
     TPreviewForm form(nullptr, QSize(640, 400));
     form.FullScreen = false;
@@ -153,7 +153,7 @@ class PreviewEndings : public ::testing::TestWithParam<Ending> {};
 TEST_P(PreviewEndings, OnlyAReleaseEndsThePreview)
 {
     test::TempDir dir;
-    test::WriteBmp(dir.file("logo.SYS"), test::LogoSpec(200));
+    test::WriteBmp(dir.file("logo.SYS"), test::LogoLayout(200));
     TPreviewForm form(nullptr, QSize(800, 600));
     form.FullScreen = false;
     ASSERT_TRUE(form.LoadLogo(dir.file("logo.SYS")).empty());
@@ -191,7 +191,7 @@ TEST(PreviewClick, ShowsTheLoadedLogoModallyAtTheBoxsSetting)
     const NoDisplay noDisplay;
     FormRig rig;
     auto form = rig.makeForm();
-    test::WriteBmp(rig.dir.file("logo.SYS"), test::LogoSpec(247));
+    test::WriteBmp(rig.dir.file("logo.SYS"), test::LogoLayout(247));
     form->LoadLogoFile(rig.dir.file("logo.SYS"));
     ASSERT_TRUE(Find<QPushButton>(*form, "btnPreview")->isEnabled());
 
@@ -236,7 +236,7 @@ TEST_P(PreviewRefusals, NoWindowOpensAndTheReasonIsShown)
     FormRig rig;
     auto form = rig.makeForm();
     const std::string path = rig.dir.file("logo.SYS");
-    test::WriteBmp(path, test::LogoSpec(200));
+    test::WriteBmp(path, test::LogoLayout(200));
     form->LoadLogoFile(path);
     ASSERT_TRUE(Find<QPushButton>(*form, "btnPreview")->isEnabled());
     r.spoil(path);
@@ -266,7 +266,7 @@ TEST(PreviewClick, AnImageSizeFieldOfZeroIsPreviewed)
     FormRig rig;
     auto form = rig.makeForm();
     const std::string path = rig.dir.file("logo.SYS");
-    test::WriteBmp(path, test::LogoSpec(200));
+    test::WriteBmp(path, test::LogoLayout(200));
     Patch32(path, 34, 0);
     form->LoadLogoFile(path);
     Find<QPushButton>(*form, "btnPreview")->click();
@@ -282,7 +282,7 @@ TEST(LogoThumbnail, MovesWhileTheLogoPageIsShownAndRestsOtherwise)
     FormRig rig;
     auto form = rig.makeForm();
     form->show();
-    const test::BmpSpec spec = test::LogoSpec(200);
+    const test::BitmapLayout spec = test::LogoLayout(200);
     test::WriteBmp(rig.dir.file("logo.SYS"), spec);
     form->LoadLogoFile(rig.dir.file("logo.SYS"));
     TLogoThumbnail& motion = *form->findChild<TLogoThumbnail*>();
@@ -332,7 +332,7 @@ TEST(FourByThree, TheSettingSurvivesARestartAndShapesThumbnailPreviewAndExport)
     const NoDisplay noDisplay;
     FormRig rig;
     const std::string logo = rig.dir.file("logo.SYS");
-    const test::BmpSpec spec = test::LogoSpec(200);
+    const test::BitmapLayout spec = test::LogoLayout(200);
     const LogoPicture tall = test::WriteAndLoad(logo, spec, ScreenShape::Monitor4x3);
     {
         auto form = rig.makeForm();
@@ -393,7 +393,7 @@ TEST(ExportAnimation, TheButtonAndTheMenuWriteWhatTheCoreEncodes)
     FormRig rig;
     auto form = rig.makeForm();
     const std::string logo = rig.dir.file("logo.SYS");
-    const LogoPicture picture = test::WriteAndLoad(logo, test::LogoSpec(247));
+    const LogoPicture picture = test::WriteAndLoad(logo, test::LogoLayout(247));
     EXPECT_FALSE(Find<QPushButton>(*form, "btnExport")->isEnabled());
     EXPECT_FALSE(Find<QAction>(*form, "actExportAnimation")->isEnabled());
     form->LoadLogoFile(logo);
@@ -443,7 +443,7 @@ TEST(ExportAnimation, ALogoCutShortSinceItWasLoadedIsReportedNamingIt)
     FormRig rig;
     auto form = rig.makeForm();
     const std::string logo = rig.dir.file("logo.SYS");
-    test::WriteBmp(logo, test::LogoSpec(200));
+    test::WriteBmp(logo, test::LogoLayout(200));
     form->LoadLogoFile(logo);
     std::filesystem::resize_file(logo, 1078 + 1000);
     Find<QPushButton>(*form, "btnPreview")->click();
@@ -460,7 +460,7 @@ TEST(ExportAnimation, ALogoThePreviewRefusesIsNotExportedAndTheOldFileStays)
     FormRig rig;
     auto form = rig.makeForm();
     const std::string logo = rig.dir.file("logo.SYS");
-    test::WriteBmp(logo, test::LogoSpec(200));
+    test::WriteBmp(logo, test::LogoLayout(200));
     form->LoadLogoFile(logo);
     Patch32(logo, 2, 1);
     test::WriteBytes(rig.dir.file("old.gif"), {'o', 'l', 'd'});

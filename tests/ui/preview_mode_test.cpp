@@ -50,7 +50,7 @@ protected:
             savedDisplay = old;
         setenv("DISPLAY", server->display().c_str(), 1);
         ASSERT_EQ(server->Modes(), kLarge);
-        test::WriteBmp(dir.file("logo.SYS"), test::LogoSpec(200));
+        test::WriteBmp(dir.file("logo.SYS"), test::LogoLayout(200));
     }
     void TearDown() override
     {
