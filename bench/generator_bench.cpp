@@ -53,8 +53,8 @@ void BM_RenderPicture(benchmark::State& state)
 {
     const GenSettings s = Heaviest(static_cast<int>(state.range(0)));
     const auto threads = static_cast<unsigned>(state.range(1));
-    const std::string count =
-        threads == 0 ? std::to_string(std::thread::hardware_concurrency()) + " (all)" : std::to_string(threads);
+    const std::string count = threads == 0 ? std::to_string(std::thread::hardware_concurrency()) + " (all)"
+                                           : std::to_string(threads);
     state.SetLabel(ShapeLabel(s.shape) + ", " + count + " threads");
     std::uint32_t randomState = 1;
     for (auto _ : state)

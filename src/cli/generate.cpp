@@ -111,12 +111,11 @@ int DirectionOption(const std::string& text)
 std::uint32_t ColorOption(const std::string& text, const std::string& option)
 {
     const std::string hex = text.starts_with('#') ? text.substr(1) : text;
-    const bool wellFormed = hex.size() == 6 && std::all_of(hex.begin(), hex.end(), [](unsigned char c) {
-                                return std::isxdigit(c);
-                            });
+    const bool wellFormed = hex.size() == 6 &&
+                            std::all_of(hex.begin(), hex.end(), [](unsigned char c) { return std::isxdigit(c); });
     if (!wellFormed)
-        throw UsageError("--" + option + " must be a colour RRGGBB of six hex digits, 000000 to FFFFFF, not \"" +
-                         text + "\"");
+        throw UsageError("--" + option + " must be a colour RRGGBB of six hex digits, 000000 to FFFFFF, not \"" + text +
+                         "\"");
     const auto rgb = static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16));
     return ColorWord(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                      static_cast<std::uint8_t>(rgb));
@@ -132,11 +131,10 @@ std::string GenerateHelp()
            ".\n"
            "  --shape      a shape's name (any case) or number (default " +
            std::string(kShapeNames[static_cast<std::size_t>(kDefaultShape)]) + "):\n" + ShapeTable() +
-           "  --direction  " + DirectionList() + "\n" +
-           "  --gradient   " + GradientList() + "\n" +
+           "  --direction  " + DirectionList() + "\n" + "  --gradient   " + GradientList() + "\n" +
            "  --colors     N, the number of colours: " + ColorsRangeText() + " (default " +
-           std::to_string(kDefaultColors) + ")\n" +
-           "  --width      W, the band width: " + WidthRangeText() + " (default " + std::to_string(kDefaultWidth) +
+           std::to_string(kDefaultColors) + ")\n" + "  --width      W, the band width: " + WidthRangeText() +
+           " (default " + std::to_string(kDefaultWidth) +
            ")\n"
            "  --color1, --color2, --color3\n"
            "               the gradient's colours as hex RRGGBB (default " +
@@ -162,8 +160,9 @@ int RunGenerate(const std::vector<std::string>& args)
     if (const auto* v = parsed.value("direction"))
         settings.direction = DirectionOption(*v);
     if (const auto* v = parsed.value("gradient"))
-        settings.gradient = static_cast<int>(OptionIn(*v, "gradient", 0, static_cast<long long>(kGradientNames.size()) - 1,
-                                                      "0 to " + std::to_string(kGradientNames.size() - 1)));
+        settings.gradient =
+            static_cast<int>(OptionIn(*v, "gradient", 0, static_cast<long long>(kGradientNames.size()) - 1,
+                                      "0 to " + std::to_string(kGradientNames.size() - 1)));
     if (const auto* v = parsed.value("colors")) {
         settings.colors = static_cast<int>(OptionIn(*v, "colors", kMinColors, kMaxColors, ColorsRangeText()));
         if (!ColorsInRange(settings.colors))

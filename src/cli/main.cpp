@@ -56,8 +56,7 @@ const std::vector<Subcommand>& Subcommands()
         {"generate",
          "generate OUT [--shape NAME|INDEX] [--direction out|in] [--gradient 0..3] [--colors N]\n"
          "         [--width W] [--color1 RRGGBB] [--color2 RRGGBB] [--color3 RRGGBB] [--seed S]",
-         GenerateHelp(),
-         RunGenerate},
+         GenerateHelp(), RunGenerate},
         {"install", "install LOGO IMAGE [--partition N] [--name LOGO.SYS|LOGOW.SYS|LOGOS.SYS]",
          "Copies the logo LOGO into the root folder of the FAT file system in an\n"
          "emulator's disk image IMAGE (a raw hard disk with an MBR partition table,\n"

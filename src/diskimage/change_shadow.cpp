@@ -29,7 +29,9 @@ constexpr std::int64_t kPiece = 256 * 1024;
 std::uint32_t FatEntry(std::span<const std::uint8_t> fat, const std::string& type, std::int64_t cluster,
                        std::int64_t origin = 0)
 {
-    const auto b = [&](std::int64_t at) { return static_cast<std::uint32_t>(fat[static_cast<std::size_t>(at - origin)]); };
+    const auto b = [&](std::int64_t at) {
+        return static_cast<std::uint32_t>(fat[static_cast<std::size_t>(at - origin)]);
+    };
     if (type == "FAT12") {
         const std::int64_t at = cluster + cluster / 2;
         const std::uint32_t v = b(at) | b(at + 1) << 8;
@@ -37,7 +39,8 @@ std::uint32_t FatEntry(std::span<const std::uint8_t> fat, const std::string& typ
     }
     if (type == "FAT16")
         return b(2 * cluster) | b(2 * cluster + 1) << 8;
-    return (b(4 * cluster) | b(4 * cluster + 1) << 8 | b(4 * cluster + 2) << 16 | b(4 * cluster + 3) << 24) & 0x0FFFFFFFu;
+    return (b(4 * cluster) | b(4 * cluster + 1) << 8 | b(4 * cluster + 2) << 16 | b(4 * cluster + 3) << 24) &
+           0x0FFFFFFFu;
 }
 
 // Entries of the image's first FAT, read two sectors at a time as asked
@@ -58,7 +61,8 @@ public:
             loaded_ = sector;
             const std::int64_t length = std::min<std::int64_t>(2 * kJournalSector, fatBytes_ - sector * kJournalSector);
             std::fill(sectors_.begin(), sectors_.end(), std::uint8_t{0});
-            image_.readAt(fatStart_ + sector * kJournalSector, std::span(sectors_).first(static_cast<std::size_t>(length)));
+            image_.readAt(fatStart_ + sector * kJournalSector,
+                          std::span(sectors_).first(static_cast<std::size_t>(length)));
         }
         return FatEntry(sectors_, type_, cluster, sector * kJournalSector);
     }
@@ -87,17 +91,18 @@ std::vector<JournalRange> VolumeBookkeeping(const ImageWriteLock& image, const F
         // Boot sector, reserved sectors, the FATs and the fixed root folder lie end to end.
         return {{volume.offset, fat.firstDataSector * sector}};
     }
-    std::vector<JournalRange> ranges = {{volume.offset, (fat.reservedSectors + fat.fatCount * fat.fatSectors) * sector}};
+    std::vector<JournalRange> ranges = {
+        {volume.offset, (fat.reservedSectors + fat.fatCount * fat.fatSectors) * sector}};
     FatReader fatReader(image, volume);
     const std::int64_t dataStart = volume.offset + fat.firstDataSector * sector;
     std::int64_t cluster = fat.rootCluster;
     for (std::int64_t steps = 0;; ++steps) {
         if (cluster < 2 || cluster >= fat.clusterCount + 2 || steps > fat.clusterCount)
-            throw DiskImageError(DamagedImageMessage(
-                volume.imagePath, "the chain of clusters of the root folder of " + volume.where() + " is broken"));
+            throw DiskImageError(DamagedImageMessage(volume.imagePath, "the chain of clusters of the root folder of " +
+                                                                           volume.where() + " is broken"));
         if (steps * fat.clusterBytes > kLongestFolder)
-            throw DiskImageError(DamagedImageMessage(
-                volume.imagePath, "the root folder of " + volume.where() + " is longer than a FAT folder can be"));
+            throw DiskImageError(DamagedImageMessage(volume.imagePath, "the root folder of " + volume.where() +
+                                                                           " is longer than a FAT folder can be"));
         ranges.push_back({dataStart + (cluster - 2) * fat.clusterBytes, fat.clusterBytes});
         const std::uint32_t next = fatReader.entry(cluster);
         if (next >= 0x0FFFFFF8u)
@@ -108,8 +113,8 @@ std::vector<JournalRange> VolumeBookkeeping(const ImageWriteLock& image, const F
               [](const JournalRange& a, const JournalRange& b) { return a.offset < b.offset; });
     for (std::size_t i = 1; i < ranges.size(); ++i)
         if (ranges[i].offset == ranges[i - 1].offset)
-            throw DiskImageError(DamagedImageMessage(
-                volume.imagePath, "the chain of clusters of the root folder of " + volume.where() + " is broken"));
+            throw DiskImageError(DamagedImageMessage(volume.imagePath, "the chain of clusters of the root folder of " +
+                                                                           volume.where() + " is broken"));
     return ranges;
 }
 
@@ -181,9 +186,9 @@ std::vector<ShadowWrite> ChangeShadow::dataWrites(const ImageWriteLock& image) c
     // The first FAT as it was: the image's, not yet written.
     FatReader fatReader(image, volume_);
     const auto refuse = [&](std::int64_t offset) {
-        return DiskImageError("Cannot make the change in " + ShownName(volume_.imagePath) + ": mtools wrote at offset " +
-                              std::to_string(offset) + ", outside what the change may touch on " + volume_.where() +
-                              ". Nothing was written.");
+        return DiskImageError("Cannot make the change in " + ShownName(volume_.imagePath) +
+                              ": mtools wrote at offset " + std::to_string(offset) +
+                              ", outside what the change may touch on " + volume_.where() + ". Nothing was written.");
     };
     // The next place from `at` where the kind of byte changes.
     const auto nextEdge = [&](std::int64_t at) {

@@ -51,10 +51,7 @@ bool SaysRefused(const std::string& output) { return output.find("Connection ref
 
 }  // namespace
 
-void RefuseHeld(const std::string& imagePath)
-{
-    throw DiskImageError(HeldRefusal(imagePath));
-}
+void RefuseHeld(const std::string& imagePath) { throw DiskImageError(HeldRefusal(imagePath)); }
 
 std::optional<EmulatorFormat> EmulatorFormatOf(std::span<const std::uint8_t> head)
 {
@@ -72,7 +69,8 @@ std::optional<EmulatorFormat> EmulatorFormatOf(std::span<const std::uint8_t> hea
     if (HasMagic(head, 0, "COWD"))
         return EmulatorFormat{"vmdk", "VMDK", ""};
     if (HasMagic(head, 0, "# Disk DescriptorFile"))
-        return EmulatorFormat{"vmdk", "VMDK descriptor", "its disk lies in extent files named inside it, which are opened by name"};
+        return EmulatorFormat{"vmdk", "VMDK descriptor",
+                              "its disk lies in extent files named inside it, which are opened by name"};
     if (HasMagic(head, 0, "vhdxfile"))
         return EmulatorFormat{"vhdx", "VHDX", ""};
     if (HasMagic(head, 0, "conectix")) {
@@ -126,8 +124,8 @@ std::string MissingMountTools()
            "; install them with apt-get install " + list + ").";
 }
 
-EmulatorImageMount::EmulatorImageMount(const std::string& imagePath, const PassedFile& image, const EmulatorFormat& format,
-                                       bool readOnly)
+EmulatorImageMount::EmulatorImageMount(const std::string& imagePath, const PassedFile& image,
+                                       const EmulatorFormat& format, bool readOnly)
     : imagePath_(imagePath), format_(format)
 {
     try {
@@ -193,10 +191,7 @@ void EmulatorImageMount::startServer(bool readOnly)
     }
 }
 
-std::string EmulatorImageMount::serverRefusal()
-{
-    return QemuRefusal(imagePath_, format_.name, server_->output());
-}
+std::string EmulatorImageMount::serverRefusal() { return QemuRefusal(imagePath_, format_.name, server_->output()); }
 
 void EmulatorImageMount::mountDisk(bool readOnly)
 {
@@ -230,8 +225,9 @@ void EmulatorImageMount::mountDisk(bool readOnly)
             }
             if (!server_->running())
                 throw DiskImageError(serverRefusal());
-            throw DiskImageError(FormatRefusal(imagePath_, format_.name) + "\nFUSE does not work on this machine (nbdfuse: " +
-                                 ShownHelperText(fuse_->output()) + "); where it does, the image is written in place.");
+            throw DiskImageError(FormatRefusal(imagePath_, format_.name) +
+                                 "\nFUSE does not work on this machine (nbdfuse: " + ShownHelperText(fuse_->output()) +
+                                 "); where it does, the image is written in place.");
         }
         if (std::chrono::steady_clock::now() > deadline_)
             throw DiskImageError("nbdfuse did not show " + ShownName(imagePath_) + " as a file in time");
@@ -239,10 +235,7 @@ void EmulatorImageMount::mountDisk(bool readOnly)
     }
 }
 
-EmulatorImageMount::~EmulatorImageMount()
-{
-    tearDown();
-}
+EmulatorImageMount::~EmulatorImageMount() { tearDown(); }
 
 void EmulatorImageMount::tearDown()
 {

@@ -24,9 +24,9 @@ namespace glimmerly {
 class ImageChain;
 
 struct EmulatorFormat {
-    std::string driver;  // QEMU's name of the format: "qcow2", "vdi", "vmdk", "vpc", "vhdx", "qed"
-    std::string name;    // as we show it: "qcow2", "VDI (VirtualBox)", "dynamic VHD"...
-    std::string refused; // why QEMU cannot write it in place; "" when it can
+    std::string driver;   // QEMU's name of the format: "qcow2", "vdi", "vmdk", "vpc", "vhdx", "qed"
+    std::string name;     // as we show it: "qcow2", "VDI (VirtualBox)", "dynamic VHD"...
+    std::string refused;  // why QEMU cannot write it in place; "" when it can
 };
 
 // The emulator format of an image from its first 512 bytes; nothing for a
@@ -50,7 +50,8 @@ public:
     // `readOnly`); the helpers reach it only through its descriptor. It is
     // inspected first (image_chain.h). Throws DiskImageError with the
     // message to show.
-    EmulatorImageMount(const std::string& imagePath, const PassedFile& image, const EmulatorFormat& format, bool readOnly);
+    EmulatorImageMount(const std::string& imagePath, const PassedFile& image, const EmulatorFormat& format,
+                       bool readOnly);
     ~EmulatorImageMount();
     EmulatorImageMount(const EmulatorImageMount&) = delete;
     EmulatorImageMount& operator=(const EmulatorImageMount&) = delete;
@@ -70,7 +71,7 @@ private:
     EndSignalsHeld signalsHeld_;
     std::string imagePath_;
     EmulatorFormat format_;
-    std::unique_ptr<ImageChain> chain_;  // the image's descriptor and its backing files, opened read-only by us
+    std::unique_ptr<ImageChain> chain_;     // the image's descriptor and its backing files, opened read-only by us
     std::unique_ptr<ServerRecord> record_;  // names the folder and the helpers below until they are gone
     std::string folder_;
     std::string socketPath_;

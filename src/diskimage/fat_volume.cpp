@@ -54,8 +54,18 @@ struct PartitionEntry {
 bool IsFatType(std::uint8_t type)
 {
     switch (type) {
-    case 0x01: case 0x04: case 0x06: case 0x0B: case 0x0C: case 0x0E:  // FAT12, FAT16 (<32M, >=32M), FAT32, FAT32 LBA, FAT16 LBA
-    case 0x11: case 0x14: case 0x16: case 0x1B: case 0x1C: case 0x1E:  // the same, hidden
+    case 0x01:
+    case 0x04:
+    case 0x06:
+    case 0x0B:
+    case 0x0C:
+    case 0x0E:  // FAT12, FAT16 (<32M, >=32M), FAT32, FAT32 LBA, FAT16 LBA
+    case 0x11:
+    case 0x14:
+    case 0x16:
+    case 0x1B:
+    case 0x1C:
+    case 0x1E:  // the same, hidden
         return true;
     default:
         return false;
@@ -104,7 +114,9 @@ std::string DescribeVolume(std::span<const std::uint8_t> probe)
 std::string DescribePartitionType(std::uint8_t type)
 {
     switch (type) {
-    case 0x05: case 0x0F: case 0x85:
+    case 0x05:
+    case 0x0F:
+    case 0x85:
         return "an extended partition";
     case 0x07:
         return "NTFS or exFAT";
@@ -239,7 +251,8 @@ std::string FatGeometryProblem(FatBootSector& fat, std::int64_t availableBytes)
 
 std::string DamagedImageMessage(const std::string& imagePath, const std::string& problem)
 {
-    return ShownName(imagePath) + " is damaged: " + problem + ". Nothing was written. Check and repair it with fsck.fat first.";
+    return ShownName(imagePath) + " is damaged: " + problem +
+           ". Nothing was written. Check and repair it with fsck.fat first.";
 }
 
 std::string FatVolume::where() const
@@ -254,7 +267,8 @@ FatVolume FindFatVolume(const std::string& imagePath, int partition)
     if (const std::optional<EmulatorFormat> format = EmulatorFormatOfFile(imagePath)) {
         // Read through QEMU, read-only, as the install will write through it.
         if (!format->refused.empty())
-            throw DiskImageError(ShownName(imagePath) + " is a " + format->name + " image, and " + format->refused + ".");
+            throw DiskImageError(ShownName(imagePath) + " is a " + format->name + " image, and " + format->refused +
+                                 ".");
         if (const std::string missing = MissingMountTools(); !missing.empty())
             throw DiskImageError(FormatRefusal(imagePath, format->name) + "\n" + missing);
         const PassedFile file(imagePath, PassedFile::Mode::Read);
@@ -333,7 +347,8 @@ FatVolume FindFatVolume(const ImageBytes& image, int partition)
         const std::string name = "partition " + std::to_string(number);
         if (e.type == 0 || e.sectors == 0) {
             if (partition != 0)
-                throw DiskImageError(ShownName(imagePath) + " has no " + name + ": that entry of its partition table is empty");
+                throw DiskImageError(ShownName(imagePath) + " has no " + name +
+                                     ": that entry of its partition table is empty");
             continue;
         }
         const std::int64_t offset = e.start * kMbrSector;

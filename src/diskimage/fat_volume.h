@@ -32,7 +32,7 @@ struct FatBootSector {
     std::int64_t backupBootSector = 0;
     std::int64_t rootCluster = 0;
     std::int64_t clusterCount = 0;
-    std::int64_t rootSectors = 0;     // FAT12/16's fixed root folder
+    std::int64_t rootSectors = 0;      // FAT12/16's fixed root folder
     std::int64_t firstDataSector = 0;  // of cluster 2, from the boot sector
 };
 
@@ -52,9 +52,9 @@ std::string DamagedImageMessage(const std::string& imagePath, const std::string&
 
 struct FatVolume {
     std::string imagePath;
-    std::string container;    // "raw disk image", "raw floppy or partition image", "fixed VHD"
-    int partition = 0;        // 1 to 4 in the MBR; 0 when the image has no partition table
-    std::int64_t offset = 0;  // of the boot sector, in bytes from the start of the image
+    std::string container;            // "raw disk image", "raw floppy or partition image", "fixed VHD"
+    int partition = 0;                // 1 to 4 in the MBR; 0 when the image has no partition table
+    std::int64_t offset = 0;          // of the boot sector, in bytes from the start of the image
     std::int64_t availableBytes = 0;  // the partition's (or the file's) bytes from the boot sector on
     FatBootSector fat;
     std::string imageFormat;  // the emulator format around the disk ("qcow2", "VDI (VirtualBox)"...); "" for none

@@ -38,8 +38,7 @@ std::vector<std::string> HelperEnvironment() { return EnvironmentWith({"LC_", "L
 // The one qemu-img run of a link: `tool` is "info" or "check".
 ProgramRun RunOnLink(const char* tool, const std::string& driver, int fd, std::chrono::milliseconds limit)
 {
-    return RunProgram({"qemu-img", tool, "-f", driver, "--output=json",
-                       "json:" + LinkJson({driver}, 0, false)},
+    return RunProgram({"qemu-img", tool, "-f", driver, "--output=json", "json:" + LinkJson({driver}, 0, false)},
                       HelperEnvironment(), {fd}, limit);
 }
 
@@ -77,12 +76,10 @@ std::string LinkJson(const std::vector<std::string>& drivers, std::size_t index,
     return json + "}";
 }
 
-std::string ImageChain::servedJson() const
-{
-    return "json:" + LinkJson(drivers_, 0, true);
-}
+std::string ImageChain::servedJson() const { return "json:" + LinkJson(drivers_, 0, true); }
 
-ImageChain::ImageChain(const std::string& imagePath, const PassedFile& image, const EmulatorFormat& format, bool readOnly)
+ImageChain::ImageChain(const std::string& imagePath, const PassedFile& image, const EmulatorFormat& format,
+                       bool readOnly)
 {
     const FileAccess imageAccess = image.access();
     fds_.push_back(image.fd());
@@ -102,7 +99,8 @@ ImageChain::ImageChain(const std::string& imagePath, const PassedFile& image, co
             throw DiskImageError(QemuRefusal(linkPath, formatName, info.err));
         const std::optional<LayerInfo> layer = ReadLayerInfo(info.out);
         if (!layer)
-            throw DiskImageError("QEMU's description of " + ShownName(linkPath) + " cannot be read; it is not written in place.");
+            throw DiskImageError("QEMU's description of " + ShownName(linkPath) +
+                                 " cannot be read; it is not written in place.");
         // Each link is refused for what it names as the image itself would
         // be: QEMU opens a backing file's data file or extents as well.
         if (const std::string refusal = LayerRefusal(*layer, "/proc/self/fd/3", linkPath, formatName); !refusal.empty())
@@ -114,7 +112,8 @@ ImageChain::ImageChain(const std::string& imagePath, const PassedFile& image, co
             if (CompressedClusters(check.out) > 0)
                 throw DiskImageError(ShownName(imagePath) +
                                      " is a compressed qcow2 image; its compressed clusters are read-only "
-                                     "to us, so it is not written in place. Uncompress it first (qemu-img convert -O qcow2), then try again.");
+                                     "to us, so it is not written in place. Uncompress it first (qemu-img convert -O "
+                                     "qcow2), then try again.");
         }
         if (!layer->backingName)
             break;
@@ -126,7 +125,8 @@ ImageChain::ImageChain(const std::string& imagePath, const PassedFile& image, co
                                  " backing files behind it; it is not written in place.");
         // A relative name is QEMU's too: beside the link that names it.
         const std::string folder = FolderOf(linkPath);
-        const std::string backingPath = backing[0] == '/' ? backing : (folder.empty() ? std::string(".") : folder) + "/" + backing;
+        const std::string backingPath =
+            backing[0] == '/' ? backing : (folder.empty() ? std::string(".") : folder) + "/" + backing;
         auto file = std::make_unique<PassedFile>(backingPath, PassedFile::Mode::Read);
         if (file->state() == PassedFile::State::NotRegular)
             throw DiskImageError("The backing file " + ShownName(backingPath) + " of " + ShownName(imagePath) +

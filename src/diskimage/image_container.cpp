@@ -95,7 +95,8 @@ ImageContainer IdentifyContainer(const ImageBytes& image)
     const std::string& path = image.path();
     const std::int64_t size = image.size();
     if (size < 512)
-        throw DiskImageError(ShownName(path) + " is not a disk image: it holds only " + std::to_string(size) + " bytes");
+        throw DiskImageError(ShownName(path) + " is not a disk image: it holds only " + std::to_string(size) +
+                             " bytes");
 
     std::array<std::uint8_t, 512> head{};
     image.readAt(0, head);

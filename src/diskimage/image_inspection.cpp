@@ -94,7 +94,8 @@ std::optional<LayerInfo> ReadLayerInfo(std::string_view text)
         return std::nullopt;
     LayerInfo layer;
     if (!Take(*json, "format", layer.format) || !Take(*json, "encrypted", layer.encrypted) ||
-        !Take(*json, "backing-filename", layer.backingName) || !Take(*json, "backing-filename-format", layer.backingFormat))
+        !Take(*json, "backing-filename", layer.backingName) ||
+        !Take(*json, "backing-filename-format", layer.backingFormat))
         return std::nullopt;
     if (layer.format.empty())
         return std::nullopt;
@@ -133,9 +134,8 @@ std::string LayerRefusal(const LayerInfo& layer, const std::string& ownName, con
                "written in place. Make an image that holds its own data (qemu-img convert -O qcow2), then try again.";
     if (layer.format == "vmdk") {
         if (layer.createType == "streamOptimized")
-            return image +
-                   " is a stream-optimised VMDK, a compressed format that can only be read; "
-                   "make it a monolithicSparse VMDK first, then try again.";
+            return image + " is a stream-optimised VMDK, a compressed format that can only be read; "
+                           "make it a monolithicSparse VMDK first, then try again.";
         const bool onlyItself = layer.extents.size() == 1 && layer.extents[0] == ownName;
         if (!onlyItself) {
             std::vector<std::string> others;
@@ -204,7 +204,8 @@ std::string BackingAccessRefusal(const std::string& imagePath, const std::string
 
 std::string HeldRefusal(const std::string& imagePath)
 {
-    return ShownName(imagePath) + " is held by another program, most likely an emulator: shut it down first, then try again.";
+    return ShownName(imagePath) +
+           " is held by another program, most likely an emulator: shut it down first, then try again.";
 }
 
 std::string HeldForReadingRefusal(const std::string& imagePath)

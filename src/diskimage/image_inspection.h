@@ -20,14 +20,14 @@ namespace glimmerly {
 
 // One layer as qemu-img info tells it (opened without its backing file).
 struct LayerInfo {
-    std::string format;                    // QEMU's driver name: "qcow2", "vmdk"...
+    std::string format;  // QEMU's driver name: "qcow2", "vmdk"...
     bool encrypted = false;
-    bool corrupt = false;                  // qcow2's "marked corrupt" flag
-    std::string createType;                // VMDK's: "monolithicSparse", "monolithicFlat"...
-    std::vector<std::string> extents;      // VMDK's extents' file names, as QEMU opens them
-    std::optional<std::string> dataFile;   // qcow2's external data file, however it was named
+    bool corrupt = false;                    // qcow2's "marked corrupt" flag
+    std::string createType;                  // VMDK's: "monolithicSparse", "monolithicFlat"...
+    std::vector<std::string> extents;        // VMDK's extents' file names, as QEMU opens them
+    std::optional<std::string> dataFile;     // qcow2's external data file, however it was named
     std::optional<std::string> backingName;  // as the layer spells it, relative or not
-    std::string backingFormat;             // "" when the layer does not say
+    std::string backingFormat;               // "" when the layer does not say
 };
 
 // The layer `json` describes; nothing when it is not qemu-img info's

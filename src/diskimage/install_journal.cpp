@@ -60,8 +60,9 @@ std::string JournalFolder()
     try {
         return PrivateStateFolder("journals");
     } catch (const IoError& e) {
-        throw DiskImageError("Cannot keep the journal of the change in " + ShownName(StateHome() + "/glimmerly/journals") +
-                             " (" + ShownName(e.path()) + ": " + ShownName(e.what()) +
+        throw DiskImageError("Cannot keep the journal of the change in " +
+                             ShownName(StateHome() + "/glimmerly/journals") + " (" + ShownName(e.path()) + ": " +
+                             ShownName(e.what()) +
                              "), which makes the change safe to interrupt; nothing was written. "
                              "That folder must be the user's own, reached by no one else.");
     }
@@ -150,8 +151,8 @@ Judged Judge(const ImageWriteLock& image, const std::string& path, const FileIde
                        file);
     const std::int64_t bound = JournalSizeBound(*bookkeeping);
     if (file.size > bound)
-        return Refused("it is " + std::to_string(file.size) + " bytes long, more than any journal of that volume can be (" +
-                           std::to_string(bound) + ")",
+        return Refused("it is " + std::to_string(file.size) +
+                           " bytes long, more than any journal of that volume can be (" + std::to_string(bound) + ")",
                        file);
     std::optional<ExaminedFile> whole;
     try {
@@ -258,7 +259,8 @@ std::string CheckAndRemove(const std::string& imagePath, const std::string& jour
 {
     return "Check " + ShownName(imagePath) +
            " with fsck.fat -n (an emulator's image through a raw copy made by qemu-img convert), "
-           "then remove " + ShownName(journal) + " to go on.";
+           "then remove " +
+           ShownName(journal) + " to go on.";
 }
 
 // The journal in the private folder: played back, removed when cut short,
@@ -282,8 +284,9 @@ std::string PlayBackOurs(ImageWriteLock& image, const std::string& imagePath, co
         break;
     }
     if (const std::string unfit = Unfitting(image, judged.contents); !unfit.empty())
-        throw DiskImageError("The journal " + ShownName(path) + " of an interrupted " + ShownName(judged.contents.what) +
-                             " on " + ShownName(imagePath) + " no longer fits the image: " + unfit +
+        throw DiskImageError("The journal " + ShownName(path) + " of an interrupted " +
+                             ShownName(judged.contents.what) + " on " + ShownName(imagePath) +
+                             " no longer fits the image: " + unfit +
                              ", so something else has written into it since, and putting the journal back would undo "
                              "that too. Nothing was written, and the journal is kept. " +
                              CheckAndRemove(imagePath, path));
@@ -325,7 +328,8 @@ std::string LookAtOldJournal(ImageWriteLock& image, const std::string& imagePath
     return "A file at the old journal name, " + ShownName(path) + ", lies beside " + ShownName(imagePath) +
            " and was not played back: " + problem +
            ". It is left as it is. If an install into the image was ever interrupted, check it with fsck.fat -n; "
-           "remove " + ShownName(path) + " when you no longer need it.";
+           "remove " +
+           ShownName(path) + " when you no longer need it.";
 }
 
 }  // namespace
@@ -394,8 +398,9 @@ InstallJournal::InstallJournal(ImageWriteLock& image, const std::string& imagePa
     try {
         WriteNewFileDurably(path_, SerializeJournal(c), (identity.mode & 0066) | 0600);
     } catch (const IoError& e) {
-        throw DiskImageError("Cannot keep the journal " + ShownName(path_) + " of the change in " + ShownName(imagePath) +
-                             " (" + ShownName(e.what()) + "), which makes the change safe to interrupt; nothing was written.");
+        throw DiskImageError("Cannot keep the journal " + ShownName(path_) + " of the change in " +
+                             ShownName(imagePath) + " (" + ShownName(e.what()) +
+                             "), which makes the change safe to interrupt; nothing was written.");
     }
 }
 

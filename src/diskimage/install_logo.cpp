@@ -133,7 +133,8 @@ void AllOrNothing(OpenedVolume& opened, const std::string& what, Change change)
             journal.rollBack();
         } catch (const IoError& e) {
             return DiskImageError(reason + ". Putting the image back failed too (" + e.what() + "); the journal " +
-                                  ShownName(journal.path()) + " is kept, and the next install or uninstall puts it back.");
+                                  ShownName(journal.path()) +
+                                  " is kept, and the next install or uninstall puts it back.");
         }
         return DiskImageError(reason + ". The image is as it was.");
     };
@@ -226,8 +227,8 @@ LogoInstallResult InstallLogo(const std::string& logoPath, const std::string& im
             const std::vector<std::string> backups = BackupNames(name);
             const int newest = NewestBackup(present, backups);
             if (newest + 1 >= static_cast<int>(backups.size()))
-                throw DiskImageError(ShownName(imagePath) + " already keeps " + backups.back() + ", the last backup of " + name +
-                                     " there can be, on " + result.volume.where() +
+                throw DiskImageError(ShownName(imagePath) + " already keeps " + backups.back() +
+                                     ", the last backup of " + name + " there can be, on " + result.volume.where() +
                                      "; delete or move some of the backups first. Nothing was written.");
             result.backupName = backups[static_cast<std::size_t>(newest + 1)];
         }

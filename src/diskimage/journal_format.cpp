@@ -97,10 +97,7 @@ std::string Number(std::int64_t v) { return std::to_string(v); }
 
 std::uint64_t SectorSum(std::span<const std::uint8_t> sector) { return XXH3_64bits(sector.data(), sector.size()); }
 
-BookkeepingSum::BookkeepingSum() : state_(XXH3_createState())
-{
-    XXH3_64bits_reset(static_cast<XXH3_state_t*>(state_));
-}
+BookkeepingSum::BookkeepingSum() : state_(XXH3_createState()) { XXH3_64bits_reset(static_cast<XXH3_state_t*>(state_)); }
 
 BookkeepingSum::~BookkeepingSum() { XXH3_freeState(static_cast<XXH3_state_t*>(state_)); }
 
@@ -274,7 +271,8 @@ std::string JournalProblem(const JournalContents& c)
         const auto length = static_cast<std::int64_t>(r.before.size());
         if (!inside(r.offset, length) || !Aligned(r.offset))
             return "it holds a region at offset " + Number(r.offset) + " of " + Number(length) +
-                   " bytes, outside the volume at offset " + Number(c.volumeOffset) + " of " + Number(c.volumeBytes) + " bytes";
+                   " bytes, outside the volume at offset " + Number(c.volumeOffset) + " of " + Number(c.volumeBytes) +
+                   " bytes";
         if (r.offset < end)
             return "its regions overlap or are out of order";
         while (range < c.bookkeeping.size() && c.bookkeeping[range].offset + c.bookkeeping[range].length <= r.offset)

@@ -20,9 +20,9 @@ constexpr std::int64_t kJournalSector = 512;
 
 // A range of whole sectors the change rewrites.
 struct JournalRestore {
-    std::int64_t offset = 0;                // in the image, a multiple of 512
-    std::vector<std::uint8_t> before;        // the sectors as they were; a multiple of 512 bytes
-    std::vector<std::uint64_t> afterSums;    // SectorSum of each sector as the change leaves it
+    std::int64_t offset = 0;               // in the image, a multiple of 512
+    std::vector<std::uint8_t> before;      // the sectors as they were; a multiple of 512 bytes
+    std::vector<std::uint64_t> afterSums;  // SectorSum of each sector as the change leaves it
 };
 
 struct JournalRange {
@@ -33,20 +33,20 @@ struct JournalRange {
 struct JournalContents {
     std::uint64_t device = 0;  // of the image the user named
     std::uint64_t inode = 0;
-    std::int64_t diskSize = 0;      // of the disk's sectors (an emulator's image: the disk QEMU shows)
-    std::int64_t volumeOffset = 0;  // the FAT volume's boot sector
-    std::int64_t volumeBytes = 0;   // its total sectors, in bytes
-    std::string what;               // "install of LOGO.SYS"
+    std::int64_t diskSize = 0;              // of the disk's sectors (an emulator's image: the disk QEMU shows)
+    std::int64_t volumeOffset = 0;          // the FAT volume's boot sector
+    std::int64_t volumeBytes = 0;           // its total sectors, in bytes
+    std::string what;                       // "install of LOGO.SYS"
     std::vector<JournalRange> bookkeeping;  // in order, apart, each inside the volume
-    std::uint64_t restSum = 0;      // BookkeepingSum over the bookkeeping outside the restores
+    std::uint64_t restSum = 0;              // BookkeepingSum over the bookkeeping outside the restores
     std::vector<JournalRestore> restores;   // in order, apart, each inside one bookkeeping range
 };
 
 enum class JournalReading {
-    Whole,       // every byte as written, and sound
-    CutShort,    // no intact end: it was being written when the run ended, and the image is untouched
-    OtherKind,   // not one of ours, or of another version
-    Hostile,     // whole and summed, but it says what no journal of ours says (`problem`)
+    Whole,      // every byte as written, and sound
+    CutShort,   // no intact end: it was being written when the run ended, and the image is untouched
+    OtherKind,  // not one of ours, or of another version
+    Hostile,    // whole and summed, but it says what no journal of ours says (`problem`)
 };
 
 struct ParsedJournal {

@@ -78,9 +78,8 @@ std::string FatRootFolder::run(const std::string& program, const std::vector<std
     if (result.exitStatus != 0) {
         const std::string said = LastLine(result.err);
         const std::string ours = MtoolsFailureInOurWords(said, volume_);
-        std::string text = failure + ": " + (ours.empty() ? program + " ended with status " +
-                                                                std::to_string(result.exitStatus)
-                                                          : ours);
+        std::string text = failure + ": " +
+                           (ours.empty() ? program + " ended with status " + std::to_string(result.exitStatus) : ours);
         if (!said.empty())
             text += " (" + program + " says: " + ShownName(said) + ")";
         throw DiskImageError(text);
@@ -91,7 +90,8 @@ std::string FatRootFolder::run(const std::string& program, const std::vector<std
 std::vector<std::string> FatRootFolder::names() const
 {
     const std::string listing =
-        run("mdir", {"-a", "-b", OnDrive("")}, "Cannot list the root folder of " + volume_.where() + " in " + ShownName(volume_.imagePath));
+        run("mdir", {"-a", "-b", OnDrive("")},
+            "Cannot list the root folder of " + volume_.where() + " in " + ShownName(volume_.imagePath));
     const std::string prefix = OnDrive("");
     std::vector<std::string> result;
     std::size_t start = 0;
@@ -127,7 +127,8 @@ void FatRootFolder::rename(const std::string& from, const std::string& to) const
 
 void FatRootFolder::remove(const std::string& name) const
 {
-    run("mdel", {OnDrive(name)}, "Cannot delete " + name + " from " + volume_.where() + " of " + ShownName(volume_.imagePath));
+    run("mdel", {OnDrive(name)},
+        "Cannot delete " + name + " from " + volume_.where() + " of " + ShownName(volume_.imagePath));
 }
 
 }  // namespace glimmerly

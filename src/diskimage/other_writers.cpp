@@ -39,7 +39,8 @@ void RefuseBesideOtherWriters(const HeldImage& held, WriterCheck when)
                              "), which takes no lock on it; writing beside it would spoil the volume. "
                              "Let it finish, then try again. Nothing was written.");
     throw DiskImageError("While the change was made, another program opened " + ShownName(held.path()) +
-                         " for writing (" + who + ") without a lock; the change is undone. Once that program "
+                         " for writing (" + who +
+                         ") without a lock; the change is undone. Once that program "
                          "has finished, check the volume (fsck.fat -n) before using it");
 }
 

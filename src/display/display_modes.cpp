@@ -175,8 +175,8 @@ DisplayModeChange::DisplayModeChange()
     s->outputs.assign(crtc->outputs, crtc->outputs + crtc->noutput);
     XRRFreeCrtcInfo(crtc);
     XGrabServer(dpy);
-    const Status st = XRRSetCrtcConfig(dpy, res.res, s->crtc, CurrentTime, 0, 0, mode, RR_Rotate_0,
-                                       s->outputs.data(), static_cast<int>(s->outputs.size()));
+    const Status st = XRRSetCrtcConfig(dpy, res.res, s->crtc, CurrentTime, 0, 0, mode, RR_Rotate_0, s->outputs.data(),
+                                       static_cast<int>(s->outputs.size()));
     if (st == RRSetConfigSuccess && onlyLitCrtc(res.res, dpy, s->crtc)) {
         const int screen = DefaultScreen(dpy);
         s->screenWidth = DisplayWidth(dpy, screen);

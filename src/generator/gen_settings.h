@@ -15,21 +15,35 @@ namespace glimmerly {
 
 constexpr int kShapeCount = 20;
 constexpr std::array<std::string_view, kShapeCount> kShapeNames = {
-    "Brocade",       "Circle",        "Diag Stripes",  "Diamond",       "Ellipse",
-    "Fuzzy Circle",  "Half-Circle",   "Horz Stripes",  "Horz Waves",    "Mandelbrot",
-    "Mandel II",     "Moire",         "Random",        "Rectangle",     "Sine",
-    "Spinner",       "Spiral",        "Square",        "Vert. Stripes", "Vert Waves",
+    "Brocade",      "Circle",     "Diag Stripes", "Diamond",   "Ellipse",       "Fuzzy Circle", "Half-Circle",
+    "Horz Stripes", "Horz Waves", "Mandelbrot",   "Mandel II", "Moire",         "Random",       "Rectangle",
+    "Sine",         "Spinner",    "Spiral",       "Square",    "Vert. Stripes", "Vert Waves",
 };
 constexpr std::array<std::string_view, 2> kDirectionNames = {"Out / Right / Up", "In / Left / Down"};
-constexpr std::array<std::string_view, 4> kGradientNames = {"1 -> 2", "1 -> 2 -> 1", "1 -> 2 -> 3",
-                                                            "1 -> 2 -> 3 -> 1"};
+constexpr std::array<std::string_view, 4> kGradientNames = {"1 -> 2", "1 -> 2 -> 1", "1 -> 2 -> 3", "1 -> 2 -> 3 -> 1"};
 
 // The shapes by number, in the order of kShapeNames.
 enum GenShape : int {
-    shBrocade, shCircle, shDiagStripes, shDiamond, shEllipse,
-    shFuzzyCircle, shHalfCircle, shHorzStripes, shHorzWaves, shMandelbrot,
-    shMandelII, shMoire, shRandom, shRectangle, shSine,
-    shSpinner, shSpiral, shSquare, shVertStripes, shVertWaves,
+    shBrocade,
+    shCircle,
+    shDiagStripes,
+    shDiamond,
+    shEllipse,
+    shFuzzyCircle,
+    shHalfCircle,
+    shHorzStripes,
+    shHorzWaves,
+    shMandelbrot,
+    shMandelII,
+    shMoire,
+    shRandom,
+    shRectangle,
+    shSine,
+    shSpinner,
+    shSpiral,
+    shSquare,
+    shVertStripes,
+    shVertWaves,
 };
 
 // Colour words: red in the low byte, then green, then blue.

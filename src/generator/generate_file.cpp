@@ -37,8 +37,8 @@ BitmapInfoHeader GeneratedInfoHeader()
 void GenerateFile(const std::string& FileName, const GenSettings& settings)
 {
     RequireRenderable(settings);
-    const ColorTable palette = GradientPalette(settings.gradient, settings.colors, settings.color1,
-                                               settings.color2, settings.color3);
+    const ColorTable palette =
+        GradientPalette(settings.gradient, settings.colors, settings.color1, settings.color2, settings.color3);
     ReplaceFile(TempFileName(FileName), FileName, [&](OutputFile& out) {
         WriteBitmapHeaders(out, GeneratedFileHeader(), GeneratedInfoHeader(), palette);
         // Rendered only once the file is open, so a file that cannot be

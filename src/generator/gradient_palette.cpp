@@ -20,8 +20,8 @@ constexpr std::size_t kHighSystemEntry = kColorTableEntries - kSystemColorsAtEac
 static_assert(kFirstGradientEntry == kSystemColorsAtEachEnd);
 
 constexpr std::array<RgbQuad, kSystemColorsAtEachEnd> LowSystemColors = {
-    Rgb(0, 0, 0),       Rgb(128, 0, 0),   Rgb(0, 128, 0),     Rgb(128, 128, 0),   Rgb(0, 0, 128),
-    Rgb(128, 0, 128),   Rgb(0, 128, 128), Rgb(192, 192, 192), Rgb(192, 220, 192), Rgb(166, 202, 240),
+    Rgb(0, 0, 0),     Rgb(128, 0, 0),   Rgb(0, 128, 0),     Rgb(128, 128, 0),   Rgb(0, 0, 128),
+    Rgb(128, 0, 128), Rgb(0, 128, 128), Rgb(192, 192, 192), Rgb(192, 220, 192), Rgb(166, 202, 240),
 };
 constexpr std::array<RgbQuad, kSystemColorsAtEachEnd> HighSystemColors = {
     Rgb(255, 251, 240), Rgb(160, 160, 164), Rgb(128, 128, 128), Rgb(255, 0, 0),   Rgb(0, 255, 0),

@@ -14,8 +14,7 @@ namespace glimmerly {
 // least 1). Direction 0 makes the bands move outward, right and up when the
 // palette turns one entry down per tick; any other value reverses them.
 // "Random" and "Fuzzy Circle" draw from RandomState, one pixel at a time.
-std::int32_t PixelValue(std::int32_t R, std::int32_t C, int Shape, int Direction, std::int32_t N,
-                        std::int32_t W);
+std::int32_t PixelValue(std::int32_t R, std::int32_t C, int Shape, int Direction, std::int32_t N, std::int32_t W);
 
 // Raw value N - n (0..N-1) for the n iterations z -> z^2 - c that the point
 // c = (cx, cy) takes to leave the circle of radius 2, at most N.

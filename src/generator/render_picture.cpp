@@ -54,8 +54,8 @@ GenSample RenderSample(const GenSettings& settings, std::uint32_t state)
 {
     const ShapeRows rows(settings, kSampleStep / 2, kSampleStep, kSampleWidth);
     GenSample sample;
-    sample.palette = GradientPalette(settings.gradient, settings.colors, settings.color1, settings.color2,
-                                     settings.color3);
+    sample.palette =
+        GradientPalette(settings.gradient, settings.colors, settings.color1, settings.color2, settings.color3);
     sample.pixels.resize(static_cast<std::size_t>(kSampleWidth) * kSampleHeight);
     for (std::int32_t j = 0; j < kSampleHeight; ++j) {
         const std::int32_t R = kSampleStep * j + kSampleStep / 2;

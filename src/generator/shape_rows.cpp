@@ -115,12 +115,8 @@ std::int32_t RoundedRoot(std::int32_t d2)
     return d2 - k * k > k ? k + 1 : k;
 }
 
-ShapeRows::ShapeRows(const GenSettings& settings, std::int32_t firstColumn, std::int32_t columnStep,
-                     std::int32_t count)
-    : shape_(settings.shape),
-      direction_(settings.direction),
-      N_(settings.colors),
-      W_(settings.width),
+ShapeRows::ShapeRows(const GenSettings& settings, std::int32_t firstColumn, std::int32_t columnStep, std::int32_t count)
+    : shape_(settings.shape), direction_(settings.direction), N_(settings.colors), W_(settings.width),
       columnStep_(columnStep)
 {
     RequireRenderable(settings);
@@ -167,33 +163,70 @@ void ShapeRows::render(std::int32_t R, std::uint32_t state, std::uint8_t* out) c
     };
 
     switch (shape_) {
-    case shBrocade: each([&](std::size_t, std::int32_t C) { return shape::Brocade(R, C, N, W); }); break;
-    case shCircle: each([&](std::size_t, std::int32_t C) { return shape::Circle<Fast>(R, C, N, W); }); break;
-    case shDiagStripes: each([&](std::size_t, std::int32_t C) { return shape::DiagStripes(R, C, N, W); }); break;
-    case shDiamond: each([&](std::size_t, std::int32_t C) { return shape::Diamond(R, C, N, W); }); break;
-    case shEllipse: each([&](std::size_t, std::int32_t C) { return shape::Ellipse<Fast>(R, C, N, W); }); break;
+    case shBrocade:
+        each([&](std::size_t, std::int32_t C) { return shape::Brocade(R, C, N, W); });
+        break;
+    case shCircle:
+        each([&](std::size_t, std::int32_t C) { return shape::Circle<Fast>(R, C, N, W); });
+        break;
+    case shDiagStripes:
+        each([&](std::size_t, std::int32_t C) { return shape::DiagStripes(R, C, N, W); });
+        break;
+    case shDiamond:
+        each([&](std::size_t, std::int32_t C) { return shape::Diamond(R, C, N, W); });
+        break;
+    case shEllipse:
+        each([&](std::size_t, std::int32_t C) { return shape::Ellipse<Fast>(R, C, N, W); });
+        break;
     case shFuzzyCircle:
         each([&](std::size_t, std::int32_t C) { return shape::FuzzyCircle<Fast>(R, C, N, W, drawBelow); });
         break;
-    case shHalfCircle: each([&](std::size_t, std::int32_t C) { return shape::HalfCircle<Fast>(R, C, N, W); }); break;
-    case shHorzStripes: each([&](std::size_t, std::int32_t) { return shape::HorzStripes(R, N, W); }); break;
-    case shHorzWaves: each([&](std::size_t, std::int32_t C) { return shape::HorzWaves(R, C, N, W); }); break;
-    case shMandelbrot: MandelRow(mandelReals_.data(), shape::kMandelbrotView.imag(R), N, count, raw.data()); break;
-    case shMandelII: MandelRow(mandelReals_.data(), shape::kMandelIIView.imag(R), N, count, raw.data()); break;
+    case shHalfCircle:
+        each([&](std::size_t, std::int32_t C) { return shape::HalfCircle<Fast>(R, C, N, W); });
+        break;
+    case shHorzStripes:
+        each([&](std::size_t, std::int32_t) { return shape::HorzStripes(R, N, W); });
+        break;
+    case shHorzWaves:
+        each([&](std::size_t, std::int32_t C) { return shape::HorzWaves(R, C, N, W); });
+        break;
+    case shMandelbrot:
+        MandelRow(mandelReals_.data(), shape::kMandelbrotView.imag(R), N, count, raw.data());
+        break;
+    case shMandelII:
+        MandelRow(mandelReals_.data(), shape::kMandelIIView.imag(R), N, count, raw.data());
+        break;
     case shMoire: {
         const shape::SharedTerm rowRoot = shape::MoireRowRoot(R);
         each([&](std::size_t, std::int32_t C) { return shape::Moire<Fast>(rowRoot, C, N, W); });
         break;
     }
-    case shRandom: each([&](std::size_t, std::int32_t) { return shape::Random(N, drawBelow); }); break;
-    case shRectangle: each([&](std::size_t, std::int32_t C) { return shape::Rectangle(R, C, N, W); }); break;
-    case shSine: each([&](std::size_t i, std::int32_t) { return shape::Sine(sineTerms_[i], R, N, W); }); break;
-    case shSpinner: each([&](std::size_t, std::int32_t C) { return shape::Spinner<Fast>(R, C, N, W); }); break;
-    case shSpiral: each([&](std::size_t, std::int32_t C) { return shape::Spiral<Fast>(R, C, N, W); }); break;
-    case shSquare: each([&](std::size_t, std::int32_t C) { return shape::Square(R, C, N, W); }); break;
-    case shVertStripes: each([&](std::size_t, std::int32_t C) { return shape::VertStripes(C, N, W); }); break;
-    case shVertWaves: each([&](std::size_t, std::int32_t C) { return shape::VertWaves(R, C, N, W); }); break;
-    default: break;  // one band everywhere
+    case shRandom:
+        each([&](std::size_t, std::int32_t) { return shape::Random(N, drawBelow); });
+        break;
+    case shRectangle:
+        each([&](std::size_t, std::int32_t C) { return shape::Rectangle(R, C, N, W); });
+        break;
+    case shSine:
+        each([&](std::size_t i, std::int32_t) { return shape::Sine(sineTerms_[i], R, N, W); });
+        break;
+    case shSpinner:
+        each([&](std::size_t, std::int32_t C) { return shape::Spinner<Fast>(R, C, N, W); });
+        break;
+    case shSpiral:
+        each([&](std::size_t, std::int32_t C) { return shape::Spiral<Fast>(R, C, N, W); });
+        break;
+    case shSquare:
+        each([&](std::size_t, std::int32_t C) { return shape::Square(R, C, N, W); });
+        break;
+    case shVertStripes:
+        each([&](std::size_t, std::int32_t C) { return shape::VertStripes(C, N, W); });
+        break;
+    case shVertWaves:
+        each([&](std::size_t, std::int32_t C) { return shape::VertWaves(R, C, N, W); });
+        break;
+    default:
+        break;  // one band everywhere
     }
 
     for (std::size_t i = 0; i < count; ++i)

@@ -40,8 +40,8 @@ private:
     std::int32_t W_;
     std::int32_t columnStep_;
     std::vector<std::int32_t> columns_;
-    std::vector<std::int32_t> sineTerms_;     // "Sine": Round(200 sin(X pi / 320)) per column
-    std::vector<long double> mandelReals_;   // the two Mandelbrot shapes: cx per column
+    std::vector<std::int32_t> sineTerms_;   // "Sine": Round(200 sin(X pi / 320)) per column
+    std::vector<long double> mandelReals_;  // the two Mandelbrot shapes: cx per column
 };
 
 // Round(sqrt(d2)) in extended precision, for a whole d2 >= 0.

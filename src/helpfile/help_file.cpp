@@ -17,7 +17,8 @@ bool startsWith(const std::string& s, const std::string& prefix) { return s.rfin
 
 std::uint32_t parseContext(const std::string& text, int lineNo)
 {
-    if (text.empty() || text.size() > 4 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.empty() || text.size() > 4 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         throw HelpFormatError("line " + std::to_string(lineNo) + ": \"" + text + "\" is not a context number");
     return static_cast<std::uint32_t>(std::stoul(text));
 }
@@ -161,7 +162,8 @@ std::vector<const HelpTopic*> HelpFile::search(const std::string& words) const
         for (const HelpBlock& b : t.blocks)
             all += " " + b.text;
         all = LowerCase(all);
-        if (std::all_of(wanted.begin(), wanted.end(), [&](const std::string& x) { return all.find(x) != std::string::npos; }))
+        if (std::all_of(wanted.begin(), wanted.end(),
+                        [&](const std::string& x) { return all.find(x) != std::string::npos; }))
             found.push_back(&t);
     }
     return found;

@@ -51,24 +51,46 @@ RgbaPicture Oriented(RgbaPicture stored, Orientation o)
             std::int32_t sx = x;
             std::int32_t sy = y;
             switch (o.value) {
-            case 2: sx = w - 1 - x; break;
-            case 3: sx = w - 1 - x; sy = h - 1 - y; break;
-            case 4: sy = h - 1 - y; break;
-            case 5: sx = y; sy = x; break;
-            case 6: sx = y; sy = h - 1 - x; break;
-            case 7: sx = w - 1 - y; sy = h - 1 - x; break;
-            case 8: sx = w - 1 - y; sy = x; break;
-            default: break;
+            case 2:
+                sx = w - 1 - x;
+                break;
+            case 3:
+                sx = w - 1 - x;
+                sy = h - 1 - y;
+                break;
+            case 4:
+                sy = h - 1 - y;
+                break;
+            case 5:
+                sx = y;
+                sy = x;
+                break;
+            case 6:
+                sx = y;
+                sy = h - 1 - x;
+                break;
+            case 7:
+                sx = w - 1 - y;
+                sy = h - 1 - x;
+                break;
+            case 8:
+                sx = w - 1 - y;
+                sy = x;
+                break;
+            default:
+                break;
             }
-            std::memcpy(&out.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width) +
-                                   static_cast<std::size_t>(x)) * 4],
-                        &stored.rgba[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) +
-                                      static_cast<std::size_t>(sx)) * 4],
-                        4);
+            std::memcpy(
+                &out.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width) +
+                           static_cast<std::size_t>(x)) *
+                          4],
+                &stored
+                     .rgba[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx)) *
+                           4],
+                4);
         }
     }
     return out;
 }
-
 
 }  // namespace glimmerly::decoding

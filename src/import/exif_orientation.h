@@ -15,10 +15,7 @@ namespace glimmerly::decoding {
 struct Orientation {
     int value = 1;
     bool swaps() const { return value >= 5 && value <= 8; }
-    PictureSize shown(std::int32_t w, std::int32_t h) const
-    {
-        return swaps() ? PictureSize{h, w} : PictureSize{w, h};
-    }
+    PictureSize shown(std::int32_t w, std::int32_t h) const { return swaps() ? PictureSize{h, w} : PictureSize{w, h}; }
 };
 
 // The orientation an "Exif" APP1 segment's data gives (1 where it gives

@@ -34,10 +34,9 @@ RgbaPicture ResamplePicture(const RgbaView& picture, std::int32_t width, std::in
     out.width = width;
     out.height = height;
     out.rgba.resize(std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    const int ok = stbir_resize_uint8_generic(picture.rgba.data(), picture.width, picture.height,
-                                              static_cast<int>(picture.rowStride()), out.rgba.data(), width, height,
-                                              0, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_DEFAULT,
-                                              STBIR_COLORSPACE_SRGB, nullptr);
+    const int ok = stbir_resize_uint8_generic(
+        picture.rgba.data(), picture.width, picture.height, static_cast<int>(picture.rowStride()), out.rgba.data(),
+        width, height, 0, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_SRGB, nullptr);
     if (ok == 0)
         throw ImportRefused("the picture could not be scaled (out of memory)");
     return out;

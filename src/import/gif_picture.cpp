@@ -46,7 +46,6 @@ std::unique_ptr<GifFileType, GifCloser> GifOpen(const std::string& path, FileStr
     return gif;
 }
 
-
 }  // namespace
 
 RgbaPicture DecodeGif(const std::string& path, FileStream& in, bool forFit, const std::atomic<bool>* cancel)

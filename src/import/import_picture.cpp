@@ -50,7 +50,7 @@ IndexedPicture QuantizeForLogo(const RgbaView& picture, int colors, bool dither,
         return out;
     }
     IndexedPicture out = colors - 1 >= kMinImportColors ? QuantizePicture(picture, colors - 1, dither, cancel)
-                                                         : OneColor(picture);
+                                                        : OneColor(picture);
     out.borderIndex = out.paletteSize;
     out.palette[static_cast<std::size_t>(out.paletteSize)] = RgbQuad{};
     ++out.paletteSize;

@@ -52,7 +52,10 @@ int DefaultImportColors(const TBitmapStuff& otherSlot)
     return std::clamp(kLogoPaletteEntries - otherSlot.ColorsPresent, kFewestImportColors, kLogoPaletteEntries);
 }
 
-bool DefaultImportFit(std::int32_t width, std::int32_t height) { return !(width == kFullWidth && height == kFullHeight); }
+bool DefaultImportFit(std::int32_t width, std::int32_t height)
+{
+    return !(width == kFullWidth && height == kFullHeight);
+}
 
 std::optional<std::string> ImportTargetProblem(const std::string& source, const std::string& target,
                                                const std::string& otherSlotFile)

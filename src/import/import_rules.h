@@ -21,10 +21,10 @@ constexpr int kOtherPicturesFilter = 2;  // "Other pictures (...)"
 std::string OtherPicturesFilterText();
 
 enum class ChooseRoute {
-    Choose,          // the file goes to the slot as it is
-    Import,          // imported into a new bitmap, which then goes to the slot
-    ChooseOrImport,  // a .BMP through "Other pictures": chosen when Choose takes it, else imported
-    RefuseExtension, // "Extension must be .BMP"
+    Choose,           // the file goes to the slot as it is
+    Import,           // imported into a new bitmap, which then goes to the slot
+    ChooseOrImport,   // a .BMP through "Other pictures": chosen when Choose takes it, else imported
+    RefuseExtension,  // "Extension must be .BMP"
 };
 
 // Where a chosen file goes, by the filter it was chosen through.

@@ -114,9 +114,12 @@ bool DecideFile(State& s)
 {
     s.arrayBytes = WholeImageBytes(s.cinfo);
     switch (gUse.load()) {
-    case JpegBackingStoreUse::Always: return true;
-    case JpegBackingStoreUse::Never: return false;
-    case JpegBackingStoreUse::WhenLarge: break;
+    case JpegBackingStoreUse::Always:
+        return true;
+    case JpegBackingStoreUse::Never:
+        return false;
+    case JpegBackingStoreUse::WhenLarge:
+        break;
     }
     return s.arrayBytes > s.inMemory;
 }
@@ -139,8 +142,8 @@ int NewArray(State& s, JDIMENSION blocksPerRow, JDIMENSION rows, JDIMENSION maxA
 // Every array starts as zeros, in the window as in the file (a file reads
 // as zeros where it was never written), so an array asked to start as
 // zeros needs nothing more, and one that is not is no worse for it.
-jvirt_barray_ptr RequestBlocks(j_common_ptr cinfo, int pool, boolean preZero, JDIMENSION blocksPerRow,
-                               JDIMENSION rows, JDIMENSION maxAccess)
+jvirt_barray_ptr RequestBlocks(j_common_ptr cinfo, int pool, boolean preZero, JDIMENSION blocksPerRow, JDIMENSION rows,
+                               JDIMENSION maxAccess)
 {
     State& s = StateOf(cinfo);
     if (s.decision == State::Decision::Undecided)
@@ -253,8 +256,7 @@ int MoveWindow(State& s, BlockArray& a, JDIMENSION first, JDIMENSION count) noex
     }
 }
 
-JBLOCKARRAY AccessBlocks(j_common_ptr cinfo, jvirt_barray_ptr ptr, JDIMENSION first, JDIMENSION count,
-                         boolean writable)
+JBLOCKARRAY AccessBlocks(j_common_ptr cinfo, jvirt_barray_ptr ptr, JDIMENSION first, JDIMENSION count, boolean writable)
 {
     State& s = StateOf(cinfo);
     BlockArray* a = s.ours(ptr);

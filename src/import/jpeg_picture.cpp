@@ -256,7 +256,6 @@ bool JpegDecode(JpegContext& ctx, const JpegPlan& plan, SinkMaker& maker, const 
     return true;
 }
 
-
 }  // namespace
 
 RgbaPicture DecodeJpeg(const std::string& path, FileStream& in, bool forFit, const std::atomic<bool>* cancel)
@@ -294,8 +293,9 @@ RgbaPicture DecodeJpeg(const std::string& path, FileStream& in, bool forFit, con
                                 " while it is decoded, and that failed (" + failure->what() +
                                 "). Nothing was written.");
         if (ctx.messageCode == JERR_NO_BACKING_STORE || ctx.messageCode == JERR_OUT_OF_MEMORY)
-            throw ImportRefused(ShownName(path) + " is a " + std::to_string(stored.width) + "x" + std::to_string(stored.height) +
-                                " JPEG that needs more than " + std::to_string(limit >> 20) +
+            throw ImportRefused(ShownName(path) + " is a " + std::to_string(stored.width) + "x" +
+                                std::to_string(stored.height) + " JPEG that needs more than " +
+                                std::to_string(limit >> 20) +
                                 " MB to decode (a progressive JPEG keeps all of its data at once).");
         Damaged(path, ctx.message);
     }

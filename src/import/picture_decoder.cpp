@@ -11,7 +11,7 @@
 namespace glimmerly {
 
 const char* const kDecodableExtensions[] = {".PNG", ".JPG", ".JPEG", ".GIF", ".WEBP", ".BMP",
-                                            ".TGA", ".PSD", ".PNM", ".PPM", ".PGM"};
+                                            ".TGA", ".PSD", ".PNM",  ".PPM", ".PGM"};
 const int kDecodableExtensionCount = static_cast<int>(std::size(kDecodableExtensions));
 
 namespace decoding {
@@ -77,12 +77,24 @@ Probed Probe(const std::string& path, FileStream& in)
     Probed p;
     p.kind = KindOf(head);
     switch (p.kind) {
-    case Kind::Png: p.shown = PngSize(path, head); break;
-    case Kind::Jpeg: p.shown = JpegSize(path, in); break;
-    case Kind::Gif: p.shown = GifSize(path, in); break;
-    case Kind::Webp: p.shown = WebpSize(path, in); break;
-    case Kind::Bmp: p.shown = BmpSize(path, in); break;
-    case Kind::Stb: p.shown = StbSize(path, in, head); break;
+    case Kind::Png:
+        p.shown = PngSize(path, head);
+        break;
+    case Kind::Jpeg:
+        p.shown = JpegSize(path, in);
+        break;
+    case Kind::Gif:
+        p.shown = GifSize(path, in);
+        break;
+    case Kind::Webp:
+        p.shown = WebpSize(path, in);
+        break;
+    case Kind::Bmp:
+        p.shown = BmpSize(path, in);
+        break;
+    case Kind::Stb:
+        p.shown = StbSize(path, in, head);
+        break;
     }
     RefuseOversizedPicture(path, p.shown.width, p.shown.height);
     RefuseNoPixels(path, p.shown.width, p.shown.height);
@@ -108,16 +120,27 @@ DecodedPicture DecodePicture(const std::string& path, bool forFit, const std::at
     DecodedPicture out;
     out.full = p.shown;
     switch (p.kind) {
-    case Kind::Png: out.pixels = DecodePng(path, in, BoxFactor(p.shown, forFit), cancel); break;
-    case Kind::Jpeg: out.pixels = DecodeJpeg(path, in, forFit, cancel); break;
-    case Kind::Gif: out.pixels = DecodeGif(path, in, forFit, cancel); break;
-    case Kind::Webp: out.pixels = DecodeWebp(path, in, forFit); break;
-    case Kind::Bmp: out.pixels = DecodeBmp(path, in, forFit, cancel); break;
+    case Kind::Png:
+        out.pixels = DecodePng(path, in, BoxFactor(p.shown, forFit), cancel);
+        break;
+    case Kind::Jpeg:
+        out.pixels = DecodeJpeg(path, in, forFit, cancel);
+        break;
+    case Kind::Gif:
+        out.pixels = DecodeGif(path, in, forFit, cancel);
+        break;
+    case Kind::Webp:
+        out.pixels = DecodeWebp(path, in, forFit);
+        break;
+    case Kind::Bmp:
+        out.pixels = DecodeBmp(path, in, forFit, cancel);
+        break;
     case Kind::Stb:
         // stb decodes the whole picture at once, so the unfitted budget holds here too.
         if (std::int64_t{p.shown.width} * p.shown.height > kMaxUnfittedPixels)
-            throw ImportRefused(ShownName(path) + " is " + std::to_string(p.shown.width) + "x" + std::to_string(p.shown.height) +
-                                " pixels, more than the " + std::to_string(kMaxUnfittedPixels / 1'000'000) +
+            throw ImportRefused(ShownName(path) + " is " + std::to_string(p.shown.width) + "x" +
+                                std::to_string(p.shown.height) + " pixels, more than the " +
+                                std::to_string(kMaxUnfittedPixels / 1'000'000) +
                                 " million pixels a picture of this kind may have; save it as PNG or JPEG first.");
         out.pixels = DecodeStb(path, in);
         break;

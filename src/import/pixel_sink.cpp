@@ -35,8 +35,7 @@ std::uint8_t LinearToSrgb(double l)
 
 }  // namespace
 
-PixelSink::PixelSink(std::int32_t w, std::int32_t h, std::int32_t factor)
-    : w_(w), h_(h), k_(std::max(1, factor))
+PixelSink::PixelSink(std::int32_t w, std::int32_t h, std::int32_t factor) : w_(w), h_(h), k_(std::max(1, factor))
 {
     ow_ = (w_ + k_ - 1) / k_;
     oh_ = (h_ + k_ - 1) / k_;
@@ -112,8 +111,9 @@ void RefuseUnfittedSize(const std::string& path, PictureSize shown, bool forFit)
     if (forFit)
         return;
     if (std::int64_t{shown.width} * shown.height > kMaxUnfittedPixels)
-        throw ImportRefused(ShownName(path) + " is " + std::to_string(shown.width) + "x" + std::to_string(shown.height) +
-                            " pixels, more than the " + std::to_string(kMaxUnfittedPixels / 1'000'000) +
+        throw ImportRefused(ShownName(path) + " is " + std::to_string(shown.width) + "x" +
+                            std::to_string(shown.height) + " pixels, more than the " +
+                            std::to_string(kMaxUnfittedPixels / 1'000'000) +
                             " million pixels a picture may have unfitted; \"Fit to the logo\" (--fit) brings it in.");
 }
 

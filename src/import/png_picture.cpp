@@ -115,7 +115,6 @@ bool PngFeed(PngContext& ctx, std::size_t n)
     return true;
 }
 
-
 }  // namespace
 
 PictureSize PngSize(const std::string& path, const std::vector<std::uint8_t>& head)

@@ -51,10 +51,7 @@ constexpr float kDitherLevel = 0.8f;
 // libgomp's, which has none: it asks for the passive policy, under which a
 // waiting thread sleeps at once. A policy the user set is kept.
 #ifdef GLIMMERLY_OPENMP_STARTS_AFTER_US
-[[gnu::constructor(101)]] void AskIdleThreadsToSleep()
-{
-    setenv("OMP_WAIT_POLICY", "PASSIVE", 0);
-}
+[[gnu::constructor(101)]] void AskIdleThreadsToSleep() { setenv("OMP_WAIT_POLICY", "PASSIVE", 0); }
 // With waiting threads asleep, a thread for every 192 Ki pixels costs
 // little more CPU time than one and shortens the wall time; never more than
 // the cores this process may run on, nor than the loops can keep busy.
@@ -341,7 +338,8 @@ IndexedPicture QuantizePicture(const RgbaView& picture, int colors, bool dither,
     const bool fewColors = HasAtMost(work.rgba, opaqueColors);
     omp_set_num_threads(ThreadsFor(pixels));
     Check(liq_set_speed(attr.get(), pixels >= kSampleFrom ? kSpeed : kSmallSpeed), "speed");
-    const LiqPtr<liq_image> image(liq_image_create_rgba(attr.get(), work.rgba.data(), picture.width, picture.height, 0));
+    const LiqPtr<liq_image> image(
+        liq_image_create_rgba(attr.get(), work.rgba.data(), picture.width, picture.height, 0));
     if (!image)
         throw ImportRefused("the picture could not be reduced: libimagequant refused its size");
     const Sample sample = !fewColors && pixels >= kSampleFrom ? SampleOf(work.rgba, w, h) : Sample{};

@@ -20,8 +20,8 @@ constexpr std::uint8_t kOpaqueAlpha = 128;
 struct IndexedPicture {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    ColorTable palette{};          // entries from paletteSize on are zero
-    int paletteSize = 0;           // entries the quantizer made
+    ColorTable palette{};  // entries from paletteSize on are zero
+    int paletteSize = 0;   // entries the quantizer made
     std::vector<std::uint8_t> indices;
     // The entry every transparent pixel has, or -1 when none is transparent.
     // Its colour is black, the start-up screen's own background.

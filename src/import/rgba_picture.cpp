@@ -15,11 +15,9 @@ void RefuseOversizedPicture(const std::string& path, std::int64_t width, std::in
 
 void CheckRgbaView(const RgbaView& picture)
 {
-    if (picture.width < 1 || picture.height < 1 || picture.width > kMaxPictureSide ||
-        picture.height > kMaxPictureSide)
-        throw ImportRefused("a picture of " + std::to_string(picture.width) + "x" +
-                            std::to_string(picture.height) + " pixels cannot be imported (1 to " +
-                            std::to_string(kMaxPictureSide) + " pixels a side)");
+    if (picture.width < 1 || picture.height < 1 || picture.width > kMaxPictureSide || picture.height > kMaxPictureSide)
+        throw ImportRefused("a picture of " + std::to_string(picture.width) + "x" + std::to_string(picture.height) +
+                            " pixels cannot be imported (1 to " + std::to_string(kMaxPictureSide) + " pixels a side)");
     const std::int64_t rowBytes = std::int64_t{picture.width} * 4;
     if (picture.rowStride() < rowBytes)
         throw ImportRefused("the picture's rows overlap (stride below 4 bytes a pixel)");

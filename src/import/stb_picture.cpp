@@ -82,8 +82,8 @@ PictureSize StbSize(const std::string& path, FileStream& in, const std::vector<s
         if (source.readError)
             std::rethrow_exception(source.readError);
         if (StbReason() == "too large")
-            throw ImportRefused(ShownName(path) + " is too large to import (more than " + std::to_string(kMaxPictureSide) +
-                                " pixels a side).");
+            throw ImportRefused(ShownName(path) + " is too large to import (more than " +
+                                std::to_string(kMaxPictureSide) + " pixels a side).");
         Unreadable(path);
     }
     return {w, h < 0 ? -h : h};

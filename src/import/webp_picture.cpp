@@ -25,7 +25,6 @@ std::vector<std::uint8_t> WholeFile(const std::string& path, FileStream& in)
     return bytes;
 }
 
-
 }  // namespace
 
 PictureSize WebpSize(const std::string& path, FileStream& in)
@@ -46,7 +45,8 @@ RgbaPicture DecodeWebp(const std::string& path, FileStream& in, bool forFit)
     if (WebPGetFeatures(bytes.data(), bytes.size(), &config.input) != VP8_STATUS_OK)
         Damaged(path, "no WebP header");
     if (config.input.has_animation != 0)
-        throw ImportRefused(ShownName(path) + " is an animated WebP, which cannot be imported. Save one frame as a picture first.");
+        throw ImportRefused(ShownName(path) +
+                            " is an animated WebP, which cannot be imported. Save one frame as a picture first.");
     const PictureSize size{config.input.width, config.input.height};
     const std::int32_t factor = BoxFactor(size, forFit);
     if (factor > 1) {

@@ -40,7 +40,8 @@ void WriteIndexedBitmap(const IndexedPicture& picture, const std::string& target
         std::vector<std::uint8_t> row(static_cast<std::size_t>(StoredRowSize(picture.width)), 0);
         const auto width = static_cast<std::size_t>(picture.width);
         for (std::int32_t y = picture.height - 1; y >= 0; --y) {
-            const auto first = picture.indices.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * width);
+            const auto first =
+                picture.indices.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * width);
             std::copy(first, first + static_cast<std::ptrdiff_t>(width), row.begin());
             out.write(row);
         }

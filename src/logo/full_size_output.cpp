@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-
 namespace glimmerly {
 
 SizeMode TileMode(std::int32_t width, std::int32_t height)

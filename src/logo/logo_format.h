@@ -36,7 +36,6 @@ LogoCheck CheckLogo(const std::string& path, LogoCheckLevel level);
 // The reason the preview cannot show a logo with these headers, or nothing.
 // An image-size field of 0 is accepted beside 128000: uncompressed bitmaps
 // may leave it unstated.
-std::optional<std::string> PreviewHeaderProblem(const BitmapFileHeader& fileHeader,
-                                                const BitmapInfoHeader& infoHeader);
+std::optional<std::string> PreviewHeaderProblem(const BitmapFileHeader& fileHeader, const BitmapInfoHeader& infoHeader);
 
 }  // namespace glimmerly

@@ -45,7 +45,8 @@ int nearestCycled(const TBitmapStuff& anim, int index, int transparent)
     for (int i = 0; i < 256; ++i) {
         if (i == index || i == transparent || anim.PixelCounts[static_cast<std::size_t>(i)] < 1)
             continue;
-        const int d = ColorDistance(anim.Palette[static_cast<std::size_t>(i)], anim.Palette[static_cast<std::size_t>(index)]);
+        const int d =
+            ColorDistance(anim.Palette[static_cast<std::size_t>(i)], anim.Palette[static_cast<std::size_t>(index)]);
         if (nearest < 0 || d < best) {
             nearest = i;
             best = d;
@@ -120,7 +121,8 @@ MakeLogoResult MakeLogo(const TBitmapStuff& animStuff, const TBitmapStuff& statS
     const FinishedHeaders finished = FinishedHeadersFrom(animStuff.FileHeader, animStuff.InfoHeader);
     logo.FileHeader = finished.file;
     logo.InfoHeader = finished.info;
-    logo.ColorsPresent = staticPresent ? animStuff.ColorsPresent + statStuff.ColorsPresent - 1 : animStuff.ColorsPresent;
+    logo.ColorsPresent = staticPresent ? animStuff.ColorsPresent + statStuff.ColorsPresent - 1
+                                       : animStuff.ColorsPresent;
 
     int transparent = -1;
     if (animFront)
@@ -149,7 +151,8 @@ MakeLogoResult MakeLogo(const TBitmapStuff& animStuff, const TBitmapStuff& statS
         mapA[static_cast<std::size_t>(givenUp)] = mapA[static_cast<std::size_t>(givenTo)];
         --logo.ColorsPresent;
         result.notice = "The animation bitmap uses all 256 colors; its least used color, index " +
-                        std::to_string(givenUp) + " (" + hexColor(animStuff.Palette[static_cast<std::size_t>(givenUp)]) +
+                        std::to_string(givenUp) + " (" +
+                        hexColor(animStuff.Palette[static_cast<std::size_t>(givenUp)]) +
                         "), now shows as the nearest color, index " + std::to_string(givenTo) + " (" +
                         hexColor(animStuff.Palette[static_cast<std::size_t>(givenTo)]) + ").";
     }

@@ -10,9 +10,12 @@ namespace {
 std::uint8_t& componentRef(RgbQuad& color, ColorComponent c)
 {
     switch (c) {
-    case ColorComponent::Red: return color.rgbRed;
-    case ColorComponent::Green: return color.rgbGreen;
-    case ColorComponent::Blue: break;
+    case ColorComponent::Red:
+        return color.rgbRed;
+    case ColorComponent::Green:
+        return color.rgbGreen;
+    case ColorComponent::Blue:
+        break;
     }
     return color.rgbBlue;
 }

@@ -67,10 +67,7 @@ std::size_t InputFile::readSomeAt(std::int64_t offset, std::span<std::uint8_t> b
     return n;
 }
 
-std::int64_t InputFile::size() const
-{
-    return file_handle::Size(fd_, path_);
-}
+std::int64_t InputFile::size() const { return file_handle::Size(fd_, path_); }
 
 void InputFile::close() { file_handle::Close(fd_, path_); }
 

@@ -33,7 +33,10 @@ std::string IoErrorText(int err)
     }
 }
 
-IoError IoError::fromErrno(int err, const std::string& path) { return IoError(IoErrorText(err), path, Kind::Failed, err); }
+IoError IoError::fromErrno(int err, const std::string& path)
+{
+    return IoError(IoErrorText(err), path, Kind::Failed, err);
+}
 
 IoError IoError::openFailed(int err, const std::string& path)
 {

@@ -12,10 +12,10 @@ class IoError : public std::runtime_error {
 public:
     // What went wrong, for callers that word their own message.
     enum class Kind {
-        OpenFailed,   // the name could not be opened or created
-        Failed,       // a read, write, seek, sync or close failed
-        EndOfFile,    // a read found the end of the file before all bytes it needed
-        NotRegular,   // the name leads to a FIFO, a device or a folder
+        OpenFailed,  // the name could not be opened or created
+        Failed,      // a read, write, seek, sync or close failed
+        EndOfFile,   // a read found the end of the file before all bytes it needed
+        NotRegular,  // the name leads to a FIFO, a device or a folder
     };
 
     IoError(const std::string& text, std::string path, Kind kind = Kind::Failed, int code = 0)

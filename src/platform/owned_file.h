@@ -16,8 +16,8 @@ namespace glimmerly {
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    unsigned owner = 0;       // user id
-    unsigned mode = 0;        // the permission bits (07777)
+    unsigned owner = 0;  // user id
+    unsigned mode = 0;   // the permission bits (07777)
     std::int64_t size = 0;
     bool regular = false;
 };

@@ -44,10 +44,7 @@ std::string variantOf(const std::string& name, int n)
 }
 
 // The longest name `folder`'s file system takes.
-std::size_t nameLimitOf(const std::string& folder)
-{
-    return file_handle::NameLimit(folder);
-}
+std::size_t nameLimitOf(const std::string& folder) { return file_handle::NameLimit(folder); }
 
 // `path` with its name made by TemporaryName for `target`, to fit the
 // limit of the folder it lies in.
@@ -96,10 +93,7 @@ OutputFile claimTemporary(TemporaryFileGuard& guard, const std::string& tempName
 }
 
 // The target keeps its permission bits when it is replaced.
-void takeOverMode(const std::string& target, const OutputFile& temp)
-{
-    file_handle::TakeOverMode(target, temp.fd());
-}
+void takeOverMode(const std::string& target, const OutputFile& temp) { file_handle::TakeOverMode(target, temp.fd()); }
 
 void copyFile(const std::string& from, OutputFile& to)
 {
@@ -169,7 +163,7 @@ void moveOver(TemporaryFileGuard& guard, const std::string& from, const std::str
 // Gives the complete unnamed file the first free variant of `name`,
 // recorded in `guard` before the name exists; returns that name.
 std::string linkFreeName(TemporaryFileGuard& guard, const OutputFile& file, const std::string& name,
-                  const std::string& target)
+                         const std::string& target)
 {
     for (int n = 0; n < kVariants; ++n) {
         const std::string candidate = variantOf(name, n);
@@ -247,10 +241,7 @@ void replaceThroughNamed(const std::string& tempName, const std::string& target,
 
 }  // namespace
 
-std::string TempFileName(const std::string& source)
-{
-    return WithoutExtension(source) + "_temp.BMP";
-}
+std::string TempFileName(const std::string& source) { return WithoutExtension(source) + "_temp.BMP"; }
 
 std::string TemporaryName(const std::string& tempName, const std::string& target, std::size_t nameLimit)
 {
@@ -278,8 +269,7 @@ void AllowUnnamedTemporaryFiles(bool allowed) { unnamedAllowed.store(allowed); }
 
 void SetAfterWriteHookForTests(void (*hook)()) { afterWriteHook.store(hook); }
 
-void ReplaceFile(const std::string& tempName, const std::string& target,
-                 const std::function<void(OutputFile&)>& write)
+void ReplaceFile(const std::string& tempName, const std::string& target, const std::function<void(OutputFile&)>& write)
 {
     IgnoreFileSizeSignal();
     if (auto unnamed = openUnnamed(target)) {

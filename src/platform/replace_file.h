@@ -40,7 +40,6 @@ std::string TemporaryName(const std::string& tempName, const std::string& target
 // file system, the content is copied beside the target first, so the final
 // step is still one rename. A file size limit gives "Disk full" (SIGXFSZ
 // is ignored).
-void ReplaceFile(const std::string& tempName, const std::string& target,
-                 const std::function<void(OutputFile&)>& write);
+void ReplaceFile(const std::string& tempName, const std::string& target, const std::function<void(OutputFile&)>& write);
 
 }  // namespace glimmerly

@@ -10,10 +10,10 @@
 namespace glimmerly {
 
 struct ProgramRun {
-    bool started = false;  // false: the program could not be started (see startError)
-    int startError = 0;    // errno of the failed start, e.g. ENOENT for a missing program
-    int exitStatus = -1;   // exit status; 128 + signal number when a signal ended it
-    bool timedOut = false; // ended by us (SIGKILL) when its time limit ran out
+    bool started = false;   // false: the program could not be started (see startError)
+    int startError = 0;     // errno of the failed start, e.g. ENOENT for a missing program
+    int exitStatus = -1;    // exit status; 128 + signal number when a signal ended it
+    bool timedOut = false;  // ended by us (SIGKILL) when its time limit ran out
     std::string out;
     std::string err;
     bool succeeded() const { return started && exitStatus == 0; }

@@ -69,8 +69,8 @@ private:
     };
 
     struct Change {
-        Box box;                              // around the pixels whose colour changes
-        std::vector<RgbQuad> colors;          // their new colours, each once
+        Box box;                                // around the pixels whose colour changes
+        std::vector<RgbQuad> colors;            // their new colours, each once
         std::array<std::uint8_t, 256> local{};  // each changed index's entry of `colors`
         std::array<bool, 256> changed{};
         bool everyPixelChanges = true;

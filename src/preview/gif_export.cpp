@@ -51,7 +51,7 @@ using Sink = std::function<void(const std::uint8_t* bytes, std::size_t length)>;
 struct Output {
     const Sink* sink;
     std::exception_ptr failure;
-    bool abandoned = false;                          // the file failed: giflib's last words go nowhere
+    bool abandoned = false;  // the file failed: giflib's last words go nowhere
 };
 
 int passOn(GifFileType* gif, const GifByteType* bytes, int length)
@@ -96,10 +96,7 @@ int bitsFor(int entries)
     return bits;
 }
 
-ColorMap blackMap(int bits)
-{
-    return makeMap(std::vector<RgbQuad>(std::size_t{1} << bits));
-}
+ColorMap blackMap(int bits) { return makeMap(std::vector<RgbQuad>(std::size_t{1} << bits)); }
 
 [[noreturn]] void failWith(const Output& output, int error, const std::string& target)
 {
@@ -131,7 +128,9 @@ std::vector<std::uint8_t> codeBlocks(std::vector<std::uint8_t>& pixels, int widt
 {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(pixels.size() / 2 + 1024);
-    const Sink sink = [&](const std::uint8_t* data, std::size_t length) { bytes.insert(bytes.end(), data, data + length); };
+    const Sink sink = [&](const std::uint8_t* data, std::size_t length) {
+        bytes.insert(bytes.end(), data, data + length);
+    };
     Output output{&sink, nullptr};
     int error = 0;
     GifFileType* gif = EGifOpen(&output, passOn, &error);
@@ -373,7 +372,8 @@ public:
         bool anyKept = false;
         for (std::size_t y = 0; y < static_cast<std::size_t>(f.height); ++y) {
             const std::uint8_t* shown =
-                picture_.pixels.data() + (static_cast<std::size_t>(f.top) + y) * static_cast<std::size_t>(picture_.width) +
+                picture_.pixels.data() +
+                (static_cast<std::size_t>(f.top) + y) * static_cast<std::size_t>(picture_.width) +
                 static_cast<std::size_t>(f.left);
             const std::uint8_t* pixel = f.pixels.data() + y * width;
             std::int16_t* keep = kept.data() + y * width;
@@ -431,7 +431,8 @@ private:
     // transparent pixels takes the colour of the pixel before it for as long
     // as its pixels keep that colour, and that of the pixel after it from
     // the other end; what lies between stays transparent.
-    static void continueRuns(std::vector<std::uint8_t>& pixels, const std::vector<std::int16_t>& kept, std::uint8_t clear)
+    static void continueRuns(std::vector<std::uint8_t>& pixels, const std::vector<std::int16_t>& kept,
+                             std::uint8_t clear)
     {
         const std::size_t count = pixels.size();
         std::size_t at = 0;
@@ -499,8 +500,8 @@ private:
         if (inGlobal) {
             for (std::uint8_t& p : pixels)
                 p = toGlobal[p];
-            out.push_back(
-                {CodedFrame{f.left, f.top, f.width, f.height, globalClear, {}, globalBits, nullptr}, std::move(pixels), changes});
+            out.push_back({CodedFrame{f.left, f.top, f.width, f.height, globalClear, {}, globalBits, nullptr},
+                           std::move(pixels), changes});
         }
     }
 
@@ -511,10 +512,7 @@ private:
 
 // What a coded form adds to the file beyond the blocks every frame has: its
 // coded pixels and its own table.
-std::size_t formBytes(const FrameForm& form)
-{
-    return form.frame.code->size() + 3 * form.frame.localColors.size();
-}
+std::size_t formBytes(const FrameForm& form) { return form.frame.code->size() + 3 * form.frame.localColors.size(); }
 
 // Work is spread over threads (at most 8) when there is a whole screen of
 // pixels to go round, not for a band.
@@ -522,7 +520,8 @@ void inParallel(std::uint64_t tasks, std::uint64_t pixels, const std::function<v
 {
     const std::uint64_t workers = std::min(8u, HardwareThreads());
     const std::uint64_t screen = static_cast<std::uint64_t>(kShownWidth) * kShownHeight;
-    const std::uint64_t threads = std::max<std::uint64_t>(1, std::min<std::uint64_t>({workers, tasks, pixels / screen}));
+    const std::uint64_t threads =
+        std::max<std::uint64_t>(1, std::min<std::uint64_t>({workers, tasks, pixels / screen}));
     ParallelFor(tasks, static_cast<unsigned>(threads), task);
 }
 
@@ -639,15 +638,21 @@ void encode(const LogoPicture& picture, const Sink& sink, const std::string& tar
 std::vector<std::uint8_t> EncodeAnimationGif(const LogoPicture& picture, const std::string& target)
 {
     std::vector<std::uint8_t> bytes;
-    encode(picture, [&](const std::uint8_t* data, std::size_t length) { bytes.insert(bytes.end(), data, data + length); },
-           target);
+    encode(
+        picture, [&](const std::uint8_t* data, std::size_t length) { bytes.insert(bytes.end(), data, data + length); },
+        target);
     return bytes;
 }
 
 void WriteAnimationGif(const LogoPicture& picture, const std::string& target)
 {
     ReplaceFile(TempFileName(picture.fileName), target, [&](OutputFile& out) {
-        encode(picture, [&](const std::uint8_t* data, std::size_t length) { out.write({data, length}); }, target);
+        encode(
+            picture,
+            [&](const std::uint8_t* data, std::size_t length) {
+                out.write({data, length});
+            },
+            target);
     });
 }
 

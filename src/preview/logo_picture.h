@@ -30,7 +30,7 @@ struct LogoPicture {
     ColorTable palette{};  // as loaded; the rotation starts from it
     int firstCycled = 0;   // entries firstCycled..255 cycle
     ScreenShape shape = ScreenShape::Wide640x400;
-    int width = kShownWidth;    // of the shown picture, in pixels
+    int width = kShownWidth;  // of the shown picture, in pixels
     int height = kShownHeight;
     // The 320x400 stored pixels, row by row from the top.
     std::vector<std::uint8_t> stored;

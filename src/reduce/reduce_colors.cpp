@@ -80,8 +80,8 @@ void fold(Table& e, int& n, int target)
 
 }  // namespace
 
-ColorReduction PlanReduction(const ColorTable& palette, const std::array<std::int32_t, 256>& counts,
-                             int target, int foregroundIndex)
+ColorReduction PlanReduction(const ColorTable& palette, const std::array<std::int32_t, 256>& counts, int target,
+                             int foregroundIndex)
 {
     if (target < 2 || target > 256)
         throw std::invalid_argument("a reduction keeps 2 to 256 colors, not " + std::to_string(target));
@@ -89,7 +89,7 @@ ColorReduction PlanReduction(const ColorTable& palette, const std::array<std::in
     Table e{};
     for (std::size_t i = 0; i < 256; ++i)
         e[i] = TColorEntry{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), palette[i].rgbRed,
-                           palette[i].rgbGreen, palette[i].rgbBlue, counts[i]};
+                           palette[i].rgbGreen,          palette[i].rgbBlue,           counts[i]};
 
     uniteEqualColors(e);
     // A foreground colour united into an earlier entry of the same colour
@@ -117,8 +117,8 @@ ColorReduction PlanReduction(const ColorTable& palette, const std::array<std::in
     for (std::size_t r = kept; r < 256; ++r) {
         if (e[r].MapTo == e[r].OldIndex)
             continue;  // a colour without pixels
-        const auto m = std::find_if(e.begin(), e.begin() + n,
-                                    [&](const TColorEntry& x) { return x.OldIndex == e[r].MapTo; });
+        const auto m =
+            std::find_if(e.begin(), e.begin() + n, [&](const TColorEntry& x) { return x.OldIndex == e[r].MapTo; });
         if (m == e.begin() + n)
             throw std::logic_error("colour reduction lost the colour of palette index " +
                                    std::to_string(e[r].OldIndex));

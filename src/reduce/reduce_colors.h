@@ -14,17 +14,17 @@
 namespace glimmerly {
 
 struct ColorReduction {
-    ColorTable palette{};                  // the kept colours, then zero entries
-    std::array<std::uint8_t, 256> table{}; // old palette index -> new one
-    int colors = 0;                        // how many colours were kept
+    ColorTable palette{};                   // the kept colours, then zero entries
+    std::array<std::uint8_t, 256> table{};  // old palette index -> new one
+    int colors = 0;                         // how many colours were kept
 };
 
 // The reduction of a palette with these pixel counts to `target` colours
 // (2 to 256). `foregroundIndex` is the static bitmap's transparent colour
 // (kept in front of the popularity order), or -1. Every colour with pixels
 // is mapped to a kept colour.
-ColorReduction PlanReduction(const ColorTable& palette, const std::array<std::int32_t, 256>& counts,
-                             int target, int foregroundIndex);
+ColorReduction PlanReduction(const ColorTable& palette, const std::array<std::int32_t, 256>& counts, int target,
+                             int foregroundIndex);
 
 // Writes the slot's bitmap reduced to `target` colours to `newFileName`
 // (replacing it once the new file is complete) and then points the slot at

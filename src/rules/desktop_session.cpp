@@ -9,9 +9,8 @@ namespace {
 
 bool setAndNotEmpty(const std::optional<std::string>& v) { return v && !v->empty(); }
 
-const char* const kHowToGoOn =
-    "Start it from a desktop session, or do the file work without one with glimmerly-cli "
-    "(see glimmerly-cli --help).\n";
+const char* const kHowToGoOn = "Start it from a desktop session, or do the file work without one with glimmerly-cli "
+                               "(see glimmerly-cli --help).\n";
 
 }  // namespace
 

@@ -41,14 +41,20 @@ DropDecision DecideDrop(DropPage page, const std::vector<std::string>& localFile
         if (IsImportPictureName(path))
             return {DropDecision::Import, path, {}, page, {}};
         if (!folder && !ExtensionRefusal(path, ".SYS"))
-            return {DropDecision::Load, path, {}, DropPage::Logo,
+            return {DropDecision::Load,
+                    path,
+                    {},
+                    DropPage::Logo,
                     name + " is a logo: it is loaded on page \"Logo bitmap\""};
         if (const auto refused = ExtensionRefusal(path, ".BMP"); refused && !folder)
             return refuse(*refused);
         return {DropDecision::Choose, path, {}, page, {}};
     case DropPage::Logo:
         if (!folder && !ExtensionRefusal(path, ".BMP"))
-            return {DropDecision::Choose, path, {}, DropPage::Animation,
+            return {DropDecision::Choose,
+                    path,
+                    {},
+                    DropPage::Animation,
                     name + " is a bitmap: it is chosen on page \"Animation bitmap\""};
         if (const auto refused = ExtensionRefusal(path, ".SYS"); refused && !folder)
             return refuse(*refused);

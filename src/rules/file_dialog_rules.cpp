@@ -83,7 +83,9 @@ std::string ResolveOpenName(const std::string& path)
 
 DialogSize FileDialogSize(const IniFile& ini, int screenWidth, int screenHeight)
 {
-    const auto fit = [](std::int32_t value, int least, int most) { return std::clamp(value, least, std::max(least, most)); };
+    const auto fit = [](std::int32_t value, int least, int most) {
+        return std::clamp(value, least, std::max(least, most));
+    };
     return {fit(ini.readInteger("FileDialog", "Width", 760), 400, screenWidth),
             fit(ini.readInteger("FileDialog", "Height", 480), 300, screenHeight)};
 }

@@ -14,8 +14,8 @@ namespace glimmerly {
 
 std::string FileStepFailure(FileStep step, const std::string& fileName, const std::string& reason)
 {
-    const char* verb = step == FileStep::Read   ? "read"
-                       : step == FileStep::Save ? "save"
+    const char* verb = step == FileStep::Read     ? "read"
+                       : step == FileStep::Save   ? "save"
                        : step == FileStep::Change ? "change"
                                                   : "write into";
     return std::string("Could not ") + verb + " " + ShownName(BaseNameOf(fileName)) + ": " + reason;

@@ -15,9 +15,9 @@ namespace glimmerly {
 class IoError;
 
 enum class FileStep {
-    Read,    // a bitmap or logo read in
-    Save,    // a new file written (Tile/Chop, Center, Fewer Colors, Create, Export)
-    Change,  // a file changed in place (the palette written back)
+    Read,       // a bitmap or logo read in
+    Save,       // a new file written (Tile/Chop, Center, Fewer Colors, Create, Export)
+    Change,     // a file changed in place (the palette written back)
     WriteInto,  // a file written into a disk image
 };
 

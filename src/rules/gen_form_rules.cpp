@@ -34,8 +34,8 @@ GenFormChoices ReadGenFormChoices(const IniFile& ini)
     c.shape = GroupItem(ini.readInteger(kSection, "Shape", d.shape), kShapeCount, d.shape);
     c.direction = GroupItem(ini.readInteger(kSection, "Direction", d.direction),
                             static_cast<int>(kDirectionNames.size()), d.direction);
-    c.gradient = GroupItem(ini.readInteger(kSection, "Gradient", d.gradient),
-                           static_cast<int>(kGradientNames.size()), d.gradient);
+    c.gradient = GroupItem(ini.readInteger(kSection, "Gradient", d.gradient), static_cast<int>(kGradientNames.size()),
+                           d.gradient);
     c.colors = GroupItem(ini.readInteger(kSection, "Colors", d.colors), kColorsItemCount, d.colors);
     c.width = GroupItem(ini.readInteger(kSection, "Width", d.width), kWidthItemCount, d.width);
     c.color1 = ColorOf(ini, "Color1", d.color1);
@@ -80,10 +80,7 @@ GenSettings SettingsOf(const GenFormChoices& c)
     return s;
 }
 
-bool BlackTextOn(std::uint32_t color)
-{
-    return (RedOf(color) + GreenOf(color) + BlueOf(color)) / 3 > 64;
-}
+bool BlackTextOn(std::uint32_t color) { return (RedOf(color) + GreenOf(color) + BlueOf(color)) / 3 > 64; }
 
 LogoBandSample SampleAsLogo(const GenSample& sample, const std::vector<std::uint8_t>& picture)
 {

@@ -15,7 +15,7 @@ namespace glimmerly {
 // The dialog lists the colour counts and widths as groups of items; the
 // settings file keeps the item numbers, 0 for the first.
 constexpr int kColorsItemCount = (kMaxColors - kMinColors) / kColorsStep + 1;  // "4" .. "64"
-constexpr int kWidthItemCount = kMaxWidth - kMinWidth + 1;                      // "1" .. "8"
+constexpr int kWidthItemCount = kMaxWidth - kMinWidth + 1;                     // "1" .. "8"
 constexpr int ColorsOfItem(int item) { return kMinColors + item * kColorsStep; }
 constexpr int ColorsItemOf(int colors) { return (colors - kMinColors) / kColorsStep; }
 constexpr int WidthOfItem(int item) { return kMinWidth + item; }

@@ -4,13 +4,9 @@
 
 namespace glimmerly {
 
-bool F1PressedAfterKey(bool keyIsF1, bool shift, bool ctrl, bool alt)
-{
-    return keyIsF1 && !shift && !ctrl && !alt;
-}
+bool F1PressedAfterKey(bool keyIsF1, bool shift, bool ctrl, bool alt) { return keyIsF1 && !shift && !ctrl && !alt; }
 
-HelpRouting HandleHelp(std::uint16_t command, std::uint32_t data, bool& f1Pressed,
-                       THelpContext activeWindowContext)
+HelpRouting HandleHelp(std::uint16_t command, std::uint32_t data, bool& f1Pressed, THelpContext activeWindowContext)
 {
     HelpRouting routing;
     if (command != HELP_CONTEXTPOPUP)

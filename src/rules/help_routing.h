@@ -36,7 +36,6 @@ struct HelpRouting {
 // commands, the context number). `f1Pressed` is read and cleared; `activeWindowContext` is
 // the help context of the window that has the focus (on the main window,
 // that of the page shown).
-HelpRouting HandleHelp(std::uint16_t command, std::uint32_t data, bool& f1Pressed,
-                       THelpContext activeWindowContext);
+HelpRouting HandleHelp(std::uint16_t command, std::uint32_t data, bool& f1Pressed, THelpContext activeWindowContext);
 
 }  // namespace glimmerly

@@ -26,8 +26,8 @@ std::optional<std::string> UnfittedSizeReason(const std::string& source, std::in
 {
     if (std::int64_t{width} * height <= kMaxUnfittedPixels)
         return std::nullopt;
-    return ShownName(source) + " is " + std::to_string(width) + "x" + std::to_string(height) + " pixels, more than the " +
-           std::to_string(kMaxUnfittedPixels / 1'000'000) +
+    return ShownName(source) + " is " + std::to_string(width) + "x" + std::to_string(height) +
+           " pixels, more than the " + std::to_string(kMaxUnfittedPixels / 1'000'000) +
            " million a picture may have as it is; \"Fit to the logo\" brings it in";
 }
 

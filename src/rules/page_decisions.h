@@ -20,23 +20,23 @@ struct SlotPageView {
     std::string sizeLabel;
     std::string colorsLabel;
     bool detailsEnabled = false;
-    bool resizeEnabled = false;  // "&Tile/Chop...": no TileChopRefusal
-    bool centerEnabled = false;  // "Ce&nter...": no CenterRefusal
-    bool paletteEnabled = false; // btnPalette; the animation page only
-    bool thumbnailShown = false; // load the slot's file into the thumbnail
-    int thumbnailWidth = 0;      // size of the thumbnail, top-left kept in its frame
+    bool resizeEnabled = false;   // "&Tile/Chop...": no TileChopRefusal
+    bool centerEnabled = false;   // "Ce&nter...": no CenterRefusal
+    bool paletteEnabled = false;  // btnPalette; the animation page only
+    bool thumbnailShown = false;  // load the slot's file into the thumbnail
+    int thumbnailWidth = 0;       // size of the thumbnail, top-left kept in its frame
     int thumbnailHeight = 0;
 };
 
 // What CheckColors decides for the static and logo pages.
 struct ColorCheckView {
-    bool createEnabled = false;       // no MakeLogoRefusal
-    bool fewerColorsEnabled = false;  // btnFewerColors, edColors and udColors together
-    std::string edColorsText;         // edColors' text
+    bool createEnabled = false;        // no MakeLogoRefusal
+    bool fewerColorsEnabled = false;   // btnFewerColors, edColors and udColors together
+    std::string edColorsText;          // edColors' text
     int udMin = kFewestReducedColors;  // udColors' bounds and position
     int udMax = kFewestReducedColors;
     int udPosition = kFewestReducedColors;
-    std::string statColorsLabel;      // what lblStatColors shows now
+    std::string statColorsLabel;  // what lblStatColors shows now
 };
 
 struct PageUpdate {
@@ -85,7 +85,8 @@ ThumbnailSize ThumbnailSizeFor(std::int32_t width, std::int32_t height);
 struct LogoPageView {
     std::string nameLabel;
     std::string colorsLabel;  // "Uses %d colors"
-    ThumbnailSize thumbnail{kThumbnailFrameWidth, kThumbnailFrameHeight};  // the frame filled, as a logo is seen (320x400 at 640x400)
+    ThumbnailSize thumbnail{kThumbnailFrameWidth,
+                            kThumbnailFrameHeight};  // the frame filled, as a logo is seen (320x400 at 640x400)
     bool detailsEnabled = true;
     bool previewEnabled = true;
     bool exportEnabled = true;   // btnExport: the animation as a GIF

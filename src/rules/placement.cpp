@@ -6,7 +6,10 @@
 
 namespace glimmerly {
 
-std::string PlacementSection(const std::string& className) { return className.empty() ? className : className.substr(1); }
+std::string PlacementSection(const std::string& className)
+{
+    return className.empty() ? className : className.substr(1);
+}
 
 WindowPos RestorePlacement(const IniFile& ini, const std::string& section, int screenWidth, int screenHeight,
                            int winWidth, int winHeight)
@@ -39,7 +42,8 @@ WindowPos BesideWindow(const WindowRect& owner, int winWidth, int winHeight, int
         x = right;
     else if (left >= 0)
         x = left;
-    const std::int64_t y = std::max<std::int64_t>(0, std::min<std::int64_t>(owner.top, std::int64_t{screenHeight} - winHeight));
+    const std::int64_t y =
+        std::max<std::int64_t>(0, std::min<std::int64_t>(owner.top, std::int64_t{screenHeight} - winHeight));
     return {static_cast<int>(x), static_cast<int>(y)};
 }
 
@@ -54,8 +58,8 @@ bool Overlaps(const WindowRect& a, const WindowRect& b)
 namespace {
 
 // A place on the screen beside all of `shown` that covers none of them.
-std::optional<WindowPos> freePlace(const std::vector<WindowRect>& shown, int winWidth, int winHeight,
-                                   int screenWidth, int screenHeight)
+std::optional<WindowPos> freePlace(const std::vector<WindowRect>& shown, int winWidth, int winHeight, int screenWidth,
+                                   int screenHeight)
 {
     std::int64_t left = shown[0].left, top = shown[0].top;
     std::int64_t right = left + shown[0].width, bottom = top + shown[0].height;
@@ -79,7 +83,8 @@ std::optional<WindowPos> freePlace(const std::vector<WindowRect>& shown, int win
     };
     for (const auto& c : candidates) {
         const WindowRect r{static_cast<int>(c[0]), static_cast<int>(c[1]), winWidth, winHeight};
-        const bool onScreen = c[0] >= 0 && c[1] >= 0 && c[0] + winWidth <= screenWidth && c[1] + winHeight <= screenHeight;
+        const bool onScreen = c[0] >= 0 && c[1] >= 0 && c[0] + winWidth <= screenWidth &&
+                              c[1] + winHeight <= screenHeight;
         if (onScreen && std::none_of(shown.begin(), shown.end(), [&](const WindowRect& a) { return Overlaps(a, r); }))
             return WindowPos{r.left, r.top};
     }
@@ -108,9 +113,9 @@ WindowPos BesideWindows(const std::vector<WindowRect>& avoid, int winWidth, int 
     return BesideWindow(shown[0], winWidth, winHeight, screenWidth, screenHeight);
 }
 
-WindowRect RestoreBesidePlacement(const IniFile& ini, const std::string& section,
-                                  const std::vector<WindowRect>& avoid, int defaultWidth, int defaultHeight,
-                                  int screenWidth, int screenHeight, int frameWidth, int frameHeight)
+WindowRect RestoreBesidePlacement(const IniFile& ini, const std::string& section, const std::vector<WindowRect>& avoid,
+                                  int defaultWidth, int defaultHeight, int screenWidth, int screenHeight,
+                                  int frameWidth, int frameHeight)
 {
     WindowRect r;
     // A size too small to read in is not one the user chose.
@@ -129,8 +134,8 @@ WindowRect RestoreBesidePlacement(const IniFile& ini, const std::string& section
         if (std::none_of(shown.begin(), shown.end(), [&](const WindowRect& a) { return Overlaps(a, outer); }))
             return r;
         // Where the screen has no room beside them, the user's place stays.
-        const auto free =
-            shown.empty() ? std::nullopt : freePlace(shown, outerWidth, outerHeight, screenWidth, screenHeight);
+        const auto free = shown.empty() ? std::nullopt
+                                        : freePlace(shown, outerWidth, outerHeight, screenWidth, screenHeight);
         if (!free)
             return r;
         r.left = free->left;

@@ -60,9 +60,9 @@ WindowPos BesideWindows(const std::vector<WindowRect>& avoid, int winWidth, int 
 // beside them, the remembered size kept.
 // `frameWidth` and `frameHeight` are what the window manager's frame adds
 // to the window's own size: the place is found for the whole frame.
-WindowRect RestoreBesidePlacement(const IniFile& ini, const std::string& section,
-                                  const std::vector<WindowRect>& avoid, int defaultWidth, int defaultHeight,
-                                  int screenWidth, int screenHeight, int frameWidth = 0, int frameHeight = 0);
+WindowRect RestoreBesidePlacement(const IniFile& ini, const std::string& section, const std::vector<WindowRect>& avoid,
+                                  int defaultWidth, int defaultHeight, int screenWidth, int screenHeight,
+                                  int frameWidth = 0, int frameHeight = 0);
 void SaveWindowRect(IniFile& ini, const std::string& section, const WindowRect& rect);
 
 }  // namespace glimmerly

@@ -216,7 +216,9 @@ IniFile::IniFile(std::string path) : path_(std::move(path))
     lastLineOpen_ = !body_.empty() && body_.back() != '\n' && body_.back() != '\r';
     const std::string_view text = body_;
     if (const std::size_t stop = text.find_first_of("\r\n"); stop != std::string_view::npos)
-        newLineEnd_ = text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n' ? "\r\n" : std::string(1, text[stop]);
+        newLineEnd_ = text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n'
+                          ? "\r\n"
+                          : std::string(1, text[stop]);
 }
 
 // A line put after a last line that had no line ending: that line gets
@@ -315,17 +317,15 @@ void IniFile::writeInteger(const std::string& section, const std::string& key, s
     writeString(section, key, std::to_string(value));
 }
 
-std::string IniFile::text() const
-{
-    return byteOrderMark_ ? std::string(kByteOrderMark) + body_ : body_;
-}
+std::string IniFile::text() const { return byteOrderMark_ ? std::string(kByteOrderMark) + body_ : body_; }
 
 void IniFile::save() const
 {
     if (problem_)
         throw IniWriteError::leftAlone(*problem_);
     const std::string content = text();
-    const auto bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+    const auto bytes =
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
     // An installed program's settings folder is made by its first save.
     MakeFolders(FolderOf(path_));
     try {

@@ -115,8 +115,8 @@ FinishedHeaders FinishedHeadersFrom(const BitmapFileHeader& fileHeader, const Bi
     return h;
 }
 
-void WriteBitmapHeaders(OutputFile& out, const BitmapFileHeader& fileHeader,
-                        const BitmapInfoHeader& infoHeader, const ColorTable& palette)
+void WriteBitmapHeaders(OutputFile& out, const BitmapFileHeader& fileHeader, const BitmapInfoHeader& infoHeader,
+                        const ColorTable& palette)
 {
     out.write(fileHeader.encode());
     out.write(infoHeader.encode());

@@ -59,8 +59,8 @@ constexpr std::uint16_t kBitmapSignature = 0x4D42;  // "BM"
 constexpr int kFullWidth = 320;
 constexpr int kFullHeight = 400;
 constexpr std::uint32_t kColorTableSize = kColorTableEntries * 4;
-constexpr std::uint32_t kFinishedOffBits = 14 + 40 + kColorTableSize;          // 1078
-constexpr std::uint32_t kFinishedImageSize = kFullWidth * kFullHeight;         // 128000
+constexpr std::uint32_t kFinishedOffBits = 14 + 40 + kColorTableSize;               // 1078
+constexpr std::uint32_t kFinishedImageSize = kFullWidth * kFullHeight;              // 128000
 constexpr std::uint32_t kFinishedFileSize = kFinishedOffBits + kFinishedImageSize;  // 129078
 
 // Resolution fields of every 320x400 file made from another bitmap (the
@@ -96,8 +96,8 @@ ColorTable DecodePalette(std::span<const std::uint8_t> bytes);
 std::array<std::uint8_t, kColorTableSize> EncodePalette(const ColorTable& palette);
 
 // Writes the 14 + 40 + 1024 bytes that start every finished 320x400 file.
-void WriteBitmapHeaders(OutputFile& out, const BitmapFileHeader& fileHeader,
-                        const BitmapInfoHeader& infoHeader, const ColorTable& palette);
+void WriteBitmapHeaders(OutputFile& out, const BitmapFileHeader& fileHeader, const BitmapInfoHeader& infoHeader,
+                        const ColorTable& palette);
 
 // Bytes of one stored row: the width rounded up to whole 4-byte groups.
 std::int64_t StoredRowSize(std::int32_t width);

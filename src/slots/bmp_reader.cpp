@@ -34,12 +34,17 @@ bool ValidBitCount(std::uint16_t bits)
 bool CompressionFits(std::uint32_t compression, std::uint16_t bits)
 {
     switch (compression) {
-    case kBmpRgb: return true;
-    case kBmpRle8: return bits == 8;
-    case kBmpRle4: return bits == 4;
+    case kBmpRgb:
+        return true;
+    case kBmpRle8:
+        return bits == 8;
+    case kBmpRle4:
+        return bits == 4;
     case kBmpBitFields:
-    case kBmpAlphaBitFields: return bits == 16 || bits == 32;
-    default: return false;
+    case kBmpAlphaBitFields:
+        return bits == 16 || bits == 32;
+    default:
+        return false;
     }
 }
 
@@ -160,7 +165,8 @@ std::optional<std::string> DecodeUncompressed(const InputFile& file, const BmpLa
             const unsigned mask = (1U << bits) - 1;
             for (std::int32_t x = 0; x < layout.width; ++x) {
                 const int shift = 8 - bits * (x % perByte + 1);
-                index[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((static_cast<unsigned>(p[x / perByte]) >> shift) & mask);
+                index[static_cast<std::size_t>(x)] =
+                    static_cast<std::uint8_t>((static_cast<unsigned>(p[x / perByte]) >> shift) & mask);
             }
             out.indices(y, index.data());
             continue;
@@ -181,7 +187,8 @@ std::optional<std::string> DecodeUncompressed(const InputFile& file, const BmpLa
                 v = std::uint32_t{q[0]} | std::uint32_t{q[1]} << 8;
             } else {
                 const std::uint8_t* q = p + static_cast<std::ptrdiff_t>(x) * 4;
-                v = std::uint32_t{q[0]} | std::uint32_t{q[1]} << 8 | std::uint32_t{q[2]} << 16 | std::uint32_t{q[3]} << 24;
+                v = std::uint32_t{q[0]} | std::uint32_t{q[1]} << 8 | std::uint32_t{q[2]} << 16 |
+                    std::uint32_t{q[3]} << 24;
             }
             d[0] = red(v, 0);
             d[1] = green(v, 0);
@@ -197,8 +204,8 @@ std::optional<std::string> DecodeUncompressed(const InputFile& file, const BmpLa
 // delta and end of bitmap. Pixels no code sets are entry 0. A run longer
 // than its row is cut at the row's end. The stream may end without its
 // end-of-bitmap code once every row is done; before, it is cut short.
-std::optional<std::string> DecodeRunLength(const InputFile& file, const std::string& shownName,
-                                           const BmpLayout& layout, RowWriter& out)
+std::optional<std::string> DecodeRunLength(const InputFile& file, const std::string& shownName, const BmpLayout& layout,
+                                           RowWriter& out)
 {
     const bool rle4 = layout.compression == kBmpRle4;
     const std::int32_t w = layout.width;
@@ -284,7 +291,8 @@ std::optional<std::string> ReadBmpLayout(const InputFile& file, const std::strin
     std::array<std::uint8_t, BitmapFileHeader::kSize + 4> head{};
     if (file.readSomeAt(0, head) < head.size())
         return notBitmap;
-    layout.fileHeader = BitmapFileHeader::decode(std::span<const std::uint8_t, BitmapFileHeader::kSize>(head.data(), BitmapFileHeader::kSize));
+    layout.fileHeader = BitmapFileHeader::decode(
+        std::span<const std::uint8_t, BitmapFileHeader::kSize>(head.data(), BitmapFileHeader::kSize));
     if (layout.fileHeader.bfType != kBitmapSignature)
         return notBitmap;
     const std::uint32_t size = LeReader(std::span<const std::uint8_t>(head).subspan(BitmapFileHeader::kSize)).u32();

@@ -43,11 +43,11 @@ struct BmpLayout {
     std::uint32_t headerSize = 0;  // as stored: 12, 16 to 64, 108, 124
     bool os2 = false;              // an OS/2 header (12, or 16 to 64 but 40, 52 and 56)
     std::int32_t width = 0;
-    std::int32_t height = 0;       // always positive
-    bool topDown = false;          // the stored height was negative
+    std::int32_t height = 0;  // always positive
+    bool topDown = false;     // the stored height was negative
     std::uint16_t bitCount = 0;
     std::uint32_t compression = kBmpRgb;
-    std::int32_t clrUsed = 0;      // as stored (0 for OS/2 version 1)
+    std::int32_t clrUsed = 0;  // as stored (0 for OS/2 version 1)
     // Palette kinds: the colours as RGBA; entries the file does not supply
     // are opaque black.
     std::array<std::array<std::uint8_t, 4>, 256> palette{};

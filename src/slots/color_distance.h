@@ -15,7 +15,7 @@ struct TColorEntry {
     std::uint8_t Red = 0;
     std::uint8_t Green = 0;
     std::uint8_t Blue = 0;
-    std::int32_t Count = 0;     // pixels of this colour
+    std::int32_t Count = 0;  // pixels of this colour
 };
 
 // |dRed| + |dGreen| + |dBlue|, 0 to 765.

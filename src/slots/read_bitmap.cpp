@@ -22,10 +22,7 @@ namespace {
 bool isLongWindowsHeader(std::uint32_t biSize) { return biSize == 108 || biSize == 124; }
 
 // The bit counts reaching here are those of the bitmap reader (1 to 32).
-std::string colorCountText(std::uint16_t bitCount)
-{
-    return std::to_string(std::uint64_t{1} << bitCount) + "-color";
-}
+std::string colorCountText(std::uint16_t bitCount) { return std::to_string(std::uint64_t{1} << bitCount) + "-color"; }
 
 // The header sizes the bitmap reader knows but the slots do not take: the
 // 52- and 56-byte Windows ones, and OS/2's (12, 16 to 64).
@@ -68,11 +65,16 @@ TBitmapStatus fullSizeStatus(const std::string& fileName, const BitmapInfoHeader
 const char* StatusName(TBitmapStatus status)
 {
     switch (status) {
-    case stEmpty: return "stEmpty";
-    case stMustResize: return "stMustResize";
-    case stFullSize: return "stFullSize";
-    case stStillLogo: return "stStillLogo";
-    case stAnimatedLogo: return "stAnimatedLogo";
+    case stEmpty:
+        return "stEmpty";
+    case stMustResize:
+        return "stMustResize";
+    case stFullSize:
+        return "stFullSize";
+    case stStillLogo:
+        return "stStillLogo";
+    case stAnimatedLogo:
+        return "stAnimatedLogo";
     }
     return "?";
 }
@@ -127,8 +129,7 @@ std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff&
         if (ih.biBitCount == 0)
             return refuse("is a compressed bitmap. Only uncompressed bitmaps can be used");
         if (ih.biBitCount != 8)
-            return refuse("is a " + colorCountText(ih.biBitCount) +
-                          " bitmap. Only 256-color bitmaps can be used.");
+            return refuse("is a " + colorCountText(ih.biBitCount) + " bitmap. Only 256-color bitmaps can be used.");
         if (ih.biCompression != 0)
             return refuse("is a compressed bitmap. Only uncompressed bitmaps can be used");
         if (ih.biWidth <= 0 || ih.biHeight <= 0)
@@ -172,7 +173,8 @@ void CountColors(TBitmapStuff& slot)
     }
     file.close();
     slot.PixelCounts = counts;
-    slot.ColorsPresent = static_cast<std::int32_t>(std::count_if(counts.begin(), counts.end(), [](std::int32_t c) { return c != 0; }));
+    slot.ColorsPresent =
+        static_cast<std::int32_t>(std::count_if(counts.begin(), counts.end(), [](std::int32_t c) { return c != 0; }));
 }
 
 std::uint8_t FirstPixelIndex(const std::string& fileName)

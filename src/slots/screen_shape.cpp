@@ -3,10 +3,7 @@
 
 namespace glimmerly {
 
-std::string_view ScreenShapeName(ScreenShape shape)
-{
-    return shape == ScreenShape::Monitor4x3 ? "4:3" : "640x400";
-}
+std::string_view ScreenShapeName(ScreenShape shape) { return shape == ScreenShape::Monitor4x3 ? "4:3" : "640x400"; }
 
 std::optional<ScreenShape> ScreenShapeNamed(std::string_view name)
 {

@@ -37,8 +37,8 @@ void StartSockets()
 // A socket handle is a small number on Windows as well, well within an int.
 int ConnectOne(const addrinfo& address)
 {
-    const SOCKET sock = WSASocketW(address.ai_family, address.ai_socktype, address.ai_protocol, nullptr, 0,
-                                   WSA_FLAG_NO_HANDLE_INHERIT);
+    const SOCKET sock =
+        WSASocketW(address.ai_family, address.ai_socktype, address.ai_protocol, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
     if (sock == INVALID_SOCKET)
         return -1;
     if (connect(sock, address.ai_addr, static_cast<int>(address.ai_addrlen)) == 0)
@@ -149,7 +149,4 @@ ssize_t SendAll(int socket, const unsigned char* bytes, std::size_t count)
 
 static_assert(kSendQueueLimit == 64 * 1024, "kGivenUpMessage names the limit");
 
-void GiveUpConnection()
-{
-    ExitProgramSaying(1, kGivenUpMessage);
-}
+void GiveUpConnection() { ExitProgramSaying(1, kGivenUpMessage); }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// dunrik's connection to the host: the port, name lookup, connecting over IPv6 or IPv4, and sending over the socket without ever raising SIGPIPE.
+// dunrik's connection to the host: the port, name lookup, connecting over IPv6 or IPv4, and sending over the socket
+// without ever raising SIGPIPE.
 #pragma once
 
 #include <sys/types.h>

@@ -105,9 +105,8 @@ int main(int argc, char** argv)
     static TSendQueue queue;
     const int socket = connection.Socket;
     std::thread([socket] {
-        queue.SendUntilBroken([socket](const unsigned char* bytes, std::size_t count) {
-            return SendSome(socket, bytes, count);
-        });
+        queue.SendUntilBroken(
+            [socket](const unsigned char* bytes, std::size_t count) { return SendSome(socket, bytes, count); });
     }).detach();
     std::thread(KeyboardThread, std::ref(queue), fromTerminal).detach();
     ReceiveUntilClosed(socket, queue);

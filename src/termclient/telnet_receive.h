@@ -26,10 +26,10 @@ inline constexpr std::size_t kSubnegotiationLimit = 1024;
 
 // What is left over from one received block for the next: all 0 at the start.
 struct TelnetReceiveState {
-    unsigned char SawIAC = 0;            // 255 right after an IAC in the data or the subnegotiation
-    unsigned char PendingCommand = 0;    // WILL, WONT, DO or DONT whose option byte comes next
-    unsigned char InSubnegotiation = 0;  // 1 between IAC SB and IAC SE: nothing there is shown
-    std::size_t SubnegotiationBytes = 0; // how many bytes of it have come so far
+    unsigned char SawIAC = 0;             // 255 right after an IAC in the data or the subnegotiation
+    unsigned char PendingCommand = 0;     // WILL, WONT, DO or DONT whose option byte comes next
+    unsigned char InSubnegotiation = 0;   // 1 between IAC SB and IAC SE: nothing there is shown
+    std::size_t SubnegotiationBytes = 0;  // how many bytes of it have come so far
 };
 
 // One send call: returns how many bytes went out, 0, or -1 on failure (as send(2) does).

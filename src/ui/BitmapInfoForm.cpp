@@ -60,7 +60,8 @@ void showValue(QLabel* l, const std::string& text, bool bold)
 TBitmapInfoForm::TBitmapInfoForm(QWidget* owner, TFormServices& services)
     : TPlacedDialog(owner, services, "TBitmapInfoForm")
 {
-    MakeFixedDialog(*this, "BitmapInfoForm", "Glimmerly Bitmap Technical Information", 448, 193, THelpContext::BitmapInfoWindow);
+    MakeFixedDialog(*this, "BitmapInfoForm", "Glimmerly Bitmap Technical Information", 448, 193,
+                    THelpContext::BitmapInfoWindow);
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pnlClient"));
@@ -75,12 +76,12 @@ TBitmapInfoForm::TBitmapInfoForm(QWidget* owner, TFormServices& services)
     gbInfoHeader->setObjectName(QStringLiteral("gbInfoHeader"));
     gbInfoHeader->setGeometry(8, 32, 225, 121);
     SetHelpContext(gbInfoHeader, THelpContext::InfoHeader);
-    const char* infoCaptions[] = {"Width:", "Height:", "Image Size:", "Colors Used (0 OK):", "Colors Important:",
-                                  "Colors Present:"};
-    const char* infoNames[] = {"lblBiWidth", "lblBiHeight", "lblBiSizeImage", "lblBiClrUsed", "lblBiClrImportant",
-                               "lblColorPresent"};
-    QLabel** infoValues[] = {&lblBiWidth, &lblBiHeight, &lblBiSizeImage, &lblBiClrUsed, &lblBiClrImportant,
-                             &lblColorPresent};
+    const char* infoCaptions[] = {
+        "Width:", "Height:", "Image Size:", "Colors Used (0 OK):", "Colors Important:", "Colors Present:"};
+    const char* infoNames[] = {"lblBiWidth",   "lblBiHeight",       "lblBiSizeImage",
+                               "lblBiClrUsed", "lblBiClrImportant", "lblColorPresent"};
+    QLabel** infoValues[] = {&lblBiWidth,   &lblBiHeight,       &lblBiSizeImage,
+                             &lblBiClrUsed, &lblBiClrImportant, &lblColorPresent};
     const HeaderRows info = RowsOf(gbInfoHeader);
     for (int i = 0; i < 6; ++i) {
         const int y = info.top + info.step * i;

@@ -62,22 +62,42 @@ struct TBitmapPageRow {
 namespace {
 
 const TBitmapPageRow kBitmapPages[] = {
-    {SlotRole::Animation, "tsAnimation", "&Animation bitmap", THelpContext::AnimationPage,
+    {SlotRole::Animation,
+     "tsAnimation",
+     "&Animation bitmap",
+     THelpContext::AnimationPage,
      {"btnAnimChoose", THelpContext::AnimChoose},
      {"btnAnimDetails", THelpContext::AnimDetails},
      {"btnAnimResize", THelpContext::AnimTileChop},
      {"btnAnimCenter", THelpContext::Center},
-     {"cbAnimForeground", THelpContext::AnimForeground}, true,
-     "lblAnimName", "lblAnimColors", "lblAnimSize",
-     {"pnlAnim", THelpContext::AnimThumbnail}, "imgAnim", "lblAnimStatus", "mnuAnim", "actAnimEmpty"},
-    {SlotRole::Static, "tsStatic", "&Static bitmap", THelpContext::StaticPage,
+     {"cbAnimForeground", THelpContext::AnimForeground},
+     true,
+     "lblAnimName",
+     "lblAnimColors",
+     "lblAnimSize",
+     {"pnlAnim", THelpContext::AnimThumbnail},
+     "imgAnim",
+     "lblAnimStatus",
+     "mnuAnim",
+     "actAnimEmpty"},
+    {SlotRole::Static,
+     "tsStatic",
+     "&Static bitmap",
+     THelpContext::StaticPage,
      {"btnStatChoose", THelpContext::StatChoose},
      {"btnStatDetails", THelpContext::StatDetails},
      {"btnStatResize", THelpContext::StatTileChop},
      {"btnStatCenter", THelpContext::Center},
-     {"cbStatForeground", THelpContext::StatForeground}, false,
-     "lblStatName", "lblStatColors", "lblStatSize",
-     {"pnlStat", THelpContext::StatThumbnail}, "imgStat", "lblStatStatus", "mnuStat", "actStatEmpty"},
+     {"cbStatForeground", THelpContext::StatForeground},
+     false,
+     "lblStatName",
+     "lblStatColors",
+     "lblStatSize",
+     {"pnlStat", THelpContext::StatThumbnail},
+     "imgStat",
+     "lblStatStatus",
+     "mnuStat",
+     "actStatEmpty"},
 };
 
 const TBitmapPageRow& RowOf(SlotRole role) { return kBitmapPages[role == SlotRole::Animation ? 0 : 1]; }
@@ -108,7 +128,8 @@ TBitmapPage::TBitmapPage(TMainForm& window, QTabWidget& tabs, SlotRole role)
         generateButton_ = button({"btnGenerate", THelpContext::Generate}, "&Generate....", 108, 100, true);
     } else {
         fewerColorsButton_ = button({"btnFewerColors", THelpContext::FewerColors}, "&Fewer Colors...", 4, 100, false);
-        colorsEdit_ = place(new TNumberBox(QStringLiteral("2"), p), "edColors", 108, 100, 41, 23, THelpContext::ColorsToKeep);
+        colorsEdit_ =
+            place(new TNumberBox(QStringLiteral("2"), p), "edColors", 108, 100, 41, 23, THelpContext::ColorsToKeep);
         colorsEdit_->setCaption("Number of colors");
         colorsEdit_->setRange(2, 2);
         colorsEdit_->setEnabled(false);

@@ -61,13 +61,16 @@ public:
 
 TDM1::TDM1(TFileDialogRunner& runner)
     : OpenBitmapDialog(fileDialog(TFileDialog::Open, "Open Bitmap File",
-                             std::string("Bitmap (*.BMP)|*.BMP|") + OtherPicturesFilterText(), "BMP")),
-      OpenLogoDialog(fileDialog(TFileDialog::Open, "Open Win95 Animated Logo", "Animated logo bitmap (*.SYS)|*.SYS", "SYS")),
+                                  std::string("Bitmap (*.BMP)|*.BMP|") + OtherPicturesFilterText(), "BMP")),
+      OpenLogoDialog(
+          fileDialog(TFileDialog::Open, "Open Win95 Animated Logo", "Animated logo bitmap (*.SYS)|*.SYS", "SYS")),
       SaveBitmapDialog(fileDialog(TFileDialog::Save, "Save File", "Bitmap file|*.BMP", "BMP")),
-      SaveLogoDialog(fileDialog(TFileDialog::Save, "Save Merged Files as Logo Bitmap", "Win95 logo bitmap|*.SYS", "SYS")),
+      SaveLogoDialog(
+          fileDialog(TFileDialog::Save, "Save Merged Files as Logo Bitmap", "Win95 logo bitmap|*.SYS", "SYS")),
       // Emulators name their images as they like, so any name will do.
-      OpenDiskImageDialog(fileDialog(TFileDialog::Open, "Install Logo into Disk Image",
-                                     "Disk images|*.IMG;*.IMA;*.VHD;*.RAW;*.HDD;*.DSK;*.QCOW2;*.VDI;*.VMDK;*.VHDX|All files|*", "")),
+      OpenDiskImageDialog(
+          fileDialog(TFileDialog::Open, "Install Logo into Disk Image",
+                     "Disk images|*.IMG;*.IMA;*.VHD;*.RAW;*.HDD;*.DSK;*.QCOW2;*.VDI;*.VMDK;*.VHDX|All files|*", "")),
       SaveGifDialog(fileDialog(TFileDialog::Save, "Export Animation as GIF", "Animated GIF|*.GIF", "GIF")),
       runner_(runner)
 {

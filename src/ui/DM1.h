@@ -87,12 +87,12 @@ class TDM1 {
 public:
     explicit TDM1(TFileDialogRunner& runner);
 
-    TFileDialog OpenBitmapDialog;  // the animation or static bitmap
-    TFileDialog OpenLogoDialog;  // a logo to load
-    TFileDialog SaveBitmapDialog;  // Tile/Chop, Center and Fewer Colors set their own title
-    TFileDialog SaveLogoDialog;  // the merged logo
+    TFileDialog OpenBitmapDialog;     // the animation or static bitmap
+    TFileDialog OpenLogoDialog;       // a logo to load
+    TFileDialog SaveBitmapDialog;     // Tile/Chop, Center and Fewer Colors set their own title
+    TFileDialog SaveLogoDialog;       // the merged logo
     TFileDialog OpenDiskImageDialog;  // an emulator's disk image to install the logo into
-    TFileDialog SaveGifDialog;  // the logo's animation exported as a GIF
+    TFileDialog SaveGifDialog;        // the logo's animation exported as a GIF
 
     bool Execute(TFileDialog& dialog, QWidget* owner) { return glimmerly::Execute(dialog, runner_, owner); }
 

@@ -193,13 +193,27 @@ void TDrawGrid::keyPressEvent(QKeyEvent* event)
 {
     const int page = std::max(1, visibleRowCount());
     switch (event->key()) {
-    case Qt::Key_Up: selectByUser(row_ - 1); break;
-    case Qt::Key_Down: selectByUser(row_ + 1); break;
-    case Qt::Key_PageUp: selectByUser(row_ - page); break;
-    case Qt::Key_PageDown: selectByUser(row_ + page); break;
-    case Qt::Key_Home: selectByUser(FixedRows); break;
-    case Qt::Key_End: selectByUser(rowCount_ - 1); break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    case Qt::Key_Up:
+        selectByUser(row_ - 1);
+        break;
+    case Qt::Key_Down:
+        selectByUser(row_ + 1);
+        break;
+    case Qt::Key_PageUp:
+        selectByUser(row_ - page);
+        break;
+    case Qt::Key_PageDown:
+        selectByUser(row_ + page);
+        break;
+    case Qt::Key_Home:
+        selectByUser(FixedRows);
+        break;
+    case Qt::Key_End:
+        selectByUser(rowCount_ - 1);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
     }
     event->accept();
 }

@@ -25,8 +25,8 @@ void keepTitleRoom(QMessageBox& box)
     const QFontMetrics metrics(box.font());
     const int width = std::max(360, metrics.horizontalAdvance(box.windowTitle()) * 2 + 200);
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0,
-                      1, grid->columnCount());
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                      grid->columnCount());
 }
 
 // A message box modal to its owner only, so that help stays usable.

@@ -52,7 +52,6 @@ std::vector<QString> Numbers(int first, int step, int count)
     return texts;
 }
 
-
 TRadioGroup* group(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h,
                    THelpContext context, const std::vector<QString>& items, int columns)
 {
@@ -86,22 +85,28 @@ TGenForm::~TGenForm() = default;
 
 void TGenForm::CreateControls()
 {
-    MakeFixedDialog(*this, "GenForm", "Glimmerly Animated Background Generator", kClientWidth, kClientHeight, THelpContext::GeneratorWindow);
+    MakeFixedDialog(*this, "GenForm", "Glimmerly Animated Background Generator", kClientWidth, kClientHeight,
+                    THelpContext::GeneratorWindow);
 
     pnlClient = place(new QWidget(this), "pnlClient", 0, 0, kClientWidth, kClientHeight, THelpContext::GeneratorWindow);
     QWidget* p = pnlClient;
     rgShape = group(p, "rgShape", "&Shape", 8, 8, 193, 185, THelpContext::GenShape, Texts(kShapeNames), 2);
-    rgDirection = group(p, "rgDirection", "&Direction", 208, 8, 121, 65, THelpContext::GenDirection, Texts(kDirectionNames), 1);
+    rgDirection =
+        group(p, "rgDirection", "&Direction", 208, 8, 121, 65, THelpContext::GenDirection, Texts(kDirectionNames), 1);
     pb1 = place(new TColorBox('1', p), "pb1", 209, 80, 33, 25, THelpContext::None);
     pb2 = place(new TColorBox('2', p), "pb2", 252, 80, 33, 25, THelpContext::None);
     pb3 = place(new TColorBox('3', p), "pb3", 295, 80, 33, 25, THelpContext::None);
     pb1->setColor(kDefaultColor1);
     pb2->setColor(kDefaultColor2);
     pb3->setColor(kDefaultColor3);
-    rgGradient = group(p, "rgGradient", "&Gradient", 208, 112, 121, 81, THelpContext::GenGradient, Texts(kGradientNames), 1);
-    rgColors = group(p, "rgColors", "&Colors", 336, 8, 89, 153, THelpContext::GenColors, Numbers(kMinColors, kColorsStep, kColorsItemCount), 2);
-    rgWidth = group(p, "rgWidth", "&Width", 432, 8, 49, 153, THelpContext::GenWidth, Numbers(kMinWidth, 1, kWidthItemCount), 1);
-    btnCancel = place(new QPushButton(QStringLiteral("Ca&ncel"), p), "btnCancel", 336, 168, 73, 25, THelpContext::GenCancel);
+    rgGradient =
+        group(p, "rgGradient", "&Gradient", 208, 112, 121, 81, THelpContext::GenGradient, Texts(kGradientNames), 1);
+    rgColors = group(p, "rgColors", "&Colors", 336, 8, 89, 153, THelpContext::GenColors,
+                     Numbers(kMinColors, kColorsStep, kColorsItemCount), 2);
+    rgWidth = group(p, "rgWidth", "&Width", 432, 8, 49, 153, THelpContext::GenWidth,
+                    Numbers(kMinWidth, 1, kWidthItemCount), 1);
+    btnCancel =
+        place(new QPushButton(QStringLiteral("Ca&ncel"), p), "btnCancel", 336, 168, 73, 25, THelpContext::GenCancel);
     btnOK = place(new QPushButton(QStringLiteral("&OK"), p), "btnOK", 412, 168, 69, 25, THelpContext::GenOK);
     btnOK->setDefault(true);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -134,13 +139,13 @@ void TGenForm::CreateControls()
     pnlClient->addAction(actSample);
     pnlClient->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(actSample, &QAction::toggled, this, [this](bool on) { setSampleShown(on); });
-    gbSample = place(new QGroupBox(QStringLiteral("Sample"), p), "gbSample", kClientWidth, 8,
-                     kSampleStripWidth - 8, 105, THelpContext::GeneratorWindow);
+    gbSample = place(new QGroupBox(QStringLiteral("Sample"), p), "gbSample", kClientWidth, 8, kSampleStripWidth - 8,
+                     105, THelpContext::GeneratorWindow);
     gbSample->ensurePolished();
     const QRect inside = gbSample->contentsRect();
     imgSample = place(new QLabel(gbSample), "imgSample", inside.left() + (inside.width() - kSampleShownWidth) / 2,
-                      inside.top() + (inside.height() - kSampleShownHeight) / 2, kSampleShownWidth,
-                      kSampleShownHeight, THelpContext::None);
+                      inside.top() + (inside.height() - kSampleShownHeight) / 2, kSampleShownWidth, kSampleShownHeight,
+                      THelpContext::None);
     imgSample->setScaledContents(true);
     gbSample->hide();
     SampleTimer = new QTimer(this);

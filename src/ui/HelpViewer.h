@@ -25,10 +25,10 @@ class TMessageSink;
 class THelpViewer {
 public:
     virtual ~THelpViewer() = default;
-    virtual bool showTopic(THelpContext context) = 0;                                    // HELP_CONTEXT
+    virtual bool showTopic(THelpContext context) = 0;                                   // HELP_CONTEXT
     virtual bool showPopup(THelpContext context, QPoint globalPos, QWidget* over) = 0;  // HELP_CONTEXTPOPUP
-    virtual bool showFinder() = 0;                                                        // HELP_FINDER
-    virtual void quit() = 0;                                                              // HELP_QUIT
+    virtual bool showFinder() = 0;                                                      // HELP_FINDER
+    virtual void quit() = 0;                                                            // HELP_QUIT
 };
 
 class TQtHelpViewer : public THelpViewer {

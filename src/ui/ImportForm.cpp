@@ -22,7 +22,8 @@ TImportForm::TImportForm(QWidget* owner, THelpHook* help) : QDialog(owner)
     MakeFixedDialog(*this, "ImportForm", "Import Picture", 257, 137, THelpContext::ImportWindow);
 
     lblPicture = place(new QLabel(this), "lblPicture", 8, 8, 241, 15, THelpContext::ImportWindow);
-    lblColors = place(new QLabel(QStringLiteral("Number of &colors:"), this), "lblColors", 8, 36, 105, 15, THelpContext::ImportColors);
+    lblColors = place(new QLabel(QStringLiteral("Number of &colors:"), this), "lblColors", 8, 36, 105, 15,
+                      THelpContext::ImportColors);
     seColors = place(new TNumberBox(QString::number(kMaxImportColors), this), "seColors", 120, 32, 45, 23,
                      THelpContext::ImportColors);
     seColors->setCaption("Number of colors");
@@ -30,13 +31,16 @@ TImportForm::TImportForm(QWidget* owner, THelpHook* help) : QDialog(owner)
     udColors = place(new TUpDown(this), "udColors", 165, 32, 12, 23, THelpContext::ImportColors);
     seColors->setUpDown(udColors);
     lblColors->setBuddy(seColors);
-    cbDither = place(new QCheckBox(QStringLiteral("&Dither"), this), "cbDither", 8, 64, 161, 17, THelpContext::ImportDither);
-    cbFit = place(new QCheckBox(QStringLiteral("&Fit to the logo"), this), "cbFit", 8, 84, 161, 17, THelpContext::ImportFit);
+    cbDither =
+        place(new QCheckBox(QStringLiteral("&Dither"), this), "cbDither", 8, 64, 161, 17, THelpContext::ImportDither);
+    cbFit = place(new QCheckBox(QStringLiteral("&Fit to the logo"), this), "cbFit", 8, 84, 161, 17,
+                  THelpContext::ImportFit);
     lblFitShape = place(new QLabel(this), "lblFitShape", 172, 85, 80, 15, THelpContext::ImportFit);
 
     btnOK = place(new QPushButton(QStringLiteral("&OK"), this), "btnOK", 8, 108, 75, 25, THelpContext::ImportOK);
     btnOK->setDefault(true);
-    btnCancel = place(new QPushButton(QStringLiteral("Ca&ncel"), this), "btnCancel", 90, 108, 75, 25, THelpContext::ImportCancel);
+    btnCancel = place(new QPushButton(QStringLiteral("Ca&ncel"), this), "btnCancel", 90, 108, 75, 25,
+                      THelpContext::ImportCancel);
     lblReasons = place(new QLabel(this), "lblReasons", 8, 140, 241, 0, THelpContext::ImportWindow);
     lblReasons->setWordWrap(true);
     lblReasons->hide();
@@ -66,13 +70,14 @@ void TImportForm::accept()
 
 void TImportForm::ShowRequest(const TImportRequest& request)
 {
-    lblPicture->setText(QString::fromStdString(BaseNameOf(request.source) + ", " + std::to_string(request.width) +
-                                               "x" + std::to_string(request.height)));
+    lblPicture->setText(QString::fromStdString(BaseNameOf(request.source) + ", " + std::to_string(request.width) + "x" +
+                                               std::to_string(request.height)));
     seColors->setValue(request.proposed.colors);
     cbDither->setChecked(request.proposed.dither);
     cbFit->setChecked(request.proposed.fit);
     shape_ = request.proposed.shape;
-    lblFitShape->setText(shape_ == ScreenShape::Monitor4x3 ? QStringLiteral("(4:3 monitor)") : QStringLiteral("(640x400)"));
+    lblFitShape->setText(shape_ == ScreenShape::Monitor4x3 ? QStringLiteral("(4:3 monitor)")
+                                                           : QStringLiteral("(640x400)"));
     QStringList reasons;
     for (const auto* reason : {&request.fitReason, &request.colorsReason})
         if (*reason)
@@ -97,8 +102,7 @@ ImportOptions TImportForm::Options() const
     return options;
 }
 
-std::optional<ImportOptions> TQtImportDialogRunner::run(QWidget* owner, THelpHook* help,
-                                                       const TImportRequest& request)
+std::optional<ImportOptions> TQtImportDialogRunner::run(QWidget* owner, THelpHook* help, const TImportRequest& request)
 {
     TImportForm form(owner, help);
     form.ShowRequest(request);

@@ -134,8 +134,7 @@ bool ImportIntoSlot(TMainForm& form, TBitmapStuff& slot, const std::string& sour
     request.proposed.colors = DefaultImportColors(other);
     request.proposed.fit = DefaultImportFit(size.width, size.height);
     request.proposed.shape = form.logoPage().shape();
-    request.colorsReason =
-        ImportColorsReason(&slot == &form.AnimStuff ? SlotRole::Static : SlotRole::Animation, other);
+    request.colorsReason = ImportColorsReason(&slot == &form.AnimStuff ? SlotRole::Static : SlotRole::Animation, other);
     // A picture too large to take as it is is offered Fit, with the
     // reason, and refused before the save dialog if Fit is turned off.
     request.fitReason = UnfittedSizeReason(source, size.width, size.height);

@@ -142,9 +142,9 @@ void TLogoPage::btnLoadClick()
     // The open dialog keeps its own title. Reading has its own busy cursor,
     // which ends before any of its messages.
     std::string chosen;
-    if (RunSaveOperation(window_.dialogs(), window_.services(),
-                         {&TDM1::OpenLogoDialog, "", [&chosen](const std::string& name) { chosen = name; }, {}, {},
-                          FileStep::Read}))
+    if (RunSaveOperation(
+            window_.dialogs(), window_.services(),
+            {&TDM1::OpenLogoDialog, "", [&chosen](const std::string& name) { chosen = name; }, {}, {}, FileStep::Read}))
         LoadLogoFile(chosen);
 }
 
@@ -292,7 +292,8 @@ void TLogoPage::btnExportClick()
     // What the export met is told once the busy cursor is gone.
     std::vector<std::string> refused;
     std::optional<std::string> written;
-    TSaveOperation op{&TDM1::SaveGifDialog, "Export Animation as GIF",
+    TSaveOperation op{&TDM1::SaveGifDialog,
+                      "Export Animation as GIF",
                       [&](const std::string& target) {
                           const LogoPictureLoad load = LoadLogoPicture(w.LogoStuff.FileName, shape());
                           refused = load.messages;
@@ -303,7 +304,8 @@ void TLogoPage::btnExportClick()
                                                         QFileInfo(QString::fromStdString(target)).size());
                           }
                       },
-                      {}, {}};
+                      {},
+                      {}};
     op.proposedName = ProposedSaveName(SaveNameFor::ExportGif, w.LogoStuff.FileName);
     RunSaveOperation(w.dialogs(), w.services(), op);
     for (const std::string& message : refused)

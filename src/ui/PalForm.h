@@ -53,7 +53,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
-
     QWidget* pnlClient = nullptr;
     QLabel* lblIndex = nullptr;
     TDrawGrid* dgPalette = nullptr;

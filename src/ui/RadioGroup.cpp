@@ -6,7 +6,8 @@
 
 namespace glimmerly {
 
-TRadioGroup::TRadioGroup(const QString& caption, QWidget* parent) : QGroupBox(caption, parent), group_(new QButtonGroup(this))
+TRadioGroup::TRadioGroup(const QString& caption, QWidget* parent)
+    : QGroupBox(caption, parent), group_(new QButtonGroup(this))
 {
     connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (on)

@@ -10,8 +10,7 @@ QFont FormFont()
     return font;
 }
 
-void MakeFixedDialog(QDialog& dialog, const char* name, const char* title, int width, int height,
-                     THelpContext context)
+void MakeFixedDialog(QDialog& dialog, const char* name, const char* title, int width, int height, THelpContext context)
 {
     dialog.setObjectName(QString::fromLatin1(name));
     dialog.setWindowTitle(QString::fromUtf8(title));

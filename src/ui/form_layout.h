@@ -28,7 +28,6 @@ W* place(W* widget, const char* name, int x, int y, int w, int h, THelpContext c
 
 // A dialog with a fixed border, its title, the form font, a client area of
 // width x height and the help context of its topic.
-void MakeFixedDialog(QDialog& dialog, const char* name, const char* title, int width, int height,
-                     THelpContext context);
+void MakeFixedDialog(QDialog& dialog, const char* name, const char* title, int width, int height, THelpContext context);
 
 }  // namespace glimmerly

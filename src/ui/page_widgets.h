@@ -45,8 +45,7 @@ QCheckBox* PageCheckBox(QWidget* page, const char* name, const char* caption, in
 // A label that sizes itself to its text, as the page's name and size labels do.
 QLabel* PageLabel(QWidget* page, const char* name, const char* text, int x, int y);
 // A 162x102 panel at 240,4 with a lowered bevel and its 160x100 picture at 1,1.
-QFrame* ThumbnailPanel(QWidget* page, const char* name, THelpContext context, QLabel*& image,
-                       const char* imageName);
+QFrame* ThumbnailPanel(QWidget* page, const char* name, THelpContext context, QLabel*& image, const char* imageName);
 
 // The page's status line: why a command is unavailable, in one line of
 // `width` pixels at x, y; the whole text is its tooltip when it is cut.

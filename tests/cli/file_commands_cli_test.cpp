@@ -53,7 +53,8 @@ TEST(FileCommandsCli, TheTypicalRunEndsInALogoThatLoadAccepts)
     EXPECT_EQ(tile.out, "");
     EXPECT_NE(Cli({"info", dir.file("anim320.bmp")}).out.find("colors_present: 200\n"), std::string::npos);
 
-    const CommandResult tooMany = Cli({"merge", dir.file("anim320.bmp"), dir.file("logo.SYS"), "--static", dir.file("static.bmp")});
+    const CommandResult tooMany =
+        Cli({"merge", dir.file("anim320.bmp"), dir.file("logo.SYS"), "--static", dir.file("static.bmp")});
     EXPECT_EQ(tooMany.exitCode, 1);
     EXPECT_NE(tooMany.err.find("reduce the static bitmap to 56 colors"), std::string::npos) << tooMany.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("logo.SYS")));
@@ -62,7 +63,8 @@ TEST(FileCommandsCli, TheTypicalRunEndsInALogoThatLoadAccepts)
     ASSERT_EQ(reduce.exitCode, 0) << reduce.err;
     EXPECT_NE(Cli({"info", dir.file("static56.bmp")}).out.find("colors_present: 56\n"), std::string::npos);
 
-    const CommandResult merge = Cli({"merge", dir.file("anim320.bmp"), dir.file("logo.SYS"), "--static", dir.file("static56.bmp")});
+    const CommandResult merge =
+        Cli({"merge", dir.file("anim320.bmp"), dir.file("logo.SYS"), "--static", dir.file("static56.bmp")});
     ASSERT_EQ(merge.exitCode, 0) << merge.err;
     EXPECT_EQ(merge.out, "Uses 255 colors\n");
     EXPECT_EQ(merge.err, "");
@@ -116,7 +118,7 @@ struct Refusal {
     const char* name;
     std::vector<std::string> args;  // "@x" stands for the file x in the test folder
     int exitCode;
-    const char* message;            // expected within standard error
+    const char* message;  // expected within standard error
 };
 
 void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
@@ -146,7 +148,8 @@ TEST_P(Refusals, SayWhyAndWriteNothing)
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     std::string message = c.message;
     if (const auto at = message.find('@'); at != std::string::npos)
-        message.replace(at, message.find(' ', at) - at, dir.file(message.substr(at + 1, message.find(' ', at) - at - 1)));
+        message.replace(at, message.find(' ', at) - at,
+                        dir.file(message.substr(at + 1, message.find(' ', at) - at - 1)));
     EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), before);
@@ -162,28 +165,45 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"MergeToBmp", {"merge", "@full.bmp", "@out.bmp"}, 1, "Extension must be .SYS"},
         Refusal{"TileNotABitmap", {"tile", "@text.bmp", "@out.bmp"}, 1, "@text.bmp is not a bitmap file."},
         Refusal{"TileMissing", {"tile", "@gone.bmp", "@out.bmp"}, 1, "Unable to open file @gone.bmp"},
-        Refusal{"TileIntoMissingFolder", {"tile", "@big.bmp", "@nodir/out.bmp"}, 1,
+        Refusal{"TileIntoMissingFolder",
+                {"tile", "@big.bmp", "@nodir/out.bmp"},
+                1,
                 "File not found (its folder @nodir does not exist)"},
         Refusal{"GenerateToPng", {"generate", "@g.png"}, 1, "Extension must be .BMP"},
         Refusal{"CenterTooBig", {"center", "@big.bmp", "@out.bmp"}, 1, "@big.bmp is 640x480; only bitmaps narrower"},
         Refusal{"TileFullSize", {"tile", "@full.bmp", "@out.bmp"}, 1, "@full.bmp is 320x400 already"},
         Refusal{"CenterFullSize", {"center", "@full.bmp", "@out.bmp"}, 1, "@full.bmp is 320x400 already"},
-        Refusal{"ReduceMustResize", {"reduce", "@small.bmp", "@out.bmp", "--colors", "20"}, 1, "@small.bmp is 100x100;"},
-        Refusal{"ReduceTwoPlanes", {"reduce", "@planes.bmp", "@out.bmp", "--colors", "20"}, 1,
+        Refusal{
+            "ReduceMustResize", {"reduce", "@small.bmp", "@out.bmp", "--colors", "20"}, 1, "@small.bmp is 100x100;"},
+        Refusal{"ReduceTwoPlanes",
+                {"reduce", "@planes.bmp", "@out.bmp", "--colors", "20"},
+                1,
                 "@planes.bmp is 320x400 with 2 planes;"},
         Refusal{"ReduceOneColor", {"reduce", "@full.bmp", "@out.bmp", "--colors", "1"}, 2, "must be 2 to 256, not 1"},
         Refusal{"Reduce257Colors", {"reduce", "@full.bmp", "@out.bmp", "--colors", "257"}, 2, "must be 2 to 256"},
         Refusal{"ReduceWithoutColors", {"reduce", "@full.bmp", "@out.bmp"}, 2, "needs --colors N"},
         Refusal{"ReduceColorsNotANumber", {"reduce", "@full.bmp", "@out.bmp", "--colors", "many"}, 2, "whole number"},
         Refusal{"MergeAnimationMustResize", {"merge", "@big.bmp", "@l.SYS"}, 1, "@big.bmp is 640x480; tile, chop"},
-        Refusal{"MergeStaticMustResize", {"merge", "@full.bmp", "@l.SYS", "--static", "@small.bmp"}, 1, "@small.bmp is 100x100"},
-        Refusal{"MergeSameFile", {"merge", "@full.bmp", "@l.SYS", "--static", "@./full.bmp"}, 1,
+        Refusal{"MergeStaticMustResize",
+                {"merge", "@full.bmp", "@l.SYS", "--static", "@small.bmp"},
+                1,
+                "@small.bmp is 100x100"},
+        Refusal{"MergeSameFile",
+                {"merge", "@full.bmp", "@l.SYS", "--static", "@./full.bmp"},
+                1,
                 "You cannot use the same file for the animation bitmap and the static bitmap"},
-        Refusal{"MergeTooManyColors", {"merge", "@full200.bmp", "@l.SYS", "--static", "@full100.bmp"}, 1,
+        Refusal{"MergeTooManyColors",
+                {"merge", "@full200.bmp", "@l.SYS", "--static", "@full100.bmp"},
+                1,
                 "use 300 colors together; reduce the static bitmap to 56 colors first"},
-        Refusal{"MergeNoRoomForStatic", {"merge", "@full255.bmp", "@l.SYS", "--static", "@full.bmp"}, 1,
+        Refusal{"MergeNoRoomForStatic",
+                {"merge", "@full255.bmp", "@l.SYS", "--static", "@full.bmp"},
+                1,
                 "The animation bitmap uses 255 colors"},
-        Refusal{"MergeFrontUnknown", {"merge", "@full.bmp", "@l.SYS", "--front", "back"}, 2, "--front must be anim or static"},
+        Refusal{"MergeFrontUnknown",
+                {"merge", "@full.bmp", "@l.SYS", "--front", "back"},
+                2,
+                "--front must be anim or static"},
         Refusal{"TileOneArgument", {"tile", "@big.bmp"}, 2, "expects SRC and OUT"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
@@ -240,11 +260,14 @@ TEST(MessagesCli, EachRefusalIsTheCoreRefusalWordForWord)
         {"center", {"center", big, out}, [&] { return CenterRefusal(Counted(big)); }},
         {"center full size", {"center", f100, out}, [&] { return CenterRefusal(Counted(f100)); }},
         {"reduce", {"reduce", small, out, "--colors", "20"}, [&] { return ReduceColorsRefusal(Counted(small)); }},
-        {"merge colours", {"merge", f200, dir.file("l.SYS"), "--static", f100},
+        {"merge colours",
+         {"merge", f200, dir.file("l.SYS"), "--static", f100},
          [&] { return MakeLogoRefusal(Counted(f200), Counted(f100)); }},
-        {"merge size", {"merge", f200, dir.file("l.SYS"), "--static", small},
+        {"merge size",
+         {"merge", f200, dir.file("l.SYS"), "--static", small},
          [&] { return MakeLogoRefusal(Counted(f200), Counted(small)); }},
-        {"merge same file", {"merge", f200, dir.file("l.SYS"), "--static", dir.path() + "/./full200.bmp"},
+        {"merge same file",
+         {"merge", f200, dir.file("l.SYS"), "--static", dir.path() + "/./full200.bmp"},
          [&] { return SameFileRefusal(dir.path() + "/./full200.bmp", f200); }},
         {"extension", {"tile", big, dir.file("out.png")}, [&] { return ExtensionRefusal(dir.file("out.png"), "BMP"); }},
     };
@@ -289,21 +312,35 @@ TEST(MessagesCli, SayTheRange)
 
     // Standard error up to the usage line.
     const MessageCase cases[] = {
-        {"a tick beyond 64 bits", {"frame", dir.file("logo.SYS"), huge, dir.file("f.png")}, 2,
+        {"a tick beyond 64 bits",
+         {"frame", dir.file("logo.SYS"), huge, dir.file("f.png")},
+         2,
          "glimmerly-cli frame: T must be 0 to 9223372036854775807, not " + huge + "\n"},
-        {"a negative tick", {"frame", dir.file("logo.SYS"), "-3", dir.file("f.png")}, 2,
+        {"a negative tick",
+         {"frame", dir.file("logo.SYS"), "-3", dir.file("f.png")},
+         2,
          "glimmerly-cli frame: T must be 0 or more, not -3\n"},
-        {"reduce's colours beyond 64 bits", {"reduce", dir.file("a.bmp"), dir.file("o.bmp"), "--colors", beyond}, 2,
+        {"reduce's colours beyond 64 bits",
+         {"reduce", dir.file("a.bmp"), dir.file("o.bmp"), "--colors", beyond},
+         2,
          "glimmerly-cli reduce: the number of colors must be 2 to 256, not " + beyond + "\n"},
-        {"a seed beyond 64 bits", {"generate", dir.file("g.bmp"), "--seed", beyond}, 2,
+        {"a seed beyond 64 bits",
+         {"generate", dir.file("g.bmp"), "--seed", beyond},
+         2,
          "glimmerly-cli generate: --seed must be 0 to 4294967295, not " + beyond + "\n"},
-        {"a width below 64 bits", {"generate", dir.file("g.bmp"), "--width", "-" + beyond}, 2,
+        {"a width below 64 bits",
+         {"generate", dir.file("g.bmp"), "--width", "-" + beyond},
+         2,
          "glimmerly-cli generate: --width must be 1 to 8, not -" + beyond + "\n"},
 #ifndef _WIN32  // install is refused on Windows before its options are read
-        {"a partition beyond 64 bits", {"install", dir.file("logo.SYS"), dir.file("disk.img"), "--partition", beyond},
-         2, "glimmerly-cli install: --partition must be 1 to 4 (a primary partition), not " + beyond + "\n"},
+        {"a partition beyond 64 bits",
+         {"install", dir.file("logo.SYS"), dir.file("disk.img"), "--partition", beyond},
+         2,
+         "glimmerly-cli install: --partition must be 1 to 4 (a primary partition), not " + beyond + "\n"},
 #endif
-        {"still not a number", {"frame", dir.file("logo.SYS"), "soon", dir.file("f.png")}, 2,
+        {"still not a number",
+         {"frame", dir.file("logo.SYS"), "soon", dir.file("f.png")},
+         2,
          "glimmerly-cli frame: T must be a whole number, not \"soon\"\n"},
     };
     ExpectMessages(cases);
@@ -328,20 +365,34 @@ TEST(MessagesCli, ShowNamesEscaped)
     test::WriteBytes(dir.file("disk\n.img"), std::vector<std::uint8_t>(100, 0));
 
     const MessageCase cases[] = {
-        {"a missing name with a line break", {"tile", dir.file("gone\n.bmp"), dir.file("o.bmp")}, 1,
+        {"a missing name with a line break",
+         {"tile", dir.file("gone\n.bmp"), dir.file("o.bmp")},
+         1,
          "glimmerly-cli: Unable to open file " + d + "/gone\\n.bmp\n"},
-        {"a refused name with Escape", {"center", dir.file("esc\x1b[2J.bmp"), dir.file("o.bmp")}, 1,
+        {"a refused name with Escape",
+         {"center", dir.file("esc\x1b[2J.bmp"), dir.file("o.bmp")},
+         1,
          "glimmerly-cli: " + d + "/esc\\x1B[2J.bmp is 320x400 already; only smaller bitmaps can be centered\n"},
-        {"a size refusal with a line break", {"merge", dir.file("a\nb.bmp"), dir.file("l.SYS")}, 1,
+        {"a size refusal with a line break",
+         {"merge", dir.file("a\nb.bmp"), dir.file("l.SYS")},
+         1,
          "glimmerly-cli: " + d + "/a\\nb.bmp is 100x100; tile, chop or center it to 320x400 first\n"},
-        {"a file error with a tab", {"tile", dir.file("tab\tshort.bmp"), dir.file("o.bmp")}, 1,
+        {"a file error with a tab",
+         {"tile", dir.file("tab\tshort.bmp"), dir.file("o.bmp")},
+         1,
          "glimmerly-cli: " + d + "/tab\\tshort.bmp: Read beyond end of file\n"},
-        {"no logo, with a bell", {"animate", dir.file("bell\a.SYS"), dir.file("o.gif")}, 1,
+        {"no logo, with a bell",
+         {"animate", dir.file("bell\a.SYS"), dir.file("o.gif")},
+         1,
          "glimmerly-cli: " + d + "/bell\\x07.SYS is not a bitmap file.\nglimmerly-cli: Sorry, " + d +
              "/bell\\x07.SYS is not a Win95 animated logo bitmap\n"},
-        {"a picture that is none, with Escape", {"import", dir.file("note\x1b[31m.png"), dir.file("o.bmp")}, 1,
+        {"a picture that is none, with Escape",
+         {"import", dir.file("note\x1b[31m.png"), dir.file("o.bmp")},
+         1,
          "glimmerly-cli: " + d + "/note\\x1B[31m.png is not a picture that can be imported"},
-        {"a disk image that is none, with a line break", {"install", dir.file("logo.SYS"), dir.file("disk\n.img")}, 1,
+        {"a disk image that is none, with a line break",
+         {"install", dir.file("logo.SYS"), dir.file("disk\n.img")},
+         1,
          "glimmerly-cli: " + d + "/disk\\n.img is not a disk image"},
     };
     ExpectMessages(cases);

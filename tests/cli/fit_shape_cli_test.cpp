@@ -99,9 +99,9 @@ TEST(FitToLogo, ForAFourByThreeMonitorFitsInto1600x1200ThenTakesAFifthAndAThird)
         std::int32_t width, height;
         LogoFit expected;
     };
-    for (const Case& c : {Case{1600, 1200, {0, 0, 320, 400}},  // shown exactly as it is
-                          Case{600, 600, {40, 0, 240, 400}},   // square: 1200x1200 seen
-                          Case{1600, 600, {0, 100, 320, 200}}, // wider than 4:3: bands above and below
+    for (const Case& c : {Case{1600, 1200, {0, 0, 320, 400}},   // shown exactly as it is
+                          Case{600, 600, {40, 0, 240, 400}},    // square: 1200x1200 seen
+                          Case{1600, 600, {0, 100, 320, 200}},  // wider than 4:3: bands above and below
                           Case{16384, 1, {0, 199, 320, 1}}}) {
         const LogoFit f = FitToLogo(c.width, c.height, ScreenShape::Monitor4x3);
         EXPECT_EQ(std::tie(f.left, f.top, f.width, f.height),

@@ -53,9 +53,10 @@ TEST(GenerateCli, DefaultsAreTheDialogsDefaults)
 TEST(GenerateCli, OptionsReachTheGenerator)
 {
     test::TempDir dir;
-    const CliRun run = Cli(dir, {"generate", dir.file("out.bmp"), "--shape", "VERT WAVES", "--direction", "in",
-                              "--gradient", "0", "--colors", "64", "--width", "8", "--color1", "102030", "--color2",
-                              "#abcdef", "--color3", "FFFFFF", "--seed", "7"});
+    const CliRun run =
+        Cli(dir, {"generate", dir.file("out.bmp"), "--shape",  "VERT WAVES", "--direction", "in",       "--gradient",
+                  "0",        "--colors",          "64",       "--width",    "8",           "--color1", "102030",
+                  "--color2", "#abcdef",           "--color3", "FFFFFF",     "--seed",      "7"});
     ASSERT_EQ(run.status, 0) << run.err;
     GenSettings s;
     s.shape = shVertWaves;

@@ -102,12 +102,28 @@ TEST(ImportRefusals, InfoTileAndImportGiveADamagedBitmapOneReason)
         std::function<void(test::BitmapLayout&)> damage;
         const char* reason;
     } kinds[] = {
-        {"RLE8 cut short", [](test::BitmapLayout& s) { s.compression = 1; s.pixelData = std::vector<std::uint8_t>{16, 1, 0}; },
+        {"RLE8 cut short",
+         [](test::BitmapLayout& s) {
+             s.compression = 1;
+             s.pixelData = std::vector<std::uint8_t>{16, 1, 0};
+         },
          " is truncated: the file ends before its pixels do."},
-        {"24 bits cut short", [](test::BitmapLayout& s) { s.bitCount = 24; s.paletteEntries = 0; s.truncateTo = 200; },
+        {"24 bits cut short",
+         [](test::BitmapLayout& s) {
+             s.bitCount = 24;
+             s.paletteEntries = 0;
+             s.truncateTo = 200;
+         },
          " is truncated: the file ends before its pixels do."},
-        {"bit count 5", [](test::BitmapLayout& s) { s.bitCount = 5; }, " has 5 bits a pixel, which no bitmap format has."},
-        {"scattered masks", [](test::BitmapLayout& s) { s.bitCount = 16; s.paletteEntries = 0; s.compression = 3; s.masks = {0x8001, 0x7FFE, 0}; },
+        {"bit count 5", [](test::BitmapLayout& s) { s.bitCount = 5; },
+         " has 5 bits a pixel, which no bitmap format has."},
+        {"scattered masks",
+         [](test::BitmapLayout& s) {
+             s.bitCount = 16;
+             s.paletteEntries = 0;
+             s.compression = 3;
+             s.masks = {0x8001, 0x7FFE, 0};
+         },
          " has colour masks that no bitmap can have."},
     };
     for (const auto& k : kinds) {

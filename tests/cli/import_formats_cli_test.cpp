@@ -35,19 +35,55 @@ void WriteGif(const std::string& path, const RgbaPicture& p) { ASSERT_TRUE(test:
 const std::vector<FormatCase>& FormatCases()
 {
     static const std::vector<FormatCase> cases = {
-        {"gradient PNG fitted", "grad.png", [] { return test::GradientPicture(400, 300); }, test::WritePng, {"--fit"}, 256, 0},
-        {"gradient PNG, odd width", "grad.png", [] { return test::GradientPicture(333, 201); }, test::WritePng,
-         {"--no-dither"}, 256, 34},
-        {"photo JPEG fitted", "photo.jpg", [] { return test::PhotoLikePicture(800, 600); }, test::WriteJpeg,
-         {"--fit", "--colors", "56"}, 56, 0},
-        {"photo JPEG", "photo.jpg", [] { return test::PhotoLikePicture(321, 240); }, test::WriteJpeg,
-         {"--colors", "128"}, 128, 28},
-        {"GIF with transparency fitted", "disc.gif", [] { return test::DiscOnClearPicture(300, 300); }, WriteGif,
-         {"--fit", "--colors", "100"}, 100, 0},
-        {"GIF with transparency", "disc.gif", [] { return test::DiscOnClearPicture(150, 101); }, WriteGif,
-         {"--dither"}, 256, 30},
-        {"32-bit BMP fitted", "rgba.bmp", [] { return test::DiscOnClearPicture(640, 400); }, test::WriteBmp32,
-         {"--fit", "--colors", "2"}, 2, 0},
+        {"gradient PNG fitted",
+         "grad.png",
+         [] { return test::GradientPicture(400, 300); },
+         test::WritePng,
+         {"--fit"},
+         256,
+         0},
+        {"gradient PNG, odd width",
+         "grad.png",
+         [] { return test::GradientPicture(333, 201); },
+         test::WritePng,
+         {"--no-dither"},
+         256,
+         34},
+        {"photo JPEG fitted",
+         "photo.jpg",
+         [] { return test::PhotoLikePicture(800, 600); },
+         test::WriteJpeg,
+         {"--fit", "--colors", "56"},
+         56,
+         0},
+        {"photo JPEG",
+         "photo.jpg",
+         [] { return test::PhotoLikePicture(321, 240); },
+         test::WriteJpeg,
+         {"--colors", "128"},
+         128,
+         28},
+        {"GIF with transparency fitted",
+         "disc.gif",
+         [] { return test::DiscOnClearPicture(300, 300); },
+         WriteGif,
+         {"--fit", "--colors", "100"},
+         100,
+         0},
+        {"GIF with transparency",
+         "disc.gif",
+         [] { return test::DiscOnClearPicture(150, 101); },
+         WriteGif,
+         {"--dither"},
+         256,
+         30},
+        {"32-bit BMP fitted",
+         "rgba.bmp",
+         [] { return test::DiscOnClearPicture(640, 400); },
+         test::WriteBmp32,
+         {"--fit", "--colors", "2"},
+         2,
+         0},
         {"32-bit BMP", "rgba.bmp", [] { return test::PhotoLikePicture(255, 255); }, test::WriteBmp32, {}, 256, 30},
     };
     return cases;
@@ -181,7 +217,8 @@ TEST(ImportFormats, BitmapsChooseRefusesComeInExactly)
         argv.insert(argv.end(), v.convert.begin(), v.convert.end());
         argv.push_back(std::string(v.prefix) + dir.file("in.bmp"));
         ASSERT_EQ(test::RunCommand(argv).exitCode, 0);
-        const auto r = test::RunCommand({test::CliPath(), "import", dir.file("in.bmp"), dir.file("OUT.BMP"), "--no-dither"});
+        const auto r =
+            test::RunCommand({test::CliPath(), "import", dir.file("in.bmp"), dir.file("OUT.BMP"), "--no-dither"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(test::Psnr(source, test::ReadIndexedFile(dir.file("OUT.BMP"))), 99.0);
     }
@@ -201,7 +238,8 @@ TEST(ImportFormats, TopDownRowsAndLongHeadersComeInExactly)
         s.pixel = [](int x, int y) { return static_cast<std::uint8_t>((x * 3 + y * 5) % 50); };
         test::TempDir dir;
         test::WriteBmp(dir.file("in.bmp"), s);
-        const auto r = test::RunCommand({test::CliPath(), "import", dir.file("in.bmp"), dir.file("OUT.BMP"), "--no-dither"});
+        const auto r =
+            test::RunCommand({test::CliPath(), "import", dir.file("in.bmp"), dir.file("OUT.BMP"), "--no-dither"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const IndexedFile f = test::ReadIndexedFile(dir.file("OUT.BMP"));
         for (std::int32_t y = 0; y < 19; ++y)
@@ -242,7 +280,8 @@ TEST(ImportFormats, FittedPhotoInFrontOfABackgroundHasNoHoles)
         "import sys\nfrom PIL import Image\n"
         "a = Image.open(sys.argv[1]).convert('RGB'); b = Image.open(sys.argv[2]).convert('RGB')\n"
         "l, t, w, h = map(int, sys.argv[3:7])\n"
-        "inside = sum(a.getpixel((x, y)) != b.getpixel((x, y)) for y in range(t, t + h) for x in range(2 * l, 2 * (l + w)))\n"
+        "inside = sum(a.getpixel((x, y)) != b.getpixel((x, y)) for y in range(t, t + h) for x in range(2 * l, 2 * (l + "
+        "w)))\n"
         "outside = sum(a.getpixel((x, y)) != b.getpixel((x, y)) for y in range(400) for x in range(640)) - inside\n"
         "print(inside, outside)\n";
     const auto r = test::RunCommand({"/usr/bin/python3", "-c", script, dir.file("f0.png"), dir.file("f7.png"),

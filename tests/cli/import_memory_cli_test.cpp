@@ -129,8 +129,8 @@ TEST(ImportMemory, LargePicturesStayWithinTheirBudget)
     std::filesystem::create_directory(scratch);
     [[maybe_unused]] constexpr long kBudget = 256L << 20;
     const std::string diskFull = " could not be decoded: this JPEG of several scans (16384x16384) keeps 768 MB of its "
-                                 "data in a temporary file in " + scratch +
-                                 " while it is decoded, and that failed (Disk full). Nothing was written.";
+                                 "data in a temporary file in " +
+                                 scratch + " while it is decoded, and that failed (Disk full). Nothing was written.";
     const struct {
         const char* file;
         bool fit;

@@ -44,8 +44,8 @@ TEST(InfoCommand, StatusOrMessageForEachKindOfFile)
         const char* what;
         const char* name;
         std::function<void(BitmapLayout&)> change;
-        const char* status;   // nullptr: refused
-        const char* message;  // after the path and a blank; "" = unable to open
+        const char* status;       // nullptr: refused
+        const char* message;      // after the path and a blank; "" = unable to open
         bool importable = false;  // the way in through the import follows
     } cases[] = {
         {"bitmap", "a.BMP", [](BitmapLayout&) {}, "stFullSize", nullptr},
@@ -53,10 +53,19 @@ TEST(InfoCommand, StatusOrMessageForEachKindOfFile)
         {"100 colours", "a.SYS", [](BitmapLayout& s) { s.clrUsed = 100; }, "stFullSize", nullptr},
         {"animated logo", "a.SYS", [](BitmapLayout& s) { s.clrImportant = 5; }, "stAnimatedLogo", nullptr},
         {"2 planes", "a.BMP", [](BitmapLayout& s) { s.planes = 2; }, "stMustResize", nullptr},
-        {"24 bits", "a.BMP", [](BitmapLayout& s) { s.bitCount = 24; s.width = 8; s.height = 8; }, nullptr,
-         "is a 16777216-color bitmap. Only 256-color bitmaps can be used.", true},
-        {"4 bits", "a.BMP", [](BitmapLayout& s) { s.bitCount = 4; s.clrUsed = 16; }, nullptr,
-         "is a 16-color bitmap. Only 256-color bitmaps can be used.", true},
+        {"24 bits", "a.BMP",
+         [](BitmapLayout& s) {
+             s.bitCount = 24;
+             s.width = 8;
+             s.height = 8;
+         },
+         nullptr, "is a 16777216-color bitmap. Only 256-color bitmaps can be used.", true},
+        {"4 bits", "a.BMP",
+         [](BitmapLayout& s) {
+             s.bitCount = 4;
+             s.clrUsed = 16;
+         },
+         nullptr, "is a 16-color bitmap. Only 256-color bitmaps can be used.", true},
         {"OS/2", "a.BMP", [](BitmapLayout& s) { s.infoSize = 12; }, nullptr,
          " may be an OS/2-style bitmap file. Only Windows-style bitmaps can be used.", true},
         {"RLE8", "a.BMP", [](BitmapLayout& s) { s.compression = 1; }, nullptr,
@@ -78,7 +87,8 @@ TEST(InfoCommand, StatusOrMessageForEachKindOfFile)
         } else {
             EXPECT_EQ(r.exitCode, 1);
             EXPECT_EQ(r.out, "");
-            const std::string pointer = c.importable ? "\nglimmerly-cli import reads it into a 256-color bitmap that can be used." : "";
+            const std::string pointer =
+                c.importable ? "\nglimmerly-cli import reads it into a 256-color bitmap that can be used." : "";
             EXPECT_EQ(r.err, path + " " + c.message + pointer + "\n");
         }
     }
@@ -98,11 +108,8 @@ TEST(InfoCommand, MissingFileShortPixelsAndUsage)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("Read beyond end of file"), std::string::npos) << r.err;
 
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"info"},
-                                                 {"info", "a", "b"},
-                                                 {"info", "--bogus", "a"},
-                                                 {"nosuchcommand"},
-                                                 {}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"info"}, {"info", "a", "b"}, {"info", "--bogus", "a"}, {"nosuchcommand"}, {}}) {
         std::vector<std::string> argv{test::CliPath()};
         argv.insert(argv.end(), args.begin(), args.end());
         EXPECT_EQ(RunCommand(argv).exitCode, 2) << (args.empty() ? "" : args.back());
@@ -118,8 +125,9 @@ TEST(InfoCommand, MissingFileShortPixelsAndUsage)
 TEST(InfoCommand, ArgumentsArriveAsTheyWereGiven)
 {
     test::TempDir dir;
-    for (const std::string name : {"two words.bmp", " lead and trail ", "say \"cheese\".bmp", "back\\slash.bmp",
-                                   "ends in one\\", "ends in two\\\\", "\\\"\\\\\"", "logo-\xc3\xa4\xc3\xb6\xe6\x97\xa5\xe6\x9c\xac.BMP"}) {
+    for (const std::string name :
+         {"two words.bmp", " lead and trail ", "say \"cheese\".bmp", "back\\slash.bmp", "ends in one\\",
+          "ends in two\\\\", "\\\"\\\\\"", "logo-\xc3\xa4\xc3\xb6\xe6\x97\xa5\xe6\x9c\xac.BMP"}) {
         SCOPED_TRACE(name);
         const std::string path = dir.file(name);
         const auto r = RunCommand({test::CliPath(), "info", path});
@@ -142,12 +150,11 @@ TEST(InfoCommand, ReadsBitmapsFromPillowAndImageMagick)
 
     std::vector<std::string> made;
     if (havePillow) {
-        const std::string script =
-            "import sys\nfrom PIL import Image\n"
-            "im = Image.new('P', (320, 400))\n"
-            "im.putpalette([v for i in range(256) for v in (i, 255 - i, i // 2)])\n"
-            "im.putdata([(x // 40 + y // 50 * 8) for y in range(400) for x in range(320)])\n"
-            "im.save(sys.argv[1])\n";
+        const std::string script = "import sys\nfrom PIL import Image\n"
+                                   "im = Image.new('P', (320, 400))\n"
+                                   "im.putpalette([v for i in range(256) for v in (i, 255 - i, i // 2)])\n"
+                                   "im.putdata([(x // 40 + y // 50 * 8) for y in range(400) for x in range(320)])\n"
+                                   "im.save(sys.argv[1])\n";
         const auto r = RunCommand({"/usr/bin/python3", "-c", script, dir.file("pillow.bmp")});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         made.push_back(dir.file("pillow.bmp"));
@@ -157,8 +164,9 @@ TEST(InfoCommand, ReadsBitmapsFromPillowAndImageMagick)
         // Palette bitmaps come out RLE8-compressed unless told otherwise.
         for (const char* format : {"BMP", "BMP3"}) {
             const std::string out = dir.file(std::string("magick-") + format + ".bmp");
-            const auto r = RunCommand({"/usr/bin/convert", "-seed", "7", "-size", "320x400", "plasma:fractal", "-colors",
-                                       "64", "-type", "Palette", "-compress", "None", std::string(format) + ":" + out});
+            const auto r =
+                RunCommand({"/usr/bin/convert", "-seed", "7", "-size", "320x400", "plasma:fractal", "-colors", "64",
+                            "-type", "Palette", "-compress", "None", std::string(format) + ":" + out});
             ASSERT_EQ(r.exitCode, 0) << r.err;
             made.push_back(out);
         }

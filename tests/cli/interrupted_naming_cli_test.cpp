@@ -104,9 +104,11 @@ TEST_P(InterruptedNaming, LeavesNothingButTheOldTarget)
         const std::vector<std::string> before = NamesIn(dir.path());
 
         const std::string trace = dir.path() + ".trace";
-        std::vector<std::string> argv = {kStrace, "-f", "-qq", "-o", trace, "-e", "trace=linkat",
-                                         "-e", std::string("inject=linkat:signal=") + sigabbrev_np(sig),
-                                         test::CliPath()};
+        std::vector<std::string> argv = {
+            kStrace,        "-f",  "-qq",
+            "-o",           trace, "-e",
+            "trace=linkat", "-e",  std::string("inject=linkat:signal=") + sigabbrev_np(sig),
+            test::CliPath()};
         for (const std::string& a : w.arguments)
             argv.push_back(a[0] == '@' ? dir.path() + a.substr(1) : a);
         argv.push_back(target);

@@ -93,8 +93,7 @@ TEST(PreviewCli, AnimateOnAFourByThreeMonitorHasTheSameFramesEachEnlarged)
     test::TempDir dir;
     const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoLayout(247));
     ASSERT_EQ(Cli({"animate", dir.file("logo.SYS"), dir.file("wide.gif")}).exitCode, 0);
-    const test::CommandResult r =
-        Cli({"animate", dir.file("logo.SYS"), dir.file("tall.gif"), "--shape", "4:3"});
+    const test::CommandResult r = Cli({"animate", dir.file("logo.SYS"), dir.file("tall.gif"), "--shape", "4:3"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "9 frames\n");
     const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8};
@@ -150,9 +149,8 @@ TEST_P(PreviewCliRefusals, ExitOneWithTheMessageAndTheOldTargetKept)
     test::WriteBytes(dir.file("out.gif"), old);
     test::WriteBytes(dir.file("out.png"), old);
 
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"animate", logo, dir.file("out.gif")},
-          std::vector<std::string>{"frame", logo, "3", dir.file("out.png")}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"animate", logo, dir.file("out.gif")},
+                                                 std::vector<std::string>{"frame", logo, "3", dir.file("out.png")}}) {
         const test::CommandResult r = Cli(args);
         EXPECT_EQ(r.exitCode, 1) << args[0];
         EXPECT_TRUE(Contains(r.err, "glimmerly-cli: " + std::string(c.before) + logo + c.after + "\n")) << r.err;
@@ -163,25 +161,25 @@ TEST_P(PreviewCliRefusals, ExitOneWithTheMessageAndTheOldTargetKept)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3) << "a temporary file was left";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PreviewCliRefusals,
-    ::testing::Values(Refusal{"StillLogo", [] { return test::BuildBmp(test::LogoLayout(0)); },
-                              "Sorry, ", " is not a Win95 animated logo bitmap"},
-                      Refusal{"FileSizeField",
-                              [] {
-                                  auto bytes = test::BuildBmp(test::LogoLayout(200));
-                                  bytes[2] = 0x37;  // 129079
-                                  return bytes;
-                              },
-                              "Sorry, ", " cannot be previewed: its file size field is 129079, not 129078"},
-                      Refusal{"ShorterThanItsPixels",
-                              [] {
-                                  auto bytes = test::BuildBmp(test::LogoLayout(200));
-                                  bytes.resize(100000);
-                                  return bytes;
-                              },
-                              "", ": Read beyond end of file"}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, PreviewCliRefusals,
+                         ::testing::Values(Refusal{"StillLogo", [] { return test::BuildBmp(test::LogoLayout(0)); },
+                                                   "Sorry, ", " is not a Win95 animated logo bitmap"},
+                                           Refusal{"FileSizeField",
+                                                   [] {
+                                                       auto bytes = test::BuildBmp(test::LogoLayout(200));
+                                                       bytes[2] = 0x37;  // 129079
+                                                       return bytes;
+                                                   },
+                                                   "Sorry, ",
+                                                   " cannot be previewed: its file size field is 129079, not 129078"},
+                                           Refusal{"ShorterThanItsPixels",
+                                                   [] {
+                                                       auto bytes = test::BuildBmp(test::LogoLayout(200));
+                                                       bytes.resize(100000);
+                                                       return bytes;
+                                                   },
+                                                   "", ": Read beyond end of file"}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(PreviewCli, AMissingLogoIsNamed)
 {
@@ -212,12 +210,17 @@ TEST(PreviewCli, AWrongCommandLineExitsTwo)
     test::WriteBmp(dir.file("logo.SYS"), test::LogoLayout(200));
     const std::string logo = dir.file("logo.SYS");
     const std::string png = dir.file("f.png");
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"frame", logo, "x", png}, {"frame", logo, "-1", png}, {"frame", logo, "1.5", png},
-          {"frame", logo, "99999999999999999999999", png}, {"frame", logo, png}, {"animate", logo},
-          {"animate", logo, dir.file("a.gif"), "extra"}, {"animate", logo, dir.file("a.gif"), "--loops", "2"},
-          {"animate", logo, dir.file("a.gif"), "--shape", "4x3"}, {"frame", logo, "1", png, "--shape", "1600x1200"},
-          {"frame", logo, "1", png, "--shape"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"frame", logo, "x", png},
+                                                 {"frame", logo, "-1", png},
+                                                 {"frame", logo, "1.5", png},
+                                                 {"frame", logo, "99999999999999999999999", png},
+                                                 {"frame", logo, png},
+                                                 {"animate", logo},
+                                                 {"animate", logo, dir.file("a.gif"), "extra"},
+                                                 {"animate", logo, dir.file("a.gif"), "--loops", "2"},
+                                                 {"animate", logo, dir.file("a.gif"), "--shape", "4x3"},
+                                                 {"frame", logo, "1", png, "--shape", "1600x1200"},
+                                                 {"frame", logo, "1", png, "--shape"}}) {
         const test::CommandResult r = Cli(args);
         EXPECT_EQ(r.exitCode, 2) << args[0] << " " << args[2];
         EXPECT_TRUE(Contains(r.err, "Usage: glimmerly-cli " + args[0])) << r.err;

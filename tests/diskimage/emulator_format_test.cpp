@@ -127,7 +127,10 @@ struct FormatCase {
     const char* shown;  // the format as the question names it
 };
 
-std::function<void()> Nothing() { return [] {}; }
+std::function<void()> Nothing()
+{
+    return [] {};
+}
 
 const FormatCase kFormats[] = {
     {"qcow2",
@@ -197,7 +200,8 @@ TEST_F(EmulatorImage, InstallKeepsEachFormatsOwnBookkeeping)
     const std::string logo = WriteSeededLogo(dir_, "logo.sys", 3);
     for (const FormatCase& format : kFormats) {
         SCOPED_TRACE(format.label);
-        const std::string image = dir_.file(std::string("disk-") + std::to_string(&format - kFormats) + "." + format.extension);
+        const std::string image =
+            dir_.file(std::string("disk-") + std::to_string(&format - kFormats) + "." + format.extension);
         const std::function<void()> unchanged = format.make(raw.image, image, dir_);
 
         const LogoInstallPlan asked = PlanLogoInstall(image, {});
@@ -205,8 +209,8 @@ TEST_F(EmulatorImage, InstallKeepsEachFormatsOwnBookkeeping)
         EXPECT_EQ(asked.volume.imageFormat, format.shown);
         EXPECT_EQ(asked.backupName, "");
         EXPECT_EQ(InstallQuestion(asked.volume, "LOGO.SYS"), "Write LOGO.SYS to partition 1 (FAT16) of " +
-                                                          std::filesystem::path(image).filename().string() + " (a " +
-                                                          format.shown + " image)?");
+                                                                 std::filesystem::path(image).filename().string() +
+                                                                 " (a " + format.shown + " image)?");
         const LogoInstallResult result = InstallLogo(logo, image, {});
         EXPECT_EQ(result.volume.where(), "partition 1 (FAT16)");
         EXPECT_NE(result.message().find(std::filesystem::path(image).filename().string()), std::string::npos)
@@ -259,11 +263,12 @@ TEST_F(EmulatorImage, AnImageAnotherQemuServesIsRefusedUntouched)
                     PlanLogoInstall(image, {});
                 else
                     InstallLogo(logo, image, {});
-                ADD_FAILURE() << "a held image was taken (way " << way << "); the other server runs: "
-                              << emulator.running() << " " << emulator.output();
+                ADD_FAILURE() << "a held image was taken (way " << way
+                              << "); the other server runs: " << emulator.running() << " " << emulator.output();
             } catch (const DiskImageError& e) {
-                EXPECT_NE(std::string(e.what()).find("held by another program, most likely an emulator: shut it down first"),
-                          std::string::npos)
+                EXPECT_NE(
+                    std::string(e.what()).find("held by another program, most likely an emulator: shut it down first"),
+                    std::string::npos)
                     << e.what();
             }
         }
@@ -283,7 +288,8 @@ TEST_F(EmulatorImage, FormatsQemuOnlyReadsAreRefusedWithTheirReason)
         const char* reason;
     };
     const ReadOnlyCase cases[] = {
-        {"stream-optimised vmdk", {"qemu-img", "convert", "-f", "raw", "-O", "vmdk", "-o", "subformat=streamOptimized", raw.image},
+        {"stream-optimised vmdk",
+         {"qemu-img", "convert", "-f", "raw", "-O", "vmdk", "-o", "subformat=streamOptimized", raw.image},
          "stream-optimised VMDK"},
         {"compressed qcow2", {"qemu-img", "convert", "-c", "-f", "raw", "-O", "qcow2", raw.image}, "compressed qcow2"},
         {"encrypted qcow2",
@@ -331,7 +337,8 @@ TEST_F(EmulatorImage, ADifferencingVhdIsRefusedWithItsReason)
     auto bytes = ReadBytes(image);
     bytes[63] = 4;
     bytes[bytes.size() - 512 + 63] = 4;
-    std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(image, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     try {
         InstallLogo(WriteSeededLogo(dir_, "logo.sys", 3), image, {});
         ADD_FAILURE() << "written";
@@ -468,7 +475,8 @@ TEST_F(EmulatorImage, SigkillMidInstallIntoQcow2LeavesItForTheNextInstall)
     EXPECT_EQ(LeftOver(scratch_), std::vector<std::string>{});
     ExpectInstalled(image, logo, "killed");
     const auto names = RootNames(RawOf(image, "names.img"));
-    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("LOGO.", 0) == 0; }), 1)
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("LOGO.", 0) == 0; }),
+              1)
         << "only the one LOGO.SYS, no half-made file beside it";
 }
 
@@ -490,7 +498,8 @@ TEST_F(EmulatorImage, AJournalLeftOnQcow2IsUndoneByTheNextInstall)
     }
     ASSERT_TRUE(std::filesystem::exists(JournalPathFor(image)));
     const LogoInstallResult result = InstallLogo(logo, image, {});
-    EXPECT_NE(result.message().find("An interrupted install of LOGO.SYS on " + image + " was undone"), std::string::npos)
+    EXPECT_NE(result.message().find("An interrupted install of LOGO.SYS on " + image + " was undone"),
+              std::string::npos)
         << result.message();
     ExpectInstalled(image, logo, "left");
     const auto names = RootNames(RawOf(image, "names.img"));

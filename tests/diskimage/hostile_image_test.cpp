@@ -158,7 +158,8 @@ protected:
     void ExpectNothingLeft()
     {
         EXPECT_EQ(LeftOver(scratch_), std::vector<std::string>{});
-        EXPECT_TRUE(fs::is_empty(scratch_)) << "the temporary folder holds " << fs::directory_iterator(scratch_)->path();
+        EXPECT_TRUE(fs::is_empty(scratch_))
+            << "the temporary folder holds " << fs::directory_iterator(scratch_)->path();
     }
 
     TempDir dir_;
@@ -181,7 +182,8 @@ const HostileCase kHostile[] = {
      [](const TempDir& dir) {
          const std::string image = dir.file("images/evil.qcow2");
          const std::string victim = dir.file("home/victim-disk.img");
-         MustRun({"qemu-img", "create", "-q", "-f", "qcow2", "-o", "data_file=" + victim + ",data_file_raw=on", image, "32M"});
+         MustRun({"qemu-img", "create", "-q", "-f", "qcow2", "-o", "data_file=" + victim + ",data_file_raw=on", image,
+                  "32M"});
          FatDisk(victim);
          return image;
      },
@@ -190,7 +192,8 @@ const HostileCase kHostile[] = {
      [](const TempDir& dir) {
          const std::string image = dir.file("images/evil.qcow2");
          const std::string victim = dir.file("images/victim-disk.img");
-         MustRun({"qemu-img", "create", "-q", "-f", "qcow2", "-o", "data_file=" + victim + ",data_file_raw=on", image, "32M"});
+         MustRun({"qemu-img", "create", "-q", "-f", "qcow2", "-o", "data_file=" + victim + ",data_file_raw=on", image,
+                  "32M"});
          MustRun({"qemu-img", "amend", "-f", "qcow2", "-o", "data_file=victim-disk.img", image});
          FatDisk(victim);
          return image;
@@ -245,7 +248,8 @@ const HostileCase kHostile[] = {
      [](const TempDir& dir) {
          const std::string image = OverBacking(dir);
          fs::permissions(dir.file("other/base.qcow2"), fs::perms::owner_read | fs::perms::owner_write);
-         fs::permissions(image, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+         fs::permissions(image, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                    fs::perms::others_read);
          return image;
      },
      "may be read by fewer people than the image"},
@@ -254,16 +258,16 @@ const HostileCase kHostile[] = {
          const std::string victim = FatDisk(dir.file("home/victim-disk.img"));
          const std::string image = dir.file("images/evil.qcow2");
          MustRun({"qemu-img", "create", "-q", "-f", "qcow2", "-u", "-b",
-                  "json:{\"driver\":\"raw\",\"file\":{\"driver\":\"file\",\"filename\":\"" + victim + "\"}}", "-F", "raw",
-                  image, "32M"});
+                  "json:{\"driver\":\"raw\",\"file\":{\"driver\":\"file\",\"filename\":\"" + victim + "\"}}", "-F",
+                  "raw", image, "32M"});
          return image;
      },
      "names a backing file that is no plain file (json:"},
     {"nbd: backing name",
      [](const TempDir& dir) {
          const std::string image = dir.file("images/evil.qcow2");
-         MustRun({"qemu-img", "create", "-q", "-f", "qcow2", "-u", "-b", "nbd:unix:" + dir.file("cwd/nbd.sock"), "-F", "raw",
-                  image, "32M"});
+         MustRun({"qemu-img", "create", "-q", "-f", "qcow2", "-u", "-b", "nbd:unix:" + dir.file("cwd/nbd.sock"), "-F",
+                  "raw", image, "32M"});
          return image;
      },
      "names a backing file that is no plain file (nbd:unix:"},
@@ -430,7 +434,8 @@ TEST_F(HostileImage, QemuNbdsFailuresAreToldApart)
     {
         SCOPED_TRACE("missing data file");
         const std::string image = dir_.file("images/gone.qcow2");
-        MustRun({"qemu-img", "create", "-q", "-f", "qcow2", "-o", "data_file=" + dir_.file("home/gone.img"), image, "32M"});
+        MustRun(
+            {"qemu-img", "create", "-q", "-f", "qcow2", "-o", "data_file=" + dir_.file("home/gone.img"), image, "32M"});
         fs::remove(dir_.file("home/gone.img"));
         const CommandResult installed = RunCommand({CliPath(), "install", logo_, image});
         EXPECT_NE(installed.err.find("keeps its disk's data in another file, " + dir_.file("home/gone.img")),

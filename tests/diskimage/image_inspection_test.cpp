@@ -31,12 +31,12 @@ TEST(ReadLayerInfo, TakesQemusFieldsAndRefusesAnythingElse)
     EXPECT_EQ(vmdk->createType, "monolithicFlat");
     EXPECT_EQ(vmdk->extents, (std::vector<std::string>{"/a", "/b"}));
 
-    for (const char* text : {"", "not json", "[]", "{\"format\": 3}", "{\"virtual-size\": 1}",
-                             "{\"format\": \"qcow2\", \"backing-filename\": 5}",
-                             "{\"format\": \"qcow2\", \"backing-filename\": \"a\"",
-                             "{\"format\": \"vmdk\", \"format-specific\": {\"data\": {\"extents\": {}}}}",
-                             "{\"format\": \"vmdk\", \"format-specific\": {\"data\": {\"extents\": [{\"filename\": 1}]}}}",
-                             "{\"format\": \"qcow2\", \"format-specific\": {\"data\": {\"data-file\": null}}}"})
+    for (const char* text :
+         {"", "not json", "[]", "{\"format\": 3}", "{\"virtual-size\": 1}",
+          "{\"format\": \"qcow2\", \"backing-filename\": 5}", "{\"format\": \"qcow2\", \"backing-filename\": \"a\"",
+          "{\"format\": \"vmdk\", \"format-specific\": {\"data\": {\"extents\": {}}}}",
+          "{\"format\": \"vmdk\", \"format-specific\": {\"data\": {\"extents\": [{\"filename\": 1}]}}}",
+          "{\"format\": \"qcow2\", \"format-specific\": {\"data\": {\"data-file\": null}}}"})
         EXPECT_FALSE(ReadLayerInfo(text)) << text;
     EXPECT_FALSE(ReadLayerInfo(std::string(2 << 20, ' ') + "{\"format\": \"raw\"}")) << "larger than qemu-img writes";
 }
@@ -60,18 +60,46 @@ TEST(LayerRefusal, NamesWhatTheLayerOpensBesidesItself)
     };
     const Case cases[] = {
         {"plain qcow2", Layer("qcow2"), ""},
-        {"qcow2 data file", Layer("qcow2", [](LayerInfo& l) { l.dataFile = "/home/u/victim"; }), "keeps its disk's data in another file, /home/u/victim"},
+        {"qcow2 data file", Layer("qcow2", [](LayerInfo& l) { l.dataFile = "/home/u/victim"; }),
+         "keeps its disk's data in another file, /home/u/victim"},
         {"empty data file name", Layer("qcow2", [](LayerInfo& l) { l.dataFile = ""; }), "(an external data file)"},
         {"corrupt", Layer("qcow2", [](LayerInfo& l) { l.corrupt = true; }), "that QEMU has marked corrupt"},
         {"encrypted", Layer("qcow2", [](LayerInfo& l) { l.encrypted = true; }), "is an encrypted qcow2 image"},
-        {"single-file vmdk", Layer("vmdk", [](LayerInfo& l) { l.createType = "monolithicSparse"; l.extents = {"/proc/self/fd/3"}; }), ""},
-        {"vmdk of no extent", Layer("vmdk", [](LayerInfo& l) { l.createType = "monolithicSparse"; }), "whose disk lies in 0 extents"},
-        {"vmdk of itself twice", Layer("vmdk", [](LayerInfo& l) { l.extents = {"/proc/self/fd/3", "/proc/self/fd/3"}; }), "whose disk lies in 2 extents"},
-        {"vmdk naming another file", Layer("vmdk", [](LayerInfo& l) { l.extents = {"/proc/self/fd/3", "/a", "/a"}; }), "lies in other files (/a), which"},
-        {"vmdk naming many", Layer("vmdk", [](LayerInfo& l) { l.extents = {"/a", "/b", "/c", "/d", "/e"}; }), "(/a, /b, /c and 2 more)"},
+        {"single-file vmdk",
+         Layer("vmdk",
+               [](LayerInfo& l) {
+                   l.createType = "monolithicSparse";
+                   l.extents = {"/proc/self/fd/3"};
+               }),
+         ""},
+        {"vmdk of no extent", Layer("vmdk", [](LayerInfo& l) { l.createType = "monolithicSparse"; }),
+         "whose disk lies in 0 extents"},
+        {"vmdk of itself twice",
+         Layer("vmdk",
+               [](LayerInfo& l) {
+                   l.extents = {"/proc/self/fd/3", "/proc/self/fd/3"};
+               }),
+         "whose disk lies in 2 extents"},
+        {"vmdk naming another file",
+         Layer("vmdk",
+               [](LayerInfo& l) {
+                   l.extents = {"/proc/self/fd/3", "/a", "/a"};
+               }),
+         "lies in other files (/a), which"},
+        {"vmdk naming many",
+         Layer("vmdk",
+               [](LayerInfo& l) {
+                   l.extents = {"/a", "/b", "/c", "/d", "/e"};
+               }),
+         "(/a, /b, /c and 2 more)"},
         {"vmdk naming a terminal command", Layer("vmdk", [](LayerInfo& l) { l.extents = {"/x\x1b]52;c;eA==\x07"}; }),
          "(/x\\x1B]52;c;eA==\\x07)"},
-        {"stream-optimised vmdk", Layer("vmdk", [](LayerInfo& l) { l.createType = "streamOptimized"; l.extents = {"/proc/self/fd/3"}; }),
+        {"stream-optimised vmdk",
+         Layer("vmdk",
+               [](LayerInfo& l) {
+                   l.createType = "streamOptimized";
+                   l.extents = {"/proc/self/fd/3"};
+               }),
          "is a stream-optimised VMDK"},
     };
     for (const Case& c : cases) {
@@ -89,7 +117,8 @@ TEST(BackingNameRefusal, RefusesProtocolsAndKeepsFileNames)
         EXPECT_EQ(BackingNameRefusal("disk.img", name), "") << name;
     for (const char* name : {"", "nbd:unix:/tmp/s", "nbd://host/x", "json:{\"driver\":\"raw\"}", "file:/etc/shadow",
                              "http://host/disk.img"})
-        EXPECT_NE(BackingNameRefusal("disk.img", name).find("names a backing file that is no plain file"), std::string::npos)
+        EXPECT_NE(BackingNameRefusal("disk.img", name).find("names a backing file that is no plain file"),
+                  std::string::npos)
             << name;
 }
 
@@ -101,16 +130,13 @@ TEST(ReadableByFewer, ComparesEachClassOfReaders)
         bool fewer;
     };
     const Case cases[] = {
-        {{1, 10, 0644}, {1, 10, 0600}, true},   // others read the image only
-        {{1, 10, 0644}, {1, 10, 0644}, false},
-        {{1, 10, 0600}, {1, 10, 0644}, false},  // a more private image
-        {{1, 10, 0600}, {1, 10, 0400}, false},
-        {{1, 10, 0640}, {1, 10, 0600}, true},   // the group reads the image only
+        {{1, 10, 0644}, {1, 10, 0600}, true},                                          // others read the image only
+        {{1, 10, 0644}, {1, 10, 0644}, false}, {{1, 10, 0600}, {1, 10, 0644}, false},  // a more private image
+        {{1, 10, 0600}, {1, 10, 0400}, false}, {{1, 10, 0640}, {1, 10, 0600}, true},   // the group reads the image only
         {{1, 10, 0640}, {1, 11, 0640}, true},   // another group reads the backing file
         {{1, 10, 0640}, {1, 11, 0604}, false},  // everyone reads the backing file
-        {{1, 10, 0640}, {1, 10, 0640}, false},
-        {{1, 10, 0600}, {1, 10, 0000}, true},   // not even its owner
-        {{1, 10, 0600}, {2, 10, 0600}, true},   // another owner
+        {{1, 10, 0640}, {1, 10, 0640}, false}, {{1, 10, 0600}, {1, 10, 0000}, true},  // not even its owner
+        {{1, 10, 0600}, {2, 10, 0600}, true},                                         // another owner
         {{1, 10, 0600}, {2, 10, 0640}, false},  // the image's owner reads it through the group
         {{1, 10, 0200}, {1, 10, 0000}, false},  // nobody reads the image
     };
@@ -134,8 +160,9 @@ TEST(BackingAccessRefusal, RefusesAnotherUsersAndALessPrivateImage)
 // as QEMU 7.2 words them.
 TEST(QemuRefusal, NamesEachReason)
 {
-    const std::string prefix = "qemu-nbd: Failed to blk_new_open 'json:{\"driver\":\"qcow2\",\"file\":{\"driver\":\"file\","
-                               "\"filename\":\"/proc/self/fd/3\"},\"backing\":null}': ";
+    const std::string prefix =
+        "qemu-nbd: Failed to blk_new_open 'json:{\"driver\":\"qcow2\",\"file\":{\"driver\":\"file\","
+        "\"filename\":\"/proc/self/fd/3\"},\"backing\":null}': ";
     struct Case {
         std::string said;
         const char* expected;
@@ -157,7 +184,9 @@ TEST(QemuRefusal, NamesEachReason)
         {prefix + "Could not open '/vm/\x1b]0;x\x07': Permission denied\n",
          "disk.qcow2 needs another file, /vm/\\x1B]0;x\\x07, which QEMU cannot open (Permission denied); nothing was "
          "written."},
-        {"qemu-nbd: \x1b[2J\xc2\x9b""31m two\nlines\n", "QEMU cannot open disk.qcow2 as a qcow2 image: qemu-nbd: \\x1B[2J\\xC2\\x9B31m two\n  lines"},
+        {"qemu-nbd: \x1b[2J\xc2\x9b"
+         "31m two\nlines\n",
+         "QEMU cannot open disk.qcow2 as a qcow2 image: qemu-nbd: \\x1B[2J\\xC2\\x9B31m two\n  lines"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QemuRefusal("disk.qcow2", "qcow2", c.said), c.expected) << c.said;
@@ -165,7 +194,8 @@ TEST(QemuRefusal, NamesEachReason)
 
 TEST(ConvertCommand, WritesControlCharactersOutAsTheShellReadsThemBack)
 {
-    EXPECT_EQ(ConvertCommand("/vm/a\x1b]0;x\x07.qcow2"), "qemu-img convert -O raw $'/vm/a\\x1B]0;x\\x07.qcow2' $'/vm/a\\x1B]0;x\\x07.img'");
+    EXPECT_EQ(ConvertCommand("/vm/a\x1b]0;x\x07.qcow2"),
+              "qemu-img convert -O raw $'/vm/a\\x1B]0;x\\x07.qcow2' $'/vm/a\\x1B]0;x\\x07.img'");
     EXPECT_EQ(ConvertCommand("it's\n.vdi"), "qemu-img convert -O raw $'it\\'s\\x0A.vdi' $'it\\'s\\x0A.img'");
 }
 

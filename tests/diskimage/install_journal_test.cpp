@@ -268,7 +268,7 @@ Taken TakeInChild(const TestVolume& volume)
     TempDir out;
     const std::string said = RunInChild(
         [&] {
-            rusage before {};
+            rusage before{};
             ::getrusage(RUSAGE_SELF, &before);
             std::string text, verdict = "noted:";
             try {
@@ -277,7 +277,7 @@ Taken TakeInChild(const TestVolume& volume)
                 text = e.what();
                 verdict = "refused:";
             }
-            rusage after {};
+            rusage after{};
             ::getrusage(RUSAGE_SELF, &after);
             if (after.ru_maxrss - before.ru_maxrss > 64 * 1024)
                 return "took " + std::to_string(after.ru_maxrss - before.ru_maxrss) + " KiB more memory";
@@ -346,7 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"NegativeOffset", Planted::NegativeOffset, "negative"},
                       HostileCase{"OwnedByAnotherUser", Planted::OtherOwner, "belongs to another user"},
                       HostileCase{"WritableByAll", Planted::WritableByAll, "may write it (its permissions are 0666)"},
-                      HostileCase{"OneTebibyteSparse", Planted::OneTebibyte, "more than any journal of that volume can be"},
+                      HostileCase{"OneTebibyteSparse", Planted::OneTebibyte,
+                                  "more than any journal of that volume can be"},
                       HostileCase{"EscapesInItsText", Planted::EscapesInText, "characters no journal of ours writes"}),
     [](const ::testing::TestParamInfo<HostileCase>& p) { return std::string(p.param.label); });
 

@@ -87,20 +87,20 @@ TEST_P(InstallOnImage, BackupsStackUpAndUninstallPutsThemBackInOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Images, InstallOnImage,
-    ::testing::Values(
-        ImageCase{"Fat16Partition",
-                  [](const TempDir& d) { return MakePartitionedFat(d.file("disk.img"), 20, 16, "6"); },
-                  "partition 1 (FAT16)"},
-        ImageCase{"Fat32Partition",
-                  [](const TempDir& d) { return MakePartitionedFat(d.file("disk.img"), 40, 32, "c"); },
-                  "partition 1 (FAT32)"},
-        ImageCase{"Floppy", [](const TempDir& d) { return MakeFloppy(d.file("floppy.img")); },
-                  "the FAT12 file system"},
-        ImageCase{"FixedVhd",
-                  [](const TempDir& d) {
-                      return MakeFixedVhd(MakePartitionedFat(d.file("raw.img"), 20, 16, "e"), d.file("disk.vhd"));
-                  },
-                  "partition 1 (FAT16)"}),
+    ::testing::Values(ImageCase{"Fat16Partition",
+                                [](const TempDir& d) { return MakePartitionedFat(d.file("disk.img"), 20, 16, "6"); },
+                                "partition 1 (FAT16)"},
+                      ImageCase{"Fat32Partition",
+                                [](const TempDir& d) { return MakePartitionedFat(d.file("disk.img"), 40, 32, "c"); },
+                                "partition 1 (FAT32)"},
+                      ImageCase{"Floppy", [](const TempDir& d) { return MakeFloppy(d.file("floppy.img")); },
+                                "the FAT12 file system"},
+                      ImageCase{"FixedVhd",
+                                [](const TempDir& d) {
+                                    return MakeFixedVhd(MakePartitionedFat(d.file("raw.img"), 20, 16, "e"),
+                                                        d.file("disk.vhd"));
+                                },
+                                "partition 1 (FAT16)"}),
     [](const ::testing::TestParamInfo<ImageCase>& p) { return std::string(p.param.label); });
 
 // The boot sector checks refuse nothing mkfs.fat makes: floppies of every
@@ -109,10 +109,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InstallLogo, SoundVolumesOfEveryShapeAreAccepted)
 {
     const std::vector<std::pair<std::int64_t, std::vector<std::string>>> shapes = {
-        {360, {"-C"}}, {720, {"-C"}}, {1200, {"-C"}}, {1440, {"-C"}}, {2880, {"-C"}},
-        {8 * 1024, {"-F", "12"}}, {32 * 1024, {"-F", "16"}}, {32 * 1024, {"-F", "16", "-f", "1"}},
-        {32 * 1024, {"-F", "16", "-R", "8", "-r", "112"}}, {256 * 1024, {"-F", "16", "-s", "64"}},
-        {300 * 1024, {"-F", "32", "-s", "8"}}, {40 * 1024, {"-F", "32", "-s", "1", "-R", "64", "-f", "1"}},
+        {360, {"-C"}},
+        {720, {"-C"}},
+        {1200, {"-C"}},
+        {1440, {"-C"}},
+        {2880, {"-C"}},
+        {8 * 1024, {"-F", "12"}},
+        {32 * 1024, {"-F", "16"}},
+        {32 * 1024, {"-F", "16", "-f", "1"}},
+        {32 * 1024, {"-F", "16", "-R", "8", "-r", "112"}},
+        {256 * 1024, {"-F", "16", "-s", "64"}},
+        {300 * 1024, {"-F", "32", "-s", "8"}},
+        {40 * 1024, {"-F", "32", "-s", "1", "-R", "64", "-f", "1"}},
     };
     TempDir dir;
     const std::string logo = WriteSeededLogo(dir, "logo.sys", 3);

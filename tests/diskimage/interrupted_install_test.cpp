@@ -43,10 +43,21 @@ struct KilledRun {
 bool ChangesAFile(std::uint64_t nr)
 {
     switch (nr) {
-    case SYS_write: case SYS_pwrite64: case SYS_writev: case SYS_pwritev: case SYS_pwritev2:
-    case SYS_fsync: case SYS_fdatasync: case SYS_sync_file_range:
-    case SYS_rename: case SYS_renameat: case SYS_renameat2: case SYS_unlink: case SYS_unlinkat:
-    case SYS_ftruncate: case SYS_truncate:
+    case SYS_write:
+    case SYS_pwrite64:
+    case SYS_writev:
+    case SYS_pwritev:
+    case SYS_pwritev2:
+    case SYS_fsync:
+    case SYS_fdatasync:
+    case SYS_sync_file_range:
+    case SYS_rename:
+    case SYS_renameat:
+    case SYS_renameat2:
+    case SYS_unlink:
+    case SYS_unlinkat:
+    case SYS_ftruncate:
+    case SYS_truncate:
         return true;
     default:
         return false;
@@ -123,7 +134,7 @@ KilledRun RunCliKilledAt(const std::string& folder, const std::vector<std::strin
         int deliver = 0;
         const int stop = WSTOPSIG(status);
         if (stop == (SIGTRAP | 0x80)) {
-            __ptrace_syscall_info info {};
+            __ptrace_syscall_info info{};
             if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) > 0 &&
                 info.op == PTRACE_SYSCALL_INFO_ENTRY && ChangesAFile(info.entry.nr) && !killed) {
                 ++run.calls;
@@ -324,7 +335,8 @@ TEST_P(InterruptedChange, EveryCallKilledLeavesTheImageBeforeOrAfterAndNothingEl
     }
     // The bookkeeping (boot sector to the end of the FATs, and FAT16's root
     // folder) is put back byte for byte: the clusters the change took are free again.
-    story.bookkeepingEnd = static_cast<std::ptrdiff_t>(FindFatVolume(story.original.image, 0).fat.firstDataSector * 512);
+    story.bookkeepingEnd =
+        static_cast<std::ptrdiff_t>(FindFatVolume(story.original.image, 0).fat.firstDataSector * 512);
     story.originalBytes = ReadBytes(story.original.image);
 
     const std::string work = dir.file("work.img");
@@ -342,19 +354,18 @@ TEST_P(InterruptedChange, EveryCallKilledLeavesTheImageBeforeOrAfterAndNothingEl
     std::cout << story.what.label << ": " << total << " calls, each killed in turn, in " << seconds << " s\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryCall, InterruptedChange,
-    ::testing::Values(InterruptedCase{"InstallFat16Sigkill", 16, false, SIGKILL},
-                      InterruptedCase{"InstallFat32Sigkill", 32, false, SIGKILL},
-                      InterruptedCase{"UninstallFat16Sigkill", 16, true, SIGKILL},
-                      InterruptedCase{"UninstallFat32Sigkill", 32, true, SIGKILL},
-                      InterruptedCase{"InstallFat16Sigterm", 16, false, SIGTERM},
-                      InterruptedCase{"InstallFat32Sigterm", 32, false, SIGTERM},
-                      InterruptedCase{"UninstallFat16Sigterm", 16, true, SIGTERM},
-                      InterruptedCase{"UninstallFat32Sigterm", 32, true, SIGTERM},
-                      InterruptedCase{"InstallFat16Sigint", 16, false, SIGINT},
-                      InterruptedCase{"UninstallFat16Sighup", 16, true, SIGHUP}),
-    [](const ::testing::TestParamInfo<InterruptedCase>& p) { return std::string(p.param.label); });
+INSTANTIATE_TEST_SUITE_P(EveryCall, InterruptedChange,
+                         ::testing::Values(InterruptedCase{"InstallFat16Sigkill", 16, false, SIGKILL},
+                                           InterruptedCase{"InstallFat32Sigkill", 32, false, SIGKILL},
+                                           InterruptedCase{"UninstallFat16Sigkill", 16, true, SIGKILL},
+                                           InterruptedCase{"UninstallFat32Sigkill", 32, true, SIGKILL},
+                                           InterruptedCase{"InstallFat16Sigterm", 16, false, SIGTERM},
+                                           InterruptedCase{"InstallFat32Sigterm", 32, false, SIGTERM},
+                                           InterruptedCase{"UninstallFat16Sigterm", 16, true, SIGTERM},
+                                           InterruptedCase{"UninstallFat32Sigterm", 32, true, SIGTERM},
+                                           InterruptedCase{"InstallFat16Sigint", 16, false, SIGINT},
+                                           InterruptedCase{"UninstallFat16Sighup", 16, true, SIGHUP}),
+                         [](const ::testing::TestParamInfo<InterruptedCase>& p) { return std::string(p.param.label); });
 
 }  // namespace
 }  // namespace glimmerly::test

@@ -250,8 +250,8 @@ TEST_F(KilledServers, ThirtyInstallsKilledAtRandomLeaveNoServerAndTheNextInstall
                 std::this_thread::sleep_for(at);  // the moment of the kill, not an ordering
                 ::kill(cli, SIGKILL);
                 ::waitpid(cli, &status, 0);
-                const std::string where = "kill " + std::to_string(kill + 1) + " at " +
-                                          std::to_string(at.count() / 1000) + " ms: ";
+                const std::string where =
+                    "kill " + std::to_string(kill + 1) + " at " + std::to_string(at.count() / 1000) + " ms: ";
                 if (const std::string left = ChildrenLeftAfter(std::chrono::seconds(10)); !left.empty())
                     problems += where + left + "\n";
                 for (const std::string& holder : HoldersOf(image))
@@ -378,8 +378,8 @@ TEST_F(KilledServers, RecordsEndOnlyWhatTheyStillNameAndOnlyOnceTheirInstallIsGo
 
     const ProcessIdentity gone1 = GoneProcess(), gone2 = GoneProcess();
     std::ofstream(recordsFolder() + "/" + RecordName(gone1))
-        << Line("owner", gone1) << "folder " << folder << "\nmount " << folder << "/disk\n" << Line("process", *recordedId)
-        << "a line of nothing we know\n";
+        << Line("owner", gone1) << "folder " << folder << "\nmount " << folder << "/disk\n"
+        << Line("process", *recordedId) << "a line of nothing we know\n";
     std::ofstream(recordsFolder() + "/" + RecordName(gone2)) << Line("owner", gone2) << Line("process", *renumberedId);
     const ProcessIdentity us = ThisProcess();
     std::ofstream(recordsFolder() + "/" + RecordName(us)) << Line("owner", us) << Line("process", *runningId);

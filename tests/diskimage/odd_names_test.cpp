@@ -82,14 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
     Names, OddImageName,
     ::testing::Values(OddName{"CommandSubstitution", "a$(touch pwned).img", {"other.img"}},
                       OddName{"Backticks", "a`touch pwned`.img", {"other.img"}},
-                      OddName{"OffsetMark", "a@@0.img", {"a"}},
-                      OddName{"Brackets", "[v].img", {"v.img"}},
-                      OddName{"Star", "*.img", {"b.img", "c.img"}},
-                      OddName{"Pipe", "|a.img", {"a.img"}},
-                      OddName{"LeadingDash", "-a.img", {"a.img"}},
-                      OddName{"Space", "my disk.img", {"my"}},
-                      OddName{"Newline", "a\nb.img", {"a", "b.img"}},
-                      OddName{"Quotes", "a\"b'c.img", {"other.img"}}),
+                      OddName{"OffsetMark", "a@@0.img", {"a"}}, OddName{"Brackets", "[v].img", {"v.img"}},
+                      OddName{"Star", "*.img", {"b.img", "c.img"}}, OddName{"Pipe", "|a.img", {"a.img"}},
+                      OddName{"LeadingDash", "-a.img", {"a.img"}}, OddName{"Space", "my disk.img", {"my"}},
+                      OddName{"Newline", "a\nb.img", {"a", "b.img"}}, OddName{"Quotes", "a\"b'c.img", {"other.img"}}),
     [](const ::testing::TestParamInfo<OddName>& p) { return std::string(p.param.label); });
 
 }  // namespace

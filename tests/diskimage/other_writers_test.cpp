@@ -182,8 +182,7 @@ TEST_P(HeldOpen, InstallIsRefusedAndWritesNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, HeldOpen,
-                         ::testing::Values(HolderCase{"Raw", false}, HolderCase{"Qcow2", true}),
+INSTANTIATE_TEST_SUITE_P(Images, HeldOpen, ::testing::Values(HolderCase{"Raw", false}, HolderCase{"Qcow2", true}),
                          [](const ::testing::TestParamInfo<HolderCase>& p) { return std::string(p.param.label); });
 
 // mcopy opens the image, then its source: a FIFO holds it there, image open,
@@ -251,9 +250,9 @@ TEST_F(OtherWriter, AWriterThatAppearsDuringTheChangeHasTheChangeUndone)
     starter.join();
     ASSERT_TRUE(holder) << "the install never reached its copy";
     EXPECT_EQ(undone.exitCode, 1);
-    EXPECT_NE(undone.err.find("another program opened " + image + " for writing (process " +
-                              std::to_string(holder->pid())),
-              std::string::npos)
+    EXPECT_NE(
+        undone.err.find("another program opened " + image + " for writing (process " + std::to_string(holder->pid())),
+        std::string::npos)
         << undone.err;
     EXPECT_NE(undone.err.find("the change is undone"), std::string::npos) << undone.err;
     // The bookkeeping is put back byte for byte; the clusters the copy took are free again.

@@ -104,41 +104,44 @@ void NtfsDisk(const std::string& image)
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, RefusedImage,
-    ::testing::Values(
-        RefusedCase{"Qcow2", [](const TempDir&, const std::string& i) { QemuImage(i, "qcow2"); },
-                    EmptyEmulatorImage("qcow2")},
-        RefusedCase{"Vdi", [](const TempDir&, const std::string& i) { QemuImage(i, "vdi"); },
-                    EmptyEmulatorImage("VDI")},
-        RefusedCase{"Vmdk", [](const TempDir&, const std::string& i) { QemuImage(i, "vmdk"); },
-                    EmptyEmulatorImage("VMDK")},
-        RefusedCase{"DynamicVhd",
-                    [](const TempDir&, const std::string& i) { QemuImage(i, "vpc", "subformat=dynamic"); },
-                    EmptyEmulatorImage("dynamic VHD")},
-        RefusedCase{"Zeros", [](const TempDir&, const std::string& i) { MakeSparseFile(i, kMiB); },
-                    {"no FAT file system", "all zeros"}},
-        RefusedCase{"Ext4",
-                    [](const TempDir&, const std::string& i) {
-                        MakeSparseFile(i, 8 * kMiB);
-                        MustRun({"mkfs.ext4", "-q", "-F", i});
-                    },
-                    {"no FAT file system", "ext4"}},
-        RefusedCase{"Ext4Partition",
-                    [](const TempDir&, const std::string& i) {
-                        MakeSparseFile(i, 8 * kMiB);
-                        MustRun({"sfdisk", "--quiet", i}, "label: dos\nstart=2048, type=83\n");
-                        MustRun({"mkfs.ext4", "-q", "-F", "-E", "offset=1048576", i, "7168"});
-                    },
-                    {"no FAT file system", "partition 1 is Linux (ext4)"}},
-        RefusedCase{"NtfsPartition", [](const TempDir&, const std::string& i) { NtfsDisk(i); },
-                    {"no FAT file system", "partition 1 is NTFS"}},
-        RefusedCase{"Gpt",
-                    [](const TempDir&, const std::string& i) {
-                        MakeSparseFile(i, 4 * kMiB);
-                        MustRun({"sfdisk", "--quiet", i}, "label: gpt\nstart=2048, size=4096\n");
-                    },
-                    {"GUID partition table"}},
-        RefusedCase{"Tiny", [](const TempDir&, const std::string& i) { WriteBytes(i, SomeBytes(100, 4)); },
-                    {"not a disk image"}}),
+    ::testing::Values(RefusedCase{"Qcow2", [](const TempDir&, const std::string& i) { QemuImage(i, "qcow2"); },
+                                  EmptyEmulatorImage("qcow2")},
+                      RefusedCase{"Vdi", [](const TempDir&, const std::string& i) { QemuImage(i, "vdi"); },
+                                  EmptyEmulatorImage("VDI")},
+                      RefusedCase{"Vmdk", [](const TempDir&, const std::string& i) { QemuImage(i, "vmdk"); },
+                                  EmptyEmulatorImage("VMDK")},
+                      RefusedCase{
+                          "DynamicVhd",
+                          [](const TempDir&, const std::string& i) { QemuImage(i, "vpc", "subformat=dynamic"); },
+                          EmptyEmulatorImage("dynamic VHD")},
+                      RefusedCase{"Zeros",
+                                  [](const TempDir&, const std::string& i) { MakeSparseFile(i, kMiB); },
+                                  {"no FAT file system", "all zeros"}},
+                      RefusedCase{"Ext4",
+                                  [](const TempDir&, const std::string& i) {
+                                      MakeSparseFile(i, 8 * kMiB);
+                                      MustRun({"mkfs.ext4", "-q", "-F", i});
+                                  },
+                                  {"no FAT file system", "ext4"}},
+                      RefusedCase{"Ext4Partition",
+                                  [](const TempDir&, const std::string& i) {
+                                      MakeSparseFile(i, 8 * kMiB);
+                                      MustRun({"sfdisk", "--quiet", i}, "label: dos\nstart=2048, type=83\n");
+                                      MustRun({"mkfs.ext4", "-q", "-F", "-E", "offset=1048576", i, "7168"});
+                                  },
+                                  {"no FAT file system", "partition 1 is Linux (ext4)"}},
+                      RefusedCase{"NtfsPartition",
+                                  [](const TempDir&, const std::string& i) { NtfsDisk(i); },
+                                  {"no FAT file system", "partition 1 is NTFS"}},
+                      RefusedCase{"Gpt",
+                                  [](const TempDir&, const std::string& i) {
+                                      MakeSparseFile(i, 4 * kMiB);
+                                      MustRun({"sfdisk", "--quiet", i}, "label: gpt\nstart=2048, size=4096\n");
+                                  },
+                                  {"GUID partition table"}},
+                      RefusedCase{"Tiny",
+                                  [](const TempDir&, const std::string& i) { WriteBytes(i, SomeBytes(100, 4)); },
+                                  {"not a disk image"}}),
     [](const ::testing::TestParamInfo<RefusedCase>& p) { return std::string(p.param.label); });
 
 // A lock as a running QEMU holds it (an open-file-description lock on a few
@@ -422,36 +425,37 @@ std::string Kept(const std::string& image)
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, MtoolsWords,
-    ::testing::Values(
-        MtoolsWordsCase{"StreamcacheAllocation",
-                        [](const TempDir& d) {
-                            const TestVolume v = MakeBareFat(d.file("disk.img"), 34, 32);
-                            Patch(v.image, 11, 2, 4096);
-                            return Kept(v.image);
-                        },
-                        "Streamcache allocation problem", "is damaged: its boot sector gives 4096 as the bytes per sector"},
-        MtoolsWordsCase{"SyntaxError",
-                        [](const TempDir& d) {
-                            const TestVolume v = MakeFloppy(d.file("|a.img"));
-                            return v.image;
-                        },
-                        "Syntax error at line 0", "LOGO.SYS is written to the FAT12 file system"},
-        MtoolsWordsCase{"NoDirectorySlots",
-                        [](const TempDir& d) {
-                            MustRun({"mkfs.fat", "-C", "-r", "16", d.file("disk.img"), "1440"});
-                            const TestVolume v{d.file("disk.img"), 0, 1440 * 1024};
-                            for (int i = 0; i < 16; ++i)
-                                PutFile(v, "F" + std::to_string(i) + ".TXT", {1});
-                            return Kept(v.image);
-                        },
-                        "No directory slots", "has no free entry"},
-        MtoolsWordsCase{"CannotInitialize",
-                        [](const TempDir& d) {
-                            const TestVolume v = MakeFloppy(d.file("disk.img"));
-                            Patch(v.image, 11, 2, 0);
-                            return Kept(v.image);
-                        },
-                        "Cannot initialize", "is damaged: its boot sector gives 0 as the bytes per sector"}),
+    ::testing::Values(MtoolsWordsCase{"StreamcacheAllocation",
+                                      [](const TempDir& d) {
+                                          const TestVolume v = MakeBareFat(d.file("disk.img"), 34, 32);
+                                          Patch(v.image, 11, 2, 4096);
+                                          return Kept(v.image);
+                                      },
+                                      "Streamcache allocation problem",
+                                      "is damaged: its boot sector gives 4096 as the bytes per sector"},
+                      MtoolsWordsCase{"SyntaxError",
+                                      [](const TempDir& d) {
+                                          const TestVolume v = MakeFloppy(d.file("|a.img"));
+                                          return v.image;
+                                      },
+                                      "Syntax error at line 0", "LOGO.SYS is written to the FAT12 file system"},
+                      MtoolsWordsCase{"NoDirectorySlots",
+                                      [](const TempDir& d) {
+                                          MustRun({"mkfs.fat", "-C", "-r", "16", d.file("disk.img"), "1440"});
+                                          const TestVolume v{d.file("disk.img"), 0, 1440 * 1024};
+                                          for (int i = 0; i < 16; ++i)
+                                              PutFile(v, "F" + std::to_string(i) + ".TXT", {1});
+                                          return Kept(v.image);
+                                      },
+                                      "No directory slots", "has no free entry"},
+                      MtoolsWordsCase{"CannotInitialize",
+                                      [](const TempDir& d) {
+                                          const TestVolume v = MakeFloppy(d.file("disk.img"));
+                                          Patch(v.image, 11, 2, 0);
+                                          return Kept(v.image);
+                                      },
+                                      "Cannot initialize",
+                                      "is damaged: its boot sector gives 0 as the bytes per sector"}),
     [](const ::testing::TestParamInfo<MtoolsWordsCase>& p) { return std::string(p.param.label); });
 
 TEST(ConvertCommand, NamesARawCopyBesideTheImage)

@@ -26,7 +26,8 @@ public:
     {
         if (offset < 0 || offset >= size_)
             return 0;
-        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(buf.size()), size_ - offset));
+        const auto n =
+            static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(buf.size()), size_ - offset));
         std::fill(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(n), std::uint8_t{0});
         if (offset < static_cast<std::int64_t>(head_.size())) {
             const auto from = static_cast<std::size_t>(offset);

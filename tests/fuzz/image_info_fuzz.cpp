@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         MustBeShowable(glimmerly::LayerRefusal(*layer, "/proc/self/fd/3", "disk.img", layer->format));
         if (layer->backingName) {
             MustBeShowable(glimmerly::BackingNameRefusal("disk.img", *layer->backingName));
-            MustBeShowable(glimmerly::BackingAccessRefusal("disk.img", *layer->backingName, {0, 0, 0644}, {1, 0, 0600}, 0));
+            MustBeShowable(
+                glimmerly::BackingAccessRefusal("disk.img", *layer->backingName, {0, 0, 0644}, {1, 0, 0600}, 0));
         }
     }
     (void)glimmerly::CompressedClusters(text);

@@ -91,7 +91,10 @@ Bytes Prefixed(std::uint8_t first, Bytes rest)
 // libraries: a gradient with a few hard edges, so quantizing has work.
 constexpr int kPicW = 37, kPicH = 23;
 
-std::uint8_t Channel(int x, int y, int c) { return static_cast<std::uint8_t>((x * 7 + y * 11 + c * 85 + ((x / 8 + y / 8) % 2) * 100) & 0xFF); }
+std::uint8_t Channel(int x, int y, int c)
+{
+    return static_cast<std::uint8_t>((x * 7 + y * 11 + c * 85 + ((x / 8 + y / 8) % 2) * 100) & 0xFF);
+}
 
 Bytes Png(bool alpha)
 {
@@ -161,7 +164,8 @@ Bytes Gif()
     GifFileType* gif = EGifOpen(&out, GifWrite, &error);
     GifColorType colors[8];
     for (int i = 0; i < 8; ++i)
-        colors[i] = {static_cast<GifByteType>(i * 36), static_cast<GifByteType>(255 - i * 30), static_cast<GifByteType>(i * 20)};
+        colors[i] = {static_cast<GifByteType>(i * 36), static_cast<GifByteType>(255 - i * 30),
+                     static_cast<GifByteType>(i * 20)};
     ColorMapObject* map = GifMakeMapObject(8, colors);
     EGifPutScreenDesc(gif, kPicW, kPicH, 3, 0, map);
     // A transparent entry, as a logo drawn over the start-up screen has.
@@ -222,7 +226,10 @@ Bytes Bmp16()
     Put(out, 0x001F, 4);
     for (int y = 0; y < kPicH; ++y) {
         for (int x = 0; x < kPicW; ++x)
-            Put(out, static_cast<std::uint32_t>((Channel(x, y, 0) >> 3) << 11 | (Channel(x, y, 1) >> 2) << 5 | Channel(x, y, 2) >> 3), 2);
+            Put(out,
+                static_cast<std::uint32_t>((Channel(x, y, 0) >> 3) << 11 | (Channel(x, y, 1) >> 2) << 5 |
+                                           Channel(x, y, 2) >> 3),
+                2);
         out.resize(out.size() + (stride - kPicW * 2), 0);
     }
     return out;
@@ -287,7 +294,6 @@ Bytes Tga()
     return out;
 }
 
-
 // A FAT boot sector: `fat32` the FAT32 layout, else FAT12/16's.
 struct Bpb {
     std::uint16_t reserved;
@@ -320,9 +326,9 @@ Bytes BootSector(const Bpb& b)
     s[21] = b.totalSectors == 2880 ? 0xF0 : 0xF8;
     if (b.fat32) {
         put(36, b.fatSectors, 4);
-        put(44, 2, 4);   // the root folder's first cluster
-        put(48, 1, 2);   // FSInfo
-        put(50, 6, 2);   // the backup boot sector
+        put(44, 2, 4);  // the root folder's first cluster
+        put(48, 1, 2);  // FSInfo
+        put(50, 6, 2);  // the backup boot sector
         std::memcpy(&s[82], b.name, 8);
     } else {
         put(22, b.fatSectors, 2);
@@ -368,9 +374,15 @@ std::vector<Bytes> DiskSeeds()
     std::memcpy(header.data(), "EFI PART", 8);
     gpt.insert(gpt.end(), header.begin(), header.end());
     Bytes shortFat16 = BootSector(fat16);  // more sectors than the disk holds
-    return {Disk(0, 2880, BootSector(fat12)), Disk(0, 40960, BootSector(fat16)), Disk(0, 69632, BootSector(fat32)),
-            Disk(0, 40961, partitioned),      Disk(1, 40961, partitioned),      Disk(3, 40961, partitioned),
-            Disk(0, 2048, gpt),               Disk(0, 100, shortFat16),         Disk(2, 40961, partitioned)};
+    return {Disk(0, 2880, BootSector(fat12)),
+            Disk(0, 40960, BootSector(fat16)),
+            Disk(0, 69632, BootSector(fat32)),
+            Disk(0, 40961, partitioned),
+            Disk(1, 40961, partitioned),
+            Disk(3, 40961, partitioned),
+            Disk(0, 2048, gpt),
+            Disk(0, 100, shortFat16),
+            Disk(2, 40961, partitioned)};
 }
 
 std::vector<Bytes> JournalSeeds()
@@ -423,9 +435,12 @@ int main(int argc, char** argv)
     const fs::path top = argv[1];
     // Small sources: doubling, halving, odd widths, long headers, refusals.
     const std::vector<Bytes> small = {
-        Bitmap({7, 5}),    Bitmap({99, 3}),  Bitmap({321, 2}), Bitmap({5, 201}), Bitmap({641, 1}),
-        Bitmap({3, 3, 4, 8, 124}), Bitmap({3, 3, 4, 8, 52}), Bitmap({2, 2, 4, 0}), Bitmap({2, 2, 2, 24}),
-        Bitmap({4, 4, 4, 8, 40, 1}), Bitmap({1, 1, 1}),
+        Bitmap({7, 5}),           Bitmap({99, 3}),
+        Bitmap({321, 2}),         Bitmap({5, 201}),
+        Bitmap({641, 1}),         Bitmap({3, 3, 4, 8, 124}),
+        Bitmap({3, 3, 4, 8, 52}), Bitmap({2, 2, 4, 0}),
+        Bitmap({2, 2, 2, 24}),    Bitmap({4, 4, 4, 8, 40, 1}),
+        Bitmap({1, 1, 1}),
     };
     Write(top / "read_bitmap", small);
     Write(top / "tile", small);
@@ -442,17 +457,17 @@ int main(int argc, char** argv)
     pairStaticFront[0] = 2;
     Write(top / "merge", {pair, pairStaticFront, {3, 255}});
     Bytes logo = Bitmap({320, 400, 0}, false);
-    logo[46] = 0;  // clrUsed 0: 256 entries
-    logo[50] = 16; // clrImportant: the animation starts at 16
+    logo[46] = 0;   // clrUsed 0: 256 entries
+    logo[50] = 16;  // clrImportant: the animation starts at 16
     Write(top / "check_logo", {Prefixed(1, logo), Prefixed(0, logo), Prefixed(1, small[0])});
-    Write(top / "settings",
-          {Text("[Settings]\r\nCanDo640x400=2\r\n\r\n[MainForm]\r\nLeft=10\r\nTop=20\r\n"),
-           Text("\xEF\xBB\xBF[MainForm]\nLeft=1\n; comment\n[GenForm]\nShape=3"),
-           Text("[MainForm]\rLeft=$10\rTop=0x20\r"), Text("junk\n[\n=\n[a]b=c\n")});
+    Write(top / "settings", {Text("[Settings]\r\nCanDo640x400=2\r\n\r\n[MainForm]\r\nLeft=10\r\nTop=20\r\n"),
+                             Text("\xEF\xBB\xBF[MainForm]\nLeft=1\n; comment\n[GenForm]\nShape=3"),
+                             Text("[MainForm]\rLeft=$10\rTop=0x20\r"), Text("junk\n[\n=\n[a]b=c\n")});
     // The import's option byte: 0x80 fit, 0x40 JPEG arrays in the file,
     // 0x20 dither, the rest the colours.
-    const std::vector<Bytes> pictures = {Png(false), Png(true), Jpeg(false), Jpeg(true), Jpeg(true, 300, 200),
-                                         Gif(), Webp(), Bmp16(), BmpRle(false), BmpRle(true), Tga()};
+    const std::vector<Bytes> pictures = {Png(false),           Png(true),    Jpeg(false), Jpeg(true),
+                                         Jpeg(true, 300, 200), Gif(),        Webp(),      Bmp16(),
+                                         BmpRle(false),        BmpRle(true), Tga()};
     std::vector<Bytes> importSeeds;
     for (const std::uint8_t first : {std::uint8_t{0x80 | 0x20 | 14}, std::uint8_t{0x40 | 3}})
         for (const Bytes& picture : pictures)
@@ -469,8 +484,7 @@ int main(int argc, char** argv)
         "compression-type": "zlib", "lazy-refcounts": false, "refcount-bits": 16, "corrupt": false,
         "extended-l2": false}}, "dirty-flag": false)";
     Write(top / "image_info",
-          {Text(qcow2 + "}"),
-           Text(qcow2 + R"(, "backing-filename": "../base.qcow2", "backing-filename-format": "qcow2",
+          {Text(qcow2 + "}"), Text(qcow2 + R"(, "backing-filename": "../base.qcow2", "backing-filename-format": "qcow2",
                "full-backing-filename": "/proc/self/fd/../base.qcow2"})"),
            Text(qcow2 + R"(, "backing-filename": "json:{"driver":"raw","file":{"driver":"file",)"
                         R"("filename":"/home/u/victim]0;x"}}", "backing-filename-format": "raw"})"),

@@ -70,11 +70,11 @@ TEST(GenerateFile, HeadersAndColourTableAreExact)
         const char* name;
     };
     const Field fields[] = {
-        {0, 2, 0x4D42, "type BM"},  {2, 4, 129078, "file size"},  {6, 2, 0, "reserved 1"},
-        {8, 2, 0, "reserved 2"},    {10, 4, 1078, "pixel offset"}, {14, 4, 40, "info size"},
-        {18, 4, 320, "width"},      {22, 4, 400, "height"},        {26, 2, 1, "planes"},
-        {28, 2, 8, "bits"},         {30, 4, 0, "compression"},     {34, 4, 0, "image size"},
-        {38, 4, 3780, "x pels"},    {42, 4, 3790, "y pels"},       {46, 4, 0, "colours used"},
+        {0, 2, 0x4D42, "type BM"}, {2, 4, 129078, "file size"},   {6, 2, 0, "reserved 1"},
+        {8, 2, 0, "reserved 2"},   {10, 4, 1078, "pixel offset"}, {14, 4, 40, "info size"},
+        {18, 4, 320, "width"},     {22, 4, 400, "height"},        {26, 2, 1, "planes"},
+        {28, 2, 8, "bits"},        {30, 4, 0, "compression"},     {34, 4, 0, "image size"},
+        {38, 4, 3780, "x pels"},   {42, 4, 3790, "y pels"},       {46, 4, 0, "colours used"},
         {50, 4, 0, "important"},
     };
     for (const Field& f : fields)
@@ -122,8 +122,8 @@ TEST(GenerateFile, EveryShapeDirectionAndGradientMakesAFinishedBitmap)
                 s.colors = 4 * (combination % 16 + 1);
                 s.width = combination % 8 + 1;
                 const std::string what = std::string(kShapeNames[static_cast<std::size_t>(shape)]) + " dir " +
-                                         std::to_string(direction) + " gradient " + std::to_string(gradient) +
-                                         " N " + std::to_string(s.colors) + " W " + std::to_string(s.width);
+                                         std::to_string(direction) + " gradient " + std::to_string(gradient) + " N " +
+                                         std::to_string(s.colors) + " W " + std::to_string(s.width);
                 const auto b = Generated(path, s, static_cast<std::uint32_t>(combination));
                 ASSERT_EQ(b.size(), 129078u) << what;
                 const auto [lo, hi] = std::minmax_element(b.begin() + 1078, b.end());

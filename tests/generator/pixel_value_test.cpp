@@ -68,7 +68,7 @@ TEST(MandelValue, CountsStepsUntilEscapeOrLimit)
     EXPECT_EQ(MandelValue(-2.0L, 0, 64), 63);  // exactly 4 counts as escaped
     EXPECT_EQ(MandelValue(0.6L, 0, 64), 0);    // inside the set: the limit N
     EXPECT_EQ(MandelValue(0.6L, 0, 4), 0);
-    EXPECT_EQ(MandelValue(0, 1.9L, 64), 62);   // z1 = -1.9i, z2 = -3.61 - 1.9i
+    EXPECT_EQ(MandelValue(0, 1.9L, 64), 62);  // z1 = -1.9i, z2 = -3.61 - 1.9i
 }
 
 // Every shape, both directions: colour numbers stay in 1..N and the two

@@ -51,7 +51,8 @@ print(im.size[0], im.size[1], im.tobytes().hex())
 RgbaPicture Decoded(const std::string& path) { return DecodePicture(path, false).pixels; }
 
 // A little-endian pixel stream of `bytesPerPixel`, rows padded to 4 bytes.
-std::vector<std::uint8_t> DirectRows(int w, int h, int bytesPerPixel, const std::function<std::uint32_t(int, int)>& pixel)
+std::vector<std::uint8_t> DirectRows(int w, int h, int bytesPerPixel,
+                                     const std::function<std::uint32_t(int, int)>& pixel)
 {
     std::vector<std::uint8_t> out;
     for (int y = 0; y < h; ++y) {
@@ -98,18 +99,70 @@ struct GoodKind {
 };
 
 const GoodKind kGoodKinds[] = {
-    {"pal1", [] { auto s = Small(37, 5, 1, 2); s.pixelData = PackedRows(37, 5, 1, [](int x, int y) { return (x + y) % 2; }); return s; }},
-    {"pal4", [] { auto s = Small(13, 6, 4, 16); s.pixelData = PackedRows(13, 6, 4, [](int x, int y) { return (x + 3 * y) % 16; }); return s; }},
-    {"pal4 short table", [] { auto s = Small(13, 6, 4, 12); s.pixelData = PackedRows(13, 6, 4, [](int x, int y) { return (x + 3 * y) % 12; }); return s; }},
+    {"pal1",
+     [] {
+         auto s = Small(37, 5, 1, 2);
+         s.pixelData = PackedRows(37, 5, 1, [](int x, int y) { return (x + y) % 2; });
+         return s;
+     }},
+    {"pal4",
+     [] {
+         auto s = Small(13, 6, 4, 16);
+         s.pixelData = PackedRows(13, 6, 4, [](int x, int y) { return (x + 3 * y) % 16; });
+         return s;
+     }},
+    {"pal4 short table",
+     [] {
+         auto s = Small(13, 6, 4, 12);
+         s.pixelData = PackedRows(13, 6, 4, [](int x, int y) { return (x + 3 * y) % 12; });
+         return s;
+     }},
     {"pal8", [] { return Small(41, 7, 8, 0); }},
-    {"pal8 short table", [] { auto s = Small(41, 7, 8, 100); s.pixel = [](int x, int y) { return static_cast<std::uint8_t>((x + y) % 100); }; return s; }},
-    {"pal8 top-down", [] { auto s = Small(19, 9, 8, 0); s.height = -9; return s; }},
-    {"pal8 108-byte header", [] { auto s = Small(19, 9, 8, 0); s.infoSize = 108; return s; }},
-    {"pal8 124-byte header", [] { auto s = Small(19, 9, 8, 0); s.infoSize = 124; return s; }},
-    {"pal8 pixels at an odd offset", [] { auto s = Small(19, 9, 8, 0); s.gapBeforePixels = 3; return s; }},
-    {"pal8 OS/2 version 1", [] { auto s = Small(19, 9, 8, 0); s.infoSize = 12; s.paletteEntries = 256; return s; }},
-    {"pal8 OS/2 version 2 (64 bytes)", [] { auto s = Small(19, 9, 8, 0); s.infoSize = 64; return s; }},
-    {"pal8 RLE, no deltas", [] {
+    {"pal8 short table",
+     [] {
+         auto s = Small(41, 7, 8, 100);
+         s.pixel = [](int x, int y) { return static_cast<std::uint8_t>((x + y) % 100); };
+         return s;
+     }},
+    {"pal8 top-down",
+     [] {
+         auto s = Small(19, 9, 8, 0);
+         s.height = -9;
+         return s;
+     }},
+    {"pal8 108-byte header",
+     [] {
+         auto s = Small(19, 9, 8, 0);
+         s.infoSize = 108;
+         return s;
+     }},
+    {"pal8 124-byte header",
+     [] {
+         auto s = Small(19, 9, 8, 0);
+         s.infoSize = 124;
+         return s;
+     }},
+    {"pal8 pixels at an odd offset",
+     [] {
+         auto s = Small(19, 9, 8, 0);
+         s.gapBeforePixels = 3;
+         return s;
+     }},
+    {"pal8 OS/2 version 1",
+     [] {
+         auto s = Small(19, 9, 8, 0);
+         s.infoSize = 12;
+         s.paletteEntries = 256;
+         return s;
+     }},
+    {"pal8 OS/2 version 2 (64 bytes)",
+     [] {
+         auto s = Small(19, 9, 8, 0);
+         s.infoSize = 64;
+         return s;
+     }},
+    {"pal8 RLE, no deltas",
+     [] {
          auto s = Small(8, 3, 8, 0);
          s.compression = 1;
          // A run, an absolute run (padded), end of line; a run to the end;
@@ -117,26 +170,82 @@ const GoodKind kGoodKinds[] = {
          s.pixelData = std::vector<std::uint8_t>{3, 9, 0, 5, 1, 2, 3, 4, 5, 0, 0, 0, 8, 200, 0, 0, 4, 7, 4, 250, 0, 1};
          return s;
      }},
-    {"pal4 RLE, no deltas", [] {
+    {"pal4 RLE, no deltas",
+     [] {
          auto s = Small(8, 2, 4, 16);
          s.compression = 2;
          s.pixelData = std::vector<std::uint8_t>{4, 0x1F, 0, 4, 0x23, 0x45, 0, 0, 8, 0xE5, 0, 1};
          return s;
      }},
-    {"rgb16 (5-5-5)", [] { auto s = Small(11, 4, 16, 0); s.paletteEntries = 0; s.pixelData = DirectRows(11, 4, 2, [](int x, int y) { return static_cast<std::uint32_t>(x * 2917 + y * 911) & 0x7FFF; }); return s; }},
-    {"rgb16 bit fields (5-6-5)", [] { auto s = Small(11, 4, 16, 0); s.paletteEntries = 0; s.compression = 3; s.masks = {0xF800, 0x07E0, 0x001F}; s.pixelData = DirectRows(11, 4, 2, [](int x, int y) { return static_cast<std::uint32_t>(x * 2917 + y * 911) & 0xFFFF; }); return s; }},
-    {"rgb24", [] { auto s = Small(11, 4, 24, 0); s.paletteEntries = 0; s.pixelData = DirectRows(11, 4, 3, [](int x, int y) { return static_cast<std::uint32_t>(x * 0x1F3A7 + y * 0x9C41); }); return s; }},
-    {"rgb24 with an unused colour table", [] { auto s = Small(11, 4, 24, 16); s.pixelData = DirectRows(11, 4, 3, [](int x, int y) { return static_cast<std::uint32_t>(x * 0x1F3A7 + y * 0x9C41); }); return s; }},
-    {"rgb24 108-byte header", [] { auto s = Small(11, 4, 24, 0); s.infoSize = 108; s.paletteEntries = 0; s.pixelData = DirectRows(11, 4, 3, [](int x, int) { return static_cast<std::uint32_t>(x * 0x10203); }); return s; }},
-    {"rgb32", [] { auto s = Small(11, 4, 32, 0); s.paletteEntries = 0; s.pixelData = DirectRows(11, 4, 4, [](int x, int y) { return static_cast<std::uint32_t>(x * 0x1F3A7 + y * 0x9C41) & 0xFFFFFF; }); return s; }},
-    {"rgb32 bit fields", [] { auto s = Small(11, 4, 32, 0); s.paletteEntries = 0; s.compression = 3; s.masks = {0xFF0000, 0xFF00, 0xFF}; s.pixelData = DirectRows(11, 4, 4, [](int x, int y) { return static_cast<std::uint32_t>(x * 0x1F3A7 + y * 0x9C41) & 0xFFFFFF; }); return s; }},
-    {"rgba32 with its alpha mask", [] {
+    {"rgb16 (5-5-5)",
+     [] {
+         auto s = Small(11, 4, 16, 0);
+         s.paletteEntries = 0;
+         s.pixelData =
+             DirectRows(11, 4, 2, [](int x, int y) { return static_cast<std::uint32_t>(x * 2917 + y * 911) & 0x7FFF; });
+         return s;
+     }},
+    {"rgb16 bit fields (5-6-5)",
+     [] {
+         auto s = Small(11, 4, 16, 0);
+         s.paletteEntries = 0;
+         s.compression = 3;
+         s.masks = {0xF800, 0x07E0, 0x001F};
+         s.pixelData =
+             DirectRows(11, 4, 2, [](int x, int y) { return static_cast<std::uint32_t>(x * 2917 + y * 911) & 0xFFFF; });
+         return s;
+     }},
+    {"rgb24",
+     [] {
+         auto s = Small(11, 4, 24, 0);
+         s.paletteEntries = 0;
+         s.pixelData =
+             DirectRows(11, 4, 3, [](int x, int y) { return static_cast<std::uint32_t>(x * 0x1F3A7 + y * 0x9C41); });
+         return s;
+     }},
+    {"rgb24 with an unused colour table",
+     [] {
+         auto s = Small(11, 4, 24, 16);
+         s.pixelData =
+             DirectRows(11, 4, 3, [](int x, int y) { return static_cast<std::uint32_t>(x * 0x1F3A7 + y * 0x9C41); });
+         return s;
+     }},
+    {"rgb24 108-byte header",
+     [] {
+         auto s = Small(11, 4, 24, 0);
+         s.infoSize = 108;
+         s.paletteEntries = 0;
+         s.pixelData = DirectRows(11, 4, 3, [](int x, int) { return static_cast<std::uint32_t>(x * 0x10203); });
+         return s;
+     }},
+    {"rgb32",
+     [] {
+         auto s = Small(11, 4, 32, 0);
+         s.paletteEntries = 0;
+         s.pixelData = DirectRows(
+             11, 4, 4, [](int x, int y) { return static_cast<std::uint32_t>(x * 0x1F3A7 + y * 0x9C41) & 0xFFFFFF; });
+         return s;
+     }},
+    {"rgb32 bit fields",
+     [] {
+         auto s = Small(11, 4, 32, 0);
+         s.paletteEntries = 0;
+         s.compression = 3;
+         s.masks = {0xFF0000, 0xFF00, 0xFF};
+         s.pixelData = DirectRows(
+             11, 4, 4, [](int x, int y) { return static_cast<std::uint32_t>(x * 0x1F3A7 + y * 0x9C41) & 0xFFFFFF; });
+         return s;
+     }},
+    {"rgba32 with its alpha mask",
+     [] {
          auto s = Small(11, 4, 32, 0);
          s.paletteEntries = 0;
          s.infoSize = 124;
          s.compression = 3;
          s.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
-         s.pixelData = DirectRows(11, 4, 4, [](int x, int y) { return static_cast<std::uint32_t>(x * 0x1F3A7 + y * 0x9C41) | static_cast<std::uint32_t>(x * 23) << 24; });
+         s.pixelData = DirectRows(11, 4, 4, [](int x, int y) {
+             return static_cast<std::uint32_t>(x * 0x1F3A7 + y * 0x9C41) | static_cast<std::uint32_t>(x * 23) << 24;
+         });
          return s;
      }},
 };
@@ -240,7 +349,9 @@ TEST(QuestionableBmp, FakeAlphaOfAPlain32BitBitmapIsIgnored)
 {
     BitmapLayout s = Small(16, 4, 32, 0);
     s.paletteEntries = 0;
-    s.pixelData = DirectRows(16, 4, 4, [](int x, int y) { return 0x123456u * static_cast<std::uint32_t>(x + 1) ^ static_cast<std::uint32_t>(x * 37 + y) << 24; });
+    s.pixelData = DirectRows(16, 4, 4, [](int x, int y) {
+        return 0x123456u * static_cast<std::uint32_t>(x + 1) ^ static_cast<std::uint32_t>(x * 37 + y) << 24;
+    });
     for (const std::uint32_t header : {40u, 124u}) {
         SCOPED_TRACE(header);
         s.infoSize = header;
@@ -267,7 +378,8 @@ TEST(QuestionableBmp, IndicesPastTheTableAreBlackAndTheSameEveryRun)
             if (index < 101)
                 continue;
             const std::uint8_t* q = &p.rgba[static_cast<std::size_t>(y * 64 + x) * 4];
-            ASSERT_EQ((std::array<int, 4>{q[0], q[1], q[2], q[3]}), (std::array<int, 4>{0, 0, 0, 255})) << x << "," << y;
+            ASSERT_EQ((std::array<int, 4>{q[0], q[1], q[2], q[3]}), (std::array<int, 4>{0, 0, 0, 255}))
+                << x << "," << y;
         }
     // The imported file, byte for byte, ten times.
     std::vector<std::uint8_t> first;
@@ -289,7 +401,8 @@ TEST(QuestionableBmp, MasksInTheLongerHeadersEqualTheirShortTwin)
     twin.paletteEntries = 0;
     twin.compression = 3;
     twin.masks = {0xF800, 0x07E0, 0x001F};
-    twin.pixelData = DirectRows(11, 4, 2, [](int x, int y) { return static_cast<std::uint32_t>(x * 2917 + y * 911) & 0xFFFF; });
+    twin.pixelData =
+        DirectRows(11, 4, 2, [](int x, int y) { return static_cast<std::uint32_t>(x * 2917 + y * 911) & 0xFFFF; });
     for (const std::uint32_t header : {52u, 56u, 108u}) {
         SCOPED_TRACE(header);
         BitmapLayout longer = twin;
@@ -344,8 +457,9 @@ TEST(QuestionableBmp, RunLengthBitmapsImport)
         TBitmapStuff slot;
         bool importable = false;
         EXPECT_EQ(ReadBitmap(dir.file("rle.bmp"), slot, &importable),
-                  dir.file("rle.bmp") + " " + (compression == 1 ? "is a compressed bitmap. Only uncompressed bitmaps can be used"
-                                                                : "is a 16-color bitmap. Only 256-color bitmaps can be used."));
+                  dir.file("rle.bmp") + " " +
+                      (compression == 1 ? "is a compressed bitmap. Only uncompressed bitmaps can be used"
+                                        : "is a 16-color bitmap. Only 256-color bitmaps can be used."));
         EXPECT_TRUE(importable);
         const IndexedPicture p = ImportPictureFile(dir.file("rle.bmp"), ImportOptions{});
         EXPECT_EQ(p.width, 8);
@@ -364,32 +478,115 @@ struct BadKind {
 std::vector<std::uint8_t> Built(const BitmapLayout& s) { return test::BuildBmp(s); }
 
 const BadKind kBadKinds[] = {
-    {"header cut short", [] { auto s = Small(4, 4, 8, 0); s.truncateTo = 30; return Built(s); }, "is not a bitmap file."},
-    {"unknown header size", [] { auto s = Small(4, 4, 8, 0); s.infoSize = 41; return Built(s); },
+    {"header cut short",
+     [] {
+         auto s = Small(4, 4, 8, 0);
+         s.truncateTo = 30;
+         return Built(s);
+     },
+     "is not a bitmap file."},
+    {"unknown header size",
+     [] {
+         auto s = Small(4, 4, 8, 0);
+         s.infoSize = 41;
+         return Built(s);
+     },
      "has an information header of 41 bytes, which no bitmap format has."},
     {"bit count 3", [] { return Built(Small(4, 4, 3, 8)); }, "has 3 bits a pixel, which no bitmap format has."},
-    {"RLE8 on 24 bits", [] { auto s = Small(4, 4, 24, 0); s.compression = 1; return Built(s); },
+    {"RLE8 on 24 bits",
+     [] {
+         auto s = Small(4, 4, 24, 0);
+         s.compression = 1;
+         return Built(s);
+     },
      "is 24-bit with compression 1, which no bitmap format has."},
-    {"zero width", [] { auto s = Small(0, 4, 8, 0); return Built(s); },
+    {"zero width",
+     [] {
+         auto s = Small(0, 4, 8, 0);
+         return Built(s);
+     },
      "is 0x4 pixels. Only bitmaps with a positive width and height can be used."},
-    {"colour table cut short", [] { auto s = Small(4, 4, 4, 16); s.truncateTo = 54 + 30; return Built(s); }, ""},
-    {"24 bits cut short", [] { auto s = Small(9, 9, 24, 0); s.paletteEntries = 0; s.pixelData = DirectRows(9, 9, 3, [](int, int) { return 1u; }); s.truncateTo = 54 + 200; return Built(s); },
+    {"colour table cut short",
+     [] {
+         auto s = Small(4, 4, 4, 16);
+         s.truncateTo = 54 + 30;
+         return Built(s);
+     },
+     ""},
+    {"24 bits cut short",
+     [] {
+         auto s = Small(9, 9, 24, 0);
+         s.paletteEntries = 0;
+         s.pixelData = DirectRows(9, 9, 3, [](int, int) { return 1u; });
+         s.truncateTo = 54 + 200;
+         return Built(s);
+     },
      "is truncated: the file ends before its pixels do."},
-    {"4 bits cut short", [] { auto s = Small(9, 9, 4, 16); s.pixelData = PackedRows(9, 9, 4, [](int, int) { return 1; }); s.truncateTo = 54 + 64 + 10; return Built(s); },
+    {"4 bits cut short",
+     [] {
+         auto s = Small(9, 9, 4, 16);
+         s.pixelData = PackedRows(9, 9, 4, [](int, int) { return 1; });
+         s.truncateTo = 54 + 64 + 10;
+         return Built(s);
+     },
      "is truncated: the file ends before its pixels do."},
-    {"RLE8 cut short", [] { auto s = Small(8, 4, 8, 0); s.compression = 1; s.pixelData = std::vector<std::uint8_t>{8, 1, 0, 0, 3}; return Built(s); },
+    {"RLE8 cut short",
+     [] {
+         auto s = Small(8, 4, 8, 0);
+         s.compression = 1;
+         s.pixelData = std::vector<std::uint8_t>{8, 1, 0, 0, 3};
+         return Built(s);
+     },
      "is truncated: the file ends before its pixels do."},
-    {"RLE4 cut in an absolute run", [] { auto s = Small(8, 4, 4, 16); s.compression = 2; s.pixelData = std::vector<std::uint8_t>{0, 8, 0x12}; return Built(s); },
+    {"RLE4 cut in an absolute run",
+     [] {
+         auto s = Small(8, 4, 4, 16);
+         s.compression = 2;
+         s.pixelData = std::vector<std::uint8_t>{0, 8, 0x12};
+         return Built(s);
+     },
      "is truncated: the file ends before its pixels do."},
-    {"RLE stored top row first", [] { auto s = Small(8, 4, 8, 0); s.height = -4; s.compression = 1; s.pixelData = std::vector<std::uint8_t>{0, 1}; return Built(s); },
+    {"RLE stored top row first",
+     [] {
+         auto s = Small(8, 4, 8, 0);
+         s.height = -4;
+         s.compression = 1;
+         s.pixelData = std::vector<std::uint8_t>{0, 1};
+         return Built(s);
+     },
      "is run-length compressed and stored top row first, which no bitmap can be."},
-    {"masks of scattered bits", [] { auto s = Small(4, 4, 16, 0); s.paletteEntries = 0; s.compression = 3; s.masks = {0xF00F, 0x0FF0, 0}; s.pixelData = DirectRows(4, 4, 2, [](int, int) { return 1u; }); return Built(s); },
+    {"masks of scattered bits",
+     [] {
+         auto s = Small(4, 4, 16, 0);
+         s.paletteEntries = 0;
+         s.compression = 3;
+         s.masks = {0xF00F, 0x0FF0, 0};
+         s.pixelData = DirectRows(4, 4, 2, [](int, int) { return 1u; });
+         return Built(s);
+     },
      "has colour masks that no bitmap can have."},
-    {"pixels inside the headers", [] { auto b = Built(Small(4, 4, 8, 0)); b[10] = 20; b[11] = b[12] = b[13] = 0; return b; },
+    {"pixels inside the headers",
+     [] {
+         auto b = Built(Small(4, 4, 8, 0));
+         b[10] = 20;
+         b[11] = b[12] = b[13] = 0;
+         return b;
+     },
      "says its pixels begin at byte 20, inside its headers."},
-    {"JPEG inside", [] { auto s = Small(4, 4, 0, 0); s.compression = 4; return Built(s); },
+    {"JPEG inside",
+     [] {
+         auto s = Small(4, 4, 0, 0);
+         s.compression = 4;
+         return Built(s);
+     },
      "is a compressed bitmap. Only uncompressed bitmaps can be used"},
-    {"OS/2 Huffman", [] { auto s = Small(4, 4, 1, 2); s.infoSize = 64; s.compression = 3; return Built(s); },
+    {"OS/2 Huffman",
+     [] {
+         auto s = Small(4, 4, 1, 2);
+         s.infoSize = 64;
+         s.compression = 3;
+         return Built(s);
+     },
      "is an OS/2 bitmap compressed with Huffman coding or RLE24, which cannot be read."},
 };
 
@@ -402,9 +599,8 @@ TEST_P(BadBmp, TheSlotsAndTheImportGiveOneReason)
     test::TempDir dir;
     const std::string path = dir.file("bad.bmp");
     test::WriteBytes(path, GetParam().bytes());
-    const std::string expected = std::string(GetParam().reason).empty()
-                                     ? "Unable to open file " + ShownName(path)
-                                     : ShownName(path) + " " + GetParam().reason;
+    const std::string expected = std::string(GetParam().reason).empty() ? "Unable to open file " + ShownName(path)
+                                                                        : ShownName(path) + " " + GetParam().reason;
     TBitmapStuff slot;
     bool importable = true;
     EXPECT_EQ(ReadBitmap(path, slot, &importable), expected);
@@ -417,13 +613,12 @@ TEST_P(BadBmp, TheSlotsAndTheImportGiveOneReason)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BadBmp, testing::ValuesIn(kBadKinds),
-                         [](const testing::TestParamInfo<BadKind>& kind) {
-                             std::string name;
-                             for (const char c : std::string(kind.param.name))
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, BadBmp, testing::ValuesIn(kBadKinds), [](const testing::TestParamInfo<BadKind>& kind) {
+    std::string name;
+    for (const char c : std::string(kind.param.name))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
 
 }  // namespace
 }  // namespace glimmerly

@@ -25,12 +25,12 @@ struct FitCase {
 TEST(FitToLogo, FillsThe640x400ViewKeepingTheAspectThenHalvesTheWidth)
 {
     const FitCase cases[] = {
-        {640, 400, {0, 0, 320, 400}},   // shown exactly as it is
-        {1280, 800, {0, 0, 320, 400}},  // scaled down
-        {800, 400, {0, 40, 320, 320}},  // wider than 1.6: bands above and below
-        {400, 800, {110, 0, 100, 400}}, // taller: bands left and right
-        {10, 10, {60, 0, 200, 400}},    // small pictures are scaled up
-        {16384, 1, {0, 199, 320, 1}},   // never less than one row
+        {640, 400, {0, 0, 320, 400}},    // shown exactly as it is
+        {1280, 800, {0, 0, 320, 400}},   // scaled down
+        {800, 400, {0, 40, 320, 320}},   // wider than 1.6: bands above and below
+        {400, 800, {110, 0, 100, 400}},  // taller: bands left and right
+        {10, 10, {60, 0, 200, 400}},     // small pictures are scaled up
+        {16384, 1, {0, 199, 320, 1}},    // never less than one row
     };
     for (const FitCase& c : cases) {
         const LogoFit f = FitToLogo(c.width, c.height);
@@ -103,7 +103,9 @@ TEST(QuantizePicture, OpaquePixelsBetweenTheSampledOnesKeepEntriesOfTheirOwn)
     p.rgba.assign(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4, 0);
     for (std::int32_t y = 0; y < p.height; ++y)
         for (std::int32_t x = 1; x < p.width; x += 4) {
-            std::uint8_t* d = &p.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) * 4];
+            std::uint8_t* d = &p.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                                       static_cast<std::size_t>(x)) *
+                                      4];
             d[0] = static_cast<std::uint8_t>(x / 3);
             d[1] = static_cast<std::uint8_t>(y / 2);
             d[2] = static_cast<std::uint8_t>(x + y);
@@ -225,7 +227,7 @@ TEST(ImportedPicture, FittedPictureWithTransparencyHasATransparentBorder)
     const RgbaPicture disc = test::DiscOnClearPicture(300, 300);
     const IndexedPicture p = ImportedPicture(disc.view(), {256, true, true});
     ASSERT_GE(p.transparentIndex, 0);
-    EXPECT_EQ(p.at(0, 399), p.transparentIndex);   // lower left: what FirstPixelIndex reads
+    EXPECT_EQ(p.at(0, 399), p.transparentIndex);  // lower left: what FirstPixelIndex reads
     EXPECT_EQ(p.at(319, 0), p.transparentIndex);
     EXPECT_NE(p.at(160, 200), p.transparentIndex);  // the disc's middle
 }

@@ -46,11 +46,9 @@ TEST(ImportRules, ProposedColorsLeaveTheOtherSlotRoom)
         TBitmapStuff other;
         int expected;
     } cases[] = {
-        {Slot(stEmpty, 0), 256},
-        {Slot(stMustResize, -1), 256},  // its colours are not counted until it is 320x400
-        {Slot(stFullSize, 200), 56},
-        {Slot(stFullSize, 1), 255},
-        {Slot(stFullSize, 254), 2},
+        {Slot(stEmpty, 0), 256},       {Slot(stMustResize, -1), 256},  // its colours are not counted until it is
+                                                                       // 320x400
+        {Slot(stFullSize, 200), 56},   {Slot(stFullSize, 1), 255},    {Slot(stFullSize, 254), 2},
         {Slot(stFullSize, 256), 2},  // no room at all: the fewest a picture can have
         {Slot(stStillLogo, 100), 156},
     };

@@ -32,7 +32,7 @@ namespace {
 enum class Scans { Progressive, OnePerComponent, EveryCoefficient, EveryCoefficientTwice };
 
 struct JpegShape {
-    int components;  // 1 grey, 3 YCbCr, 4 CMYK
+    int components;    // 1 grey, 3 YCbCr, 4 CMYK
     int lumaH, lumaV;  // the first component's sampling; the others take 1x1
     Scans scans;
 };
@@ -186,7 +186,8 @@ TEST(JpegBackingStore, AFailureHalfWayLeavesNoFileNoDescriptorAndSaysWhy)
     std::vector<std::uint8_t> garbled = bytes;
     for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i)
         garbled[i] = static_cast<std::uint8_t>(i * 37);
-    const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * 3 / 5));
+    const std::vector<std::uint8_t> cut(bytes.begin(),
+                                        bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * 3 / 5));
     // However few bytes a scan has, each goes over all the arrays again.
     WriteJpeg(dir.file("scans.jpg"), test::PhotoLikePicture(1200, 900), {3, 2, 2, Scans::EveryCoefficientTwice});
     const struct {
@@ -195,7 +196,8 @@ TEST(JpegBackingStore, AFailureHalfWayLeavesNoFileNoDescriptorAndSaysWhy)
         bool folderThere;
         const char* message;  // after the file's path
     } cases[] = {
-        {"cut in a later scan", cut, true, " is truncated or damaged: its pixels cannot be decoded (the file ends early)."},
+        {"cut in a later scan", cut, true,
+         " is truncated or damaged: its pixels cannot be decoded (the file ends early)."},
         {"garbled in a later scan", garbled, true, " is truncated or damaged: its pixels cannot be decoded ("},
         {"380 scans", test::ReadBytes(dir.file("scans.jpg")), true,
          " is truncated or damaged: its pixels cannot be decoded (it has more than 150 scans)."},

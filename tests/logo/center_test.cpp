@@ -21,8 +21,8 @@ Canvas CenteredReference(const StoredPicture& src)
     const std::int64_t w = src.width, h = src.height;
     const bool doubling = w <= 320 && h <= 200;
     const std::int64_t n = std::min<std::int64_t>(w, 640);
-    const std::int64_t step = doubling ? 2 : 1;  // output rows per source row
-    const std::int64_t every = doubling ? 1 : 2; // source bytes per output column
+    const std::int64_t step = doubling ? 2 : 1;   // output rows per source row
+    const std::int64_t every = doubling ? 1 : 2;  // source bytes per output column
     const std::int64_t pictureRows = h * step;
     // Doubled, the picture's top file row is 199 + h (even h) or 198 + h (odd
     // h); halved, the picture ends at file row 199 - h / 2 + h.
@@ -111,12 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, CenterSizes,
     ::testing::Values(CenterCase{160, 100, {80, 239, 100, 299}}, CenterCase{320, 200, {0, 319, 0, 399}},
                       CenterCase{600, 300, {10, 309, 50, 349}}, CenterCase{200, 300, {110, 209, 50, 349}},
-                      CenterCase{101, 101, {110, 210, 98, 299}},
-                      CenterCase{317, 100, {2, 318, 100, 299}}, CenterCase{319, 200, {1, 319, 0, 399}},
-                      CenterCase{637, 300, {1, 319, 50, 349}},
+                      CenterCase{101, 101, {110, 210, 98, 299}}, CenterCase{317, 100, {2, 318, 100, 299}},
+                      CenterCase{319, 200, {1, 319, 0, 399}}, CenterCase{637, 300, {1, 319, 50, 349}},
                       // A run that reaches past column 319: the pixel beyond it is dropped.
                       CenterCase{639, 399, {1, 319, 1, 399}}, CenterCase{1, 1, {160, 160, 198, 199}}),
-    [](const auto& testCase) { return std::to_string(testCase.param.width) + "x" + std::to_string(testCase.param.height); });
+    [](const auto& testCase) {
+        return std::to_string(testCase.param.width) + "x" + std::to_string(testCase.param.height);
+    });
 
 TEST(CenterBitmap, IsOfferedOnlyForBitmapsSmallerThan640x400)
 {

@@ -105,8 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return b;
                  },
                  true, false, 0},
-        LoadCase{"LongInfoHeader", "gimp.SYS", [] { return Logo([](auto& s) { s.infoSize = 124; }); }, true, false,
-                 0}),
+        LoadCase{"LongInfoHeader", "gimp.SYS", [] { return Logo([](auto& s) { s.infoSize = 124; }); }, true, false, 0}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(CheckLogo, NamesTheFieldThePreviewCannotUse)

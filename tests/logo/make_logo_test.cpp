@@ -157,7 +157,9 @@ TEST_P(MergeCases, WritesTheReferenceLogoAndRebuildsTheLogoSlot)
     animLayout.clrImportant = 3;
     test::WriteBmp(animPath, animLayout);
     test::BitmapLayout statLayout = PictureOf(c.statIndices, c.statCorner);
-    statLayout.color = [](int i) { return RgbQuad{static_cast<std::uint8_t>(255 - i), 40, static_cast<std::uint8_t>(i), 9}; };
+    statLayout.color = [](int i) {
+        return RgbQuad{static_cast<std::uint8_t>(255 - i), 40, static_cast<std::uint8_t>(i), 9};
+    };
     if (c.withStatic)
         test::WriteBmp(statPath, statLayout);
     const Inputs in = ReadInputs(animPath, c.withStatic ? &statPath : nullptr);
@@ -198,17 +200,17 @@ TEST_P(MergeCases, WritesTheReferenceLogoAndRebuildsTheLogoSlot)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MergeCases,
-    ::testing::Values(
-        MergeCase{"AnimationInFrontOfStatic", Range(10, 59), 20, true, Range(0, 39), 5, true, 207, 89},
-        MergeCase{"StaticInFront", Range(10, 59), 20, true, Range(0, 39), 5, false, 206, 89},
-        MergeCase{"AnimationAloneInFront", Range(10, 59), 20, false, {}, 0, true, 207, 50},
-        MergeCase{"AnimationAloneNothingTransparent", Range(10, 59), 20, false, {}, 0, false, 206, 50},
-        MergeCase{"ThreeColorsBehindStatic", {3, 7, 200}, 7, true, Range(0, 99), 0, false, 253, 102},
-        MergeCase{"SingleColorInFrontOfStatic", {9}, 9, true, Range(0, 19), 3, true, 255, 20},
-        MergeCase{"SingleColorAlone", {9}, 9, false, {}, 0, true, 255, 1},
-        MergeCase{"255AnimationColorsBehindOneStaticColor", Range(0, 254), 0, true, {42}, 42, false, 1, 255},
-        MergeCase{"200And56InFront", Range(56, 255), 100, true, Range(0, 55), 3, true, 57, 255},
-        MergeCase{"AnimationWithShortPalette", Range(0, 15), 4, false, {}, 0, true, 241, 16, 16}),
+    ::testing::Values(MergeCase{"AnimationInFrontOfStatic", Range(10, 59), 20, true, Range(0, 39), 5, true, 207, 89},
+                      MergeCase{"StaticInFront", Range(10, 59), 20, true, Range(0, 39), 5, false, 206, 89},
+                      MergeCase{"AnimationAloneInFront", Range(10, 59), 20, false, {}, 0, true, 207, 50},
+                      MergeCase{"AnimationAloneNothingTransparent", Range(10, 59), 20, false, {}, 0, false, 206, 50},
+                      MergeCase{"ThreeColorsBehindStatic", {3, 7, 200}, 7, true, Range(0, 99), 0, false, 253, 102},
+                      MergeCase{"SingleColorInFrontOfStatic", {9}, 9, true, Range(0, 19), 3, true, 255, 20},
+                      MergeCase{"SingleColorAlone", {9}, 9, false, {}, 0, true, 255, 1},
+                      MergeCase{
+                          "255AnimationColorsBehindOneStaticColor", Range(0, 254), 0, true, {42}, 42, false, 1, 255},
+                      MergeCase{"200And56InFront", Range(56, 255), 100, true, Range(0, 55), 3, true, 57, 255},
+                      MergeCase{"AnimationWithShortPalette", Range(0, 15), 4, false, {}, 0, true, 241, 16, 16}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(MakeLogo, PutsUsedAnimationEntriesAtTheTopInTheirOwnOrder)

@@ -28,7 +28,8 @@ struct Operation {
     std::int32_t width, height;
     // Runs the operation on `source`; `changed` is the slot it updates
     // (the source's own slot, or the logo slot for the merge).
-    std::function<void(TBitmapStuff& source, const std::string& target, TBitmapStuff*& changed, TBitmapStuff& logo)> run;
+    std::function<void(TBitmapStuff& source, const std::string& target, TBitmapStuff*& changed, TBitmapStuff& logo)>
+        run;
 };
 
 const Operation kOperations[] = {

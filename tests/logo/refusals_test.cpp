@@ -47,7 +47,8 @@ TEST(TileChopAndCenterRefusal, TakeOnlyWhatTheButtonsOffer)
         {Slot(stMustResize, 320, 400, 0, 2), "(taken)",
          "/d/320x400.bmp is 320x400 with 2 planes; only bitmaps narrower than 640 and lower than 400 pixels can be "
          "centered (tile or chop it instead)"},
-        {Slot(stFullSize, 320, 400, 10), "/d/320x400.bmp is 320x400 already; only bitmaps of other sizes can be tiled or chopped",
+        {Slot(stFullSize, 320, 400, 10),
+         "/d/320x400.bmp is 320x400 already; only bitmaps of other sizes can be tiled or chopped",
          "/d/320x400.bmp is 320x400 already; only smaller bitmaps can be centered"},
         {Slot(stAnimatedLogo, 320, 400, 10),
          "/d/320x400.bmp is 320x400 already; only bitmaps of other sizes can be tiled or chopped",

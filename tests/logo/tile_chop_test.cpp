@@ -101,10 +101,9 @@ TEST_P(TileSizes, WritesTheReferencePictureWithTheTiledHeaders)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TileSizes,
                          ::testing::Values(TileCase{160, 100}, TileCase{320, 200}, TileCase{640, 480},
-                                           TileCase{800, 600}, TileCase{321, 200}, TileCase{300, 300},
-                                           TileCase{99, 50}, TileCase{320, 400}, TileCase{637, 200},
-                                           TileCase{639, 400}, TileCase{1, 1}, TileCase{1000, 3},
-                                           TileCase{2, 401}),
+                                           TileCase{800, 600}, TileCase{321, 200}, TileCase{300, 300}, TileCase{99, 50},
+                                           TileCase{320, 400}, TileCase{637, 200}, TileCase{639, 400}, TileCase{1, 1},
+                                           TileCase{1000, 3}, TileCase{2, 401}),
                          [](const auto& testCase) {
                              return std::to_string(testCase.param.width) + "x" + std::to_string(testCase.param.height);
                          });
@@ -119,11 +118,11 @@ TEST(TileChopBitmap, SpellsOutTheTilingOfSmallAndOddSizes)
     };
     // Each probe: an output pixel and the source byte it must show.
     const Probe probes[] = {
-        {160, 100, 200, 250, 40, 25},   // four copies, each row twice
-        {640, 480, 319, 399, 638, 399}, // the bottom 80 rows are dropped
-        {321, 200, 161, 150, 0, 150},   // 161 columns repeat; rows repeat without doubling
-        {300, 300, 10, 350, 20, 50},    // 300 rows, then the top 100 again
-        {99, 50, 99, 0, 0, 0},          // the 100th column starts the next copy, not the filler byte
+        {160, 100, 200, 250, 40, 25},    // four copies, each row twice
+        {640, 480, 319, 399, 638, 399},  // the bottom 80 rows are dropped
+        {321, 200, 161, 150, 0, 150},    // 161 columns repeat; rows repeat without doubling
+        {300, 300, 10, 350, 20, 50},     // 300 rows, then the top 100 again
+        {99, 50, 99, 0, 0, 0},           // the 100th column starts the next copy, not the filler byte
     };
     for (const Probe& p : probes) {
         const std::string source = dir.file("p.bmp");
@@ -153,7 +152,8 @@ TEST(TileChopBitmap, HandlesTheLargestWidthAHeaderCanClaim)
     const auto pixels = test::ReadBytes(dir.file("out.bmp"));
     ASSERT_EQ(pixels.size(), 129078u);
     for (int x = 0; x < 320; ++x)
-        EXPECT_EQ(pixels[static_cast<std::size_t>(1078 + 399 * 320 + x)], bytes[static_cast<std::size_t>(1078 + 2 * x)]);
+        EXPECT_EQ(pixels[static_cast<std::size_t>(1078 + 399 * 320 + x)],
+                  bytes[static_cast<std::size_t>(1078 + 2 * x)]);
 
     // With a second row the read lands 2 GiB on, past the file's end.
     bytes[22] = 2;

@@ -89,10 +89,10 @@ TEST(PaletteEdit, EditTextRules)
         bool taken;
         std::uint8_t value;  // the red component afterwards; it was 50
     } cases[] = {
-        {"0", true, 0},      {"255", true, 255}, {"17", true, 17},  {"+9", true, 9},
-        {"256", false, 50}, {"-1", false, 50}, {"1000", false, 50},
-        {"", true, 0},       {"abc", true, 0},   {"12a", true, 0},  {"-", true, 0},
-        {" 5", true, 0},     {"99999999999", true, 0},  // too long for an integer: no integer
+        {"0", true, 0},           {"255", true, 255}, {"17", true, 17},    {"+9", true, 9},
+        {"256", false, 50},       {"-1", false, 50},  {"1000", false, 50}, {"", true, 0},
+        {"abc", true, 0},         {"12a", true, 0},   {"-", true, 0},      {" 5", true, 0},
+        {"99999999999", true, 0},  // too long for an integer: no integer
     };
     for (const auto& c : cases) {
         PaletteEdit edit = EditOf({100});

@@ -76,7 +76,8 @@ TEST(BufferedFiles, AnyOrderOfWritesAndReadsMatchesAPlainCopy)
         const InputFile in(dir.file("w.bin"));
         for (const Access& a : pattern(kind, rng)) {
             std::vector<std::uint8_t> got(a.size);
-            const auto start = static_cast<std::size_t>(std::min<std::int64_t>(a.offset, static_cast<std::int64_t>(expected.size())));
+            const auto start =
+                static_cast<std::size_t>(std::min<std::int64_t>(a.offset, static_cast<std::int64_t>(expected.size())));
             const std::size_t available = std::min(a.size, expected.size() - start);
             ASSERT_EQ(in.readSomeAt(a.offset, got), available) << a.offset;
             EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(available),

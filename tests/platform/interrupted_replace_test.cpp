@@ -208,9 +208,9 @@ TEST_P(Interrupted, ASignalInAnotherThreadWhileTheFileIsNamedLeavesNoFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
-                         ::testing::Values(SignalCase{true, SIGTERM}, SignalCase{true, SIGINT}, SignalCase{true, SIGHUP},
-                                           SignalCase{false, SIGTERM}, SignalCase{false, SIGINT},
-                                           SignalCase{false, SIGHUP}),
+                         ::testing::Values(SignalCase{true, SIGTERM}, SignalCase{true, SIGINT},
+                                           SignalCase{true, SIGHUP}, SignalCase{false, SIGTERM},
+                                           SignalCase{false, SIGINT}, SignalCase{false, SIGHUP}),
                          [](const auto& testCase) { return Describe(testCase.param); });
 
 // Nothing can run on SIGKILL (or a power cut): only a file that never had

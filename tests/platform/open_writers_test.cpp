@@ -133,15 +133,14 @@ TEST_P(OtherWriters, AreSeenByTheirOpenModeAndAncestry)
     ::close(ours);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, OtherWriters,
-    ::testing::Values(WriterCase{"ReadOnlyIsNoWriter", Hold::ReadOnly, false, false},
-                      WriterCase{"ReadWrite", Hold::ReadWrite, false, true},
-                      WriterCase{"WriteOnly", Hold::WriteOnly, false, true},
-                      WriterCase{"SharedWritableMapping", Hold::SharedWritableMap, false, true},
-                      WriterCase{"PrivateMappingIsNoWriter", Hold::PrivateMap, false, false},
-                      WriterCase{"OurOwnHelperIsSpared", Hold::ReadWrite, true, false}),
-    [](const ::testing::TestParamInfo<WriterCase>& p) { return std::string(p.param.label); });
+INSTANTIATE_TEST_SUITE_P(Modes, OtherWriters,
+                         ::testing::Values(WriterCase{"ReadOnlyIsNoWriter", Hold::ReadOnly, false, false},
+                                           WriterCase{"ReadWrite", Hold::ReadWrite, false, true},
+                                           WriterCase{"WriteOnly", Hold::WriteOnly, false, true},
+                                           WriterCase{"SharedWritableMapping", Hold::SharedWritableMap, false, true},
+                                           WriterCase{"PrivateMappingIsNoWriter", Hold::PrivateMap, false, false},
+                                           WriterCase{"OurOwnHelperIsSpared", Hold::ReadWrite, true, false}),
+                         [](const ::testing::TestParamInfo<WriterCase>& p) { return std::string(p.param.label); });
 
 TEST(OtherWriters, AnotherDescriptorOfOursKeepsTheLeaseAwayButIsNoOtherWriter)
 {

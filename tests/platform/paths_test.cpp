@@ -17,12 +17,9 @@ TEST(Paths, ExtensionOfTheLastNameOnly)
         const char* without;
     };
     const Case cases[] = {
-        {"/a.b/logo.sys", ".sys", ".SYS", "/a.b/logo"},
-        {"/a.b/logo", "", "", "/a.b/logo"},
-        {"logo.tar.bmp", ".bmp", ".BMP", "logo.tar"},
-        {"/d/name.", ".", ".", "/d/name"},
-        {".hidden", ".hidden", ".HIDDEN", ""},
-        {"plain", "", "", "plain"},
+        {"/a.b/logo.sys", ".sys", ".SYS", "/a.b/logo"}, {"/a.b/logo", "", "", "/a.b/logo"},
+        {"logo.tar.bmp", ".bmp", ".BMP", "logo.tar"},   {"/d/name.", ".", ".", "/d/name"},
+        {".hidden", ".hidden", ".HIDDEN", ""},          {"plain", "", "", "plain"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

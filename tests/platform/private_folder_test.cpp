@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         root_ = fs::temp_directory_path() / ("private-folder-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_);
         const char* old = std::getenv("XDG_STATE_HOME");
@@ -69,7 +69,10 @@ TEST_F(PrivateFolder, ALinkOrAFileInItsPlaceIsRefused)
     fs::create_directories(root_ / "elsewhere");
     fs::create_directory_symlink(root_ / "elsewhere", root_ / "state" / "glimmerly" / "journals");
     EXPECT_THROW(PrivateStateFolder("journals"), IoError);
-    { std::FILE* f = std::fopen((root_ / "state" / "glimmerly" / "servers").c_str(), "w"); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen((root_ / "state" / "glimmerly" / "servers").c_str(), "w");
+        std::fclose(f);
+    }
     EXPECT_THROW(PrivateStateFolder("servers"), IoError);
 }
 

@@ -272,7 +272,8 @@ TEST(ReplaceFile, ReadOnlySourceFolderWritesBesideTheTarget)
 TEST(ReplaceFile, WorksAcrossFileSystems)
 {
     TempDir dir;
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     if (::stat(dir.path().c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev)
         GTEST_SKIP() << "needs /dev/shm on another file system than " << dir.path();
     const std::string target = "/dev/shm/glimmerly-replace-test-" + std::to_string(::getpid()) + ".bmp";

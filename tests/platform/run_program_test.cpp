@@ -21,7 +21,8 @@ TEST(RunProgramWithin, KillsAProgramThatOutlivesItsLimit)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
     const auto started = std::chrono::steady_clock::now();
-    const ProgramRun hung = RunProgram({"sh", "-c", "echo before; exec cat \"$0\"", fifo}, env, {}, std::chrono::milliseconds(300));
+    const ProgramRun hung =
+        RunProgram({"sh", "-c", "echo before; exec cat \"$0\"", fifo}, env, {}, std::chrono::milliseconds(300));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     EXPECT_TRUE(hung.started);
     EXPECT_TRUE(hung.timedOut);

@@ -19,7 +19,9 @@ TEST(ShownName, WritesControlCharactersAsEscapes)
         {std::string("nul\0x", 5), "nul\\x00x"},
         {"del\x7f", "del\\x7F"},
         // U+009B, the one-character CSI, in UTF-8; U+00E9 and U+20AC stay.
-        {"csi\xc2\x9b" "2J", "csi\\xC2\\x9B2J"},
+        {"csi\xc2\x9b"
+         "2J",
+         "csi\\xC2\\x9B2J"},
         {"caf\xc3\xa9 \xe2\x82\xac.bmp", "caf\xc3\xa9 \xe2\x82\xac.bmp"},
         {"back\\slash", "back\\slash"},
         {"cut\xc2", "cut\xc2"},

@@ -41,16 +41,26 @@ TEST(WriteConfinement, TheHelperWritesOnlyItsFileAndSockets)
         GTEST_SKIP() << "this kernel cannot confine a program's writes (no Landlock)";
     }
     // Each step says whether it worked; none stops the script.
-    const std::string script =
-        "exec 2>/dev/null\n"
-        "echo after > /proc/self/fd/3 && echo image-written\n"
-        "echo owned > '" + other + "' && echo other-written\n"
-        "touch '" + dir.file("new") + "' && echo file-made\n"
-        "rm -f '" + other + "' && echo other-removed\n"
-        "mkdir '" + sockets + "/d' && echo folder-made\n"
-        "/usr/bin/python3 -c 'import socket; s = socket.socket(socket.AF_UNIX); s.bind(\"" + sockets + "/s\")' "
-        "&& echo socket-made\n"
-        "rm '" + sockets + "/s' && echo socket-removed\n";
+    const std::string script = "exec 2>/dev/null\n"
+                               "echo after > /proc/self/fd/3 && echo image-written\n"
+                               "echo owned > '" +
+                               other +
+                               "' && echo other-written\n"
+                               "touch '" +
+                               dir.file("new") +
+                               "' && echo file-made\n"
+                               "rm -f '" +
+                               other +
+                               "' && echo other-removed\n"
+                               "mkdir '" +
+                               sockets +
+                               "/d' && echo folder-made\n"
+                               "/usr/bin/python3 -c 'import socket; s = socket.socket(socket.AF_UNIX); s.bind(\"" +
+                               sockets +
+                               "/s\")' "
+                               "&& echo socket-made\n"
+                               "rm '" +
+                               sockets + "/s' && echo socket-removed\n";
     SupervisedProcess helper({"sh", "-c", script}, {"PATH=/usr/bin:/bin"}, {fd}, SIGTERM, {}, confinement.ruleset());
     ::close(fd);
     ASSERT_TRUE(helper.started());

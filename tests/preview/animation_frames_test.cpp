@@ -99,9 +99,10 @@ TEST(AnimationFrames, EqualColoursShareOneEntry)
     test::TempDir dir;
     // The band's nine entries alternate between two colours, so entry 255
     // (B, then 247's B) keeps its colour at the first tick.
-    const LogoPicture picture = test::WriteAndLoad(dir.file("two.SYS"), SmallBand([](int i) {
-        return i % 2 == 0 ? RgbQuad{10, 20, 30, 0} : RgbQuad{200, 0, 200, 0};
-    }));
+    const LogoPicture picture =
+        test::WriteAndLoad(dir.file("two.SYS"), SmallBand([](int i) {
+                               return i % 2 == 0 ? RgbQuad{10, 20, 30, 0} : RgbQuad{200, 0, 200, 0};
+                           }));
     EXPECT_EQ(AnimationFrames(picture).frame(1).colors.size(), 4u);
     ExpectFramesComposeThePicture(picture);
 }
@@ -109,8 +110,9 @@ TEST(AnimationFrames, EqualColoursShareOneEntry)
 TEST(AnimationFrames, ATickThatChangesNoColourIsOneTransparentPixel)
 {
     test::TempDir dir;
-    const LogoPicture picture =
-        test::WriteAndLoad(dir.file("still.SYS"), SmallBand([](int i) { return i >= 247 ? RgbQuad{1, 2, 3, 0} : RgbQuad{}; }));
+    const LogoPicture picture = test::WriteAndLoad(dir.file("still.SYS"), SmallBand([](int i) {
+                                                       return i >= 247 ? RgbQuad{1, 2, 3, 0} : RgbQuad{};
+                                                   }));
     for (std::uint64_t tick = 1; tick < 9; ++tick) {
         const AnimationFrame f = AnimationFrames(picture).frame(tick);
         EXPECT_EQ(f.width * f.height, 1);

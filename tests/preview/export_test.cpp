@@ -51,7 +51,8 @@ test::BitmapLayout BandThroughBlackEntries()
             return RgbQuad{0, 0, 0, 0};
         if (i >= 200)
             return RgbQuad{0, static_cast<std::uint8_t>(40 + 8 * (i - 200)), 255, 0};
-        return RgbQuad{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i / 2), static_cast<std::uint8_t>(100 + i / 2), 0};
+        return RgbQuad{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i / 2),
+                       static_cast<std::uint8_t>(100 + i / 2), 0};
     };
     spec.pixel = [](int x, int y) -> std::uint8_t {
         if (y < 30)  // the bottom rows
@@ -125,7 +126,9 @@ TEST_P(GifExport, PillowSeesThePictureOfEveryTick)
     EXPECT_EQ(view.durations, std::vector<int>(static_cast<std::size_t>(c.frames), 100));
     ASSERT_EQ(view.rgb.size(), checked.size());
     for (std::size_t i = 0; i < checked.size(); ++i)
-        ASSERT_EQ(test::FirstPixelDifference(view.rgb[i], test::ExpectedRgb(picture, static_cast<std::uint64_t>(checked[i]))), "")
+        ASSERT_EQ(
+            test::FirstPixelDifference(view.rgb[i], test::ExpectedRgb(picture, static_cast<std::uint64_t>(checked[i]))),
+            "")
             << "frame " << checked[i];
 }
 
@@ -136,7 +139,8 @@ TEST_P(GifExport, ImageMagickListsEveryFrameAtTenHundredthsOfASecond)
     const GifCase c = GetParam();
     test::TempDir dir;
     WriteAnimationGif(test::WriteAndLoad(dir.file("logo.SYS"), c.spec()), dir.file("logo.gif"));
-    const test::CommandResult id = test::RunCommand({"/usr/bin/identify", "-format", "%T %W %H\\n", dir.file("logo.gif")});
+    const test::CommandResult id =
+        test::RunCommand({"/usr/bin/identify", "-format", "%T %W %H\\n", dir.file("logo.gif")});
     ASSERT_EQ(id.exitCode, 0) << id.err;
     EXPECT_EQ(id.err, "");
     std::string expected;
@@ -158,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GifCase{"ClrImportant256", [] { return test::LogoLayout(256); }, 256, {0, 1, 2, 137, 255}},
                       // Coded with the table kept full, and started afresh.
                       GifCase{"DiagonalStripes", [] { return StripesOverNoise(false); }, 246, {0, 1, 2, 145, 245}},
-                      GifCase{"DiagonalStripesOverNoise", [] { return StripesOverNoise(true); }, 246, {0, 1, 2, 145, 245}}),
+                      GifCase{
+                          "DiagonalStripesOverNoise", [] { return StripesOverNoise(true); }, 246, {0, 1, 2, 145, 245}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(GifExport, ASmallBandKeepsTheFileNearTheSizeOfOneFrame)
@@ -247,7 +252,8 @@ TEST(GifExport, PixelsThatKeepTheirColourAreWrittenInItWhenTheFramesTableHasIt)
     }
     // Where kept pixels have colours the frame does not bring, they stay
     // transparent.
-    const std::vector<GifImage> busy = ImagesOf(EncodeAnimationGif(test::WriteAndLoad(dir.file("c.SYS"), test::LogoLayout(200))));
+    const std::vector<GifImage> busy =
+        ImagesOf(EncodeAnimationGif(test::WriteAndLoad(dir.file("c.SYS"), test::LogoLayout(200))));
     ASSERT_EQ(busy.size(), 56u);
     EXPECT_TRUE(busy[1].transparent);
 }

@@ -97,30 +97,29 @@ TEST_P(Refusals, TheLogoCheckMessageNamesTheFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Refusals,
-    ::testing::Values(
-        Refusal{"StillLogo", "still.SYS", [] { return test::BuildBmp(test::LogoLayout(0)); },
-                " is not a Win95 animated logo bitmap"},
-        Refusal{"NotThreeHundredTwentyByFourHundred", "small.SYS",
-                [] {
-                    test::BitmapLayout spec = test::LogoLayout(200);
-                    spec.height = 200;
-                    return test::BuildBmp(spec);
-                },
-                " is not a Win95 animated logo bitmap"},
-        Refusal{"FileSizeFieldWrong", "size.SYS",
-                [] {
-                    auto bytes = test::BuildBmp(test::LogoLayout(200));
-                    Patch32(bytes, 2, 129079);
-                    return bytes;
-                },
-                " cannot be previewed: its file size field is 129079, not 129078"},
-        Refusal{"ImageSizeFieldWrong", "image.SYS",
-                [] {
-                    test::BitmapLayout spec = test::LogoLayout(200);
-                    spec.sizeImage = 64000;
-                    return test::BuildBmp(spec);
-                },
-                " cannot be previewed: its image size field is 64000, not 128000 or 0"}),
+    ::testing::Values(Refusal{"StillLogo", "still.SYS", [] { return test::BuildBmp(test::LogoLayout(0)); },
+                              " is not a Win95 animated logo bitmap"},
+                      Refusal{"NotThreeHundredTwentyByFourHundred", "small.SYS",
+                              [] {
+                                  test::BitmapLayout spec = test::LogoLayout(200);
+                                  spec.height = 200;
+                                  return test::BuildBmp(spec);
+                              },
+                              " is not a Win95 animated logo bitmap"},
+                      Refusal{"FileSizeFieldWrong", "size.SYS",
+                              [] {
+                                  auto bytes = test::BuildBmp(test::LogoLayout(200));
+                                  Patch32(bytes, 2, 129079);
+                                  return bytes;
+                              },
+                              " cannot be previewed: its file size field is 129079, not 129078"},
+                      Refusal{"ImageSizeFieldWrong", "image.SYS",
+                              [] {
+                                  test::BitmapLayout spec = test::LogoLayout(200);
+                                  spec.sizeImage = 64000;
+                                  return test::BuildBmp(spec);
+                              },
+                              " cannot be previewed: its image size field is 64000, not 128000 or 0"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(LogoPicture, AnImageSizeFieldOfZeroIsAccepted)
@@ -157,8 +156,8 @@ TEST(Rgb32, EachPixelIsItsColourAtTheTickAsOpaqueRedGreenBlue)
         test::PaintRgb32(picture, ToRgb32(colors), out);
         for (std::size_t i = 0; i < out.size(); ++i) {
             const RgbQuad& c = colors[picture.pixels[i]];
-            ASSERT_EQ(out[i], 0xFF000000u | (std::uint32_t{c.rgbRed} << 16) | (std::uint32_t{c.rgbGreen} << 8) |
-                                  c.rgbBlue)
+            ASSERT_EQ(out[i],
+                      0xFF000000u | (std::uint32_t{c.rgbRed} << 16) | (std::uint32_t{c.rgbGreen} << 8) | c.rgbBlue)
                 << "pixel " << i << " at tick " << tick;
         }
     }

@@ -14,7 +14,8 @@ ColorTable DistinctColors()
     ColorTable table{};
     for (int i = 0; i < 256; ++i)
         table[static_cast<std::size_t>(i)] = RgbQuad{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
-                                                     static_cast<std::uint8_t>(i / 2), static_cast<std::uint8_t>(i % 3)};
+                                                     static_cast<std::uint8_t>(i / 2),
+                                                     static_cast<std::uint8_t>(i % 3)};
     return table;
 }
 
@@ -69,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(ImportantColors, Rotation,
                          ::testing::Values(CycleCase{0, 0, 256}, CycleCase{1, 1, 255}, CycleCase{200, 200, 56},
                                            CycleCase{247, 247, 9}, CycleCase{255, 255, 1}, CycleCase{256, 0, 256},
                                            CycleCase{0x1C8, 200, 56}),
-                         [](const auto& testCase) { return "ClrImportant" + std::to_string(testCase.param.clrImportant); });
+                         [](const auto& testCase) {
+                             return "ClrImportant" + std::to_string(testCase.param.clrImportant);
+                         });
 
 // The direction, spelled out: a colour moves one index down per tick, so
 // the entry at the first cycled index shows its upper neighbour's colour and

@@ -16,9 +16,9 @@ TEST(LargestFourByThree, FitsTheScreenAndIsCentred)
         int width, height;
         ScreenRect rect;
     };
-    for (const Case& c : {Case{1920, 1080, {240, 0, 1440, 1080}}, Case{1600, 1200, {0, 0, 1600, 1200}},
-                          Case{1280, 1024, {0, 32, 1280, 960}}, Case{640, 400, {53, 0, 533, 399}},
-                          Case{800, 600, {0, 0, 800, 600}}})
+    for (const Case& c :
+         {Case{1920, 1080, {240, 0, 1440, 1080}}, Case{1600, 1200, {0, 0, 1600, 1200}},
+          Case{1280, 1024, {0, 32, 1280, 960}}, Case{640, 400, {53, 0, 533, 399}}, Case{800, 600, {0, 0, 800, 600}}})
         EXPECT_EQ(LargestFourByThree(c.width, c.height), c.rect) << c.width << "x" << c.height;
 }
 

@@ -79,7 +79,8 @@ TEST_P(ReduceFile, WritesTheTranslatedPixelsAndTakesTheNewFileIntoTheSlot)
     header.reserved2 = 6;
     header.sizeImage = 128000;
     header.clrImportant = 7;
-    const auto expected = test::FinishedFile(header, plan.palette, Translated(test::LoadStoredPicture(source), plan.table));
+    const auto expected =
+        test::FinishedFile(header, plan.palette, Translated(test::LoadStoredPicture(source), plan.table));
     EXPECT_EQ(test::FirstDifference(test::ReadBytes(target), expected), "");
 
     EXPECT_EQ(slot.FileName, target);
@@ -92,12 +93,12 @@ TEST_P(ReduceFile, WritesTheTranslatedPixelsAndTakesTheNewFileIntoTheSlot)
     CountColors(slot);
     EXPECT_EQ(slot.ColorsPresent, 56);
     if (c.foreground) {  // the foreground colour keeps its own colour
-        EXPECT_EQ(slot.Palette[plan.table[17]], (RgbQuad{before.Palette[17].rgbBlue, before.Palette[17].rgbGreen,
-                                                        before.Palette[17].rgbRed, 0}));
+        EXPECT_EQ(slot.Palette[plan.table[17]],
+                  (RgbQuad{before.Palette[17].rgbBlue, before.Palette[17].rgbGreen, before.Palette[17].rgbRed, 0}));
     }
 
-    const auto outside = test::CheckWithOutsideReaders(
-        target, plan.palette, Translated(test::LoadStoredPicture(source), plan.table));
+    const auto outside =
+        test::CheckWithOutsideReaders(target, plan.palette, Translated(test::LoadStoredPicture(source), plan.table));
     EXPECT_EQ(outside.problems, "");
 }
 
@@ -140,8 +141,9 @@ TEST(ReduceColorsRefusal, TakesOnlyA320x400Bitmap)
     slot.InfoHeader.biHeight = 80;
     slot.InfoHeader.biPlanes = 1;
     slot.Status = stMustResize;
-    EXPECT_EQ(ReduceColorsRefusal(slot).value_or(""),
-              "/d/small\\n.bmp is 100x80; only 320x400 256-color bitmaps can be reduced (tile, chop or center it first)");
+    EXPECT_EQ(
+        ReduceColorsRefusal(slot).value_or(""),
+        "/d/small\\n.bmp is 100x80; only 320x400 256-color bitmaps can be reduced (tile, chop or center it first)");
     for (const TBitmapStatus status : {stFullSize, stStillLogo, stAnimatedLogo}) {
         slot.Status = status;
         EXPECT_FALSE(ReduceColorsRefusal(slot)) << StatusName(status);

@@ -70,50 +70,93 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PlanCase{"EqualColorsWithPixelsUnite",
                  {{0, 0, 0, 0, 100}, {1, 255, 0, 0, 10}, {2, 0, 255, 0, 5}, {5, 255, 0, 0, 3}},
-                 256, -1, {0, 1, 2}, {{0, 0}, {1, 1}, {2, 2}, {5, 1}}},
+                 256,
+                 -1,
+                 {0, 1, 2},
+                 {{0, 0}, {1, 1}, {2, 2}, {5, 1}}},
         PlanCase{"AnEqualColorWithoutPixelsIsNoColor",
                  {{0, 0, 0, 0, 100}, {1, 255, 0, 0, 10}, {2, 0, 255, 0, 5}, {5, 255, 0, 0, 0}},
-                 256, -1, {0, 1, 2}, {{1, 1}, {2, 2}, {5, 5}}},
+                 256,
+                 -1,
+                 {0, 1, 2},
+                 {{1, 1}, {2, 2}, {5, 5}}},
         PlanCase{"EqualCountsAreNotExchanged",
                  {{0, 0, 0, 0, 50}, {1, 10, 0, 0, 7}, {2, 0, 10, 0, 9}, {3, 0, 0, 10, 7}},
-                 256, -1, {0, 2, 1, 3}, {{1, 2}, {2, 1}, {3, 3}}},
+                 256,
+                 -1,
+                 {0, 2, 1, 3},
+                 {{1, 2}, {2, 1}, {3, 3}}},
         // 7, 7, 9: the first pass puts 9 in front and the first 7 last.
         PlanCase{"TheOrderIsWhatThePassesGive",
                  {{0, 0, 0, 0, 50}, {1, 10, 0, 0, 7}, {2, 0, 0, 10, 7}, {3, 0, 10, 0, 9}},
-                 256, -1, {0, 3, 2, 1}, {{1, 3}, {2, 2}, {3, 1}}},
+                 256,
+                 -1,
+                 {0, 3, 2, 1},
+                 {{1, 3}, {2, 2}, {3, 1}}},
         PlanCase{"AtEqualDistanceTheHigherPositionReceives",
                  {{0, 0, 0, 0, 100}, {1, 100, 0, 0, 50}, {2, 0, 100, 0, 40}, {3, 50, 50, 0, 1}},
-                 3, -1, {0, 1, 2}, {{3, 2}}},
+                 3,
+                 -1,
+                 {0, 1, 2},
+                 {{3, 2}}},
         // 100,0,0 goes to 140,0,0, which then goes to red: black was nearer.
         PlanCase{"AFoldChainEndsInItsLastColor",
                  {{0, 0, 0, 0, 1000}, {1, 255, 0, 0, 500}, {2, 140, 0, 0, 20}, {3, 100, 0, 0, 10}},
-                 2, -1, {0, 1}, {{2, 1}, {3, 1}}},
+                 2,
+                 -1,
+                 {0, 1},
+                 {{2, 1}, {3, 1}}},
         PlanCase{"TargetTwoKeepsIndexZeroHoweverRare",
                  {{0, 0, 0, 0, 5}, {1, 255, 255, 255, 500}, {2, 200, 0, 0, 30}, {3, 150, 0, 0, 20}, {4, 100, 0, 0, 10}},
-                 2, -1, {0, 1}, {{0, 0}, {1, 1}, {2, 0}, {3, 0}, {4, 0}}},
+                 2,
+                 -1,
+                 {0, 1},
+                 {{0, 0}, {1, 1}, {2, 0}, {3, 0}, {4, 0}}},
         // 200,0,0 swells 255,0,0 to 70 pixels, which then trades places with
         // the frontmost less popular entry only (0,0,255), not with the run.
         PlanCase{"AFoldTargetMovesForwardByOneExchange",
-                 {{0, 0, 0, 0, 1000}, {1, 255, 255, 255, 100}, {2, 0, 0, 255, 50}, {3, 0, 255, 0, 45},
-                  {4, 255, 0, 0, 40}, {5, 200, 0, 0, 30}},
-                 5, -1, {0, 1, 4, 3, 2}, {{5, 2}, {4, 2}, {2, 4}}},
+                 {{0, 0, 0, 0, 1000},
+                  {1, 255, 255, 255, 100},
+                  {2, 0, 0, 255, 50},
+                  {3, 0, 255, 0, 45},
+                  {4, 255, 0, 0, 40},
+                  {5, 200, 0, 0, 30}},
+                 5,
+                 -1,
+                 {0, 1, 4, 3, 2},
+                 {{5, 2}, {4, 2}, {2, 4}}},
         PlanCase{"TheForegroundColorIsKeptThoughRare",
                  {{0, 0, 0, 0, 1000}, {1, 200, 200, 200, 100}, {2, 10, 10, 10, 50}, {3, 0, 0, 255, 10}},
-                 3, 3, {0, 1, 3}, {{2, 0}, {3, 2}}},
+                 3,
+                 3,
+                 {0, 1, 3},
+                 {{2, 0}, {3, 2}}},
         PlanCase{"TheForegroundColorIsAFoldTarget",
                  {{0, 0, 0, 0, 1000}, {1, 255, 255, 255, 100}, {2, 0, 0, 190, 50}, {3, 0, 0, 200, 5}},
-                 3, 3, {0, 1, 3}, {{2, 2}, {3, 2}}},
+                 3,
+                 3,
+                 {0, 1, 3},
+                 {{2, 2}, {3, 2}}},
         // Index 0 without pixels steps back so the rarest colour stays.
         PlanCase{"IndexZeroWithoutPixels",
                  {{0, 0, 0, 0, 0}, {1, 10, 0, 0, 10}, {2, 0, 10, 0, 5}, {3, 0, 0, 10, 1}},
-                 256, -1, {1, 2, 3}, {{1, 0}, {2, 1}, {3, 2}}},
+                 256,
+                 -1,
+                 {1, 2, 3},
+                 {{1, 0}, {2, 1}, {3, 2}}},
         PlanCase{"IndexZeroWithoutPixelsAndFolding",
                  {{0, 0, 0, 0, 0}, {1, 10, 0, 0, 10}, {2, 0, 10, 0, 5}, {3, 0, 0, 10, 1}},
-                 2, -1, {1, 2}, {{1, 0}, {2, 1}, {3, 1}}},
+                 2,
+                 -1,
+                 {1, 2},
+                 {{1, 0}, {2, 1}, {3, 1}}},
         // The foreground red was united into index 1: index 1 is the one kept in front.
         PlanCase{"ForegroundUnitedIntoAnEarlierEntry",
                  {{0, 0, 0, 0, 100}, {1, 255, 0, 0, 50}, {2, 0, 255, 0, 30}, {3, 255, 0, 0, 20}},
-                 256, 3, {0, 1, 2}, {{1, 1}, {2, 2}, {3, 1}}}),
+                 256,
+                 3,
+                 {0, 1, 2},
+                 {{1, 1}, {2, 2}, {3, 1}}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // The reduction transcribed step by step, for inputs outside the two cases
@@ -123,14 +166,15 @@ ColorReduction StepByStep(const Palette& in, int target, int fg)
     std::array<TColorEntry, 256> e{};
     for (int i = 0; i < 256; ++i) {
         const RgbQuad& q = in.colors[static_cast<std::size_t>(i)];
-        e[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), q.rgbRed,
-                                          q.rgbGreen, q.rgbBlue, in.counts[static_cast<std::size_t>(i)]};
+        e[static_cast<std::size_t>(i)] = {
+            static_cast<std::uint8_t>(i),          static_cast<std::uint8_t>(i), q.rgbRed, q.rgbGreen, q.rgbBlue,
+            in.counts[static_cast<std::size_t>(i)]};
     }
     auto at = [&](int p) -> TColorEntry& { return e[static_cast<std::size_t>(p)]; };
     for (int i = 0; i <= 254; ++i)
         for (int j = i + 1; j <= 255; ++j)
-            if (at(i).Red == at(j).Red && at(i).Green == at(j).Green && at(i).Blue == at(j).Blue &&
-                at(i).Count >= 1 && at(j).Count >= 1) {
+            if (at(i).Red == at(j).Red && at(i).Green == at(j).Green && at(i).Blue == at(j).Blue && at(i).Count >= 1 &&
+                at(j).Count >= 1) {
                 at(i).Count += at(j).Count;
                 at(j).Count = 0;
                 at(j).MapTo = static_cast<std::uint8_t>(i);
@@ -200,7 +244,8 @@ Palette RandomPalette(std::mt19937& rng, int usedPercent)
 bool UnitedIntoAnEarlierEntry(const Palette& p, int index)
 {
     for (int i = 0; i < index; ++i)
-        if (p.counts[static_cast<std::size_t>(i)] >= 1 && p.colors[static_cast<std::size_t>(i)] == p.colors[static_cast<std::size_t>(index)])
+        if (p.counts[static_cast<std::size_t>(i)] >= 1 &&
+            p.colors[static_cast<std::size_t>(i)] == p.colors[static_cast<std::size_t>(index)])
             return true;
     return false;
 }
@@ -254,7 +299,8 @@ TEST(PlanReduction, MapsEveryColorWithPixelsToAKeptColor)
             reached[r.table[i]] = true;
             if (target >= live) {
                 const RgbQuad& q = r.palette[r.table[i]];
-                EXPECT_EQ((RgbQuad{q.rgbBlue, q.rgbGreen, q.rgbRed, 0}), (RgbQuad{p.colors[i].rgbBlue, p.colors[i].rgbGreen, p.colors[i].rgbRed, 0}));
+                EXPECT_EQ((RgbQuad{q.rgbBlue, q.rgbGreen, q.rgbRed, 0}),
+                          (RgbQuad{p.colors[i].rgbBlue, p.colors[i].rgbGreen, p.colors[i].rgbRed, 0}));
             }
         }
         EXPECT_TRUE(std::all_of(reached.begin(), reached.end(), [](bool b) { return b; })) << "round " << round;

@@ -11,8 +11,12 @@ TEST(FormatThousands, GroupsOfThree)
     const struct {
         std::int64_t v;
         const char* text;
-    } cases[] = {{0, "0"},       {999, "999"},         {1000, "1,000"},
-                 {129078, "129,078"}, {-1234567, "-1,234,567"}, {4294967295, "4,294,967,295"}};
+    } cases[] = {{0, "0"},
+                 {999, "999"},
+                 {1000, "1,000"},
+                 {129078, "129,078"},
+                 {-1234567, "-1,234,567"},
+                 {4294967295, "4,294,967,295"}};
     for (const auto& c : cases)
         EXPECT_EQ(FormatThousands(c.v, ","), c.text);
     EXPECT_EQ(FormatThousands(129078, "\u00a0"), "129\u00a0078");
@@ -23,7 +27,8 @@ TEST(DescribeBitmap, BoldMarksTheValuesOfAFinishedLogo)
     BitmapFileHeader fh{kBitmapSignature, kFinishedFileSize, 0, 0, kFinishedOffBits};
     BitmapInfoHeader ih{40, 320, 400, 1, 8, 0, kFinishedImageSize, 0, 0, 0, 37};
     BitmapInfoTexts t = DescribeBitmap(fh, ih, 12, ".");
-    EXPECT_TRUE(t.boldBfSize && t.boldBfOffBits && t.boldBiWidth && t.boldBiHeight && t.boldBiSizeImage && t.boldBiClrUsed);
+    EXPECT_TRUE(t.boldBfSize && t.boldBfOffBits && t.boldBiWidth && t.boldBiHeight && t.boldBiSizeImage &&
+                t.boldBiClrUsed);
     EXPECT_EQ(t.bfSize, "129.078");
     EXPECT_EQ(t.biClrImportant, "37");
     EXPECT_EQ(t.colorsPresent, "12");

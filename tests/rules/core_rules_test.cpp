@@ -25,8 +25,8 @@ TEST(FileDialogRules, DefaultExtensionAndTheExtensionRule)
         bool differs;
     };
     const Case cases[] = {
-        {"/d/pic", "/d/pic.BMP", false},          // typed without extension: the default one
-        {"/d/pic.bmp", "/d/pic.bmp", false},      // case does not matter
+        {"/d/pic", "/d/pic.BMP", false},      // typed without extension: the default one
+        {"/d/pic.bmp", "/d/pic.bmp", false},  // case does not matter
         {"/d/pic.Bmp", "/d/pic.Bmp", false},
         {"/d/pic.txt", "/d/pic.txt", true},
         {"/d/pic.BMP.SYS", "/d/pic.BMP.SYS", true},

@@ -98,8 +98,8 @@ TEST(OpenNames, TheExtensionsCaseIsFoundOnDisk)
         {"photo.BMP", {"photo.bmp", "other.BMP"}, "photo.bmp"},
         {"photo.BMP", {"photo.Bmp"}, "photo.Bmp"},
         {"photo.BMP", {"photo.BMP", "photo.bmp"}, "photo.BMP"},
-        {"photo.BMP", {"photo.bmp", "photo.bMp"}, ""},   // two candidates: neither is taken
-        {"photo.BMP", {"Photo.bmp"}, ""},                // the name itself differs in case
+        {"photo.BMP", {"photo.bmp", "photo.bMp"}, ""},  // two candidates: neither is taken
+        {"photo.BMP", {"Photo.bmp"}, ""},               // the name itself differs in case
         {"photo.BMP", {"photo.bmp.txt", "photo"}, ""},
         {"photo", {"photo.bmp"}, ""},
     };
@@ -139,9 +139,13 @@ TEST(DesktopSession, WithoutOneTheProgramSaysWhatIsMissing)
         SessionFacts facts;
         const char* says;  // nullptr: starts
     } cases[] = {
-        {"no display at all", {std::nullopt, std::nullopt, std::nullopt, &reachable}, "neither DISPLAY nor WAYLAND_DISPLAY"},
+        {"no display at all",
+         {std::nullopt, std::nullopt, std::nullopt, &reachable},
+         "neither DISPLAY nor WAYLAND_DISPLAY"},
         {"empty variables count as none", {std::nullopt, "", "", &reachable}, "neither DISPLAY"},
-        {"an X display that does not answer", {std::nullopt, ":99", std::nullopt, &unreachable}, "\":99\" cannot be reached"},
+        {"an X display that does not answer",
+         {std::nullopt, ":99", std::nullopt, &unreachable},
+         "\":99\" cannot be reached"},
         {"an X display", {std::nullopt, ":0", std::nullopt, &reachable}, nullptr},
         {"a Wayland session", {std::nullopt, std::nullopt, "wayland-0", &unreachable}, nullptr},
         {"a platform chosen by hand", {"offscreen", std::nullopt, std::nullopt, &unreachable}, nullptr},

@@ -16,7 +16,8 @@ namespace {
 
 TEST(ImportRules, PicturesDroppedOnABitmapPageAreImported)
 {
-    for (const char* name : {"a.png", "b.JPG", "c.jpeg", "d.Gif", "e.webp", "f.tga", "g.PSD", "h.pnm", "i.ppm", "j.pgm"}) {
+    for (const char* name :
+         {"a.png", "b.JPG", "c.jpeg", "d.Gif", "e.webp", "f.tga", "g.PSD", "h.pnm", "i.ppm", "j.pgm"}) {
         EXPECT_TRUE(IsImportPictureName(std::string("/d/") + name)) << name;
         const DropDecision d = DecideDrop(DropPage::Static, {std::string("/d/") + name}, 0);
         EXPECT_EQ(d.kind, DropDecision::Import) << name;

@@ -38,9 +38,11 @@ TEST(GenFormChoices, StoredItemsAreBroughtIntoTheirGroups)
         int item;
     } cases[] = {
         {99, 20, 0, 19},  // beyond the last item: the last item
-        {20, 20, 0, 19},  {19, 20, 0, 19}, {0, 20, 3, 0},
-        {-1, 16, 8, 8},   // no item chosen: the group's default
-        {-5, 16, 8, 8},   // below -1 becomes -1, then the default
+        {20, 20, 0, 19},
+        {19, 20, 0, 19},
+        {0, 20, 3, 0},
+        {-1, 16, 8, 8},  // no item chosen: the group's default
+        {-5, 16, 8, 8},  // below -1 becomes -1, then the default
         {-2147483647 - 1, 8, 1, 1},
         {2147483647, 2, 0, 1},
     };
@@ -59,7 +61,7 @@ TEST(GenFormChoices, ReadsFixedValuesAndWritesAllEightKeysBack)
     EXPECT_EQ(c.colors, 8);
     EXPECT_EQ(c.width, 7);
     EXPECT_EQ(c.direction, 1);
-    EXPECT_EQ(c.gradient, 2);        // not a number: missing
+    EXPECT_EQ(c.gradient, 2);  // not a number: missing
     EXPECT_EQ(c.color1, 0x00FF00u);
     EXPECT_EQ(c.color2, 16711680u);
     EXPECT_EQ(c.color3, 0xFFFFFFu);  // only red, green and blue count
@@ -106,12 +108,11 @@ TEST(ColorBoxText, BlackOnlyWhenTheAverageIsAbove64)
         std::uint8_t r, g, b;
         bool black;
     } cases[] = {
-        {64, 64, 64, false},  // 64 is not above 64
-        {65, 65, 64, false},  // 194 div 3 = 64
-        {65, 65, 65, true},   {0, 0, 0, false}, {255, 255, 255, true},
-        {255, 0, 0, true},    // red: 85
-        {0, 0, 192, false},   // 64
-        {0, 0, 195, true},    // 65
+        {64, 64, 64, false},                                                              // 64 is not above 64
+        {65, 65, 64, false},                                                              // 194 div 3 = 64
+        {65, 65, 65, true},  {0, 0, 0, false}, {255, 255, 255, true}, {255, 0, 0, true},  // red: 85
+        {0, 0, 192, false},                                                               // 64
+        {0, 0, 195, true},                                                                // 65
     };
     for (const auto& c : cases)
         EXPECT_EQ(BlackTextOn(ColorWord(c.r, c.g, c.b)), c.black) << int{c.r} << "," << int{c.g} << "," << int{c.b};
@@ -132,9 +133,10 @@ TEST(SampleAsLogo, PutsTheGradientInTheTopBandInItsOrder)
         const RgbQuad& before = sample.palette[sample.pixels[i]];
         const RgbQuad& after = logo.palette[logo.pixels[i]];
         ASSERT_EQ(std::tie(before.rgbRed, before.rgbGreen, before.rgbBlue),
-                  std::tie(after.rgbRed, after.rgbGreen, after.rgbBlue)) << i;
+                  std::tie(after.rgbRed, after.rgbGreen, after.rgbBlue))
+            << i;
     }
-    EXPECT_EQ(logo.palette[244].rgbRed, 255);  // colour 1, red, at the band's foot
+    EXPECT_EQ(logo.palette[244].rgbRed, 255);   // colour 1, red, at the band's foot
     EXPECT_EQ(logo.palette[255].rgbBlue, 255);  // colour 2, blue, at its top
 }
 

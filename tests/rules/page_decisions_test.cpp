@@ -20,9 +20,9 @@ TEST(ThumbnailSizeFor, KeepsTheAspectInsideTheFrame)
         int w, h;
         ThumbnailSize expected;
     } cases[] = {
-        {150, 90, {150, 90}}, {160, 100, {160, 100}}, {640, 400, {160, 100}}, {320, 100, {160, 50}},
-        {100, 200, {50, 100}}, {640, 480, {133, 100}}, {161, 100, {160, 99}}, {1, 5000, {0, 100}},
-        {2147483647, 2147483647, {100, 100}},
+        {150, 90, {150, 90}},  {160, 100, {160, 100}}, {640, 400, {160, 100}},
+        {320, 100, {160, 50}}, {100, 200, {50, 100}},  {640, 480, {133, 100}},
+        {161, 100, {160, 99}}, {1, 5000, {0, 100}},    {2147483647, 2147483647, {100, 100}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ThumbnailSizeFor(c.w, c.h), c.expected) << c.w << "x" << c.h;
@@ -77,10 +77,13 @@ TEST(CheckColors, CreateOrReduceFromTheTwoColourCounts)
         {"animation must resize", counted(stMustResize, 0), counted(stEmpty, 0), false, false, 2, "", ""},
         {"animation alone", counted(stFullSize, 200), counted(stEmpty, 0), true, false, 2, "", ""},
         {"200 + 56 fit", counted(stFullSize, 200), counted(stFullSize, 56), true, false, 2, "", "Uses 56 colors"},
-        {"200 + 57 too many", counted(stFullSize, 200), counted(stFullSize, 57), false, true, 56, "56", "Must reduce colors"},
+        {"200 + 57 too many", counted(stFullSize, 200), counted(stFullSize, 57), false, true, 56, "56",
+         "Must reduce colors"},
         {"static must resize", counted(stFullSize, 200), counted(stMustResize, 0), false, false, 2, "", ""},
-        {"logo as animation", counted(stAnimatedLogo, 100), counted(stFullSize, 100), true, false, 2, "", "Uses 100 colors"},
-        {"254 leaves room for 2", counted(stFullSize, 254), counted(stFullSize, 3), false, true, 2, "2", "Must reduce colors"},
+        {"logo as animation", counted(stAnimatedLogo, 100), counted(stFullSize, 100), true, false, 2, "",
+         "Uses 100 colors"},
+        {"254 leaves room for 2", counted(stFullSize, 254), counted(stFullSize, 3), false, true, 2, "2",
+         "Must reduce colors"},
         // Fewer than two colours left: no reduction target exists.
         {"255 + 2", counted(stFullSize, 255), counted(stFullSize, 2), false, false, 2, "", "Too many animation colors"},
         {"256 + 1", counted(stFullSize, 256), counted(stFullSize, 1), false, false, 2, "", "Too many animation colors"},
@@ -282,16 +285,49 @@ TEST(ChooseRules, OtherDepthsPointToTheImportAndTheOtherSlotsFileIsNotOffered)
         std::function<void(test::BitmapLayout&)> change;
         bool hint;
     } kinds[] = {
-        {"24 bits", [](test::BitmapLayout& s) { s.bitCount = 24; s.width = 4; s.height = 4; }, true},
-        {"4 bits", [](test::BitmapLayout& s) { s.bitCount = 4; s.clrUsed = 16; }, true},
-        {"RLE8", [](test::BitmapLayout& s) { s.compression = 1; s.pixelData = std::vector<std::uint8_t>{0, 1}; }, true},
+        {"24 bits",
+         [](test::BitmapLayout& s) {
+             s.bitCount = 24;
+             s.width = 4;
+             s.height = 4;
+         },
+         true},
+        {"4 bits",
+         [](test::BitmapLayout& s) {
+             s.bitCount = 4;
+             s.clrUsed = 16;
+         },
+         true},
+        {"RLE8",
+         [](test::BitmapLayout& s) {
+             s.compression = 1;
+             s.pixelData = std::vector<std::uint8_t>{0, 1};
+         },
+         true},
         {"OS/2 header", [](test::BitmapLayout& s) { s.infoSize = 12; }, true},
         {"52-byte header", [](test::BitmapLayout& s) { s.infoSize = 52; }, true},
         {"top-down rows", [](test::BitmapLayout& s) { s.height = -400; }, true},
         {"damaged bit count", [](test::BitmapLayout& s) { s.bitCount = 3; }, false},
-        {"JPEG inside", [](test::BitmapLayout& s) { s.bitCount = 0; s.compression = 4; }, false},
-        {"RLE8 cut short", [](test::BitmapLayout& s) { s.compression = 1; s.pixelData = std::vector<std::uint8_t>{4, 1}; }, false},
-        {"24 bits cut short", [](test::BitmapLayout& s) { s.bitCount = 24; s.width = 4; s.height = 4; s.truncateTo = 60; }, false},
+        {"JPEG inside",
+         [](test::BitmapLayout& s) {
+             s.bitCount = 0;
+             s.compression = 4;
+         },
+         false},
+        {"RLE8 cut short",
+         [](test::BitmapLayout& s) {
+             s.compression = 1;
+             s.pixelData = std::vector<std::uint8_t>{4, 1};
+         },
+         false},
+        {"24 bits cut short",
+         [](test::BitmapLayout& s) {
+             s.bitCount = 24;
+             s.width = 4;
+             s.height = 4;
+             s.truncateTo = 60;
+         },
+         false},
     };
     test::TempDir kindsDir;
     for (const auto& k : kinds) {

@@ -35,7 +35,8 @@ TEST(Placement, CentresPullsBackAndKeepsNegatives)
         TempDir dir;
         writeText(dir.file("g.INI"), std::string("[MainForm]\n") + c.stored);
         const IniFile ini(dir.file("g.INI"));
-        EXPECT_EQ(RestorePlacement(ini, PlacementSection("TMainForm"), c.screenW, c.screenH, c.winW, c.winH), c.expected)
+        EXPECT_EQ(RestorePlacement(ini, PlacementSection("TMainForm"), c.screenW, c.screenH, c.winW, c.winH),
+                  c.expected)
             << c.what;
     }
 }

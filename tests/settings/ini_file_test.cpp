@@ -29,11 +29,22 @@ TEST(ParseIniInteger, ReadsWhatTheProfileFunctionsRead)
         const char* text;
         std::optional<std::int32_t> value;
     } cases[] = {
-        {"2", 2},          {" 42 ", 42},       {"-50", -50},     {"+7", 7},
-        {"$1F", 31},       {"0x10", 16},       {"$FFFFFFFF", -1}, {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1},      {"2147483648", std::nullopt},
-        {"", std::nullopt}, {"abc", std::nullopt}, {"12abc", std::nullopt}, {"1 2", std::nullopt},
-        {"-", std::nullopt}, {"0x", std::nullopt},
+        {"2", 2},
+        {" 42 ", 42},
+        {"-50", -50},
+        {"+7", 7},
+        {"$1F", 31},
+        {"0x10", 16},
+        {"$FFFFFFFF", -1},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"12abc", std::nullopt},
+        {"1 2", std::nullopt},
+        {"-", std::nullopt},
+        {"0x", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseIniInteger(c.text), c.value) << '"' << c.text << '"';
@@ -43,14 +54,13 @@ TEST(IniFile, SectionsAndKeysIgnoreCaseAndOtherLinesStay)
 {
     TempDir dir;
     const std::string path = dir.file("g.INI");
-    writeText(path,
-              "; kept comment\r\n"
-              "[MainForm]\r\n"
-              "left = 120\r\n"
-              "Top=\"140\"\r\n"
-              "\r\n"
-              "[Other]\r\n"
-              "Thing=yes\r\n");
+    writeText(path, "; kept comment\r\n"
+                    "[MainForm]\r\n"
+                    "left = 120\r\n"
+                    "Top=\"140\"\r\n"
+                    "\r\n"
+                    "[Other]\r\n"
+                    "Thing=yes\r\n");
     IniFile ini(path);
     EXPECT_EQ(ini.readInteger("mainform", "LEFT", 0), 120);
     EXPECT_EQ(ini.readInteger("MainForm", "Top", 0), 140);
@@ -62,18 +72,17 @@ TEST(IniFile, SectionsAndKeysIgnoreCaseAndOtherLinesStay)
     ini.writeInteger("MainForm", "Width", 3);
     ini.writeString("New", "Key", "v");
     // The file's CR-LF endings stay, and new lines take them too.
-    EXPECT_EQ(readText(path),
-              "; kept comment\r\n"
-              "[MainForm]\r\n"
-              "left=7\r\n"
-              "Top=\"140\"\r\n"
-              "Width=3\r\n"
-              "\r\n"
-              "[Other]\r\n"
-              "Thing=yes\r\n"
-              "\r\n"
-              "[New]\r\n"
-              "Key=v\r\n");
+    EXPECT_EQ(readText(path), "; kept comment\r\n"
+                              "[MainForm]\r\n"
+                              "left=7\r\n"
+                              "Top=\"140\"\r\n"
+                              "Width=3\r\n"
+                              "\r\n"
+                              "[Other]\r\n"
+                              "Thing=yes\r\n"
+                              "\r\n"
+                              "[New]\r\n"
+                              "Key=v\r\n");
     EXPECT_EQ(IniFile(path).readInteger("mainform", "width", 0), 3);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file stays";
 }
@@ -141,12 +150,8 @@ TEST(ResolveCanDo640x400, TestsOnceAndStoresTheOutcome)
         bool tested, can;
         const char* afterwards;
     } cases[] = {
-        {nullptr, true, true, true, "2"},
-        {nullptr, false, true, false, "1"},
-        {"1", true, false, false, "1"},
-        {"2", false, false, true, "2"},
-        {"0", true, true, true, "2"},
-        {"3", false, true, false, "1"},
+        {nullptr, true, true, true, "2"}, {nullptr, false, true, false, "1"}, {"1", true, false, false, "1"},
+        {"2", false, false, true, "2"},   {"0", true, true, true, "2"},       {"3", false, true, false, "1"},
         {"junk", true, true, true, "2"},
     };
     for (const auto& c : cases) {
@@ -193,7 +198,7 @@ TEST(IniFileName, BesideTheProgramOnlyInItsBuildFolderOrAPortableCopy)
     const std::string config = dir.file("config");
     const struct {
         const char* what;
-        const char* exe;              // under the test's folder
+        const char* exe;                 // under the test's folder
         std::vector<std::string> files;  // made before asking
         bool beside;
     } cases[] = {

@@ -132,7 +132,8 @@ TEST(IniFile, ASettingsFileThatIsNoRegularFileIsLeftAloneAndReported)
     EXPECT_EQ(StartWith(fifo),
               fifo + " is a FIFO, not a regular file. Glimmerly starts with its default settings and leaves it alone.");
     EXPECT_EQ(StartWith(zero),
-              zero + " is a device, not a regular file. Glimmerly starts with its default settings and leaves it alone.");
+              zero +
+                  " is a device, not a regular file. Glimmerly starts with its default settings and leaves it alone.");
     struct stat st {};
     ASSERT_EQ(::lstat(zero.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link to /dev/zero is still a link";
@@ -148,9 +149,8 @@ TEST(IniFile, ASettingsFileOfSeveralMegabytesIsLeftAloneAndReported)
     big.resize(static_cast<std::size_t>(kMaxSettingsFileBytes) + 1, ';');
     WriteText(path, big);
 
-    EXPECT_EQ(StartWith(path), path +
-                                   " is larger than 4 MB, too large for a settings file. Glimmerly starts with its "
-                                   "default settings and leaves the file alone.");
+    EXPECT_EQ(StartWith(path), path + " is larger than 4 MB, too large for a settings file. Glimmerly starts with its "
+                                      "default settings and leaves the file alone.");
     EXPECT_EQ(ReadText(path), big);
 
     // At the bound itself it is still a settings file.

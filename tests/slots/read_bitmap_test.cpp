@@ -25,22 +25,56 @@ TEST(ReadBitmap, StatusesAndMessagesInTheirOrder)
     const ReadCase cases[] = {
         {"plain 320x400 bitmap", "a.bmp", [](BitmapLayout&) {}, stFullSize, nullptr},
         {"logo name, 256 colours", "a.SYS", [](BitmapLayout&) {}, stStillLogo, nullptr},
-        {"logo name, lower case", "a.sys", [](BitmapLayout& s) { s.clrImportant = 5; s.clrUsed = 256; }, stAnimatedLogo, nullptr},
+        {"logo name, lower case", "a.sys",
+         [](BitmapLayout& s) {
+             s.clrImportant = 5;
+             s.clrUsed = 256;
+         },
+         stAnimatedLogo, nullptr},
         {"logo name, 100 colours", "a.SYS", [](BitmapLayout& s) { s.clrUsed = 100; }, stFullSize, nullptr},
         {"logo name, important 5", "a.SYS", [](BitmapLayout& s) { s.clrImportant = 5; }, stAnimatedLogo, nullptr},
         {"logo name, important -1", "a.SYS", [](BitmapLayout& s) { s.clrImportant = -1; }, stStillLogo, nullptr},
         {"animated header, .BMP name", "a.bmp", [](BitmapLayout& s) { s.clrImportant = 5; }, stFullSize, nullptr},
         {"two planes", "a.bmp", [](BitmapLayout& s) { s.planes = 2; }, stMustResize, nullptr},
-        {"640x480", "a.bmp", [](BitmapLayout& s) { s.width = 640; s.height = 480; }, stMustResize, nullptr},
-        {"odd width", "a.bmp", [](BitmapLayout& s) { s.width = 99; s.height = 50; }, stMustResize, nullptr},
-        {"24 bits", "a.bmp", [](BitmapLayout& s) { s.bitCount = 24; s.width = 4; s.height = 4; }, stEmpty,
-         "is a 16777216-color bitmap. Only 256-color bitmaps can be used."},
-        {"4 bits", "a.bmp", [](BitmapLayout& s) { s.bitCount = 4; s.clrUsed = 16; }, stEmpty,
-         "is a 16-color bitmap. Only 256-color bitmaps can be used."},
-        {"32 bits", "a.bmp", [](BitmapLayout& s) { s.bitCount = 32; s.width = 2; s.height = 2; }, stEmpty,
-         "is a 4294967296-color bitmap. Only 256-color bitmaps can be used."},
-        {"damaged bit count", "a.bmp", [](BitmapLayout& s) { s.bitCount = 40000; s.width = 2; s.height = 2; }, stEmpty,
-         "has 40000 bits a pixel, which no bitmap format has."},
+        {"640x480", "a.bmp",
+         [](BitmapLayout& s) {
+             s.width = 640;
+             s.height = 480;
+         },
+         stMustResize, nullptr},
+        {"odd width", "a.bmp",
+         [](BitmapLayout& s) {
+             s.width = 99;
+             s.height = 50;
+         },
+         stMustResize, nullptr},
+        {"24 bits", "a.bmp",
+         [](BitmapLayout& s) {
+             s.bitCount = 24;
+             s.width = 4;
+             s.height = 4;
+         },
+         stEmpty, "is a 16777216-color bitmap. Only 256-color bitmaps can be used."},
+        {"4 bits", "a.bmp",
+         [](BitmapLayout& s) {
+             s.bitCount = 4;
+             s.clrUsed = 16;
+         },
+         stEmpty, "is a 16-color bitmap. Only 256-color bitmaps can be used."},
+        {"32 bits", "a.bmp",
+         [](BitmapLayout& s) {
+             s.bitCount = 32;
+             s.width = 2;
+             s.height = 2;
+         },
+         stEmpty, "is a 4294967296-color bitmap. Only 256-color bitmaps can be used."},
+        {"damaged bit count", "a.bmp",
+         [](BitmapLayout& s) {
+             s.bitCount = 40000;
+             s.width = 2;
+             s.height = 2;
+         },
+         stEmpty, "has 40000 bits a pixel, which no bitmap format has."},
         {"OS/2 header", "a.bmp", [](BitmapLayout& s) { s.infoSize = 12; }, stEmpty,
          " may be an OS/2-style bitmap file. Only Windows-style bitmaps can be used."},
         {"64-byte header", "a.bmp", [](BitmapLayout& s) { s.infoSize = 64; }, stEmpty,
@@ -56,10 +90,18 @@ TEST(ReadBitmap, StatusesAndMessagesInTheirOrder)
         {"no known header size", "a.bmp", [](BitmapLayout& s) { s.infoSize = 200; }, stEmpty,
          "has an information header of 200 bytes, which no bitmap format has."},
         // A bit count of 0: the pixels are a JPEG or PNG stream.
-        {"bit count 0 (JPEG)", "a.bmp", [](BitmapLayout& s) { s.bitCount = 0; s.compression = 4; }, stEmpty,
-         "is a compressed bitmap. Only uncompressed bitmaps can be used"},
-        {"bit count 0 (PNG)", "a.bmp", [](BitmapLayout& s) { s.bitCount = 0; s.compression = 5; }, stEmpty,
-         "is a compressed bitmap. Only uncompressed bitmaps can be used"},
+        {"bit count 0 (JPEG)", "a.bmp",
+         [](BitmapLayout& s) {
+             s.bitCount = 0;
+             s.compression = 4;
+         },
+         stEmpty, "is a compressed bitmap. Only uncompressed bitmaps can be used"},
+        {"bit count 0 (PNG)", "a.bmp",
+         [](BitmapLayout& s) {
+             s.bitCount = 0;
+             s.compression = 5;
+         },
+         stEmpty, "is a compressed bitmap. Only uncompressed bitmaps can be used"},
         {"RLE8", "a.bmp", [](BitmapLayout& s) { s.compression = 1; }, stEmpty,
          "is a compressed bitmap. Only uncompressed bitmaps can be used"},
         {"zero width", "a.bmp", [](BitmapLayout& s) { s.width = 0; }, stEmpty,
@@ -69,13 +111,34 @@ TEST(ReadBitmap, StatusesAndMessagesInTheirOrder)
         {"10 bytes", "a.bmp", [](BitmapLayout& s) { s.truncateTo = 10; }, stEmpty, "is not a bitmap file."},
         {"header cut at 40", "a.bmp", [](BitmapLayout& s) { s.truncateTo = 40; }, stEmpty, "is not a bitmap file."},
         {"short colour table", "a.bmp", [](BitmapLayout& s) { s.truncateTo = 54 + 100; }, stEmpty, ""},
-        {"short 16-entry table", "a.bmp", [](BitmapLayout& s) { s.clrUsed = 16; s.truncateTo = 54 + 60; }, stEmpty, ""},
+        {"short 16-entry table", "a.bmp",
+         [](BitmapLayout& s) {
+             s.clrUsed = 16;
+             s.truncateTo = 54 + 60;
+         },
+         stEmpty, ""},
         // Beyond 256 entries only the first 256 are read: a table that ends
         // after them is no short table.
-        {"clrUsed 1000", "a.bmp", [](BitmapLayout& s) { s.clrUsed = 1000; s.truncateTo = 54 + 1024; }, stFullSize, nullptr},
+        {"clrUsed 1000", "a.bmp",
+         [](BitmapLayout& s) {
+             s.clrUsed = 1000;
+             s.truncateTo = 54 + 1024;
+         },
+         stFullSize, nullptr},
         {"GIMP's 124-byte header", "a.bmp", [](BitmapLayout& s) { s.infoSize = 124; }, stFullSize, nullptr},
-        {"108-byte header", "a.bmp", [](BitmapLayout& s) { s.infoSize = 108; s.clrUsed = 20; }, stFullSize, nullptr},
-        {"124-byte header, 24 bits", "a.bmp", [](BitmapLayout& s) { s.infoSize = 124; s.bitCount = 24; s.width = 2; s.height = 2; },
+        {"108-byte header", "a.bmp",
+         [](BitmapLayout& s) {
+             s.infoSize = 108;
+             s.clrUsed = 20;
+         },
+         stFullSize, nullptr},
+        {"124-byte header, 24 bits", "a.bmp",
+         [](BitmapLayout& s) {
+             s.infoSize = 124;
+             s.bitCount = 24;
+             s.width = 2;
+             s.height = 2;
+         },
          stEmpty, "is a 16777216-color bitmap. Only 256-color bitmaps can be used."},
     };
     TempDir dir;

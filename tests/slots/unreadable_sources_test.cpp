@@ -54,7 +54,8 @@ TEST(ReadBitmap, OddFilesAreRefusedAtOnceWithWhatTheyAre)
         // A name can neither break the message's line nor steer a terminal.
         {"a missing file named with a line break", dir.file("two\nlines.bmp"),
          "Unable to open file " + dir.file("two\\nlines.bmp")},
-        {"a folder named with Escape", dir.file("red\x1b[31m.bmp"), dir.file("red\\x1B[31m.bmp") + " is a folder, not a regular file."},
+        {"a folder named with Escape", dir.file("red\x1b[31m.bmp"),
+         dir.file("red\\x1B[31m.bmp") + " is a folder, not a regular file."},
         // A regular file whose every read fails with EIO: not "Unable to open".
         {"a failing read", "/proc/self/mem", "Unable to read file /proc/self/mem: Input/output error"},
     };

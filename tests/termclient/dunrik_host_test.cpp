@@ -161,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "one\r\ntwo\a\b\r\n"},
                              "aone\r\ntwo\a\b\r\n",
                              Bytes({255, 252, 1, 255, 254, 37, 255, 252, 0})},
-                    HostCase{"CommandSplitAfterIac", {Bytes({'a', 255}), Bytes({253, 1, 'b'})}, "ab", Bytes({255, 252, 1})},
+                    HostCase{
+                        "CommandSplitAfterIac", {Bytes({'a', 255}), Bytes({253, 1, 'b'})}, "ab", Bytes({255, 252, 1})},
                     HostCase{"CommandSplitBeforeOption", {Bytes({255, 253}), Bytes({24})}, "", Bytes({255, 252, 24})},
                     HostCase{"SubnegotiationSplitOverThreeReceives",
                              {Bytes({'a', 255, 250, 24}), Bytes({1, 's', 'e', 'c', 255}), Bytes({240, 'b'})},

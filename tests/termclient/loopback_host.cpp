@@ -150,8 +150,7 @@ bool LoopbackHost::Send(const std::string& bytes, int timeoutMs)
         pollfd ready{connection_, POLLOUT, 0};
         if (poll(&ready, 1, MillisecondsLeft(deadline)) <= 0)
             return false;
-        const ssize_t result =
-            send(connection_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t result = send(connection_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (result < 0 && (errno == EAGAIN || errno == EINTR))
             continue;
         if (result <= 0)

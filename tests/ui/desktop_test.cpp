@@ -160,7 +160,9 @@ TEST(PageLabels, StopBeforeTheThumbnailWithTheWholeTextInATooltip)
     test::WriteBmp(one, test::FullSizeWithColors(1));
     rig.choose(*form, form->AnimStuff, longName);
     rig.choose(*form, form->StatStuff, one);
-    ASSERT_EQ(Find<QLabel>(*form, "lblStatColors")->toolTip().isEmpty() ? Find<QLabel>(*form, "lblStatColors")->text() : Find<QLabel>(*form, "lblStatColors")->toolTip(),
+    ASSERT_EQ(Find<QLabel>(*form, "lblStatColors")->toolTip().isEmpty()
+                  ? Find<QLabel>(*form, "lblStatColors")->text()
+                  : Find<QLabel>(*form, "lblStatColors")->toolTip(),
               QStringLiteral("Too many animation colors"));
 
     const QString shownName = Find<QLabel>(*form, "lblAnimName")->text();
@@ -168,10 +170,12 @@ TEST(PageLabels, StopBeforeTheThumbnailWithTheWholeTextInATooltip)
     EXPECT_TRUE(shownName.endsWith(QStringLiteral(".bmp")));
     EXPECT_FALSE(Find<QLabel>(*form, "lblAnimName")->toolTip().isEmpty());
     EXPECT_TRUE(longName.find(Find<QLabel>(*form, "lblAnimName")->toolTip().toStdString()) != std::string::npos ||
-                Find<QLabel>(*form, "lblAnimName")->toolTip().toStdString().find("no page could show whole") != std::string::npos);
+                Find<QLabel>(*form, "lblAnimName")->toolTip().toStdString().find("no page could show whole") !=
+                    std::string::npos);
 
     // No label of a page reaches the panel or covers another control.
-    for (QWidget* page : {Find<QWidget>(*form, "tsAnimation"), Find<QWidget>(*form, "tsStatic"), Find<QWidget>(*form, "tsLogo")}) {
+    for (QWidget* page :
+         {Find<QWidget>(*form, "tsAnimation"), Find<QWidget>(*form, "tsStatic"), Find<QWidget>(*form, "tsLogo")}) {
         const QList<QLabel*> labels = page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
         for (const QLabel* label : labels) {
             // Beside the panel a label stops before it; the status line

@@ -44,7 +44,8 @@ TEST(DisabledReasons, CreateStoppedByAColourClashSaysWhatTheCommandLineSays)
     EXPECT_EQ(line->toolTip().toStdString(), refusal);
     const QString shown = line->text();
     ASSERT_FALSE(shown.isEmpty());
-    EXPECT_TRUE(QString::fromStdString(refusal).startsWith(shown.left(shown.size() - 1))) << "the line shows it, cut to fit";
+    EXPECT_TRUE(QString::fromStdString(refusal).startsWith(shown.left(shown.size() - 1)))
+        << "the line shows it, cut to fit";
 }
 
 TEST(DisabledReasons, BitmapPagesSayWhyCenterAndFewerColorsWait)
@@ -61,7 +62,7 @@ TEST(DisabledReasons, BitmapPagesSayWhyCenterAndFewerColorsWait)
     rig.choose(*form, form->StatStuff, rig.dir.file("big.bmp"));
     const std::string bigPath = rig.dir.file("big.bmp");
     const std::string center = bigPath + " is 640x480; only bitmaps narrower than 640 and lower than 400 pixels can be "
-                               "centered (tile or chop it instead)";
+                                         "centered (tile or chop it instead)";
     EXPECT_EQ(Find<QPushButton>(*form, "btnStatCenter")->toolTip().toStdString(), center);
     EXPECT_EQ(Find<QLabel>(*form, "lblStatStatus")->toolTip().toStdString(), center);
     EXPECT_EQ(Find<QPushButton>(*form, "btnFewerColors")->toolTip().toStdString(),

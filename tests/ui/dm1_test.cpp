@@ -81,8 +81,10 @@ TEST(DM1, QtDialogIsSetUpAsTheDialogSays)
     ConfigureFileDialog(qt, dm.OpenBitmapDialog);
     EXPECT_TRUE(qt.testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(qt.windowTitle(), "Open Bitmap File");
-    EXPECT_EQ(qt.nameFilters(), (QStringList{"Bitmap (*.BMP)", "Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP *.TGA *.PSD *.PNM *.PPM *.PGM)",
-                                             "All files (*)"}));
+    EXPECT_EQ(qt.nameFilters(),
+              (QStringList{"Bitmap (*.BMP)",
+                           "Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP *.TGA *.PSD *.PNM *.PPM *.PGM)",
+                           "All files (*)"}));
     EXPECT_EQ(qt.selectedNameFilter(), "Bitmap (*.BMP)");
     EXPECT_EQ(qt.defaultSuffix(), "BMP");
     EXPECT_EQ(qt.fileMode(), QFileDialog::ExistingFile);

@@ -76,8 +76,7 @@ TEST(EmptySlot, EmptiedStaticSlotLooksAsAtStartAndTheAnimationAloneMakesTheLogo)
             QPushButton* choose = Find<QPushButton>(*form, "btnStatChoose");
             choose->setFocus();
             QTest::keyClick(choose, Qt::Key_Delete);
-        }
-        else
+        } else
             empty->trigger();
 
         EXPECT_EQ(form->StatStuff.Status, stEmpty);
@@ -90,8 +89,8 @@ TEST(EmptySlot, EmptiedStaticSlotLooksAsAtStartAndTheAnimationAloneMakesTheLogo)
         TBitmapStuff anim;
         ASSERT_FALSE(ReadBitmap(rig.dir.file("anim.bmp"), anim).has_value());
         CountColors(anim);
-        MakeLogo(anim, TBitmapStuff{}, Find<QCheckBox>(*form, "cbAnimForeground")->isChecked(),
-                 rig.dir.file("ref.sys"), reference);
+        MakeLogo(anim, TBitmapStuff{}, Find<QCheckBox>(*form, "cbAnimForeground")->isChecked(), rig.dir.file("ref.sys"),
+                 reference);
         ShowPage(*form, "tsLogo");
         rig.dialogs.answers.push_back(rig.dir.file("logo.sys"));
         Find<QPushButton>(*form, "btnCreate")->click();

@@ -170,11 +170,16 @@ TEST(GenForm, WithoutSettingsShowsTheDefaultsInThePartsLayout)
         QRect place;
         THelpContext context;
     } controls[] = {
-        {g.rgShape, {8, 8, 193, 185}, THelpContext::GenShape},     {g.rgDirection, {208, 8, 121, 65}, THelpContext::GenDirection},
-        {g.rgGradient, {208, 112, 121, 81}, THelpContext::GenGradient}, {g.rgColors, {336, 8, 89, 153}, THelpContext::GenColors},
-        {g.rgWidth, {432, 8, 49, 153}, THelpContext::GenWidth},    {g.btnCancel, {336, 168, 73, 25}, THelpContext::GenCancel},
-        {g.btnOK, {412, 168, 69, 25}, THelpContext::GenOK},     {g.pnlClient, {0, 0, 488, 199}, THelpContext::GeneratorWindow},
-        {g.pb1, {209, 80, 33, 25}, THelpContext::None},         {g.pb2, {252, 80, 33, 25}, THelpContext::None},
+        {g.rgShape, {8, 8, 193, 185}, THelpContext::GenShape},
+        {g.rgDirection, {208, 8, 121, 65}, THelpContext::GenDirection},
+        {g.rgGradient, {208, 112, 121, 81}, THelpContext::GenGradient},
+        {g.rgColors, {336, 8, 89, 153}, THelpContext::GenColors},
+        {g.rgWidth, {432, 8, 49, 153}, THelpContext::GenWidth},
+        {g.btnCancel, {336, 168, 73, 25}, THelpContext::GenCancel},
+        {g.btnOK, {412, 168, 69, 25}, THelpContext::GenOK},
+        {g.pnlClient, {0, 0, 488, 199}, THelpContext::GeneratorWindow},
+        {g.pb1, {209, 80, 33, 25}, THelpContext::None},
+        {g.pb2, {252, 80, 33, 25}, THelpContext::None},
         {g.pb3, {295, 80, 33, 25}, THelpContext::None},
     };
     for (const auto& c : controls) {
@@ -263,10 +268,10 @@ TEST(GenForm, OkWritesWhatTheCommandLineWritesAndLoadsIt)
     EXPECT_EQ(r.stored("Width"), 7);
 
     const std::string reference = r.rig.dir.file("cli.bmp");
-    const test::CommandResult cli = test::RunCommand({GLIMMERLY_CLI_PATH, "generate", reference, "--shape", "Random",
-                                                      "--direction", "in", "--gradient", "3", "--colors", "64",
-                                                      "--width", "8", "--color1", "102030", "--color2", "0000FF",
-                                                      "--color3", "00FF00", "--seed", "4242"});
+    const test::CommandResult cli =
+        test::RunCommand({GLIMMERLY_CLI_PATH, "generate", reference,  "--shape",  "Random",  "--direction", "in",
+                          "--gradient",       "3",        "--colors", "64",       "--width", "8",           "--color1",
+                          "102030",           "--color2", "0000FF",   "--color3", "00FF00",  "--seed",      "4242"});
     ASSERT_EQ(cli.exitCode, 0) << cli.err;
     EXPECT_EQ(ReadBytes(r.genFile), ReadBytes(reference));
 

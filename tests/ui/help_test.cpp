@@ -48,15 +48,26 @@ TEST(HelpRoutingInWindow, F1AndHelpButtonReachTheRightContexts)
         Call expected;
     };
     const Case cases[] = {
-        {"F1 on a button opens the page's topic", [&] { QTest::keyClick(Find<QPushButton>(*form, "btnStatChoose"), Qt::Key_F1); },
+        {"F1 on a button opens the page's topic",
+         [&] { QTest::keyClick(Find<QPushButton>(*form, "btnStatChoose"), Qt::Key_F1); },
          {"topic", THelpContext::StaticPage}},
-        {"F1 on the colour edit too", [&] { QTest::keyClick(Find<QLineEdit>(*form, "edColors"), Qt::Key_F1); }, {"topic", THelpContext::StaticPage}},
-        {"help button on a button: its pop-up", [&] { HelpButtonClick(Find<QPushButton>(*form, "btnStatChoose")); }, {"popup", THelpContext::StatChoose}},
-        {"help button on the up-down", [&] { HelpButtonClick(Find<TUpDown>(*form, "udColors")); }, {"popup", THelpContext::ColorsUpDown}},
-        {"help button on the thumbnail: its panel's pop-up", [&] { HelpButtonClick(Find<QLabel>(*form, "imgStat")); },
+        {"F1 on the colour edit too",
+         [&] { QTest::keyClick(Find<QLineEdit>(*form, "edColors"), Qt::Key_F1); },
+         {"topic", THelpContext::StaticPage}},
+        {"help button on a button: its pop-up",
+         [&] { HelpButtonClick(Find<QPushButton>(*form, "btnStatChoose")); },
+         {"popup", THelpContext::StatChoose}},
+        {"help button on the up-down",
+         [&] { HelpButtonClick(Find<TUpDown>(*form, "udColors")); },
+         {"popup", THelpContext::ColorsUpDown}},
+        {"help button on the thumbnail: its panel's pop-up",
+         [&] { HelpButtonClick(Find<QLabel>(*form, "imgStat")); },
          {"popup", THelpContext::StatThumbnail}},
-        {"help button on the page: its full topic", [&] { HelpButtonClick(Find<QWidget>(*form, "tsStatic")); }, {"topic", THelpContext::StaticPage}},
-        {"help button on a label: the page it lies on", [&] { HelpButtonClick(Find<QLabel>(*form, "lblStatName")); },
+        {"help button on the page: its full topic",
+         [&] { HelpButtonClick(Find<QWidget>(*form, "tsStatic")); },
+         {"topic", THelpContext::StaticPage}},
+        {"help button on a label: the page it lies on",
+         [&] { HelpButtonClick(Find<QLabel>(*form, "lblStatName")); },
          {"topic", THelpContext::StaticPage}},
     };
     for (const Case& c : cases) {
@@ -84,7 +95,8 @@ TEST(HelpRoutingInWindow, F1AndHelpButtonReachTheRightContexts)
     rig.viewer.calls.clear();
     QTest::keyClick(Find<QPushButton>(*form, "btnLoad"), Qt::Key_F1);
     HelpButtonClick(Find<QPushButton>(*form, "btnLogoDetails"));
-    EXPECT_EQ(rig.viewer.calls, (std::vector<Call>{{"topic", THelpContext::LogoPage}, {"popup", THelpContext::LogoDetails}}));
+    EXPECT_EQ(rig.viewer.calls,
+              (std::vector<Call>{{"topic", THelpContext::LogoPage}, {"popup", THelpContext::LogoDetails}}));
 }
 
 TEST(HelpRoutingInWindow, HelpButtonOpensFinderAndClosingQuits)

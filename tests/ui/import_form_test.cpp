@@ -100,7 +100,9 @@ struct ImportRig : FormRig {
         files.answers.push_back(picture);
         if (target)
             files.answers.push_back(*target);
-        (&slot == &form->AnimStuff ? Find<QPushButton>(*form, "btnAnimChoose") : Find<QPushButton>(*form, "btnStatChoose"))->click();
+        (&slot == &form->AnimStuff ? Find<QPushButton>(*form, "btnAnimChoose")
+                                   : Find<QPushButton>(*form, "btnStatChoose"))
+            ->click();
     }
 };
 
@@ -182,11 +184,13 @@ TEST(ImportRoute, PngThroughOtherPicturesBecomesTheSlotsBitmap)
         EXPECT_EQ(rig.form->StatStuff.Status, stFullSize);
         EXPECT_LE(rig.form->StatStuff.ColorsPresent, c.colors.value_or(56));
         EXPECT_EQ(Text(Find<QLabel>(*rig.form, "lblStatName")), "photo.BMP");
-        EXPECT_EQ(Text(Find<QLabel>(*rig.form, "lblStatSize")).rfind("320x400", 0), 0u) << Text(Find<QLabel>(*rig.form, "lblStatSize"));
+        EXPECT_EQ(Text(Find<QLabel>(*rig.form, "lblStatSize")).rfind("320x400", 0), 0u)
+            << Text(Find<QLabel>(*rig.form, "lblStatSize"));
         EXPECT_EQ(Find<QPushButton>(*rig.form, "btnCreate")->isEnabled(), c.createEnabled);
         EXPECT_EQ(Find<QPushButton>(*rig.form, "btnFewerColors")->isEnabled(), !c.createEnabled);
         if (c.createEnabled)
-            EXPECT_EQ(Text(Find<QLabel>(*rig.form, "lblStatColors")), "Uses " + std::to_string(rig.form->StatStuff.ColorsPresent) + " colors");
+            EXPECT_EQ(Text(Find<QLabel>(*rig.form, "lblStatColors")),
+                      "Uses " + std::to_string(rig.form->StatStuff.ColorsPresent) + " colors");
         else
             EXPECT_EQ(Text(Find<QLabel>(*rig.form, "lblStatColors")), c.statColors);
         EXPECT_FALSE(Find<QLabel>(*rig.form, "imgStat")->pixmap().isNull());
@@ -386,7 +390,8 @@ TEST(ImportRoute, BitmapsGoByFilterAndByWhatChooseTakes)
     // refused, and so is another extension, each pointing to "Other pictures".
     rig.choose(rig.form->AnimStuff, kBitmapFilter, dir.file("deep.bmp"));
     ASSERT_EQ(rig.messages.errorBoxes.size(), 1u);
-    EXPECT_NE(rig.messages.errorBoxes[0].find("Only 256-color bitmaps can be used."), std::string::npos) << rig.messages.errorBoxes[0];
+    EXPECT_NE(rig.messages.errorBoxes[0].find("Only 256-color bitmaps can be used."), std::string::npos)
+        << rig.messages.errorBoxes[0];
     rig.choose(rig.form->AnimStuff, kBitmapFilter, dir.file("photo.png"));
     ASSERT_EQ(rig.messages.errorBoxes.size(), 2u);
     EXPECT_EQ(rig.messages.errorBoxes[1], "Extension must be .BMP\n\nChoose it under \"Other pictures\" to import it "
@@ -539,7 +544,8 @@ TEST(ImportForm, QtChooseDialogOpensWithItsFilterAndReportsTheOneShown)
     dm.OpenBitmapDialog.FileName = dir.file("a.bmp");
     QFileDialog qt;
     ConfigureFileDialog(qt, dm.OpenBitmapDialog);
-    EXPECT_EQ(qt.selectedNameFilter(), "Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP *.TGA *.PSD *.PNM *.PPM *.PGM)");
+    EXPECT_EQ(qt.selectedNameFilter(),
+              "Other pictures (*.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP *.TGA *.PSD *.PNM *.PPM *.PGM)");
     EXPECT_EQ(ShownFilterIndex(qt), kOtherPicturesFilter);
     qt.selectNameFilter(qt.nameFilters().first());
     EXPECT_EQ(ShownFilterIndex(qt), kBitmapFilter);
@@ -615,11 +621,32 @@ std::vector<std::uint8_t> DirectBmpWithColorTable(int bitCount, int w, int h)
 // one entry: Orientation) put right after its start marker.
 std::vector<std::uint8_t> WithOrientation(const std::vector<std::uint8_t>& jpeg, int orientation)
 {
-    const std::vector<std::uint8_t> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0,  // header, IFD0 at 8
-                                            1, 0,                           // one entry
-                                            0x12, 0x01, 3, 0, 1, 0, 0, 0,   // Orientation, SHORT, 1
-                                            static_cast<std::uint8_t>(orientation), 0, 0, 0,
-                                            0, 0, 0, 0};                    // no next IFD
+    const std::vector<std::uint8_t> tiff = {'I',
+                                            'I',
+                                            42,
+                                            0,
+                                            8,
+                                            0,
+                                            0,
+                                            0,  // header, IFD0 at 8
+                                            1,
+                                            0,  // one entry
+                                            0x12,
+                                            0x01,
+                                            3,
+                                            0,
+                                            1,
+                                            0,
+                                            0,
+                                            0,  // Orientation, SHORT, 1
+                                            static_cast<std::uint8_t>(orientation),
+                                            0,
+                                            0,
+                                            0,
+                                            0,
+                                            0,
+                                            0,
+                                            0};  // no next IFD
     std::vector<std::uint8_t> app1 = {'E', 'x', 'i', 'f', 0, 0};
     app1.insert(app1.end(), tiff.begin(), tiff.end());
     const std::size_t length = app1.size() + 2;
@@ -715,8 +742,7 @@ TEST(ImportRoute, WindowAndCommandLineDecodeAlike)
         {"16.bmp", conv({src, "-define", "bmp:subtype=RGB565", "bmp:"}), 96, 64},
         {"32.bmp", conv({clear, "-type", "truecolormatte", "bmp:"}), 60, 60},
         {"os2.bmp", conv({src, "-type", "truecolor", "bmp2:"}), 96, 64},
-        {"top-down.bmp",
-         bytes([] {
+        {"top-down.bmp", bytes([] {
              test::BitmapLayout s;
              s.width = 37;
              s.height = -19;

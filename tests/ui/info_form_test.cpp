@@ -73,7 +73,8 @@ TEST(BitmapInfoForm, FinishedBitmapShowsAllInBoldWithTheUsersSeparator)
     EXPECT_EQ(s.text.at("lblBiClrImportant"), "0");
     EXPECT_EQ(s.text.at("lblColorPresent"), "42");
     EXPECT_EQ(s.text.at("lblStatus"), "Size is perfect and will not be changed by Glimmerly.");
-    for (const char* name : {"lblBfSize", "lblBfOffBits", "lblBiWidth", "lblBiHeight", "lblBiSizeImage", "lblBiClrUsed"})
+    for (const char* name :
+         {"lblBfSize", "lblBfOffBits", "lblBiWidth", "lblBiHeight", "lblBiSizeImage", "lblBiClrUsed"})
         EXPECT_TRUE(s.bold.at(name)) << name;
     EXPECT_FALSE(s.bold.at("lblBiClrImportant"));
     EXPECT_FALSE(s.bold.at("lblColorPresent"));

@@ -41,8 +41,8 @@ std::string MissingTool()
     return "";
 }
 
-#define SKIP_WITHOUT_DISK_TOOLS()                                                       \
-    if (const std::string missing = MissingTool(); !missing.empty())                    \
+#define SKIP_WITHOUT_DISK_TOOLS()                                    \
+    if (const std::string missing = MissingTool(); !missing.empty()) \
     GTEST_SKIP() << missing << " is not installed; disk images cannot be made or read"
 
 void LoadLogo(FormRig& rig, TMainForm& form, const std::string& path)
@@ -155,7 +155,8 @@ TEST(InstallForm, WritesTheLogoAndNamesTheBackupOnASecondInstall)
     rig.messages.confirmAnswers.push_back(false);
     Find<QPushButton>(*form, "btnInstall")->click();
     ASSERT_EQ(rig.messages.questions.size(), 3u);
-    EXPECT_NE(rig.messages.questions[2].find("will be kept as LOGO.B01."), std::string::npos) << rig.messages.questions[2];
+    EXPECT_NE(rig.messages.questions[2].find("will be kept as LOGO.B01."), std::string::npos)
+        << rig.messages.questions[2];
     EXPECT_EQ(test::GetFile(volume, "LOGO.SYS"), ReadBytes(second));
 }
 
@@ -173,8 +174,7 @@ TEST(InstallForm, CancellingTheDialogOrTheQuestionWritesNothing)
     EXPECT_TRUE(rig.messages.questions.empty());
 
     Install(rig, *form, volume.image, false);
-    EXPECT_EQ(rig.messages.questions,
-              std::vector<std::string>{"Write LOGO.SYS to the FAT12 file system of boot.ima?"});
+    EXPECT_EQ(rig.messages.questions, std::vector<std::string>{"Write LOGO.SYS to the FAT12 file system of boot.ima?"});
     EXPECT_EQ(ReadBytes(volume.image), before);
     EXPECT_TRUE(rig.messages.notices.empty());
     EXPECT_TRUE(rig.messages.errorBoxes.empty());
@@ -236,7 +236,8 @@ public:
         ::close(log);
         for (const char* tool : {"qemu-img", "qemu-nbd", "nbdfuse"}) {
             const std::string shim = folder_ + "/" + tool;
-            std::ofstream(shim) << "#!/bin/bash\necho " << tool << " >&" << kLogFd << "\nexec /usr/bin/" << tool << " \"$@\"\n";
+            std::ofstream(shim) << "#!/bin/bash\necho " << tool << " >&" << kLogFd << "\nexec /usr/bin/" << tool
+                                << " \"$@\"\n";
             std::filesystem::permissions(shim, std::filesystem::perms::owner_all);
         }
         const char* path = std::getenv("PATH");
@@ -353,29 +354,29 @@ TEST_P(InstallFormRefuses, ShowsTheMessageAndLeavesTheImageAlone)
 
 INSTANTIATE_TEST_SUITE_P(
     Images, InstallFormRefuses,
-    ::testing::Values(
-        RefusedCase{"Qcow2",
-                    [](const std::string& image) {
-                        test::MustRun({"qemu-img", "create", "-q", "-f", "qcow2", image, "8M"});
-                        return std::function<void()>{};
-                    },
-                    // Read through QEMU where it can be mounted, an empty disk.
-                    test::EmulatorMountProblem().empty() ? "holds no FAT file system" : "qemu-img convert -O raw"},
-        // A running QEMU holds an open-file-description lock on a few bytes.
-        RefusedCase{"Locked",
-                    [](const std::string& image) {
-                        test::MakePartitionedFat(image, 20, 16, "6");
-                        const int fd = ::open(image.c_str(), O_RDWR);
-                        struct flock lock {};
-                        lock.l_type = F_WRLCK;
-                        lock.l_whence = SEEK_SET;
-                        lock.l_start = 100;
-                        lock.l_len = 1;
-                        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0)
-                            throw std::runtime_error("cannot lock " + image);
-                        return std::function<void()>{[fd] { ::close(fd); }};
-                    },
-                    "Shut the emulator down first"}),
+    ::testing::Values(RefusedCase{"Qcow2",
+                                  [](const std::string& image) {
+                                      test::MustRun({"qemu-img", "create", "-q", "-f", "qcow2", image, "8M"});
+                                      return std::function<void()>{};
+                                  },
+                                  // Read through QEMU where it can be mounted, an empty disk.
+                                  test::EmulatorMountProblem().empty() ? "holds no FAT file system"
+                                                                       : "qemu-img convert -O raw"},
+                      // A running QEMU holds an open-file-description lock on a few bytes.
+                      RefusedCase{"Locked",
+                                  [](const std::string& image) {
+                                      test::MakePartitionedFat(image, 20, 16, "6");
+                                      const int fd = ::open(image.c_str(), O_RDWR);
+                                      struct flock lock {};
+                                      lock.l_type = F_WRLCK;
+                                      lock.l_whence = SEEK_SET;
+                                      lock.l_start = 100;
+                                      lock.l_len = 1;
+                                      if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+                                          throw std::runtime_error("cannot lock " + image);
+                                      return std::function<void()>{[fd] { ::close(fd); }};
+                                  },
+                                  "Shut the emulator down first"}),
     [](const ::testing::TestParamInfo<RefusedCase>& p) { return std::string(p.param.label); });
 
 }  // namespace

@@ -65,7 +65,8 @@ std::vector<Keyed> KeyedControls(const QWidget& root)
 {
     std::vector<Keyed> keyed;
     for (const QWidget* w : root.findChildren<QWidget*>()) {
-        const std::string name = w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName().toStdString();
+        const std::string name = w->objectName().isEmpty() ? w->metaObject()->className()
+                                                           : w->objectName().toStdString();
         if (qobject_cast<const QRadioButton*>(w) || qobject_cast<const QToolButton*>(w))
             continue;
         if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {

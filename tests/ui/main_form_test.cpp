@@ -137,9 +137,9 @@ TEST(MainForm, PagesShowTheirCaptionsStatesAndHelpTopics)
     EXPECT_EQ(Find<TUpDown>(*form, "udColors")->min(), 2);
     EXPECT_EQ(Find<TUpDown>(*form, "udColors")->position(), 2);
     const std::pair<const char*, const char*> labels[] = {
-        {"lblAnimName", "(none)"}, {"lblAnimColors", ""},   {"lblAnimSize", ""},
-        {"lblStatName", "(none)"}, {"lblStatColors", ""},   {"lblStatSize", ""},
-        {"lblLogoName", "(none)"}, {"lblLogoColors", ""},   {"lblVersion", "Glimmerly, version 1.0"},
+        {"lblAnimName", "(none)"}, {"lblAnimColors", ""}, {"lblAnimSize", ""},
+        {"lblStatName", "(none)"}, {"lblStatColors", ""}, {"lblStatSize", ""},
+        {"lblLogoName", "(none)"}, {"lblLogoColors", ""}, {"lblVersion", "Glimmerly, version 1.0"},
     };
     for (const auto& [name, text] : labels)
         EXPECT_EQ(Find<QLabel>(*form, name)->text().toStdString(), text) << name;
@@ -187,13 +187,16 @@ TEST(MainForm, ThumbnailFramesAreClosed)
     FormRig rig;
     auto form = rig.makeForm();
     form->show();
-    for (QFrame* panel : {Find<QFrame>(*form, "pnlAnim"), Find<QFrame>(*form, "pnlStat"), Find<QFrame>(*form, "pnlLogo")}) {
+    for (QFrame* panel :
+         {Find<QFrame>(*form, "pnlAnim"), Find<QFrame>(*form, "pnlStat"), Find<QFrame>(*form, "pnlLogo")}) {
         const QImage frame = panel->grab().toImage();
         const QColor page = panel->parentWidget()->palette().color(QPalette::Window);
         const int w = frame.width(), h = frame.height();
         SCOPED_TRACE(panel->objectName().toStdString());
         // Seen, not just different: white on a light grey page is not.
-        const auto seen = [&](int x, int y) { return std::abs(frame.pixelColor(x, y).lightness() - page.lightness()) >= 32; };
+        const auto seen = [&](int x, int y) {
+            return std::abs(frame.pixelColor(x, y).lightness() - page.lightness()) >= 32;
+        };
         EXPECT_TRUE(seen(w / 2, 0)) << "top";
         EXPECT_TRUE(seen(0, h / 2)) << "left";
         EXPECT_TRUE(seen(w / 2, h - 1)) << "bottom";
@@ -207,7 +210,8 @@ TEST(MainForm, EveryButtonOfAPageHasALetterOfItsOwn)
 {
     FormRig rig;
     auto form = rig.makeForm();
-    for (QWidget* page : {Find<QWidget>(*form, "tsAnimation"), Find<QWidget>(*form, "tsStatic"), Find<QWidget>(*form, "tsLogo"), Find<QWidget>(*form, "tsAbout")}) {
+    for (QWidget* page : {Find<QWidget>(*form, "tsAnimation"), Find<QWidget>(*form, "tsStatic"),
+                          Find<QWidget>(*form, "tsLogo"), Find<QWidget>(*form, "tsAbout")}) {
         std::map<QChar, QString> letters;
         for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
             const QString text = b->text();
@@ -216,9 +220,9 @@ TEST(MainForm, EveryButtonOfAPageHasALetterOfItsOwn)
                 continue;  // parts of other controls, and the one box without a letter
             ASSERT_GE(amp, 0) << b->objectName().toStdString() << " has no letter";
             const QChar letter = text.at(amp + 1).toLower();
-            EXPECT_FALSE(letters.count(letter)) << page->objectName().toStdString() << ": "
-                                                << b->objectName().toStdString() << " and "
-                                                << letters[letter].toStdString() << " share " << letter.toLatin1();
+            EXPECT_FALSE(letters.count(letter))
+                << page->objectName().toStdString() << ": " << b->objectName().toStdString() << " and "
+                << letters[letter].toStdString() << " share " << letter.toLatin1();
             letters[letter] = b->objectName();
         }
     }
@@ -380,9 +384,15 @@ TEST(ChooseBitmap, WrongSizeBitmapShowsOnItsOwnPage)
         EXPECT_EQ(size->text().toStdString(),
                   std::to_string(c.width) + "x" + std::to_string(c.height) + " (must resize)");
         EXPECT_EQ(colors->text(), "");
-        EXPECT_TRUE((c.animation ? Find<QPushButton>(*form, "btnAnimDetails") : Find<QPushButton>(*form, "btnStatDetails"))->isEnabled());
-        EXPECT_TRUE((c.animation ? Find<QPushButton>(*form, "btnAnimResize") : Find<QPushButton>(*form, "btnStatResize"))->isEnabled());
-        EXPECT_EQ((c.animation ? Find<QPushButton>(*form, "btnAnimCenter") : Find<QPushButton>(*form, "btnStatCenter"))->isEnabled(), c.center);
+        EXPECT_TRUE(
+            (c.animation ? Find<QPushButton>(*form, "btnAnimDetails") : Find<QPushButton>(*form, "btnStatDetails"))
+                ->isEnabled());
+        EXPECT_TRUE(
+            (c.animation ? Find<QPushButton>(*form, "btnAnimResize") : Find<QPushButton>(*form, "btnStatResize"))
+                ->isEnabled());
+        EXPECT_EQ((c.animation ? Find<QPushButton>(*form, "btnAnimCenter") : Find<QPushButton>(*form, "btnStatCenter"))
+                      ->isEnabled(),
+                  c.center);
         EXPECT_FALSE(Find<QPushButton>(*form, "btnPalette")->isEnabled());
         EXPECT_FALSE(Find<QPushButton>(*form, "btnCreate")->isEnabled());
         // Stretched into the frame, top-left kept: 640x480 shows at 133x100.
@@ -523,8 +533,7 @@ TEST(ChooseBitmap, CancelAndEveryRefusalKeepThePageAsItWas)
             rig.messages.errorBoxes.clear();
             rig.messages.reports.clear();
             const PageState before = StateOf(*form, *slot);
-            const PageState otherBefore =
-                StateOf(*form, slot == &form->AnimStuff ? form->StatStuff : form->AnimStuff);
+            const PageState otherBefore = StateOf(*form, slot == &form->AnimStuff ? form->StatStuff : form->AnimStuff);
             rig.choose(*form, *slot, c.typed);
             const std::string what = c.typed.value_or("Cancel");
             EXPECT_EQ(rig.messages.errorBoxes,
@@ -534,8 +543,7 @@ TEST(ChooseBitmap, CancelAndEveryRefusalKeepThePageAsItWas)
                       c.report.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.report})
                 << what;
             EXPECT_TRUE(StateOf(*form, *slot) == before) << what;
-            EXPECT_TRUE(StateOf(*form, slot == &form->AnimStuff ? form->StatStuff : form->AnimStuff) ==
-                        otherBefore)
+            EXPECT_TRUE(StateOf(*form, slot == &form->AnimStuff ? form->StatStuff : form->AnimStuff) == otherBefore)
                 << what;
         }
     }

@@ -101,8 +101,8 @@ TEST(PageOperations, TypicalRunMakesTheLogoTheCoreMakes)
     ASSERT_TRUE(Find<QPushButton>(*form, "btnCreate")->isEnabled());
 
     TBitmapStuff logoRef;
-    MakeLogo(ReadSlot(dir.file("anim.bmp")), ReadSlot(dir.file("still56.bmp")), Find<QCheckBox>(*form, "cbAnimForeground")->isChecked(),
-             dir.file("ref_logo.sys"), logoRef);
+    MakeLogo(ReadSlot(dir.file("anim.bmp")), ReadSlot(dir.file("still56.bmp")),
+             Find<QCheckBox>(*form, "cbAnimForeground")->isChecked(), dir.file("ref_logo.sys"), logoRef);
     ShowPage(*form, "tsLogo");
     rig.dialogs.answers.push_back(dir.file("logo.sys"));
     Find<QPushButton>(*form, "btnCreate")->click();
@@ -149,8 +149,10 @@ TEST(PageOperations, CenterRefreshesEitherPage)
         const char* source;
         const char* target;
     };
-    const Case cases[] = {{form->AnimStuff, Find<QPushButton>(*form, "btnAnimCenter"), Find<QLabel>(*form, "lblAnimSize"), "small.bmp", "c1.bmp"},
-                          {form->StatStuff, Find<QPushButton>(*form, "btnStatCenter"), Find<QLabel>(*form, "lblStatSize"), "wide.bmp", "c2.bmp"}};
+    const Case cases[] = {{form->AnimStuff, Find<QPushButton>(*form, "btnAnimCenter"),
+                           Find<QLabel>(*form, "lblAnimSize"), "small.bmp", "c1.bmp"},
+                          {form->StatStuff, Find<QPushButton>(*form, "btnStatCenter"),
+                           Find<QLabel>(*form, "lblStatSize"), "wide.bmp", "c2.bmp"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         rig.choose(*form, c.slot, dir.file(c.source));
@@ -259,7 +261,8 @@ TEST(PageOperations, LoadRefusesWithItsMessagesAndKeepsTheLogo)
             EXPECT_EQ(rig.messages.errorBoxes.back(), "Sorry, " + dir.file(c.name) + notLogo);
         }
         if (c.boxes == 2) {
-            EXPECT_NE(rig.messages.errorBoxes[0].find("16777216-color bitmap"), std::string::npos) << rig.messages.errorBoxes[0];
+            EXPECT_NE(rig.messages.errorBoxes[0].find("16777216-color bitmap"), std::string::npos)
+                << rig.messages.errorBoxes[0];
         }
         if (c.reports > 0) {
             EXPECT_EQ(rig.messages.reports[0], "Could not read short.sys: Read beyond end of file");
@@ -484,7 +487,8 @@ TEST(PageOperations, ALogoOrABitmapDroppedOnTheWrongPageGoesHome)
     EXPECT_EQ(form->AnimStuff.FileName, "");
     EXPECT_EQ(PageInFront(*form), "tsLogo");
     EXPECT_EQ(Text(Find<QLabel>(*form, "lblLogoColors")), "Uses 30 colors");
-    EXPECT_EQ(rig.messages.notices, std::vector<std::string>{"LOGO.SYS is a logo: it is loaded on page \"Logo bitmap\""});
+    EXPECT_EQ(rig.messages.notices,
+              std::vector<std::string>{"LOGO.SYS is a logo: it is loaded on page \"Logo bitmap\""});
 
     Drop(*form, "tsAnimation", {File(dir.file("notes.txt"))});
     EXPECT_EQ(rig.messages.errorBoxes, std::vector<std::string>{"Cannot use notes.txt: Extension must be .BMP"});

@@ -111,8 +111,8 @@ TEST(PalForm, LayoutCaptionsRolesAndHelpContexts)
             EXPECT_EQ(ud->min(), 0);
             EXPECT_EQ(ud->max(), 255);
         }
-        for (const auto& [text, y] : std::vector<std::pair<QString, int>>{
-                 {"Index: ", 8}, {"&Red:", 32}, {"&Green:", 60}, {"&Blue:", 88}}) {
+        for (const auto& [text, y] :
+             std::vector<std::pair<QString, int>>{{"Index: ", 8}, {"&Red:", 32}, {"&Green:", 60}, {"&Blue:", 88}}) {
             QLabel* found = nullptr;
             for (QLabel* l : d.findChildren<QLabel*>())
                 if (l->text() == text)

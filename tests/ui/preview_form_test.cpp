@@ -96,8 +96,8 @@ TEST(PreviewForm, ShowsTheColoursOfItsTickDoubledInWidthInTheMiddleOfTheScreen)
         for (int x = 0; x < kShownWidth; ++x)
             ASSERT_EQ(shot.pixel(80 + x, 100 + y), ColourAt(spec, 200, StoredIndexAt(spec, x, y), 3))
                 << "at " << x << "," << y;
-    for (const QPoint outside : {QPoint(0, 0), QPoint(79, 100), QPoint(80, 99), QPoint(720, 100), QPoint(80, 500),
-                                 QPoint(799, 599)})
+    for (const QPoint outside :
+         {QPoint(0, 0), QPoint(79, 100), QPoint(80, 99), QPoint(720, 100), QPoint(80, 500), QPoint(799, 599)})
         EXPECT_EQ(shot.pixel(outside), qRgb(0, 0, 0)) << outside.x() << "," << outside.y();
 }
 
@@ -120,7 +120,8 @@ TEST(PreviewForm, AsOnAFourByThreeMonitorTheLargestRectangleShowsTheCoresScaledP
         ASSERT_EQ(shot.size(), QSize(1920, 1080));
         for (int y = 0; y < 1080; ++y)
             for (int x = 0; x < 1440; ++x)
-                ASSERT_EQ(shot.pixel(240 + x, y), expected[static_cast<std::size_t>(y) * 1440 + static_cast<std::size_t>(x)])
+                ASSERT_EQ(shot.pixel(240 + x, y),
+                          expected[static_cast<std::size_t>(y) * 1440 + static_cast<std::size_t>(x)])
                     << "tick " << tick << " at " << x << "," << y;
         for (const QPoint outside : {QPoint(0, 0), QPoint(239, 540), QPoint(1680, 540), QPoint(1919, 1079)})
             EXPECT_EQ(shot.pixel(outside), qRgb(0, 0, 0)) << outside.x() << "," << outside.y();
@@ -222,8 +223,8 @@ void Patch32(const std::string& path, std::size_t at, std::uint32_t v)
 struct Refusal {
     const char* name;
     std::function<void(const std::string&)> spoil;  // done to the logo after it was loaded
-    std::string errorBox;  // after the path; "" for none
-    std::string report;    // the general error report; "" for none
+    std::string errorBox;                           // after the path; "" for none
+    std::string report;                             // the general error report; "" for none
 };
 
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
@@ -242,23 +243,23 @@ TEST_P(PreviewRefusals, NoWindowOpensAndTheReasonIsShown)
     r.spoil(path);
     Find<QPushButton>(*form, "btnPreview")->click();
     EXPECT_TRUE(rig.modalShown.empty());
-    EXPECT_EQ(rig.messages.errorBoxes,
-              r.errorBox.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Sorry, " + path + r.errorBox});
+    EXPECT_EQ(rig.messages.errorBoxes, r.errorBox.empty() ? std::vector<std::string>{}
+                                                          : std::vector<std::string>{"Sorry, " + path + r.errorBox});
     EXPECT_EQ(rig.messages.reports, r.report.empty() ? std::vector<std::string>{} : std::vector<std::string>{r.report});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PreviewRefusals,
-    ::testing::Values(
-        Refusal{"FileSizeField", [](const std::string& p) { Patch32(p, 2, 129079); },
-                " cannot be previewed: its file size field is 129079, not 129078", ""},
-        Refusal{"PixelDataOffset", [](const std::string& p) { Patch32(p, 10, 1079); },
-                " cannot be previewed: its pixel data offset is 1079, not 1078", ""},
-        Refusal{"ColorsUsedField", [](const std::string& p) { Patch32(p, 46, 16); },
-                " is not a Win95 animated logo bitmap", ""},
-        Refusal{"Vanished", [](const std::string& p) { std::filesystem::remove(p); }, "", "Could not read logo.SYS: File not found"},
-        Refusal{"Shrank", [](const std::string& p) { std::filesystem::resize_file(p, 129078 - 320); }, "",
-                "Could not read logo.SYS: Read beyond end of file"}),
+    ::testing::Values(Refusal{"FileSizeField", [](const std::string& p) { Patch32(p, 2, 129079); },
+                              " cannot be previewed: its file size field is 129079, not 129078", ""},
+                      Refusal{"PixelDataOffset", [](const std::string& p) { Patch32(p, 10, 1079); },
+                              " cannot be previewed: its pixel data offset is 1079, not 1078", ""},
+                      Refusal{"ColorsUsedField", [](const std::string& p) { Patch32(p, 46, 16); },
+                              " is not a Win95 animated logo bitmap", ""},
+                      Refusal{"Vanished", [](const std::string& p) { std::filesystem::remove(p); }, "",
+                              "Could not read logo.SYS: File not found"},
+                      Refusal{"Shrank", [](const std::string& p) { std::filesystem::resize_file(p, 129078 - 320); }, "",
+                              "Could not read logo.SYS: Read beyond end of file"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(PreviewClick, AnImageSizeFieldOfZeroIsPreviewed)
@@ -275,7 +276,10 @@ TEST(PreviewClick, AnImageSizeFieldOfZeroIsPreviewed)
 }
 
 // The thumbnail's colour at (x, y) of its 160x100 pixels.
-QRgb ThumbnailPixel(const TMainForm& form, int x, int y) { return Find<QLabel>(form, "imgLogo")->pixmap().toImage().pixel(x, y); }
+QRgb ThumbnailPixel(const TMainForm& form, int x, int y)
+{
+    return Find<QLabel>(form, "imgLogo")->pixmap().toImage().pixel(x, y);
+}
 
 TEST(LogoThumbnail, MovesWhileTheLogoPageIsShownAndRestsOtherwise)
 {
@@ -399,7 +403,8 @@ TEST(ExportAnimation, TheButtonAndTheMenuWriteWhatTheCoreEncodes)
     form->LoadLogoFile(logo);
     ASSERT_TRUE(Find<QPushButton>(*form, "btnExport")->isEnabled());
     ASSERT_TRUE(Find<QAction>(*form, "actExportAnimation")->isEnabled());
-    EXPECT_EQ(Find<QMenu>(*form, "mnuLogo")->actions().front()->text().toStdString(), "Export GIF...") << "named as the button";
+    EXPECT_EQ(Find<QMenu>(*form, "mnuLogo")->actions().front()->text().toStdString(), "Export GIF...")
+        << "named as the button";
     WriteAnimationGif(picture, rig.dir.file("ref.gif"));
 
     rig.dialogs.answers.push_back(rig.dir.file("button.gif"));
@@ -412,9 +417,9 @@ TEST(ExportAnimation, TheButtonAndTheMenuWriteWhatTheCoreEncodes)
     EXPECT_TRUE(shown.overwritePrompt);
     EXPECT_EQ(ReadBytes(rig.dir.file("button.gif")), ReadBytes(rig.dir.file("ref.gif")));
     const auto kib = (std::filesystem::file_size(rig.dir.file("ref.gif")) + 1023) / 1024;
-    EXPECT_EQ(rig.messages.notices, std::vector<std::string>{"button.gif written: " +
-                                                             std::to_string(picture.cycleLength()) +
-                                                             " frames of 640x400, " + std::to_string(kib) + " KB."});
+    EXPECT_EQ(rig.messages.notices,
+              std::vector<std::string>{"button.gif written: " + std::to_string(picture.cycleLength()) +
+                                       " frames of 640x400, " + std::to_string(kib) + " KB."});
 
     rig.dialogs.answers.push_back(rig.dir.file("menu"));  // the default extension is added
     Find<QAction>(*form, "actExportAnimation")->trigger();
@@ -466,8 +471,9 @@ TEST(ExportAnimation, ALogoThePreviewRefusesIsNotExportedAndTheOldFileStays)
     test::WriteBytes(rig.dir.file("old.gif"), {'o', 'l', 'd'});
     rig.dialogs.answers.push_back(rig.dir.file("old.gif"));
     Find<QPushButton>(*form, "btnExport")->click();
-    EXPECT_EQ(rig.messages.errorBoxes,
-              std::vector<std::string>{"Sorry, " + logo + " cannot be previewed: its file size field is 1, not 129078"});
+    EXPECT_EQ(
+        rig.messages.errorBoxes,
+        std::vector<std::string>{"Sorry, " + logo + " cannot be previewed: its file size field is 1, not 129078"});
     EXPECT_EQ(ReadBytes(rig.dir.file("old.gif")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
     EXPECT_TRUE(rig.messages.notices.empty());
 }

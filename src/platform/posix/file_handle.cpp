@@ -127,8 +127,8 @@ std::size_t ReadSomeAt(int fd, const std::string& path, std::int64_t offset, std
         throw IoError::readBeyondEnd(path);
     std::size_t done = 0;
     while (done < buf.size()) {
-        const ssize_t n = ::pread(fd, buf.data() + done, buf.size() - done,
-                                  static_cast<off_t>(offset) + static_cast<off_t>(done));
+        const ssize_t n =
+            ::pread(fd, buf.data() + done, buf.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -40,7 +40,8 @@ bool SameFileIdentity(const std::string& a, const std::string& b)
 {
     const ReadOnlyHandle first(a);
     const ReadOnlyHandle second(b);
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (!first.identity(sa) || !second.identity(sb))
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;

@@ -24,10 +24,7 @@ std::string MakePrivateFolder(const std::string& parent, const std::string& pref
     return name.data();
 }
 
-int MakeFolderOnly(const std::string& path)
-{
-    return ::mkdir(path.c_str(), 0700) == 0 ? 0 : errno;
-}
+int MakeFolderOnly(const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0 ? 0 : errno; }
 
 bool IsFolderOfOurs(const std::string& path)
 {
@@ -41,10 +38,7 @@ void RemoveQuietly(const std::string& path)
         ::rmdir(path.c_str());
 }
 
-std::size_t UnixSocketPathMax()
-{
-    return sizeof(sockaddr_un{}.sun_path) - 1;
-}
+std::size_t UnixSocketPathMax() { return sizeof(sockaddr_un{}.sun_path) - 1; }
 
 bool IsSocket(const std::string& path)
 {
@@ -56,7 +50,8 @@ bool IsMountedFileBelow(const std::string& file, const std::string& folder)
 {
     struct stat f {};
     struct stat d {};
-    return ::stat(file.c_str(), &f) == 0 && ::stat(folder.c_str(), &d) == 0 && S_ISREG(f.st_mode) && f.st_dev != d.st_dev;
+    return ::stat(file.c_str(), &f) == 0 && ::stat(folder.c_str(), &d) == 0 && S_ISREG(f.st_mode) &&
+           f.st_dev != d.st_dev;
 }
 
 bool IsDeadMount(const std::string& path)
@@ -82,9 +77,6 @@ bool ProgramOnPath(const std::string& program)
     return false;
 }
 
-bool CanReadAndWrite(const std::string& path)
-{
-    return ::access(path.c_str(), R_OK | W_OK) == 0;
-}
+bool CanReadAndWrite(const std::string& path) { return ::access(path.c_str(), R_OK | W_OK) == 0; }
 
 }  // namespace glimmerly

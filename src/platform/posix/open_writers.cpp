@@ -26,10 +26,7 @@
 namespace glimmerly {
 namespace {
 
-bool IsNumber(const std::string& s)
-{
-    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
-}
+bool IsNumber(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
 
 // Each process's parent, for telling our descendants apart.
 int ParentOf(int pid)
@@ -127,7 +124,8 @@ bool HoldsForWriting(const std::string& procFolder, const struct stat& file, con
         // An older kernel without the inode, or a mount of another
         // namespace: the file itself must be asked.
         struct stat st {};
-        if (::stat((procFolder + "/fd/" + fd).c_str(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
+        if (::stat((procFolder + "/fd/" + fd).c_str(), &st) == 0 && st.st_dev == file.st_dev &&
+            st.st_ino == file.st_ino)
             return true;
     }
     return false;

@@ -17,9 +17,11 @@ PassedFile::PassedFile(const std::string& path, Mode mode)
     fd_ = ::open(path.c_str(), (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
         error_ = errno;
-        state_ = mode == Mode::WriteFlocked && (error_ == EACCES || error_ == EROFS || error_ == EPERM || error_ == ETXTBSY)
+        state_ = mode == Mode::WriteFlocked &&
+                         (error_ == EACCES || error_ == EROFS || error_ == EPERM || error_ == ETXTBSY)
                      ? State::ReadOnly
-                     : error_ == EISDIR ? State::NotRegular : State::Failed;
+                 : error_ == EISDIR ? State::NotRegular
+                                    : State::Failed;
         return;
     }
     struct stat st {};
@@ -41,17 +43,15 @@ PassedFile::PassedFile(const std::string& path, Mode mode)
     state_ = State::Open;
 }
 
-unsigned EffectiveUserId()
-{
-    return static_cast<unsigned>(::geteuid());
-}
+unsigned EffectiveUserId() { return static_cast<unsigned>(::geteuid()); }
 
 FileAccess PassedFile::access() const
 {
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0)
         return {};
-    return {static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_gid), static_cast<unsigned>(st.st_mode & 07777)};
+    return {static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_gid),
+            static_cast<unsigned>(st.st_mode & 07777)};
 }
 
 PassedFile::~PassedFile()
@@ -64,7 +64,8 @@ std::size_t PassedFile::readSomeAt(std::int64_t offset, std::span<std::uint8_t> 
 {
     std::size_t done = 0;
     while (fd_ >= 0 && done < buf.size()) {
-        const ssize_t n = ::pread(fd_, buf.data() + done, buf.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        const ssize_t n =
+            ::pread(fd_, buf.data() + done, buf.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

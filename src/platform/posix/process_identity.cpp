@@ -88,10 +88,7 @@ ProcessIdentity ThisProcess()
     return IdentityOf(static_cast<int>(::getpid())).value_or(ProcessIdentity{static_cast<int>(::getpid()), 0});
 }
 
-bool StillRuns(const ProcessIdentity& who)
-{
-    return IdentityOf(who.pid) == std::optional<ProcessIdentity>(who);
-}
+bool StillRuns(const ProcessIdentity& who) { return IdentityOf(who.pid) == std::optional<ProcessIdentity>(who); }
 
 std::string ProcessName(int pid)
 {

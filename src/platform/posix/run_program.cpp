@@ -60,7 +60,8 @@ void Drain(Pipe& outPipe, Pipe& errPipe, ProgramRun& run, pid_t pid, std::chrono
     while (open > 0) {
         int wait = -1;
         if (deadline != std::chrono::steady_clock::time_point::max() && !run.timedOut) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
                 ::kill(pid, SIGKILL);
                 run.timedOut = true;
@@ -101,7 +102,8 @@ namespace {
 ProgramRun Run(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                const std::vector<int>& passedFds, std::optional<std::chrono::milliseconds> limit)
 {
-    const auto deadline = limit ? std::chrono::steady_clock::now() + *limit : std::chrono::steady_clock::time_point::max();
+    const auto deadline = limit ? std::chrono::steady_clock::now() + *limit
+                                : std::chrono::steady_clock::time_point::max();
     ProgramRun run;
     if (argv.empty()) {
         run.startError = EINVAL;

@@ -107,7 +107,8 @@ TemporaryFileGuard::~TemporaryFileGuard() { slots.release(slot_); }
 bool TemporaryFileGuard::create(const std::string& path, const std::function<bool()>& create)
 {
     const EndSignalsHeld held;
-    const bool made = slots.create(slot_, [&]() -> const std::string& { return path; }, create);
+    const bool made = slots.create(
+        slot_, [&]() -> const std::string& { return path; }, create);
     if (made) {
         path_ = path;
         ours_ = true;

@@ -58,8 +58,8 @@ int MakeRuleset(int writableFd, const std::string& socketFolder)
     if (abi < 1)
         return -1;
     const std::uint64_t truncate = abi >= 3 ? kTruncate : 0;
-    RulesetAttr ruleset{kWriteFile | kRemoveDir | kRemoveFile | kMakeChar | kMakeDir | kMakeReg | kMakeSock | kMakeFifo |
-                        kMakeBlock | kMakeSym | (abi >= 2 ? kRefer : 0) | truncate};
+    RulesetAttr ruleset{kWriteFile | kRemoveDir | kRemoveFile | kMakeChar | kMakeDir | kMakeReg | kMakeSock |
+                        kMakeFifo | kMakeBlock | kMakeSym | (abi >= 2 ? kRefer : 0) | truncate};
     const int rules = static_cast<int>(::syscall(SYS_landlock_create_ruleset, &ruleset, sizeof ruleset, 0));
     if (rules < 0)
         return -1;
@@ -70,7 +70,8 @@ int MakeRuleset(int writableFd, const std::string& socketFolder)
     PathBeneathAttr file{kWriteFile | truncate, writableFd};
     PathBeneathAttr nothing{kWriteFile, null};
     PathBeneathAttr sockets{kMakeSock | kRemoveFile, folder};
-    const bool ok = folder >= 0 && null >= 0 && ::syscall(SYS_landlock_add_rule, rules, kRulePathBeneath, &file, 0) == 0 &&
+    const bool ok = folder >= 0 && null >= 0 &&
+                    ::syscall(SYS_landlock_add_rule, rules, kRulePathBeneath, &file, 0) == 0 &&
                     ::syscall(SYS_landlock_add_rule, rules, kRulePathBeneath, &nothing, 0) == 0 &&
                     ::syscall(SYS_landlock_add_rule, rules, kRulePathBeneath, &sockets, 0) == 0;
     if (null >= 0)

@@ -40,7 +40,10 @@ private:
 
 }  // namespace
 
-bool FileExists(const std::string& path) { return ::GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool FileExists(const std::string& path)
+{
+    return ::GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 bool FileWritable(const std::string& path) { return ::_waccess(Widen(path).c_str(), 2) == 0; }
 

@@ -52,7 +52,8 @@ TemporaryFileGuard::~TemporaryFileGuard() { slots.release(slot_); }
 // Once the handler has begun, no new name is made: the program is ending.
 bool TemporaryFileGuard::create(const std::string& path, const std::function<bool()>& create)
 {
-    const bool made = slots.create(slot_, [&] { return windows::Widen(path); }, create);
+    const bool made = slots.create(
+        slot_, [&] { return windows::Widen(path); }, create);
     if (made) {
         path_ = path;
         ours_ = true;

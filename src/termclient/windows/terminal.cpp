@@ -99,7 +99,8 @@ bool MoreInputWithin(int milliseconds)
         DWORD seen = 0;
         if (!PeekConsoleInputW(Input(), &record, 1, &seen) || seen == 0)
             return false;
-        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown && record.Event.KeyEvent.uChar.UnicodeChar != 0)
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+            record.Event.KeyEvent.uChar.UnicodeChar != 0)
             return true;
         ReadConsoleInputW(Input(), &record, 1, &seen);
     }
