@@ -58,11 +58,13 @@ void TMainForm::CreateControls()
     setWindowIcon(QIcon(QPixmap::fromImage(DrawGlimmerlyIcon(32))));
     SetHelpContext(this, THelpContext::AnimationPage);
 
-    tabPages_ = place(new QTabWidget(this), "tabPages", 0, 0, 414, 180, THelpContext::AnimationPage);
-    animPage_ = std::make_unique<TBitmapPage>(*this, *tabPages_, SlotRole::Animation);
-    statPage_ = std::make_unique<TBitmapPage>(*this, *tabPages_, SlotRole::Static);
-    logoPage_ = std::make_unique<TLogoPage>(*this, *tabPages_);
-    helpPage_ = std::make_unique<THelpPage>(*this, *tabPages_);
+    // The tabs belong to the window as Qt children do; only the pages on
+    // them, and the handler of a page change, ever need them.
+    QTabWidget& tabPages = *place(new QTabWidget(this), "tabPages", 0, 0, 414, 180, THelpContext::AnimationPage);
+    animPage_ = std::make_unique<TBitmapPage>(*this, tabPages, SlotRole::Animation);
+    statPage_ = std::make_unique<TBitmapPage>(*this, tabPages, SlotRole::Static);
+    logoPage_ = std::make_unique<TLogoPage>(*this, tabPages);
+    helpPage_ = std::make_unique<THelpPage>(*this, tabPages);
     ShowReasons();
     // Ctrl+Q ends the program as the close box does.
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
@@ -86,8 +88,9 @@ void TMainForm::FormCreate()
     services_.watch(this);
 
     animPage_->bringToFront();
-    tabPagesChange();
-    OnGuarded(tabPages_, &QTabWidget::currentChanged, services_, [this] { tabPagesChange(); });
+    QTabWidget* tabPages = findChild<QTabWidget*>(QStringLiteral("tabPages"), Qt::FindDirectChildrenOnly);
+    tabPagesChange(*tabPages);
+    OnGuarded(tabPages, &QTabWidget::currentChanged, services_, [this, tabPages] { tabPagesChange(*tabPages); });
 
     animPage_->Wire();
     statPage_->Wire();
@@ -235,11 +238,11 @@ void TMainForm::dropEvent(QDropEvent* event)
         Qt::QueuedConnection);
 }
 
-void TMainForm::tabPagesChange()
+void TMainForm::tabPagesChange(QTabWidget& tabPages)
 {
-    const THelpContext context = HelpContextOf(tabPages_->currentWidget());
+    const THelpContext context = HelpContextOf(tabPages.currentWidget());
     SetHelpContext(this, context);
-    SetHelpContext(tabPages_, context);
+    SetHelpContext(&tabPages, context);
     // Enter presses the default button of the page in front; a dialog has
     // only one default button at a time. The Help page has none of its own.
     if (animPage_->inFront())

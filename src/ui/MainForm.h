@@ -110,7 +110,7 @@ private:
     void FormCreate();
     void FormClose();
     // Another page in front: the window's help context and default button are its.
-    void tabPagesChange();
+    void tabPagesChange(QTabWidget& tabPages);
     TBitmapPage& pageOf(const TBitmapStuff& slot) const;
 
     TMainFormDeps deps_;
@@ -118,8 +118,7 @@ private:
     TDM1* dialogs_ = nullptr;
     TGenForm* genForm_ = nullptr;
 
-    // The tabs that hold the pages, and the pages, which own their controls.
-    QTabWidget* tabPages_ = nullptr;
+    // The pages, which own their controls.
     std::unique_ptr<TBitmapPage> animPage_, statPage_;
     std::unique_ptr<TLogoPage> logoPage_;
     std::unique_ptr<THelpPage> helpPage_;
