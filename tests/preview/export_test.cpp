@@ -83,15 +83,15 @@ test::BitmapLayout BandOfPairedEntries()
 }
 
 // Diagonal stripes through 36 cycled entries, every row its neighbour
-// moved on by one: the coder's table, once full, codes the rest best, so
-// it is kept. Below them, from row 200 of the picture, noise, which the
-// full table of stripes codes badly, so that it starts afresh.
+// moved on by one: a picture of one pattern repeated, which fills the LZW
+// coder's table again and again. Below them, from row 200 of the picture,
+// noise, whose codes share nothing with the stripes'.
 test::BitmapLayout StripesOverNoise(bool noise)
 {
     test::BitmapLayout spec = test::LogoLayout(10);
     spec.pixel = [noise](int x, int y) -> std::uint8_t {
         if (noise && y < 200) {
-            std::uint32_t h = static_cast<std::uint32_t>(x * 73856093) ^ static_cast<std::uint32_t>(y * 19349663);
+            std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
             h = (h ^ (h >> 13)) * 0x5bd1e995u;
             return static_cast<std::uint8_t>(10 + (h ^ (h >> 15)) % 36);
         }
