@@ -23,6 +23,8 @@ std::optional<ProcessIdentity> IdentityOf(int pid);
 ProcessIdentity ThisProcess();
 // True while the process named by `who` runs (the same id and start time).
 bool StillRuns(const ProcessIdentity& who);
+// The process id of `pid`'s parent, or 0 when `pid` is gone.
+int ParentOf(int pid);
 // The short name the kernel keeps for the process (/proc/PID/comm), or "".
 std::string ProcessName(int pid);
 

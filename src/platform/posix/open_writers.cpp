@@ -28,23 +28,6 @@ namespace {
 
 bool IsNumber(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
 
-// Each process's parent, for telling our descendants apart.
-int ParentOf(int pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line))
-        return 0;
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream rest(line.substr(close + 1));
-    char state = 0;
-    int parent = 0;
-    rest >> state >> parent;
-    return parent;
-}
-
 bool DescendsFrom(int pid, int ancestor)
 {
     for (int depth = 0; pid > 1 && depth < 64; ++depth) {

@@ -19,10 +19,11 @@ namespace {
 
 struct StatFields {
     char state = '?';
+    int parent = 0;
     std::uint64_t startTime = 0;
 };
 
-// Fields 3 (state) and 22 (start time) of /proc/PID/stat. The name in
+// Fields 3 (state), 4 (parent) and 22 (start time) of /proc/PID/stat. The name in
 // field 2 may hold spaces and parentheses: the fields after it start after
 // its last ')'.
 std::optional<StatFields> ReadStat(int pid)
@@ -36,9 +37,9 @@ std::optional<StatFields> ReadStat(int pid)
         return std::nullopt;
     std::istringstream rest(line.substr(close + 1));
     StatFields f;
-    rest >> f.state;
+    rest >> f.state >> f.parent;
     std::string skip;
-    for (int field = 4; field < 22 && rest; ++field)
+    for (int field = 5; field < 22 && rest; ++field)
         rest >> skip;
     rest >> f.startTime;
     if (!rest)
@@ -72,6 +73,12 @@ bool EndsWithin(int pidfd, int ms)
 }
 
 }  // namespace
+
+int ParentOf(int pid)
+{
+    const std::optional<StatFields> f = ReadStat(pid);
+    return f ? f->parent : 0;
+}
 
 std::optional<ProcessIdentity> IdentityOf(int pid)
 {
