@@ -146,7 +146,9 @@ TBitmapPage::TBitmapPage(TMainForm& window, QTabWidget& tabs, SlotRole role)
     statusLine_ = StatusLine(p, r.statusLine, 108, 128, 298);
 
     // Emptying a slot on purpose: from the page's right-click menu, or
-    // Delete anywhere on the page (an edit box keeps Delete for its text).
+    // Delete anywhere in the window while the page is in front, also
+    // straight after its tab was chosen (an edit box keeps Delete for its
+    // text; only the page shown has its shortcut).
     // Held by the thumbnail panel, as the logo page holds its menu: a
     // popup is no control of the page.
     menu_ = new QMenu(panel_);
@@ -154,7 +156,7 @@ TBitmapPage::TBitmapPage(TMainForm& window, QTabWidget& tabs, SlotRole role)
     emptyAction_ = menu_->addAction(QStringLiteral("&Empty this slot"));
     emptyAction_->setObjectName(QString::fromLatin1(r.emptyAction));
     emptyAction_->setShortcut(QKeySequence(Qt::Key_Delete));
-    emptyAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    emptyAction_->setShortcutContext(Qt::WindowShortcut);
     emptyAction_->setEnabled(false);
     p->addAction(emptyAction_);
     if (r.role == SlotRole::Static) {

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "gui_fixture.h"
@@ -44,8 +46,11 @@ std::vector<std::string> PageLook(const QWidget& form, const char* page)
 
 TEST(EmptySlot, EmptiedStaticSlotLooksAsAtStartAndTheAnimationAloneMakesTheLogo)
 {
-    for (const bool byKey : {true, false}) {
-        SCOPED_TRACE(byKey ? "Delete on the page" : "the page's menu");
+    // Delete with a control of the page focused, Delete straight after the
+    // page's tab was chosen (the tab bar has the focus, not the page), and
+    // the page's menu.
+    for (const std::string way : {"Delete on the page", "Delete on the tabs", "the page's menu"}) {
+        SCOPED_TRACE(way);
         FormRig rig;
         auto form = rig.makeForm();
         form->show();
@@ -72,12 +77,17 @@ TEST(EmptySlot, EmptiedStaticSlotLooksAsAtStartAndTheAnimationAloneMakesTheLogo)
         QTest::keyClick(colors, Qt::Key_Delete);
         EXPECT_EQ(colors->text(), "6");
         EXPECT_EQ(form->StatStuff.FileName, rig.dir.file("still.bmp"));
-        if (byKey) {
+        if (way == "Delete on the page") {
             QPushButton* choose = Find<QPushButton>(*form, "btnStatChoose");
             choose->setFocus();
             QTest::keyClick(choose, Qt::Key_Delete);
-        } else
+        } else if (way == "Delete on the tabs") {
+            QTabBar* tabs = Find<QTabWidget>(*form, "tabPages")->tabBar();
+            tabs->setFocus();
+            QTest::keyClick(tabs, Qt::Key_Delete);
+        } else {
             empty->trigger();
+        }
 
         EXPECT_EQ(form->StatStuff.Status, stEmpty);
         EXPECT_EQ(form->StatStuff.FileName, "");
