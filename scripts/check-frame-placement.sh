@@ -51,11 +51,11 @@ start() {
     # On a busy machine the frame may come later than the window, and a
     # window found early may be made again before it is framed: then the
     # new one is looked for.
-    for _ in $(seq 3); do
-        wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Glimmerly - Windows 95' | head -1)
+    for _ in $(seq 20); do
+        wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Glimmerly - Windows 95' 2>/dev/null | tail -1)
         for _ in $(seq 600); do
             xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = ' && break 2
-            xwininfo -id "$wid" >/dev/null 2>&1 || continue 2
+            xwininfo -id "$wid" >/dev/null 2>&1 || { sleep 0.25; continue 2; }
             sleep 0.05
         done
         break
