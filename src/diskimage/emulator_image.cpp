@@ -18,6 +18,7 @@
 #include "diskimage/image_chain.h"
 #include "diskimage/image_container.h"
 #include "diskimage/image_inspection.h"
+#include "diskimage/helper_environment.h"
 #include "platform/environment.h"
 #include "platform/io_error.h"
 #include "platform/mount_folder.h"
@@ -43,15 +44,9 @@ std::uint32_t Big32(std::span<const std::uint8_t> b, std::size_t at)
            static_cast<std::uint32_t>(b[at + 2]) << 8 | static_cast<std::uint32_t>(b[at + 3]);
 }
 
-// QEMU's and nbdfuse's messages are read for what they say (a lock, a
-// refused connection): in the C locale, whatever the user's.
-std::vector<std::string> HelperEnvironment() { return EnvironmentWith({"LC_", "LANG="}, {"LC_ALL=C"}); }
-
 bool SaysRefused(const std::string& output) { return output.find("Connection refused") != std::string::npos; }
 
 }  // namespace
-
-void RefuseHeld(const std::string& imagePath) { throw DiskImageError(HeldRefusal(imagePath)); }
 
 std::optional<EmulatorFormat> EmulatorFormatOf(std::span<const std::uint8_t> head)
 {

@@ -33,9 +33,6 @@ struct EmulatorFormat {
 // raw image, a fixed VHD and anything else.
 std::optional<EmulatorFormat> EmulatorFormatOf(std::span<const std::uint8_t> head);
 
-// The refusal of an image another program holds (an emulator, most likely).
-[[noreturn]] void RefuseHeld(const std::string& imagePath);
-
 // Why this machine cannot mount an emulator's image ("" when it can): the
 // missing program or device, and the Debian packages that bring it.
 std::string MissingMountTools();

@@ -7,6 +7,7 @@
 
 #include "diskimage/disk_image_error.h"
 #include "diskimage/image_container.h"
+#include "diskimage/image_inspection.h"
 #include "diskimage/install_journal.h"
 #include "diskimage/server_records.h"
 #include "platform/io_error.h"
@@ -105,7 +106,7 @@ HeldImage::HeldImage(const std::string& imagePath) : path_(imagePath)
         throw DiskImageError("Cannot write to " + ShownName(imagePath) + " (" + IoErrorText(imageFile_->error()) +
                              "): the image is read-only. Make it writable, then try again.");
     case PassedFile::State::Locked:
-        RefuseHeld(imagePath);
+        throw DiskImageError(HeldRefusal(imagePath));
     case PassedFile::State::NotRegular:
         throw DiskImageError(ShownName(imagePath) + " is not a disk image: it is no regular file");
     case PassedFile::State::Failed:

@@ -8,6 +8,7 @@
 
 #include "diskimage/disk_image_error.h"
 #include "diskimage/image_inspection.h"
+#include "diskimage/helper_environment.h"
 #include "platform/io_error.h"
 #include "platform/paths.h"
 #include "platform/run_program.h"
@@ -31,9 +32,6 @@ bool IsImageDriver(const std::string& driver)
             return true;
     return false;
 }
-
-// QEMU's messages are read for what they say: in the C locale.
-std::vector<std::string> HelperEnvironment() { return EnvironmentWith({"LC_", "LANG="}, {"LC_ALL=C"}); }
 
 // The one qemu-img run of a link: `tool` is "info" or "check".
 ProgramRun RunOnLink(const char* tool, const std::string& driver, int fd, std::chrono::milliseconds limit)

@@ -426,21 +426,6 @@ void InstallJournal::rollBack()
     RemoveFileDurably(path_);
 }
 
-std::string PlayBackLeftJournal(ImageWriteLock& image)
-{
-    return PlayBackLeftJournal(image, image.path(), IdentityOfOpenFile(image.fd(), image.path()));
-}
-
-std::string PlayBackLeftJournal(ImageWriteLock& image, const std::string& imagePath)
-{
-    if (imagePath == image.path())
-        return PlayBackLeftJournal(image);
-    const std::optional<FileIdentity> identity = IdentityOfPath(imagePath);
-    if (!identity)
-        throw IoError::openFailed(ENOENT, imagePath);
-    return PlayBackLeftJournal(image, imagePath, *identity);
-}
-
 std::string PlayBackLeftJournal(ImageWriteLock& image, const std::string& imagePath, const FileIdentity& identity)
 {
     const std::string folder = JournalFolder();

@@ -75,8 +75,6 @@ private:
 // writing nothing, when a journal of the image's is there that cannot be
 // trusted or does not fit the image (kept, the message says how to check
 // the image and remove it).
-std::string PlayBackLeftJournal(ImageWriteLock& image);
-std::string PlayBackLeftJournal(ImageWriteLock& image, const std::string& imagePath);
 std::string PlayBackLeftJournal(ImageWriteLock& image, const std::string& imagePath, const FileIdentity& identity);
 
 }  // namespace glimmerly

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "diskimage/disk_image_error.h"
+#include "diskimage/helper_environment.h"
 #include "platform/durable_file.h"
 #include "platform/folder_list.h"
 #include "platform/io_error.h"
@@ -66,8 +67,6 @@ std::optional<ProcessIdentity> OwnerOfName(std::string name)
     std::istringstream in(name);
     return ParseIdentity(in);
 }
-
-std::vector<std::string> HelperEnvironment() { return EnvironmentWith({"LC_", "LANG="}, {"LC_ALL=C"}); }
 
 // Ends what one record names; true when all of it is gone.
 bool EndRecorded(const std::string& text)

@@ -514,11 +514,14 @@ private:
 // coded pixels and its own table.
 std::size_t formBytes(const FrameForm& form) { return form.frame.code->size() + 3 * form.frame.localColors.size(); }
 
-// Work is spread over threads (at most 8) when there is a whole screen of
-// pixels to go round, not for a band.
+// The threads that code frames: at most 8.
+std::uint64_t gifWorkers() { return std::min(8u, HardwareThreads()); }
+
+// Work is spread over threads when there is a whole screen of pixels to go
+// round, not for a band.
 void inParallel(std::uint64_t tasks, std::uint64_t pixels, const std::function<void(std::size_t)>& task)
 {
-    const std::uint64_t workers = std::min(8u, HardwareThreads());
+    const std::uint64_t workers = gifWorkers();
     const std::uint64_t screen = static_cast<std::uint64_t>(kShownWidth) * kShownHeight;
     const std::uint64_t threads =
         std::max<std::uint64_t>(1, std::min<std::uint64_t>({workers, tasks, pixels / screen}));
@@ -527,7 +530,7 @@ void inParallel(std::uint64_t tasks, std::uint64_t pixels, const std::function<v
 
 // Frames are made and coded in batches of twice as many as there are
 // threads to code them.
-std::uint64_t batchSize() { return 2 * static_cast<std::uint64_t>(std::min(8u, HardwareThreads())); }
+std::uint64_t batchSize() { return 2 * gifWorkers(); }
 
 // The forms of frames first .. first + count - 1, those clearly worse than
 // another of their frame marked. `pixelsBefore`, the pixels of the batch

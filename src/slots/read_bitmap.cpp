@@ -103,8 +103,6 @@ std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff&
         // What the slots do not take, of a file the reader reads: the reason,
         // unless its pixels turn out to be damaged after all.
         auto refuse = [&](const std::string& message) -> std::optional<std::string> {
-            if (damaged)
-                return damaged;
             if (auto broken = CheckBmpReadable(file, shown, layout))
                 return broken;
             if (importable != nullptr)
@@ -112,9 +110,7 @@ std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff&
             return shown + " " + message;
         };
 
-        std::array<std::uint8_t, BitmapFileHeader::kSize> fileBytes{};
-        file.readSomeAt(0, fileBytes);
-        slot.FileHeader = BitmapFileHeader::decode(fileBytes);
+        slot.FileHeader = layout.fileHeader;
         std::array<std::uint8_t, BitmapInfoHeader::kSize> infoBytes{};
         file.readSomeAt(BitmapFileHeader::kSize, infoBytes);
         slot.InfoHeader = BitmapInfoHeader::decode(infoBytes);
@@ -125,9 +121,6 @@ std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff&
         const std::uint32_t storedHeaderSize = ih.biSize;
         if (storedHeaderSize != 40 && !isLongWindowsHeader(storedHeaderSize))
             return refuse(headerSizeMessage(storedHeaderSize));
-        // A bit count of 0 means the pixels are a JPEG or PNG stream.
-        if (ih.biBitCount == 0)
-            return refuse("is a compressed bitmap. Only uncompressed bitmaps can be used");
         if (ih.biBitCount != 8)
             return refuse("is a " + colorCountText(ih.biBitCount) + " bitmap. Only 256-color bitmaps can be used.");
         if (ih.biCompression != 0)

@@ -118,8 +118,7 @@ void SetStatusLine(QLabel* line, const std::optional<std::string>& reason)
         return;
     const QString full = reason ? QString::fromStdString(*reason) : QString();
     const QFontMetrics metrics(line->font());
-    const bool cut = metrics.horizontalAdvance(full) > line->width();
-    line->setText(cut ? metrics.elidedText(full, Qt::ElideRight, line->width()) : full);
+    line->setText(metrics.elidedText(full, Qt::ElideRight, line->width()));
     line->setToolTip(full);
     line->setAccessibleDescription(full);
 }
