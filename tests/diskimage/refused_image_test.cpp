@@ -189,11 +189,22 @@ TEST(RefusedInstall, ImageServedByQemuIsRefused)
         ::_exit(127);
     }
     ASSERT_GT(qemu, 0);
-    // qemu-nbd has the image open once its socket is there; on a busy
-    // machine that can take seconds.
-    for (int i = 0; i < 3000 && ::access(socket.c_str(), F_OK) != 0; ++i)
+    // qemu-nbd makes its socket before it opens the image: what is waited
+    // for is QEMU's lock on the image, which on a busy machine can take
+    // seconds to come.
+    const auto qemuHoldsALock = [&] {
+        const int fd = ::open(volume.image.c_str(), O_RDONLY | O_CLOEXEC);
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        const bool held = fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        if (fd >= 0)
+            ::close(fd);
+        return held;
+    };
+    for (int i = 0; i < 3000 && !qemuHoldsALock(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(::access(socket.c_str(), F_OK), 0) << "qemu-nbd did not start";
+    ASSERT_TRUE(qemuHoldsALock()) << "qemu-nbd did not open the image";
     const auto before = ReadBytes(volume.image);
     const std::string message = RefusalOf(logo, volume.image);
     ::kill(qemu, SIGTERM);
