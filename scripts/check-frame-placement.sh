@@ -44,29 +44,48 @@ expect() {  # what, got, wanted
 
 # Starts the program, waits until the window manager has framed it and the
 # program has had its chance to place it again, and reads the frame.
+# On a busy machine (a sanitizer build beside other builds) the window may
+# take long to appear, and a window found early may be made again before it
+# is framed: the search is repeated, bounded, until a framed window exists.
+# (xprop and xwininfo given no window wait for a mouse click, so they are
+# only ever asked about a window that was found.)
+find_framed_window() {
+    wid=
+    local deadline=$((SECONDS + 90)) candidate
+    while [ $SECONDS -lt $deadline ]; do
+        candidate=$(xdotool search --onlyvisible --name '^Glimmerly - Windows 95' 2>/dev/null | tail -1)
+        if [ -n "$candidate" ] && xprop -id "$candidate" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; then
+            wid=$candidate
+            return
+        fi
+        if ! kill -0 "$app" 2>/dev/null; then
+            echo "FAIL the program ended before its window was framed; it printed:"
+            cat "$work/glimmerly.log"
+            exit 1
+        fi
+        sleep 0.1
+    done
+    echo "FAIL no framed window in 90 s; the program printed:"
+    cat "$work/glimmerly.log"
+    exit 1
+}
+
 start() {
     "$work/glimmerly" >"$work/glimmerly.log" 2>&1 &
     app=$!
     pids+=($app)
-    # On a busy machine the frame may come later than the window, and a
-    # window found early may be made again before it is framed: then the
-    # new one is looked for.
-    for _ in $(seq 20); do
-        wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Glimmerly - Windows 95' 2>/dev/null | tail -1)
-        for _ in $(seq 600); do
-            xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = ' && break 2
-            xwininfo -id "$wid" >/dev/null 2>&1 || { sleep 0.25; continue 2; }
-            sleep 0.05
-        done
-        break
-    done
+    find_framed_window
     sleep 1.5
+    if ! xwininfo -id "$wid" >/dev/null 2>&1; then
+        find_framed_window
+        sleep 1.5
+    fi
     local info extents
     info=$(xwininfo -id "$wid")
     extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
     read -r fl fr ft fb <<<"$extents"
     if ! [[ "$fl$fr$ft$fb" =~ ^[0-9]+$ ]]; then
-        echo "FAIL the window manager gave the window no frame extents in 30 s: $extents"
+        echo "FAIL the window manager took the window's frame extents away: $extents"
         exit 1
     fi
     cx=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
