@@ -94,8 +94,13 @@ package() {
   deb=$(GLIMMERLY_WERROR=ON "$top/scripts/package.sh" | tail -1) &&
     "$top/tests/packaging/check_package.sh" "$deb"
 }
+# At -O1, as the sanitizers' own guides advise: their tests run three
+# times faster than at -O0, with every check still made. GCC's
+# maybe-uninitialized warning then fires falsely inside libstdc++'s
+# instrumented code; the ordinary build keeps that warning.
 asan_build() {
-  BUILD_DIR="$top/build-asan" BUILD_TYPE=Debug "$top/scripts/build.sh" "${options[@]}" -DGLIMMERLY_SANITIZE=ON
+  BUILD_DIR="$top/build-asan" BUILD_TYPE=Debug "$top/scripts/build.sh" "${options[@]}" -DGLIMMERLY_SANITIZE=ON \
+    "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1 -Wno-maybe-uninitialized" "-DCMAKE_C_FLAGS_DEBUG=-g -O1"
 }
 asan_tests() {
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
