@@ -96,19 +96,23 @@ start() {
     frameWidth=$((cw + fl + fr)); frameHeight=$((ch + ft + fb))
 }
 
-# Closes the window as a user would (Alt+F4 once it is active), asking again
-# while it stays open; xdotool's own --sync waits have no end, so every wait
+# Closes the window as a user would (Alt+F4 once it is active). Alt+F4 is
+# asked again only while the window is still there: once it has gone, the
+# program may take its time to end (the leak check of a sanitizer build),
+# and a key sent then could reach the window manager late and close the
+# next start's window. xdotool's own --sync waits have no end, so every wait
 # here is bounded.
 stop() {
     for _ in $(seq 5); do
+        xwininfo -id "$wid" >/dev/null 2>&1 || break
         xdotool windowactivate "$wid" 2>/dev/null
         for _ in $(seq 100); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ] && break; sleep 0.05; done
         xdotool key --window "$wid" --clearmodifiers alt+F4 2>/dev/null
-        for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
-        kill -0 "$app" 2>/dev/null || break
+        for _ in $(seq 200); do xwininfo -id "$wid" >/dev/null 2>&1 || break; sleep 0.05; done
     done
+    for _ in $(seq 1200); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
     if kill -0 "$app" 2>/dev/null; then
-        echo "FAIL the window did not close on Alt+F4 in 50 s"
+        echo "FAIL the program did not end in 60 s after Alt+F4"
         exit 1
     fi
     wait "$app" 2>/dev/null
