@@ -99,7 +99,9 @@ package() {
 # maybe-uninitialized warning then fires falsely inside libstdc++'s
 # instrumented code; the ordinary build keeps that warning.
 asan_build() {
-  BUILD_DIR="$top/build-asan" BUILD_TYPE=Debug "$top/scripts/build.sh" "${options[@]}" -DGLIMMERLY_SANITIZE=ON \
+  # (The benchmarks are built once, in the ordinary build; none runs here.)
+  BUILD_DIR="$top/build-asan" BUILD_TYPE=Debug "$top/scripts/build.sh" -DGLIMMERLY_TESTS=ON -DGLIMMERLY_WERROR=ON \
+    -DGLIMMERLY_SANITIZE=ON \
     "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1 -Wno-maybe-uninitialized" "-DCMAKE_C_FLAGS_DEBUG=-g -O1"
 }
 asan_tests() {
