@@ -56,7 +56,8 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 
 cmake -S "$top" -B "$win" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" -DGLIMMERLY_WINDOWS_DEPS="$win/deps" \
-  -DGLIMMERLY_WERROR=ON -DGLIMMERLY_TESTS=ON >/dev/null
+  -DGLIMMERLY_WERROR=ON -DGLIMMERLY_TESTS=ON \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build "$win" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 if [[ $build_only == 1 ]]; then
   echo "test-windows: built in $((SECONDS - started)) s"
