@@ -17,7 +17,8 @@ struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     unsigned owner = 0;  // user id
-    unsigned mode = 0;   // the permission bits (07777)
+    unsigned group = 0;  // group id
+    unsigned mode = 0;   // the permission bits (07777), as chmod takes them
     std::int64_t size = 0;
     bool regular = false;
 };

@@ -20,6 +20,7 @@ FileIdentity FromStat(const struct stat& st)
     id.device = static_cast<std::uint64_t>(st.st_dev);
     id.inode = static_cast<std::uint64_t>(st.st_ino);
     id.owner = st.st_uid;
+    id.group = st.st_gid;
     id.mode = st.st_mode & 07777;
     id.size = static_cast<std::int64_t>(st.st_size);
     id.regular = S_ISREG(st.st_mode);
