@@ -132,6 +132,15 @@ void PrintHelp(std::ostream& out)
            "     or a value outside its option's range\n";
 }
 
+// A wrong command line gets one line on what was wrong and where the help is: the whole help
+// would push the line that matters out of sight.
+int UsageFailure(const std::string& who, const std::string& what)
+{
+    std::cerr << who << ": " << what << "\n"
+              << "Try '" << who << " --help' for more information.\n";
+    return kExitUsage;
+}
+
 }  // namespace
 }  // namespace glimmerly::cli
 
@@ -139,10 +148,8 @@ int main(int argc, char** argv)
 {
     using namespace glimmerly::cli;
     std::vector<std::string> args = glimmerly::ProgramArguments(argc, argv);
-    if (args.empty()) {
-        PrintHelp(std::cerr);
-        return kExitUsage;
-    }
+    if (args.empty())
+        return UsageFailure("glimmerly-cli", "no command given");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintHelp(std::cout);
         return kExitOk;
@@ -166,14 +173,12 @@ int main(int argc, char** argv)
         try {
             return c.run(rest);
         } catch (const UsageError& e) {
-            std::cerr << "glimmerly-cli " << c.name << ": " << e.what() << "\n"
-                      << "Usage: glimmerly-cli " << c.synopsis << "\n";
-            return kExitUsage;
+            return UsageFailure(std::string("glimmerly-cli ") + c.name, e.what());
         } catch (const glimmerly::IoError& e) {
             return Refuse(FileErrorMessage(e));
         }
     }
-    std::cerr << "glimmerly-cli: unknown command \"" << args[0] << "\"\n\n";
-    PrintHelp(std::cerr);
-    return kExitUsage;
+    if (args[0].size() > 1 && args[0][0] == '-')
+        return UsageFailure("glimmerly-cli", "unknown option " + args[0]);
+    return UsageFailure("glimmerly-cli", "unknown command \"" + args[0] + "\"");
 }

@@ -10,6 +10,7 @@
 #include "diskimage/image_inspection.h"
 #include "diskimage/helper_environment.h"
 #include "platform/io_error.h"
+#include "platform/owned_file.h"
 #include "platform/paths.h"
 #include "platform/run_program.h"
 #include "platform/text.h"
@@ -79,7 +80,7 @@ std::string ImageChain::servedJson() const { return "json:" + LinkJson(drivers_,
 ImageChain::ImageChain(const std::string& imagePath, const PassedFile& image, const EmulatorFormat& format,
                        bool readOnly)
 {
-    const FileAccess imageAccess = image.access();
+    const FileIdentity imageFile = image.identity();
     fds_.push_back(image.fd());
     drivers_.push_back(format.driver);
     std::string linkPath = imagePath;
@@ -133,7 +134,7 @@ ImageChain::ImageChain(const std::string& imagePath, const PassedFile& image, co
             throw DiskImageError("The backing file " + ShownName(backingPath) + " of " + ShownName(imagePath) +
                                  " cannot be opened (" + IoErrorText(file->error()) + ")");
         if (const std::string refusal =
-                BackingAccessRefusal(imagePath, backingPath, imageAccess, file->access(), EffectiveUserId());
+                BackingAccessRefusal(imagePath, backingPath, imageFile, file->identity(), CurrentUserId());
             !refusal.empty())
             throw DiskImageError(refusal);
         const std::string backingDriver = layer->backingFormat.empty() ? DriverOfFile(*file) : layer->backingFormat;

@@ -175,7 +175,7 @@ std::string BackingNameRefusal(const std::string& imagePath, const std::string& 
            "); it is not written in place.";
 }
 
-bool ReadableByFewer(const FileAccess& image, const FileAccess& backing)
+bool ReadableByFewer(const FileIdentity& image, const FileIdentity& backing)
 {
     const bool backingOthers = (backing.mode & 0004) != 0;
     if ((image.mode & 0004) != 0 && !backingOthers)
@@ -188,8 +188,8 @@ bool ReadableByFewer(const FileAccess& image, const FileAccess& backing)
     return false;
 }
 
-std::string BackingAccessRefusal(const std::string& imagePath, const std::string& backingPath, const FileAccess& image,
-                                 const FileAccess& backing, unsigned userId)
+std::string BackingAccessRefusal(const std::string& imagePath, const std::string& backingPath,
+                                 const FileIdentity& image, const FileIdentity& backing, unsigned userId)
 {
     const std::string start = "The backing file " + ShownName(backingPath) + " of " + ShownName(imagePath);
     if (backing.owner != userId)

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/passed_file.h"
+#include "platform/owned_file.h"
 
 namespace glimmerly {
 
@@ -58,13 +58,13 @@ std::string BackingNameRefusal(const std::string& imagePath, const std::string& 
 // file's bits (a group counts only when it is the same group). Copy-on-write
 // puts the backing file's sectors into the image, so such a reader would
 // see what the backing file keeps from them.
-bool ReadableByFewer(const FileAccess& image, const FileAccess& backing);
+bool ReadableByFewer(const FileIdentity& image, const FileIdentity& backing);
 
 // The refusal of a backing file that QEMU would read into the image: not
 // the running user's own (`userId`), or readable by fewer people than the
 // image. "" when it may be used.
-std::string BackingAccessRefusal(const std::string& imagePath, const std::string& backingPath, const FileAccess& image,
-                                 const FileAccess& backing, unsigned userId);
+std::string BackingAccessRefusal(const std::string& imagePath, const std::string& backingPath,
+                                 const FileIdentity& image, const FileIdentity& backing, unsigned userId);
 
 // The refusals of an image another program holds: writing it (an emulator,
 // most likely), or reading it under a lock that lets nobody write it

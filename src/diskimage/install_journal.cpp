@@ -3,7 +3,8 @@
 // playing back the one an interrupted change left. The bytes themselves are
 // journal_format's; here a journal is first judged as a file (a regular
 // file of ours that no one else may write, no longer than its volume's
-// bookkeeping allows, read whole only then), then against the image.
+// bookkeeping allows, read whole only then, through the descriptor those
+// checks were made on), then against the image.
 #include "diskimage/install_journal.h"
 
 #include <algorithm>
@@ -119,30 +120,37 @@ std::int64_t VolumeBytesAt(const ImageWriteLock& image, std::int64_t offset)
 }
 
 // Reads and judges the journal at `path`, for the image `identity` whose
-// disk `image` holds. Reads no more of it than its volume allows.
+// disk `image` holds. Reads no more of it than its volume allows, and all
+// of it through the one descriptor its owner and permissions were judged on.
 Judged Judge(const ImageWriteLock& image, const std::string& path, const FileIdentity& identity)
 {
-    std::optional<ExaminedFile> head;
+    std::optional<ExaminedFile> opened;
+    std::vector<std::uint8_t> bytes;
     try {
-        head = ExamineFile(path, static_cast<std::int64_t>(kJournalHeadBytes));
+        opened = ExamineFile(path);
     } catch (const IoError& e) {
         return Refused(std::string("it cannot be read (") + e.what() + ")");
     }
-    if (!head)
+    if (!opened)
         return {};
-    const FileIdentity& file = head->identity;
+    const FileIdentity& file = opened->identity();
     if (!file.regular)
         return Refused("it is not a regular file", file);
     if (file.owner != CurrentUserId())
         return Refused("it belongs to another user (user id " + std::to_string(file.owner) + ")", file);
     if ((file.mode & 022) != 0)
         return Refused("users other than its owner may write it (its permissions are " + Octal(file.mode) + ")", file);
-    if (!StartsLikeAJournal(head->head))
+    try {
+        bytes = opened->readAt(0, static_cast<std::int64_t>(kJournalHeadBytes));
+    } catch (const IoError& e) {
+        return Refused(std::string("it cannot be read (") + e.what() + ")", file);
+    }
+    if (!StartsLikeAJournal(bytes))
         return Refused("it is no journal of this version of Glimmerly", file);
     if (file.size <= static_cast<std::int64_t>(kJournalHeadBytes) &&
-        ParseJournal(head->head).reading == JournalReading::CutShort)
+        ParseJournal(bytes).reading == JournalReading::CutShort)
         return CutShort(file);
-    const std::int64_t volumeOffset = JournalVolumeOffset(head->head);
+    const std::int64_t volumeOffset = JournalVolumeOffset(bytes);
     const std::optional<std::int64_t> bookkeeping = BookkeepingBytesAt(image, volumeOffset);
     if (!bookkeeping)
         return Refused(volumeOffset < 0 ? std::string("it names a volume at a negative offset")
@@ -154,17 +162,17 @@ Judged Judge(const ImageWriteLock& image, const std::string& path, const FileIde
         return Refused("it is " + std::to_string(file.size) +
                            " bytes long, more than any journal of that volume can be (" + std::to_string(bound) + ")",
                        file);
-    std::optional<ExaminedFile> whole;
     try {
-        whole = ExamineFile(path, bound);
+        const std::vector<std::uint8_t> rest =
+            opened->readAt(static_cast<std::int64_t>(bytes.size()), bound - static_cast<std::int64_t>(bytes.size()));
+        bytes.insert(bytes.end(), rest.begin(), rest.end());
     } catch (const IoError& e) {
         return Refused(std::string("it cannot be read (") + e.what() + ")", file);
     }
-    if (!whole || whole->identity.device != file.device || whole->identity.inode != file.inode ||
-        whole->identity.owner != file.owner || whole->identity.mode != file.mode ||
-        static_cast<std::int64_t>(whole->head.size()) != whole->identity.size || whole->identity.size > bound)
+    // Shortened since it was opened: what is there is no longer what was judged.
+    if (static_cast<std::int64_t>(bytes.size()) != file.size)
         return Refused("it changed while it was read", file);
-    const ParsedJournal parsed = ParseJournal(whole->head);
+    const ParsedJournal parsed = ParseJournal(bytes);
     switch (parsed.reading) {
     case JournalReading::CutShort:
         return CutShort(file);

@@ -17,7 +17,8 @@ struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     unsigned owner = 0;  // user id
-    unsigned mode = 0;   // the permission bits (07777)
+    unsigned group = 0;  // group id
+    unsigned mode = 0;   // the permission bits (07777), as chmod takes them
     std::int64_t size = 0;
     bool regular = false;
 };
@@ -32,15 +33,34 @@ std::optional<FileIdentity> IdentityOfPath(const std::string& path);
 // The effective user id this process runs as.
 unsigned CurrentUserId();
 
-struct ExaminedFile {
-    FileIdentity identity;
-    std::vector<std::uint8_t> head;  // its first min(size, maxBytes) bytes; none when it is not a regular file
+// A file looked at and then read through the one descriptor it was opened
+// as: what was judged by its owner, permissions and size is what is read,
+// whatever its name leads to meanwhile.
+class ExaminedFile {
+public:
+    ExaminedFile(int fd, const std::string& path, const FileIdentity& identity);
+    ~ExaminedFile();
+    ExaminedFile(ExaminedFile&& other) noexcept;
+    ExaminedFile& operator=(ExaminedFile&& other) noexcept;
+    ExaminedFile(const ExaminedFile&) = delete;
+    ExaminedFile& operator=(const ExaminedFile&) = delete;
+
+    // As it was when it was opened.
+    const FileIdentity& identity() const { return identity_; }
+    // Up to maxBytes from `offset`, fewer where the file ends; none when it
+    // is not a regular file. Throws IoError.
+    std::vector<std::uint8_t> readAt(std::int64_t offset, std::int64_t maxBytes) const;
+
+private:
+    int fd_ = -1;
+    std::string path_;
+    FileIdentity identity_;
 };
 
-// The file at `path` looked at without following a symbolic link in its
-// last name: nothing when there is none. Reads at most `maxBytes` of it.
-// Throws IoError when it is there but cannot be opened or read (a symbolic
-// link among them).
-std::optional<ExaminedFile> ExamineFile(const std::string& path, std::int64_t maxBytes);
+// The file at `path` opened without following a symbolic link in its last
+// name, and without waiting on a FIFO: nothing when there is none. Throws
+// IoError when it is there but cannot be opened (a symbolic link among
+// them).
+std::optional<ExaminedFile> ExamineFile(const std::string& path);
 
 }  // namespace glimmerly

@@ -9,17 +9,9 @@
 #include <span>
 #include <string>
 
+#include "platform/owned_file.h"
+
 namespace glimmerly {
-
-// Who owns an open file and who may read it.
-struct FileAccess {
-    unsigned owner = 0;
-    unsigned group = 0;
-    unsigned mode = 0;  // the permission bits, as chmod takes them
-};
-
-// The user this process acts for (its effective user id).
-unsigned EffectiveUserId();
 
 class PassedFile {
 public:
@@ -40,8 +32,9 @@ public:
     State state() const { return state_; }
     int error() const { return error_; }
     int fd() const { return fd_; }
-    // The open file's owner and permissions (all zero when it is not open).
-    FileAccess access() const;
+    // The open file's identity: who owns it and who may read it (all zero
+    // when it is not open).
+    FileIdentity identity() const;
     // Up to buf.size() bytes from `offset`; how many there were (0 on a failure).
     std::size_t readSomeAt(std::int64_t offset, std::span<std::uint8_t> buf) const;
 

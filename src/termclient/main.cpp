@@ -4,7 +4,6 @@
 // what the user types.
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -24,10 +23,79 @@ constexpr std::size_t kReceiveBufferSize = 65536;
 // without reading them gets no more.
 constexpr std::chrono::milliseconds kClosingFlushTime{500};
 
-void Say(const std::string& line)
+constexpr const char* kUsage = "Usage: dunrik <host name> [<port>]";
+
+constexpr const char* kHelp = "Usage: dunrik <host name> [<port>]\n"
+                              "A minimal telnet client: connects to TCP port 23 of the host, or to the port\n"
+                              "given (a number from 1 to 65535 or a TCP service name such as telnet), shows\n"
+                              "the printable part of what the host sends, refuses the options the host asks\n"
+                              "for, and sends each key typed.\n"
+                              "\n"
+                              "Options:\n"
+                              "  -h, --help     print this help and exit\n"
+                              "      --version  print the version and exit\n"
+                              "  --             what follows is the host name and port, even when it starts\n"
+                              "                 with \"-\"\n"
+                              "\n"
+                              "Keys (on a terminal, which dunrik puts into raw mode while it runs):\n"
+                              "  Escape         ends dunrik at once\n"
+                              "  any other key  goes to the host as typed: Enter is 13, Ctrl+C is 3, cursor\n"
+                              "                 and function keys send their escape sequences\n"
+                              "When standard input is not a terminal, its bytes are sent as they come, Escape\n"
+                              "included, and its end stops only the sending.\n"
+                              "\n"
+                              "Exit status:\n"
+                              "  0    Escape typed, or the connection ended (the host closed it, or a receive\n"
+                              "       failed)\n"
+                              "  1    a usage error, a bad port, a host name that cannot be resolved, or a\n"
+                              "       connection given up because the host stopped reading\n"
+                              "  255  no address of the host accepted a connection (\"Connect Error\")\n";
+
+// The session's own output is the host's text on standard output; everything dunrik says
+// about itself goes to standard error, where a script's redirection of the session leaves it
+// in sight.
+void Complain(const std::string& line)
 {
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
+    std::fputs((line + "\n").c_str(), stderr);
+    std::fflush(stderr);
+}
+
+int UsageFailure()
+{
+    Complain(kUsage);
+    Complain("Try 'dunrik --help' for more information.");
+    return 1;
+}
+
+struct TCommandLine {
+    enum TAction { caConnect, caHelp, caVersion, caUsage } Action = caConnect;
+    std::vector<std::string> Operands;  // caConnect: the host name, then the port if given
+};
+
+// --help and --version win wherever they stand before "--"; any other argument that starts
+// with "-" before it is an option dunrik does not know (no host name starts with one).
+TCommandLine ReadCommandLine(int argc, char** argv)
+{
+    TCommandLine line;
+    bool optionsEnded = false;
+    bool unknownOption = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            line.Operands.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            return {TCommandLine::caHelp, {}};
+        } else if (arg == "--version") {
+            return {TCommandLine::caVersion, {}};
+        } else {
+            unknownOption = true;
+        }
+    }
+    if (unknownOption || line.Operands.empty() || line.Operands.size() > 2)
+        line.Action = TCommandLine::caUsage;
+    return line;
 }
 
 // The reply to the host's requests: queued, never waited for. A host that leaves the refusals
@@ -72,32 +140,33 @@ ssize_t QueueReply(TSendQueue& queue, const unsigned char* bytes, std::size_t co
 
 int main(int argc, char** argv)
 {
-    const char* usage = "Usage: dunrik <host name> [<port>]";
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        Say(usage);
+    const TCommandLine line = ReadCommandLine(argc, argv);
+    switch (line.Action) {
+    case TCommandLine::caHelp:
+        std::fputs(kHelp, stdout);
         return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        Say("dunrik " GLIMMERLY_VERSION);
+    case TCommandLine::caVersion:
+        std::fputs("dunrik " GLIMMERLY_VERSION "\n", stdout);
         return 0;
+    case TCommandLine::caUsage:
+        return UsageFailure();
+    case TCommandLine::caConnect:
+        break;
     }
-    if (argc != 2 && argc != 3) {
-        Say(usage);
-        return 1;
-    }
-    const unsigned port = argc == 3 ? PortNumber(argv[2]) : kTelnetPort;
+    const std::string& hostName = line.Operands[0];
+    const unsigned port = line.Operands.size() == 2 ? PortNumber(line.Operands[1].c_str()) : kTelnetPort;
     if (port == 0) {
-        Say(std::string("Bad port: ") + argv[2] + " (a number from 1 to 65535 or a service name)");
+        Complain("Bad port: " + line.Operands[1] + " (a number from 1 to 65535 or a service name)");
         return 1;
     }
     InstallSignalHandlers();
-    const TConnection connection = ConnectToHost(argv[1], port);
+    const TConnection connection = ConnectToHost(hostName.c_str(), port);
     if (connection.Result == TConnectResult::crNoHost) {
-        Say(std::string("Can't get host: ") + argv[1]);
+        Complain("Can't get host: " + hostName);
         return 1;
     }
     if (connection.Result != TConnectResult::crConnected) {
-        Say("Connect Error");
+        Complain("Connect Error");
         return 255;
     }
     const bool fromTerminal = EnterRawMode();

@@ -67,7 +67,9 @@ int main(int argc, char** argv)
         args.push_back(QFile::encodeName(arguments[i]).toStdString());
     const GlimmerlyCommandLine line = ReadGlimmerlyCommandLine(args);
     if (line.action == GlimmerlyCommandLine::UnknownOption) {
-        std::fprintf(stderr, "glimmerly: unknown option \"%s\"\n\n%s", line.unknown.c_str(), kGlimmerlyUsage);
+        // What was wrong and where the help is; the whole help would bury that line.
+        std::fprintf(stderr, "glimmerly: unknown option %s\nTry 'glimmerly --help' for more information.\n",
+                     line.unknown.c_str());
         return 2;
     }
     const std::vector<std::string>& files = line.files;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // glimmerly-cli as a Linux program: --version and every command's --help
-// on standard output with exit 0; and the thumbnail a file manager asks
+// on standard output with exit 0, a wrong command line told in two lines on
+// standard error with exit 2; and the thumbnail a file manager asks
 // for: the logo's first frame made small, nothing for a file that is no
 // logo.
 #include <gtest/gtest.h>
@@ -39,6 +40,44 @@ TEST(ConventionsCli, VersionAndEachCommandsHelpGoToStandardOutput)
         EXPECT_EQ(own.exitCode, 0) << name;
         EXPECT_EQ(own.out.rfind(std::string("Usage: glimmerly-cli ") + name + " ", 0), 0u) << own.out;
         EXPECT_EQ(own.err, "") << name;
+    }
+}
+
+// What was wrong, and where the help is: never the whole help, which would
+// push that line out of sight.
+TEST(ConventionsCli, AWrongCommandLineIsToldInTwoLines)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string wrong;  // the first line
+        std::string help;   // the command whose --help the second line names
+    };
+    const Case cases[] = {
+        {{"bogus"}, "glimmerly-cli: unknown command \"bogus\"", "glimmerly-cli"},
+        {{}, "glimmerly-cli: no command given", "glimmerly-cli"},
+        {{"--bogus"}, "glimmerly-cli: unknown option --bogus", "glimmerly-cli"},
+        {{"tile", "--bogus"}, "glimmerly-cli tile: unknown option --bogus", "glimmerly-cli tile"},
+        {{"tile", "a.bmp"}, "glimmerly-cli tile: expects SRC and OUT", "glimmerly-cli tile"},
+        // The command whose synopsis takes two lines still gets two in all.
+        {{"generate", "out.bmp", "--colors"},
+         "glimmerly-cli generate: option --colors needs a value",
+         "glimmerly-cli generate"},
+        {{"import", "a.png", "b.bmp", "--colors", "1"}, "", "glimmerly-cli import"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = ::testing::PrintToString(c.args);
+        const test::CommandResult r = Cli(c.args);
+        EXPECT_EQ(r.exitCode, 2) << what;
+        EXPECT_EQ(r.out, "") << what;
+        const std::string tryHelp = "Try '" + c.help + " --help' for more information.\n";
+        if (c.wrong.empty()) {
+            const auto firstEnd = r.err.find('\n');
+            ASSERT_NE(firstEnd, std::string::npos) << what;
+            EXPECT_EQ(r.err.rfind(c.help + ": ", 0), 0u) << r.err;
+            EXPECT_EQ(r.err.substr(firstEnd + 1), tryHelp) << r.err;
+        } else {
+            EXPECT_EQ(r.err, c.wrong + "\n" + tryHelp) << what;
+        }
     }
 }
 

@@ -89,7 +89,7 @@ TEST(FitShapeCli, TheShapeNeedsFitAndOneOfItsTwoNames)
         args.insert(args.end(), extra.begin(), extra.end());
         const test::CommandResult r = Cli(args);
         EXPECT_EQ(r.exitCode, 2) << extra.back();
-        EXPECT_NE(r.err.find("Usage: glimmerly-cli import"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Try 'glimmerly-cli import --help'"), std::string::npos) << r.err;
     }
 }
 

@@ -204,7 +204,7 @@ TEST(ImportRefusals, WrongCommandLinesAreUsageErrors)
         argv.insert(argv.end(), line.begin(), line.end());
         const auto r = test::RunCommand(argv);
         EXPECT_EQ(r.exitCode, 2) << line.back();
-        EXPECT_NE(r.err.find("Usage: glimmerly-cli import IN OUT"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Try 'glimmerly-cli import --help'"), std::string::npos) << r.err;
     }
     EXPECT_EQ(test::FilesIn(dir.path()), std::vector<std::string>{"a.png"});
     const auto help = test::RunCommand({test::CliPath(), "import", "--help"});

@@ -68,7 +68,7 @@ TEST_F(InstallCli, WrongCommandLinesExitWithTwo)
     for (const auto& args : wrong) {
         const CommandResult r = cli(args);
         EXPECT_EQ(r.exitCode, 2) << args.back() << ": " << r.err;
-        EXPECT_NE(r.err.find("Usage: glimmerly-cli"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Try 'glimmerly-cli " + args[0] + " --help'"), std::string::npos) << r.err;
     }
     EXPECT_EQ(ReadBytes(volume_.image), before);
     for (const char* command : {"install", "uninstall"}) {

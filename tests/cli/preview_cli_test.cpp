@@ -223,7 +223,7 @@ TEST(PreviewCli, AWrongCommandLineExitsTwo)
                                                  {"frame", logo, "1", png, "--shape"}}) {
         const test::CommandResult r = Cli(args);
         EXPECT_EQ(r.exitCode, 2) << args[0] << " " << args[2];
-        EXPECT_TRUE(Contains(r.err, "Usage: glimmerly-cli " + args[0])) << r.err;
+        EXPECT_TRUE(Contains(r.err, "Try 'glimmerly-cli " + args[0] + " --help'")) << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(png));
 }

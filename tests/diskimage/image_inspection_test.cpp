@@ -122,11 +122,25 @@ TEST(BackingNameRefusal, RefusesProtocolsAndKeepsFileNames)
             << name;
 }
 
+// Who owns a file and who may read it, the rest of its identity left out.
+struct Access {
+    unsigned owner, group, mode;
+    operator FileIdentity() const
+    {
+        FileIdentity file;
+        file.owner = owner;
+        file.group = group;
+        file.mode = mode;
+        file.regular = true;
+        return file;
+    }
+};
+
 TEST(ReadableByFewer, ComparesEachClassOfReaders)
 {
     struct Case {
-        FileAccess image;
-        FileAccess backing;
+        Access image;
+        Access backing;
         bool fewer;
     };
     const Case cases[] = {
@@ -147,11 +161,12 @@ TEST(ReadableByFewer, ComparesEachClassOfReaders)
 
 TEST(BackingAccessRefusal, RefusesAnotherUsersAndALessPrivateImage)
 {
-    EXPECT_EQ(BackingAccessRefusal("top.qcow2", "base.qcow2", {1000, 1000, 0600}, {1000, 1000, 0644}, 1000), "");
-    EXPECT_NE(BackingAccessRefusal("top.qcow2", "base.qcow2", {1000, 1000, 0600}, {0, 0, 0644}, 1000)
+    EXPECT_EQ(BackingAccessRefusal("top.qcow2", "base.qcow2", Access{1000, 1000, 0600}, Access{1000, 1000, 0644}, 1000),
+              "");
+    EXPECT_NE(BackingAccessRefusal("top.qcow2", "base.qcow2", Access{1000, 1000, 0600}, Access{0, 0, 0644}, 1000)
                   .find("belongs to another user (user id 0)"),
               std::string::npos);
-    EXPECT_NE(BackingAccessRefusal("top.qcow2", "base.qcow2", {1000, 1000, 0644}, {1000, 1000, 0600}, 1000)
+    EXPECT_NE(BackingAccessRefusal("top.qcow2", "base.qcow2", Access{1000, 1000, 0644}, Access{1000, 1000, 0600}, 1000)
                   .find("may be read by fewer people than the image"),
               std::string::npos);
 }

@@ -5,7 +5,6 @@
 // printed, dropped or refused is the receive state machine's own test.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <thread>
 
 #include "dunrik_process.h"
@@ -14,57 +13,109 @@
 
 namespace {
 
-const std::string kUsage = "Usage: dunrik <host name> [<port>]\n";
+const std::string kUsageFailure = "Usage: dunrik <host name> [<port>]\nTry 'dunrik --help' for more information.\n";
 
-TEST(DunrikCommandLine, WrongArgumentCountPrintsUsageAndFails)
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool needsNetwork;  // a lookup or a connection: only in the private network
+    int status;
+    // Standard output: exactly this, or, when it is empty, beginning with the first of these and
+    // holding the others in this order.
+    std::string output;
+    std::vector<std::string> outputHolds;
+    std::string errors;  // standard error, exactly
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
+
+bool HoldsInOrder(const std::string& text, const std::vector<std::string>& parts)
 {
-    for (const auto& arguments : {std::vector<std::string>{}, std::vector<std::string>{"a", "23", "c"}}) {
-        const TRunResult run = RunDunrik(arguments);
-        EXPECT_EQ(run.Status, 1) << arguments.size() << " arguments";
-        EXPECT_EQ(run.Output, kUsage) << arguments.size() << " arguments";
+    std::size_t at = 0;
+    for (const std::string& part : parts) {
+        at = text.find(part, at);
+        if (at == std::string::npos || (&part == &parts.front() && at != 0))
+            return false;
+        at += part.size();
     }
+    return true;
 }
 
-TEST(DunrikCommandLine, HelpPrintsUsageAndSucceeds)
+class DunrikCommandLine : public testing::TestWithParam<CommandLineCase> {};
+
+// What dunrik says about itself goes to standard error; only what was asked for (help,
+// version) and the session go to standard output.
+TEST_P(DunrikCommandLine, SaysWhatItShouldWhereItShould)
 {
-    for (const std::string option : {"--help", "-h"}) {
-        const TRunResult run = RunDunrik({option});
-        EXPECT_EQ(run.Status, 0) << option;
-        EXPECT_EQ(run.Output, kUsage) << option;
+    const CommandLineCase& c = GetParam();
+    if (c.needsNetwork) {
+        // No resolver is reachable there, so a lookup fails at once; nobody listens on port 23.
+        REQUIRE_PRIVATE_NETWORK();
     }
-}
-
-TEST(DunrikCommandLine, VersionPrintsTheVersionAndSucceeds)
-{
-    const TRunResult run = RunDunrik({"--version"});
-    EXPECT_EQ(run.Status, 0);
-    EXPECT_TRUE(std::regex_match(run.Output, std::regex("dunrik [0-9]+(\\.[0-9]+)*\n"))) << run.Output;
-}
-
-TEST(DunrikCommandLine, UnknownHostIsReported)
-{
-    REQUIRE_PRIVATE_NETWORK();  // no resolver is reachable there, so the lookup fails at once
-    const TRunResult run = RunDunrik({"no-such-host.invalid"});
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Output, "Can't get host: no-such-host.invalid\n");
-}
-
-TEST(DunrikCommandLine, RefusedConnectionIsAConnectError)
-{
-    REQUIRE_PRIVATE_NETWORK();
-    for (const std::string host : {"127.0.0.1", "::1"}) {
-        const TRunResult run = RunDunrik({host});
-        EXPECT_EQ(run.Status, 255) << host;
-        EXPECT_EQ(run.Output, "Connect Error\n") << host;
+    const TRunResult run = RunDunrik(c.arguments);
+    EXPECT_EQ(run.Status, c.status);
+    if (c.outputHolds.empty()) {
+        EXPECT_EQ(run.Output, c.output);
+    } else {
+        EXPECT_TRUE(HoldsInOrder(run.Output, c.outputHolds)) << run.Output;
+        EXPECT_TRUE(run.Output.ends_with("\n")) << run.Output;
     }
+    EXPECT_EQ(run.Errors, c.errors);
 }
 
-TEST(DunrikCommandLine, BadPortIsReported)
+// The help's parts: usage, options, keys, exit statuses.
+const std::vector<std::string> kHelpHolds = {"Usage: dunrik <host name> [<port>]\n",
+                                             "\n  -h, --help ",
+                                             "\n      --version ",
+                                             "\n  -- ",
+                                             "\nKeys",
+                                             "\n  Escape ",
+                                             "\nExit status:",
+                                             "\n  0 ",
+                                             "\n  1 ",
+                                             "\n  255 "};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DunrikCommandLine,
+    testing::Values(
+        CommandLineCase{"Help", {"--help"}, false, 0, "", kHelpHolds, ""},
+        CommandLineCase{"ShortHelp", {"-h"}, false, 0, "", kHelpHolds, ""},
+        CommandLineCase{"HelpWinsOverAHost", {"127.0.0.1", "--help"}, false, 0, "", kHelpHolds, ""},
+        CommandLineCase{"Version", {"--version"}, false, 0, "dunrik " GLIMMERLY_VERSION "\n", {}, ""},
+        CommandLineCase{"UnknownOption", {"--bogus"}, false, 1, "", {}, kUsageFailure},
+        CommandLineCase{"UnknownShortOptionAfterTheHost", {"127.0.0.1", "-x"}, false, 1, "", {}, kUsageFailure},
+        CommandLineCase{"NoArgument", {}, false, 1, "", {}, kUsageFailure},
+        CommandLineCase{"OnlyTheEndOfOptions", {"--"}, false, 1, "", {}, kUsageFailure},
+        CommandLineCase{"ThreeArguments", {"a", "23", "c"}, false, 1, "", {}, kUsageFailure},
+        CommandLineCase{
+            "UnknownHost", {"no-such-host.invalid"}, true, 1, "", {}, "Can't get host: no-such-host.invalid\n"},
+        // After "--" an argument is the host name, whatever it starts with.
+        CommandLineCase{"HostNameAfterTheEndOfOptions", {"--", "--help"}, true, 1, "", {}, "Can't get host: --help\n"},
+        CommandLineCase{"RefusedOverIPv4", {"127.0.0.1"}, true, 255, "", {}, "Connect Error\n"},
+        CommandLineCase{"RefusedOverIPv6", {"::1"}, true, 255, "", {}, "Connect Error\n"}),
+    [](const testing::TestParamInfo<CommandLineCase>& param) { return std::string(param.param.name); });
+
+TEST(DunrikPort, BadPortIsReported)
 {
-    for (const std::string port : {"0", "65536", "99999999999999999999", "-1", "23x", "", "no-such-service"}) {
-        const TRunResult run = RunDunrik({"127.0.0.1", port});
-        EXPECT_EQ(run.Status, 1) << port;
-        EXPECT_EQ(run.Output, "Bad port: " + port + " (a number from 1 to 65535 or a service name)\n") << port;
+    const struct {
+        std::vector<std::string> arguments;
+        std::string port;
+    } cases[] = {
+        {{"127.0.0.1", "0"}, "0"},
+        {{"127.0.0.1", "65536"}, "65536"},
+        {{"127.0.0.1", "99999999999999999999"}, "99999999999999999999"},
+        {{"127.0.0.1", "23x"}, "23x"},
+        {{"127.0.0.1", ""}, ""},
+        {{"127.0.0.1", "no-such-service"}, "no-such-service"},
+        // A port that looks like an option is one only after "--".
+        {{"--", "127.0.0.1", "-1"}, "-1"},
+        {{"127.0.0.1", "--", "-1"}, "-1"},
+    };
+    for (const auto& c : cases) {
+        const TRunResult run = RunDunrik(c.arguments);
+        EXPECT_EQ(run.Status, 1) << c.port;
+        EXPECT_EQ(run.Output, "") << c.port;
+        EXPECT_EQ(run.Errors, "Bad port: " + c.port + " (a number from 1 to 65535 or a service name)\n") << c.port;
     }
 }
 
@@ -99,7 +150,7 @@ TEST(DunrikConnection, ReachesThePortGivenByNumberOrServiceName)
     LoopbackHost telnetOnly(AF_INET, 23);
     const TRunResult run = RunDunrik({"127.0.0.1", std::to_string(kTestServicePort)});
     EXPECT_EQ(run.Status, 255);
-    EXPECT_EQ(run.Output, "Connect Error\n");
+    EXPECT_EQ(run.Errors, "Connect Error\n");
 }
 
 // The name resolves to ::1 and 127.0.0.1; a host listening on only one of them is reached in

@@ -61,8 +61,11 @@ DunrikProcess::DunrikProcess(const std::vector<std::string>& arguments, TInput i
         return;
     }
     int outputPipe[2];
+    int errorPipe[2];
     int inputPipe[2] = {-1, -1};
     if (pipe2(outputPipe, O_CLOEXEC) != 0)
+        return;
+    if (pipe2(errorPipe, O_CLOEXEC) != 0)
         return;
     if (input == TInput::inPipe && pipe2(inputPipe, O_CLOEXEC) != 0)
         return;
@@ -74,14 +77,16 @@ DunrikProcess::DunrikProcess(const std::vector<std::string>& arguments, TInput i
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     }
     posix_spawn_file_actions_adddup2(&actions, outputPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, outputPipe[1], 2);
+    posix_spawn_file_actions_adddup2(&actions, errorPipe[1], 2);
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, DUNRIK_PATH, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(outputPipe[1]);
+    close(errorPipe[1]);
     if (input == TInput::inPipe)
         close(inputPipe[0]);
     output_fd_ = outputPipe[0];
+    errors_fd_ = errorPipe[0];
     input_ = inputPipe[1];
     if (spawned == 0)
         pid_ = pid;
@@ -94,6 +99,8 @@ DunrikProcess::~DunrikProcess()
     CloseInput();
     if (output_fd_ >= 0)
         close(output_fd_);
+    if (errors_fd_ >= 0)
+        close(errors_fd_);
 }
 
 bool DunrikProcess::WriteInput(const std::string& bytes)
@@ -216,15 +223,33 @@ bool DunrikProcess::ReadOutputOnce(int timeoutMs)
 {
     if (output_fd_ < 0)
         return false;
-    pollfd ready{output_fd_, POLLIN, 0};
-    if (poll(&ready, 1, timeoutMs) <= 0)
+    // Both pipes at once, so a dunrik that fills one is never left waiting on us.
+    pollfd ready[2] = {{output_fd_, POLLIN, 0}, {errors_fd_, POLLIN, 0}};
+    const nfds_t count = errors_fd_ >= 0 ? 2 : 1;
+    if (poll(ready, count, timeoutMs) <= 0)
         return false;
     char buffer[65536];
-    const ssize_t got = read(output_fd_, buffer, sizeof buffer);
-    if (got <= 0)
-        return false;  // end of the pipe, or EIO once the terminal's slave side is gone
-    output_.append(buffer, static_cast<std::size_t>(got));
-    return true;
+    bool readSome = false;
+    if (ready[0].revents != 0) {
+        const ssize_t got = read(output_fd_, buffer, sizeof buffer);
+        // Nothing: end of the pipe, or EIO once the terminal's slave side is gone.
+        if (got > 0) {
+            output_.append(buffer, static_cast<std::size_t>(got));
+            readSome = true;
+        }
+    }
+    if (count == 2 && ready[1].revents != 0) {
+        const ssize_t got = read(errors_fd_, buffer, sizeof buffer);
+        if (got > 0) {
+            errors_.append(buffer, static_cast<std::size_t>(got));
+            readSome = true;
+        } else {
+            // At its end for good: polled again, it would hide the other pipe's silence.
+            close(errors_fd_);
+            errors_fd_ = -1;
+        }
+    }
+    return readSome;
 }
 
 bool DunrikProcess::WaitForOutput(const std::string& text, int timeoutMs)
@@ -286,5 +311,6 @@ TRunResult RunDunrik(const std::vector<std::string>& arguments, int timeoutMs)
     TRunResult result;
     result.Status = dunrik.WaitForExit(timeoutMs);
     result.Output = dunrik.Output();
+    result.Errors = dunrik.Errors();
     return result;
 }

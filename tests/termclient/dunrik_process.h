@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built dunrik for a test: its standard input from a pipe the test holds, /dev/null
-// or a pseudo-terminal; its output collected; every wait bounded, a hung dunrik killed.
+// or a pseudo-terminal; its output collected (standard output and standard error apart, but
+// on a terminal, which shows both); every wait bounded, a hung dunrik killed.
 #pragma once
 
 #include <sys/types.h>
@@ -44,16 +45,21 @@ public:
     // The exit status, 128 + the signal for a killed dunrik, or kTimedOut (then it is killed).
     // Once dunrik has been reaped, the same answer again.
     int WaitForExit(int timeoutMs);
+    // Standard output; on a terminal, all that it showed.
     const std::string& Output() const { return output_; }
+    // Standard error, apart from standard output unless on a terminal.
+    const std::string& Errors() const { return errors_; }
 
 private:
     bool ReadOutputOnce(int timeoutMs);
 
     pid_t pid_ = -1;
     int input_ = -1;      // the write end of dunrik's stdin pipe
-    int output_fd_ = -1;  // dunrik's stdout and stderr (the master side on a terminal)
+    int output_fd_ = -1;  // dunrik's stdout (and stderr: the master side on a terminal)
+    int errors_fd_ = -1;  // dunrik's stderr when not on a terminal; -1 once at its end
     int terminal_ = -1;
     std::string output_;
+    std::string errors_;
     bool exited_ = false;
     int status_ = kTimedOut;
 };
@@ -62,5 +68,6 @@ private:
 struct TRunResult {
     int Status = kTimedOut;
     std::string Output;
+    std::string Errors;
 };
 TRunResult RunDunrik(const std::vector<std::string>& arguments, int timeoutMs = 5000);

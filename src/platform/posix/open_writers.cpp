@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// OtherWritersOf: a walk over /proc. NoOtherOpenerNow: a write lease taken
-// and given up at once; the kernel grants it only when the file has no
-// other open description. A process that opens the file in that moment
-// waits in open() until the lease is given up, and the lease break's
-// signal is one that is ignored unless caught (SIGURG), not SIGIO, whose
-// default would end us.
+// OtherWritersOf: a walk over /proc that reads what the kernel tells of
+// each descriptor and its mount, and asks another process's file itself at
+// most for the attributes the kernel already holds. NoOtherOpenerNow: a
+// write lease taken and given up at once; the kernel grants it only when
+// the file has no other open description. A process that opens the file in
+// that moment waits in open() until the lease is given up, and the lease
+// break's signal is one that is ignored unless caught (SIGURG), not SIGIO,
+// whose default would end us.
 #include "platform/open_writers.h"
 
 #include <csignal>
@@ -39,9 +41,9 @@ bool DescendsFrom(int pid, int ancestor)
 }
 
 // A descriptor as its fdinfo tells it: the open mode, the mount and the
-// inode. Read so, another process's file is never reached itself (a stat
-// through /proc/PID/fd/N would wait for ever on a FUSE mount whose driver
-// is stopped).
+// inode. Read so, another process's file need not be reached: a stat
+// through /proc/PID/fd/N waits for ever on a FUSE mount whose server is
+// stopped, and would stall an install over a file it has nothing to do with.
 struct FdInfo {
     bool forWriting = false;
     long long mountId = -1;
@@ -68,11 +70,13 @@ std::optional<FdInfo> ReadFdInfo(const std::string& path)
     return info;
 }
 
-// Each mount's device, by its id, from our own mount table.
-std::map<long long, dev_t> MountDevices()
+using MountTable = std::map<long long, dev_t>;
+
+// Each mount's device, by its id, from a process's mount table.
+MountTable MountDevices(const std::string& mountinfo)
 {
-    std::map<long long, dev_t> devices;
-    std::ifstream in("/proc/self/mountinfo");
+    MountTable devices;
+    std::ifstream in(mountinfo);
     for (std::string line; std::getline(in, line);) {
         std::istringstream fields(line);
         long long id = 0, parent = 0;
@@ -87,28 +91,62 @@ std::map<long long, dev_t> MountDevices()
     return devices;
 }
 
-bool HoldsForWriting(const std::string& procFolder, const struct stat& file, const std::map<long long, dev_t>& mounts)
+// The device of a process's mount: from our own table, else from that
+// process's, where a mount of another namespace (a sandboxed emulator's) is
+// listed under its own id. Nothing for a mount neither lists (one detached
+// while a file on it stays open).
+class MountDevice {
+public:
+    MountDevice(const MountTable& ours, const std::string& procFolder) : ours_(ours), procFolder_(procFolder) {}
+
+    std::optional<dev_t> of(long long mountId)
+    {
+        if (const auto mount = ours_.find(mountId); mount != ours_.end())
+            return mount->second;
+        if (!theirs_)
+            theirs_ = MountDevices(procFolder_ + "/mountinfo");
+        if (const auto mount = theirs_->find(mountId); mount != theirs_->end())
+            return mount->second;
+        return std::nullopt;
+    }
+
+private:
+    const MountTable& ours_;
+    const std::string& procFolder_;
+    std::optional<MountTable> theirs_;
+};
+
+// The device and inode the kernel holds of an open file, asked without a
+// sync: a FUSE server (or a network file system's) is not asked, so a
+// stopped one cannot stall us.
+bool CachedIdentityIs(const std::string& procLink, const struct stat& file)
 {
+    struct statx st {};
+    if (::statx(AT_FDCWD, procLink.c_str(), AT_STATX_DONT_SYNC, STATX_INO, &st) != 0 || (st.stx_mask & STATX_INO) == 0)
+        return false;
+    return ::makedev(st.stx_dev_major, st.stx_dev_minor) == file.st_dev && st.stx_ino == file.st_ino;
+}
+
+bool HoldsForWriting(const std::string& procFolder, const struct stat& file, const MountTable& ourMounts)
+{
+    MountDevice mountDevice(ourMounts, procFolder);
     for (const std::string& fd : FolderEntries(procFolder + "/fd")) {
         if (!IsNumber(fd))
             continue;
         const auto info = ReadFdInfo(procFolder + "/fdinfo/" + fd);
         if (!info || !info->forWriting)
             continue;
-        if (info->hasInode) {
-            if (info->inode != file.st_ino)
+        if (info->hasInode && info->inode != file.st_ino)
+            continue;
+        if (const std::optional<dev_t> device = mountDevice.of(info->mountId)) {
+            if (*device != file.st_dev)
                 continue;
-            if (const auto mount = mounts.find(info->mountId); mount != mounts.end()) {
-                if (mount->second == file.st_dev)
-                    return true;
-                continue;
-            }
+            if (info->hasInode)
+                return true;
         }
-        // An older kernel without the inode, or a mount of another
-        // namespace: the file itself must be asked.
-        struct stat st {};
-        if (::stat((procFolder + "/fd/" + fd).c_str(), &st) == 0 && st.st_dev == file.st_dev &&
-            st.st_ino == file.st_ino)
+        // A kernel older than the inode in fdinfo, or a mount no table
+        // lists: only the file's own attributes can tell.
+        if (CachedIdentityIs(procFolder + "/fd/" + fd, file))
             return true;
     }
     return false;
@@ -145,7 +183,7 @@ std::vector<OpenWriter> OtherWritersOf(int fd)
     if (::fstat(fd, &file) != 0)
         return writers;
     const int us = static_cast<int>(::getpid());
-    const std::map<long long, dev_t> mounts = MountDevices();
+    const MountTable mounts = MountDevices("/proc/self/mountinfo");
     for (const std::string& entry : FolderEntries("/proc")) {
         if (!IsNumber(entry))
             continue;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/io_error.h"
 
@@ -19,6 +20,7 @@ FileIdentity FromStat(const struct stat& st)
     id.device = static_cast<std::uint64_t>(st.st_dev);
     id.inode = static_cast<std::uint64_t>(st.st_ino);
     id.owner = st.st_uid;
+    id.group = st.st_gid;
     id.mode = st.st_mode & 07777;
     id.size = static_cast<std::int64_t>(st.st_size);
     id.regular = S_ISREG(st.st_mode);
@@ -50,7 +52,55 @@ std::optional<FileIdentity> IdentityOfPath(const std::string& path)
 
 unsigned CurrentUserId() { return ::geteuid(); }
 
-std::optional<ExaminedFile> ExamineFile(const std::string& path, std::int64_t maxBytes)
+ExaminedFile::ExaminedFile(int fd, const std::string& path, const FileIdentity& identity)
+    : fd_(fd), path_(path), identity_(identity)
+{
+}
+
+ExaminedFile::~ExaminedFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+ExaminedFile::ExaminedFile(ExaminedFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), identity_(other.identity_)
+{
+}
+
+ExaminedFile& ExaminedFile::operator=(ExaminedFile&& other) noexcept
+{
+    std::swap(fd_, other.fd_);
+    std::swap(path_, other.path_);
+    std::swap(identity_, other.identity_);
+    return *this;
+}
+
+std::vector<std::uint8_t> ExaminedFile::readAt(std::int64_t offset, std::int64_t maxBytes) const
+{
+    std::vector<std::uint8_t> bytes;
+    if (!identity_.regular || offset < 0)
+        return bytes;
+    // The size it had when opened bounds the buffer; a file grown since
+    // gives no more than that.
+    bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, std::min(maxBytes, identity_.size - offset))));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done,
+                                  static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw IoError::fromErrno(errno, path_);
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+std::optional<ExaminedFile> ExamineFile(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
     if (fd < 0) {
@@ -60,35 +110,13 @@ std::optional<ExaminedFile> ExamineFile(const std::string& path, std::int64_t ma
             throw IoError("is a symbolic link", path, IoError::Kind::NotRegular);
         throw IoError::openFailed(errno, path);
     }
-    ExaminedFile file;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int err = errno;
         ::close(fd);
         throw IoError::fromErrno(err, path);
     }
-    file.identity = FromStat(st);
-    if (file.identity.regular) {
-        const std::int64_t wanted = std::max<std::int64_t>(0, std::min(maxBytes, file.identity.size));
-        file.head.resize(static_cast<std::size_t>(wanted));
-        std::size_t done = 0;
-        while (done < file.head.size()) {
-            const ssize_t n = ::pread(fd, file.head.data() + done, file.head.size() - done, static_cast<off_t>(done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                const int err = errno;
-                ::close(fd);
-                throw IoError::fromErrno(err, path);
-            }
-            if (n == 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        file.head.resize(done);
-    }
-    ::close(fd);
-    return file;
+    return ExaminedFile(fd, path, FromStat(st));
 }
 
 }  // namespace glimmerly

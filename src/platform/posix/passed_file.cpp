@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/io_error.h"
+
 namespace glimmerly {
 
 PassedFile::PassedFile(const std::string& path, Mode mode)
@@ -43,15 +45,13 @@ PassedFile::PassedFile(const std::string& path, Mode mode)
     state_ = State::Open;
 }
 
-unsigned EffectiveUserId() { return static_cast<unsigned>(::geteuid()); }
-
-FileAccess PassedFile::access() const
+FileIdentity PassedFile::identity() const
 {
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0)
+    try {
+        return fd_ < 0 ? FileIdentity{} : IdentityOfOpenFile(fd_, "");
+    } catch (const IoError&) {
         return {};
-    return {static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_gid),
-            static_cast<unsigned>(st.st_mode & 07777)};
+    }
 }
 
 PassedFile::~PassedFile()
