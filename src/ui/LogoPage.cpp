@@ -192,6 +192,11 @@ void TLogoPage::btnNewFromPictureClick()
             w.ErrorBox(*problem);
             return;
         }
+    // A folder that cannot take the files is told before the picture is read.
+    if (const std::optional<std::string> problem = SaveTargetProblem(target)) {
+        w.services().report(*problem);
+        return;
+    }
     if (FileExists(files.band) || FileExists(files.picture)) {
         const std::string question = BaseNameOf(files.band) + " or " + BaseNameOf(files.picture) +
                                      " already exists beside the logo. Replace them?";

@@ -118,6 +118,12 @@ TEST(ClassicForm, CancelARefusedPictureAndFilesInTheWayWriteNothing)
     ASSERT_EQ(rig.messages.errorBoxes.size(), 1u);
     EXPECT_NE(rig.messages.errorBoxes[0].find("broken.png"), std::string::npos) << rig.messages.errorBoxes[0];
 
+    // A folder that is not there: told before the picture is read.
+    rig.dialogs.answers = {photo, rig.dir.file("missing/LOGO.SYS")};
+    newFromPicture();
+    ASSERT_EQ(rig.messages.reports.size(), 1u);
+    EXPECT_NE(rig.messages.reports[0].find("LOGO.SYS"), std::string::npos) << rig.messages.reports[0];
+
     // A bitmap of the user's under the band's name: asked, and No keeps it.
     test::WriteBytes(rig.dir.file("LOGO_band.BMP"), {'m', 'i', 'n', 'e'});
     rig.dialogs.answers = {photo, rig.dir.file("LOGO.SYS")};
