@@ -9,6 +9,7 @@
 
 #include "platform/paths.h"
 #include "rules/gen_form_rules.h"
+#include "settings/ini_file.h"
 #include "ui/BandSample.h"
 #include "ui/FormServices.h"
 #include "ui/NumberBox.h"
@@ -22,10 +23,24 @@ namespace {
 constexpr int kClientWidth = 432;
 constexpr int kClientHeight = 199;
 constexpr THelpContext kTopic = THelpContext::ClassicWindow;
+constexpr const char* kSection = "ClassicForm";
+
+// The choices last kept; a value outside its range is the default.
+ClassicOptions StoredChoices(const IniFile& ini)
+{
+    ClassicOptions options;
+    const int rows = ini.readInteger(kSection, "BandHeight", kDefaultBandRows);
+    const int colors = ini.readInteger(kSection, "Colors", kDefaultColors);
+    options.bandRows = BandRowsInRange(rows) ? rows : kDefaultBandRows;
+    options.band.colors = ColorsInRange(colors) ? colors : kDefaultColors;
+    options.band.direction = ini.readInteger(kSection, "Direction", kDefaultDirection) == 1 ? 1 : 0;
+    return options;
+}
 
 }  // namespace
 
-TClassicForm::TClassicForm(QWidget* owner, TFormServices& services) : QDialog(owner), services_(services)
+TClassicForm::TClassicForm(QWidget* owner, TFormServices& services)
+    : QDialog(owner), services_(services), placement_(*this, services, "TClassicForm")
 {
     MakeFixedDialog(*this, "ClassicForm", "New Logo from Picture", kClientWidth, kClientHeight, kTopic);
 
@@ -68,7 +83,9 @@ TClassicForm::TClassicForm(QWidget* owner, TFormServices& services) : QDialog(ow
     connect(edBandHeight, &TNumberBox::committed, this, [this] { redrawSample(); });
 
     services_.watch(this);
-    setOptions(ClassicOptions{});
+    // Placed once, before its first showing: the page keeps it for the run.
+    placement_.place(false);
+    setOptions(StoredChoices(IniFile(services_.iniFileName())));
 }
 
 TClassicForm::~TClassicForm() = default;
@@ -111,6 +128,17 @@ void TClassicForm::accept()
         return;
     }
     QDialog::accept();
+}
+
+void TClassicForm::done(int result)
+{
+    const ClassicOptions chosen = options();
+    placement_.save([&chosen](IniFile& ini) {
+        ini.setInteger(kSection, "BandHeight", chosen.bandRows);
+        ini.setInteger(kSection, "Colors", chosen.band.colors);
+        ini.setInteger(kSection, "Direction", chosen.band.direction);
+    });
+    QDialog::done(result);
 }
 
 const QImage& TClassicForm::sampleImage() const { return sample_->image(); }

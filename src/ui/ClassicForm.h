@@ -12,6 +12,7 @@
 #include <QDialog>
 
 #include "classic/classic_logo.h"
+#include "ui/dialog_placement.h"
 
 class QLabel;
 class QPushButton;
@@ -43,6 +44,9 @@ public:
     // OK and Enter take the band height as typed; a text that is none keeps
     // the dialog open with the reason.
     void accept() override;
+    // Every way out keeps the choices and the dialog's place in the
+    // settings file ("ClassicForm": BandHeight, Colors, Direction).
+    void done(int result) override;
 
     // The sample as it is shown now (TBandSample::image).
     const QImage& sampleImage() const;
@@ -65,6 +69,7 @@ private:
     void redrawSample();
 
     TFormServices& services_;
+    TDialogPlacement placement_;
     std::unique_ptr<TBandSample> sample_;
     std::string picture_;
     ScreenShape shape_ = ScreenShape::Wide640x400;

@@ -18,6 +18,7 @@
 #include "fixtures/pictures.h"
 #include "fixtures/run_command.h"
 #include "gui_fixture.h"
+#include "settings/ini_file.h"
 #include "ui/ClassicForm.h"
 #include "ui/NumberBox.h"
 #include "ui/RadioGroup.h"
@@ -152,6 +153,38 @@ TEST(ClassicForm, ABandHeightOutsideItsRangeKeepsTheDialogOpen)
     ASSERT_EQ(rig.messages.errorBoxes.size(), 3u);
     EXPECT_NE(rig.messages.errorBoxes[0].find("Band height"), std::string::npos) << rig.messages.errorBoxes[0];
     EXPECT_EQ(classic.options().bandRows, 20) << "the number taken before stays";
+}
+
+TEST(ClassicForm, KeepsItsChoicesInTheSettingsFile)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    {
+        TClassicForm first(form.get(), form->services());
+        EXPECT_EQ(first.options().bandRows, 20);
+        EXPECT_EQ(first.options().band.colors, 36);
+        EXPECT_EQ(first.options().band.direction, 0);
+        first.edBandHeight->setText(QStringLiteral("57"));
+        first.rgColors->button(2)->click();  // "12"
+        first.rgDirection->button(1)->click();
+        first.reject();  // Cancel keeps them too
+    }
+    const IniFile ini(rig.iniFileName);
+    EXPECT_EQ(ini.readInteger("ClassicForm", "BandHeight", 0), 20) << "typed, but never taken";
+    EXPECT_EQ(ini.readInteger("ClassicForm", "Colors", 0), 12);
+    EXPECT_EQ(ini.readInteger("ClassicForm", "Direction", 0), 1);
+    TClassicForm again(form.get(), form->services());
+    EXPECT_EQ(again.options().band.colors, 12);
+    EXPECT_EQ(again.options().band.direction, 1);
+
+    // Values no one could choose fall back to the defaults.
+    test::WriteBytes(rig.iniFileName, {'['});
+    IniFile bad(rig.iniFileName);
+    bad.writeInteger("ClassicForm", "BandHeight", 999);
+    bad.writeInteger("ClassicForm", "Colors", 37);
+    TClassicForm fallback(form.get(), form->services());
+    EXPECT_EQ(fallback.options().bandRows, 20);
+    EXPECT_EQ(fallback.options().band.colors, 36);
 }
 
 TEST(ClassicForm, TheSampleMovesOnlyInTheBand)
