@@ -31,6 +31,7 @@
 #include "ui/ClassicForm.h"
 #include "ui/DM1.h"
 #include "ui/ErrorBox.h"
+#include "ui/ImportRoute.h"
 #include "ui/LogoThumbnail.h"
 #include "ui/MainForm.h"
 #include "ui/PreviewForm.h"
@@ -205,20 +206,31 @@ void TLogoPage::btnNewFromPictureClick()
             return;
     }
 
+    // The picture is read as the import route reads it: off the GUI thread,
+    // with Cancel once it takes a while.
+    std::optional<IndexedPicture> still;
+    try {
+        still = ImportOffThread(w, picture, [&](const std::atomic<bool>* cancel) {
+            return ClassicStillPictureFile(picture, chosen, cancel);
+        });
+    } catch (const ImportCancelled&) {
+        return;
+    } catch (const ImportRefused& e) {
+        w.ErrorBox(e.what());
+        return;
+    } catch (const IoError& e) {
+        w.services().report(FileStepFailure(FileStep::Read, picture, e));
+        return;
+    }
+    if (!still)
+        return;
     std::optional<ClassicLogo> made;
-    std::optional<std::string> refused;
     std::optional<std::string> failed;
     try {
         const TBusyCursor busy;
-        made = WriteClassicLogo(ClassicStillPictureFile(picture, chosen), chosen, files);
-    } catch (const ImportRefused& e) {
-        refused = e.what();
+        made = WriteClassicLogo(*still, chosen, files);
     } catch (const IoError& e) {
         failed = FileStepFailure(FileStep::Save, target, e);
-    }
-    if (refused) {
-        w.ErrorBox(*refused);
-        return;
     }
     if (failed) {
         w.services().report(*failed);

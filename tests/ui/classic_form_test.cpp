@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "gui_fixture.h"
 #include "settings/ini_file.h"
 #include "ui/ClassicForm.h"
+#include "ui/ImportRoute.h"
 #include "ui/NumberBox.h"
 #include "ui/RadioGroup.h"
 
@@ -136,6 +138,31 @@ TEST(ClassicForm, CancelARefusedPictureAndFilesInTheWayWriteNothing)
     EXPECT_EQ(SortedFiles(rig.dir.path()), (std::vector<std::string>{"LOGO_band.BMP", "glimmerly.INI"}));
     EXPECT_TRUE(form->AnimStuff.FileName.empty());
     EXPECT_TRUE(form->StatStuff.FileName.empty());
+    EXPECT_TRUE(form->LogoStuff.FileName.empty());
+}
+
+// The picture is read off the GUI thread behind the import's progress
+// dialog; Cancel there writes nothing.
+TEST(ClassicForm, CancelWhileThePictureIsReadWritesNothing)
+{
+    FormRig rig;
+    auto form = rig.makeForm();
+    test::TempDir pictures;
+    const std::string photo = pictures.file("photo.png");
+    test::WritePng(photo, test::PhotoLikePicture(2400, 1600));
+    int shown = 0;
+    ImportProgress().delayMs = 0;
+    ImportProgress().shown = [&](QProgressDialog& progress) {
+        ++shown;
+        EXPECT_EQ(progress.labelText().toStdString(), "Importing photo.png...");
+        progress.findChild<QPushButton*>()->click();  // as the user does
+    };
+    rig.dialogs.answers = {photo, rig.dir.file("LOGO.SYS")};
+    Find<QPushButton>(*form, "btnNewFromPicture")->click();
+    ImportProgress() = TImportProgress{};
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(rig.messages.errorBoxes.empty());
+    EXPECT_EQ(SortedFiles(rig.dir.path()), std::vector<std::string>{"glimmerly.INI"});
     EXPECT_TRUE(form->LogoStuff.FileName.empty());
 }
 
