@@ -21,5 +21,8 @@ int RunAnimate(const std::vector<std::string>& args);
 int RunFrame(const std::vector<std::string>& args);
 int RunImport(const std::vector<std::string>& args);
 int RunThumbnail(const std::vector<std::string>& args);
+int RunClassic(const std::vector<std::string>& args);
+// classic's help, from the band's and the generator's own ranges.
+std::string ClassicHelp();
 
 }  // namespace glimmerly::cli

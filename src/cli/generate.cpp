@@ -8,6 +8,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/gen_args.h"
 #include "generator/gen_settings.h"
 #include "generator/generate_file.h"
 #include "generator/random_below.h"
@@ -123,6 +124,29 @@ std::uint32_t ColorOption(const std::string& text, const std::string& option)
 
 }  // namespace
 
+void ReadGeneratorOptions(const ParsedArgs& parsed, GenSettings& settings)
+{
+    if (const auto* v = parsed.value("direction"))
+        settings.direction = DirectionOption(*v);
+    if (const auto* v = parsed.value("gradient"))
+        settings.gradient =
+            static_cast<int>(OptionIn(*v, "gradient", 0, static_cast<long long>(kGradientNames.size()) - 1,
+                                      "0 to " + std::to_string(kGradientNames.size() - 1)));
+    if (const auto* v = parsed.value("colors")) {
+        settings.colors = static_cast<int>(OptionIn(*v, "colors", kMinColors, kMaxColors, ColorsRangeText()));
+        if (!ColorsInRange(settings.colors))
+            throw UsageError("--colors must be " + ColorsRangeText() + ", not " + *v);
+    }
+    if (const auto* v = parsed.value("width"))
+        settings.width = static_cast<int>(OptionIn(*v, "width", kMinWidth, kMaxWidth, WidthRangeText()));
+    if (const auto* v = parsed.value("color1"))
+        settings.color1 = ColorOption(*v, "color1");
+    if (const auto* v = parsed.value("color2"))
+        settings.color2 = ColorOption(*v, "color2");
+    if (const auto* v = parsed.value("color3"))
+        settings.color3 = ColorOption(*v, "color3");
+}
+
 std::string GenerateHelp()
 {
     return "Writes an animated background to OUT (.BMP), as the Generate dialog does: a\n"
@@ -157,25 +181,7 @@ int RunGenerate(const std::vector<std::string>& args)
     GenSettings settings;
     if (const auto* v = parsed.value("shape"))
         settings.shape = ShapeOption(*v);
-    if (const auto* v = parsed.value("direction"))
-        settings.direction = DirectionOption(*v);
-    if (const auto* v = parsed.value("gradient"))
-        settings.gradient =
-            static_cast<int>(OptionIn(*v, "gradient", 0, static_cast<long long>(kGradientNames.size()) - 1,
-                                      "0 to " + std::to_string(kGradientNames.size() - 1)));
-    if (const auto* v = parsed.value("colors")) {
-        settings.colors = static_cast<int>(OptionIn(*v, "colors", kMinColors, kMaxColors, ColorsRangeText()));
-        if (!ColorsInRange(settings.colors))
-            throw UsageError("--colors must be " + ColorsRangeText() + ", not " + *v);
-    }
-    if (const auto* v = parsed.value("width"))
-        settings.width = static_cast<int>(OptionIn(*v, "width", kMinWidth, kMaxWidth, WidthRangeText()));
-    if (const auto* v = parsed.value("color1"))
-        settings.color1 = ColorOption(*v, "color1");
-    if (const auto* v = parsed.value("color2"))
-        settings.color2 = ColorOption(*v, "color2");
-    if (const auto* v = parsed.value("color3"))
-        settings.color3 = ColorOption(*v, "color3");
+    ReadGeneratorOptions(parsed, settings);
     if (const auto* v = parsed.value("seed"))
         RandomState = static_cast<std::uint32_t>(OptionIn(*v, "seed", 0, 4294967295LL, "0 to 4294967295"));
     else

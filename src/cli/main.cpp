@@ -32,6 +32,11 @@ const std::vector<Subcommand>& Subcommands()
          "           the logo as a 4:3 monitor shows it (each pixel 5/3 as wide as\n"
          "           it is tall), so that it keeps its shape there",
          RunImport},
+        {"classic",
+         "classic PICTURE LOGO [--band-height N] [--colors C] [--gradient 0..3]\n"
+         "         [--color1 RRGGBB] [--color2 RRGGBB] [--color3 RRGGBB] [--direction out|in]\n"
+         "         [--width W] [--shape 640x400|4:3] [--no-dither] [--keep]",
+         ClassicHelp(), RunClassic},
         {"tile", "tile SRC OUT",
          "Tile/Chop: brings SRC to 320x400 in OUT (.BMP) by doubling its height\n"
          "(up to 320x200) or halving its width, then repeating or cutting it off.\n"

@@ -84,6 +84,9 @@ enum class THelpContext : std::uint32_t {
     ImportCancel = 57,
     FourByThree = 59,
     ImportWindow = 60,
+    // The classic look in one step: the logo page's "New from picture..."
+    // and its dialog share their topic.
+    ClassicWindow = 61,
 };
 
 // The number the help file keys the topic by.

@@ -78,6 +78,13 @@ HelpFile HelpFile::parse(const std::string& text)
             while (numbers >> number)
                 topic.seeAlso.push_back(parseContext(number, lineNo));
             inParagraph = false;
+        } else if (startsWith(line, "picture:")) {
+            // Only a name: the picture lies beside the help file, never elsewhere.
+            const std::string name = Trim(line.substr(8));
+            if (name.empty() || name.find_first_of("/\\") != std::string::npos)
+                throw HelpFormatError("line " + std::to_string(lineNo) + ": a picture is a file name without a folder");
+            topic.blocks.push_back({HelpBlock::Picture, name});
+            inParagraph = false;
         } else if (startsWith(line, "* ")) {
             topic.blocks.push_back({HelpBlock::Item, Trim(line.substr(2))});
             inParagraph = true;

@@ -22,7 +22,8 @@
 namespace glimmerly {
 
 struct HelpBlock {
-    enum Kind { Paragraph, Item } kind = Paragraph;
+    // A picture's text is the name of its file, which lies beside the help file.
+    enum Kind { Paragraph, Item, Picture } kind = Paragraph;
     std::string text;
 };
 

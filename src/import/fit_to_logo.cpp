@@ -11,19 +11,20 @@
 
 namespace glimmerly {
 
-LogoFit FitToLogo(std::int32_t width, std::int32_t height, ScreenShape shape)
+LogoFit FitToLogo(std::int32_t width, std::int32_t height, ScreenShape shape, std::int32_t rows)
 {
+    rows = std::clamp(rows, 1, rows);
     // How many times each logo pixel is repeated across and down as seen:
     // twice as wide at 640x400, 5 wide and 3 tall on a 4:3 monitor.
     const bool monitor = shape == ScreenShape::Monitor4x3;
     const double across = monitor ? 5.0 : 2.0;
     const double down = monitor ? 3.0 : 1.0;
-    const double scale = std::min(across * kFullWidth / width, down * kFullHeight / height);
+    const double scale = std::min(across * kFullWidth / width, down * rows / height);
     LogoFit fit;
     fit.width = std::clamp(static_cast<std::int32_t>(std::lround(width * scale / across)), 1, kFullWidth);
-    fit.height = std::clamp(static_cast<std::int32_t>(std::lround(height * scale / down)), 1, kFullHeight);
+    fit.height = std::clamp(static_cast<std::int32_t>(std::lround(height * scale / down)), 1, rows);
     fit.left = (kFullWidth - fit.width) / 2;
-    fit.top = (kFullHeight - fit.height) / 2;
+    fit.top = (rows - fit.height) / 2;
     return fit;
 }
 

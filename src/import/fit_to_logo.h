@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "import/rgba_picture.h"
+#include "slots/bitmap_file.h"
 #include "slots/screen_shape.h"
 
 namespace glimmerly {
@@ -27,7 +28,10 @@ struct LogoFit {
 // width then halved, centred in 320x400 (an odd spare pixel goes right or
 // below). Pictures smaller than the logo are scaled up. For a 4:3 monitor
 // the same in 1600x1200, a fifth of the width and a third of the height.
-LogoFit FitToLogo(std::int32_t width, std::int32_t height, ScreenShape shape = ScreenShape::Wide640x400);
+// With `rows` below 400 the picture is fitted the same way into the top
+// `rows` rows only (1 to 400), which leaves the rows below them free.
+LogoFit FitToLogo(std::int32_t width, std::int32_t height, ScreenShape shape = ScreenShape::Wide640x400,
+                  std::int32_t rows = kFullHeight);
 
 // The picture resampled to fit.width x fit.height: stb_image_resize's
 // Mitchell filter down and Catmull-Rom up, in linear light, with the colour

@@ -83,7 +83,7 @@ IndexedPicture Imported(const RgbaView& picture, PictureSize full, const ImportO
         return QuantizePicture(picture, options.colors, options.dither, cancel);
     // A picture decoded reduced was reduced for the 640x400 fit, which is
     // never smaller than 3/5 of the 4:3 one: it keeps more than enough.
-    const LogoFit fit = FitToLogo(full.width, full.height, options.shape);
+    const LogoFit fit = FitToLogo(full.width, full.height, options.shape, options.fitRows);
     const RgbaPicture scaled = ResamplePicture(picture, fit.width, fit.height);
     return PlaceInLogo(QuantizeForLogo(scaled.view(), options.colors, options.dither, cancel), fit);
 }

@@ -26,6 +26,9 @@ struct ImportOptions {
     bool fit = false;
     // The screen the fit is for (see FitToLogo).
     ScreenShape shape = ScreenShape::Wide640x400;
+    // With `fit`: the picture goes into the top `fitRows` rows of the logo
+    // (1 to 400); the rows below them are border too.
+    std::int32_t fitRows = kFullHeight;
 };
 
 // The picture to write: quantized, and fitted into 320x400 when asked. A

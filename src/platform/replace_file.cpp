@@ -279,4 +279,16 @@ void ReplaceFile(const std::string& tempName, const std::string& target, const s
     replaceThroughNamed(tempName, target, write);
 }
 
+IntermediateFile::IntermediateFile(const std::string& name)
+{
+    int err = 0;
+    std::optional<OutputFile> file = claimFreeName(guard_, fittedName(name, name), err);
+    if (!file)
+        throw IoError::openFailed(err, name);
+    path_ = file->path();
+    file->close();
+}
+
+IntermediateFile::~IntermediateFile() { guard_.remove(); }
+
 }  // namespace glimmerly

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/binary_file.h"
+#include "platform/temporary_file_guard.h"
 
 namespace glimmerly {
 
@@ -41,5 +42,26 @@ std::string TemporaryName(const std::string& tempName, const std::string& target
 // step is still one rename. A file size limit gives "Disk full" (SIGXFSZ
 // is ignored).
 void ReplaceFile(const std::string& tempName, const std::string& target, const std::function<void(OutputFile&)>& write);
+
+// A file of our own for a result that is only a step on the way to another
+// (a bitmap an operation merges and then throws away): made empty under
+// `name` or, when that is taken, its first free variant, cut short as
+// TemporaryName cuts it, so no file the user has is ever touched. Writers
+// may replace it (ReplaceFile) under its name. It is removed when the
+// object goes, and by SIGTERM, SIGINT and SIGHUP before they end the
+// program. Throws IoError about `name` when it cannot be made.
+class IntermediateFile {
+public:
+    explicit IntermediateFile(const std::string& name);
+    ~IntermediateFile();
+    IntermediateFile(const IntermediateFile&) = delete;
+    IntermediateFile& operator=(const IntermediateFile&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    TemporaryFileGuard guard_;
+    std::string path_;
+};
 
 }  // namespace glimmerly

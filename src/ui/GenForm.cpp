@@ -9,7 +9,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 
@@ -19,6 +18,7 @@
 #include "preview/palette_cycle.h"
 #include "rules/file_step_text.h"
 #include "settings/ini_file.h"
+#include "ui/BandSample.h"
 #include "ui/BusyCursor.h"
 #include "ui/ColorBox.h"
 #include "ui/FormServices.h"
@@ -33,8 +33,6 @@ constexpr int kClientWidth = 488;
 constexpr int kClientHeight = 199;
 // The sample's strip to the right of the groups, when it is shown.
 constexpr int kSampleStripWidth = 152;
-constexpr int kSampleShownWidth = 128;  // the 64x80 sample doubled in width, as the logo is shown
-constexpr int kSampleShownHeight = 80;
 
 std::vector<QString> Texts(auto names)
 {
@@ -143,14 +141,12 @@ void TGenForm::CreateControls()
                      105, THelpContext::GeneratorWindow);
     gbSample->ensurePolished();
     const QRect inside = gbSample->contentsRect();
-    imgSample = place(new QLabel(gbSample), "imgSample", inside.left() + (inside.width() - kSampleShownWidth) / 2,
-                      inside.top() + (inside.height() - kSampleShownHeight) / 2, kSampleShownWidth, kSampleShownHeight,
-                      THelpContext::None);
-    imgSample->setScaledContents(true);
+    sample_ = std::make_unique<TBandSample>(gbSample, "imgSample",
+                                            inside.left() + (inside.width() - TBandSample::kShownWidth) / 2,
+                                            inside.top() + (inside.height() - TBandSample::kShownHeight) / 2);
+    imgSample = sample_->label();
+    SampleTimer = sample_->timer();
     gbSample->hide();
-    SampleTimer = new QTimer(this);
-    SampleTimer->setInterval(kTickMilliseconds);
-    connect(SampleTimer, &QTimer::timeout, this, [this] { sampleTick(); });
     for (TRadioGroup* g : {rgShape, rgDirection, rgGradient, rgColors, rgWidth})
         connect(g, &TRadioGroup::itemChosen, this, [this] { redrawSample(); });
 }
@@ -264,9 +260,9 @@ void TGenForm::setSampleShown(bool shown)
     gbSample->setVisible(shown);
     redrawSample();
     if (shown && isVisible())
-        SampleTimer->start();
+        sample_->start();
     else
-        SampleTimer->stop();
+        sample_->stop();
 }
 
 bool TGenForm::sampleShown() const { return actSample->isChecked(); }
@@ -274,48 +270,24 @@ bool TGenForm::sampleShown() const { return actSample->isChecked(); }
 // Only a shown sample is rendered: it costs a little on every change.
 void TGenForm::redrawSample()
 {
-    if (!sampleShown())
-        return;
-    // The very pixels OK will write, without drawing from RandomState.
-    const GenSettings settings = SettingsOf(choices());
-    // The band the logo will cycle depends on the colours the whole picture
-    // uses, so the whole picture is rendered (on all cores) to count them.
-    std::uint32_t state = RandomState;
-    const LogoBandSample sample = SampleAsLogo(RenderSample(settings, RandomState), RenderPicture(settings, state));
-    samplePalette_ = sample.palette;
-    firstCycled_ = sample.firstCycled;
-    sampleImage_ = QImage(kSampleWidth, kSampleHeight, QImage::Format_Indexed8);
-    for (int j = 0; j < kSampleHeight; ++j)
-        std::copy_n(sample.pixels.begin() + static_cast<std::ptrdiff_t>(j) * kSampleWidth, kSampleWidth,
-                    sampleImage_.scanLine(kSampleHeight - 1 - j));
-    showSampleColors();
+    if (sampleShown())
+        sample_->draw(SettingsOf(choices()));
 }
 
-void TGenForm::showSampleColors()
-{
-    if (sampleImage_.isNull())
-        return;
-    const ColorTable now = PaletteAtTick(samplePalette_, firstCycled_, tick_);
-    sampleImage_.setColorTable(QtColorTable(now));
-    imgSample->setPixmap(QPixmap::fromImage(sampleImage_));
-}
+void TGenForm::sampleTick() { sample_->tick(); }
 
-void TGenForm::sampleTick()
-{
-    ++tick_;
-    showSampleColors();
-}
+const QImage& TGenForm::sampleImage() const { return sample_->image(); }
 
 void TGenForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (sampleShown())
-        SampleTimer->start();
+        sample_->start();
 }
 
 void TGenForm::hideEvent(QHideEvent* event)
 {
-    SampleTimer->stop();
+    sample_->stop();
     QDialog::hideEvent(event);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,7 @@ class QTimer;
 
 namespace glimmerly {
 
+class TBandSample;
 class TColorBox;
 class TFormServices;
 class TRadioGroup;
@@ -56,7 +58,7 @@ public:
     void setSampleShown(bool shown);
     bool sampleShown() const;
     // The sample as it is shown now, 64x80, top row first.
-    const QImage& sampleImage() const { return sampleImage_; }
+    const QImage& sampleImage() const;
     void sampleTick();
 
     void done(int result) override;
@@ -92,14 +94,10 @@ private:
     void FormClose();
     TColorBox* boxOf(const QAction* item) const;
     void redrawSample();
-    void showSampleColors();
 
     TFormServices& services_;
     TDialogPlacement placement_;
-    int firstCycled_ = 0;
-    std::uint64_t tick_ = 0;
-    ColorTable samplePalette_{};
-    QImage sampleImage_;
+    std::unique_ptr<TBandSample> sample_;
 };
 
 }  // namespace glimmerly

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QScreen>
+#include <QFileInfo>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -119,6 +120,8 @@ bool TQtHelpViewer::showTopic(THelpContext context)
         layout->addLayout(buttons);
         browser_ = new QTextBrowser(topicWindow_);
         browser_->setOpenLinks(false);
+        // A topic's pictures lie beside the help file.
+        browser_->setSearchPaths({QFileInfo(QString::fromStdString(helpFileName_)).absolutePath()});
         layout->addWidget(browser_);
         QObject::connect(contents, &QPushButton::clicked, topicWindow_, [this] { showFinder(); });
         QObject::connect(browser_, &QTextBrowser::anchorClicked, topicWindow_, [this](const QUrl& url) {

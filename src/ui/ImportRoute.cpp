@@ -52,11 +52,16 @@ std::optional<std::string> AskTarget(TMainForm& form, const std::string& source)
     return dialog.FileName;
 }
 
-// Decoding and quantizing on a thread of their own while the window's
-// event loop goes on (so it repaints), with a progress dialog once the work
-// has taken ImportProgress().delayMs. Nothing when cancelled; the work's
-// refusal or error is thrown here, on the GUI thread.
-std::optional<IndexedPicture> ImportOffThread(TMainForm& form, const std::string& source, const ImportOptions& options)
+}  // namespace
+
+TImportProgress& ImportProgress()
+{
+    static TImportProgress settings;
+    return settings;
+}
+
+std::optional<IndexedPicture> ImportOffThread(TMainForm& form, const std::string& source,
+                                              const std::function<IndexedPicture(const std::atomic<bool>*)>& work)
 {
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
@@ -65,7 +70,7 @@ std::optional<IndexedPicture> ImportOffThread(TMainForm& form, const std::string
     QEventLoop loop;
     std::thread worker([&] {
         try {
-            result = ImportPictureFile(source, options, &cancel);
+            result = work(&cancel);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -108,14 +113,6 @@ std::optional<IndexedPicture> ImportOffThread(TMainForm& form, const std::string
     if (cancel.load())
         return std::nullopt;
     return result;
-}
-
-}  // namespace
-
-TImportProgress& ImportProgress()
-{
-    static TImportProgress settings;
-    return settings;
 }
 
 bool ImportIntoSlot(TMainForm& form, TBitmapStuff& slot, const std::string& source)
@@ -162,7 +159,8 @@ bool ImportIntoSlot(TMainForm& form, TBitmapStuff& slot, const std::string& sour
 
     std::optional<IndexedPicture> picture;
     try {
-        picture = ImportOffThread(form, source, *options);
+        picture = ImportOffThread(
+            form, source, [&](const std::atomic<bool>* cancel) { return ImportPictureFile(source, *options, cancel); });
     } catch (const ImportCancelled&) {
         return false;
     } catch (const ImportRefused& e) {

@@ -7,9 +7,12 @@
 // chosen for the slot as Choose chooses any bitmap.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "import/quantize_picture.h"
 #include "slots/bitmap_stuff.h"
 
 class QProgressDialog;
@@ -35,5 +38,13 @@ TImportProgress& ImportProgress();
 // or writing the bitmap is reported naming the step and the file, the old
 // target kept.
 bool ImportIntoSlot(TMainForm& form, TBitmapStuff& slot, const std::string& source);
+
+// The import's work for `source` (decoding and quantizing) on a thread of
+// its own while the window's event loop goes on (so it repaints), with a
+// progress dialog and Cancel once it has taken ImportProgress().delayMs.
+// Nothing when cancelled; the work's refusal or error is thrown here, on
+// the GUI thread.
+std::optional<IndexedPicture> ImportOffThread(TMainForm& form, const std::string& source,
+                                              const std::function<IndexedPicture(const std::atomic<bool>*)>& work);
 
 }  // namespace glimmerly

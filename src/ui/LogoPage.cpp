@@ -10,11 +10,15 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "classic/classic_logo.h"
 #include "diskimage/disk_image_error.h"
 #include "diskimage/install_logo.h"
 #include "diskimage/install_question.h"
+#include "import/import_rules.h"
 #include "logo/logo_format.h"
+#include "platform/file_status.h"
 #include "platform/io_error.h"
+#include "platform/paths.h"
 #include "logo/make_logo.h"
 #include "preview/gif_export.h"
 #include "preview/logo_picture.h"
@@ -24,8 +28,10 @@
 #include "settings/ini_file.h"
 #include "ui/BitmapPage.h"
 #include "ui/BusyCursor.h"
+#include "ui/ClassicForm.h"
 #include "ui/DM1.h"
 #include "ui/ErrorBox.h"
+#include "ui/ImportRoute.h"
 #include "ui/LogoThumbnail.h"
 #include "ui/MainForm.h"
 #include "ui/PreviewForm.h"
@@ -41,6 +47,9 @@ TLogoPage::TLogoPage(TMainForm& window, QTabWidget& tabs)
     createButton_ = PageButton(p, "btnCreate", "&Create...", 4, 4, 97, 23, THelpContext::Create, false);
     detailsButton_ = PageButton(p, "btnLogoDetails", "&Details...", 4, 28, 97, 23, THelpContext::LogoDetails, false);
     loadButton_ = PageButton(p, "btnLoad", "&Load...", 4, 52, 97, 23, THelpContext::Load, true);
+    // The classic look, a picture above a moving band, in one step.
+    newFromPictureButton_ =
+        PageButton(p, "btnNewFromPicture", "&New from picture...", 108, 52, 125, 23, THelpContext::ClassicWindow, true);
     previewButton_ = PageButton(p, "btnPreview", "&Preview", 4, 76, 97, 23, THelpContext::Preview, false);
     // In the page's free space: the animation as a GIF, and the logo
     // straight into an emulator's disk image. The thumbnail's context menu
@@ -77,6 +86,7 @@ void TLogoPage::Wire()
     OnGuarded(createButton_, &QPushButton::clicked, services, [this] { btnCreateClick(); });
     OnGuarded(detailsButton_, &QPushButton::clicked, services, [&w] { w.btnDetailsClick(w.LogoStuff); });
     OnGuarded(loadButton_, &QPushButton::clicked, services, [this] { btnLoadClick(); });
+    OnGuarded(newFromPictureButton_, &QPushButton::clicked, services, [this] { btnNewFromPictureClick(); });
     OnGuarded(installButton_, &QPushButton::clicked, services, [this] { btnInstallClick(); });
     OnGuarded(installAction_, &QAction::triggered, services, [this] { btnInstallClick(); });
     motion_ = new TLogoThumbnail(thumbnail_);
@@ -135,6 +145,108 @@ void TLogoPage::btnCreateClick()
                       [&w] { return MakeLogoRefusal(w.AnimStuff, w.StatStuff); }};
     op.proposedName = ProposedSaveName(SaveNameFor::Create, w.AnimStuff.FileName);
     RunSaveOperation(w.dialogs(), w.services(), op);
+}
+
+void TLogoPage::btnNewFromPictureClick()
+{
+    TMainForm& w = window_;
+    TDM1* dm = w.dialogs();
+    if (dm == nullptr)
+        return;
+    if (openPictureDialog_.Title.empty()) {
+        openPictureDialog_.Title = "Open Picture for a Classic Logo";
+        openPictureDialog_.Filter = OtherPicturesFilterText();
+        openPictureDialog_.fileMustExist = true;
+        openPictureDialog_.pathMustExist = true;
+    }
+    if (!dm->Execute(openPictureDialog_, &w))
+        return;
+    const std::string picture = openPictureDialog_.FileName;
+
+    if (classicForm_ == nullptr)
+        classicForm_ = new TClassicForm(&w, w.services());
+    ClassicOptions options = classicForm_->options();
+    options.shape = shape();
+    classicForm_->setOptions(options);
+    classicForm_->setPicture(picture);
+    classicForm_->setResult(QDialog::Rejected);
+    w.deps().showModal(*classicForm_);
+    if (classicForm_->result() != QDialog::Accepted)
+        return;
+    const ClassicOptions chosen = classicForm_->options();
+
+    std::string target;
+    if (!RunSaveOperation(dm, w.services(),
+                          {&TDM1::SaveLogoDialog,
+                           "Save Classic Logo as",
+                           [&target](const std::string& name) { target = name; },
+                           {},
+                           {},
+                           FileStep::Save,
+                           ProposedSaveName(SaveNameFor::Create, picture)}))
+        return;
+    // The pages hold files, so the band and the picture are kept beside
+    // the logo, as glimmerly-cli classic --keep keeps them.
+    const ClassicFiles files = KeptClassicFiles(target);
+    for (const std::string& file : {files.logo, files.picture, files.band})
+        if (const auto problem = ImportTargetProblem(picture, file, "")) {
+            w.ErrorBox(*problem);
+            return;
+        }
+    // A folder that cannot take the files is told before the picture is read.
+    if (const std::optional<std::string> problem = SaveTargetProblem(target)) {
+        w.services().report(*problem);
+        return;
+    }
+    if (FileExists(files.band) || FileExists(files.picture)) {
+        const std::string question = BaseNameOf(files.band) + " or " + BaseNameOf(files.picture) +
+                                     " already exists beside the logo. Replace them?";
+        if (TMessageSink* messages = w.services().messages();
+            messages == nullptr || !messages->confirm(&w, question, "Replace"))
+            return;
+    }
+
+    // The picture is read as the import route reads it: off the GUI thread,
+    // with Cancel once it takes a while.
+    std::optional<IndexedPicture> still;
+    try {
+        still = ImportOffThread(w, picture, [&](const std::atomic<bool>* cancel) {
+            return ClassicStillPictureFile(picture, chosen, cancel);
+        });
+    } catch (const ImportCancelled&) {
+        return;
+    } catch (const ImportRefused& e) {
+        w.ErrorBox(e.what());
+        return;
+    } catch (const IoError& e) {
+        w.services().report(FileStepFailure(FileStep::Read, picture, e));
+        return;
+    }
+    if (!still)
+        return;
+    std::optional<ClassicLogo> made;
+    std::optional<std::string> failed;
+    try {
+        const TBusyCursor busy;
+        made = WriteClassicLogo(*still, chosen, files);
+    } catch (const IoError& e) {
+        failed = FileStepFailure(FileStep::Save, target, e);
+    }
+    if (failed) {
+        w.services().report(*failed);
+        return;
+    }
+    // The three slots as the steps by hand leave them: the band behind the
+    // picture, which is in front, and the logo made of the two.
+    w.AnimStuff = made->animStuff;
+    w.StatStuff = made->statStuff;
+    w.LogoStuff = made->logoStuff;
+    w.ShowStuff(w.AnimStuff);
+    w.ShowStuff(w.StatStuff);
+    w.bitmapPage(SlotRole::Static).setForeground(true);
+    ShowLogo(LogoPage(w.LogoStuff, made->merge.colorsPresent));
+    if (made->merge.notice)
+        w.services().information(*made->merge.notice);
 }
 
 void TLogoPage::btnLoadClick()

@@ -12,6 +12,7 @@
 #include "preview/logo_picture.h"
 #include "rules/drop_rules.h"
 #include "rules/page_decisions.h"
+#include "ui/DM1.h"
 #include "ui/page_widgets.h"
 
 class QAction;
@@ -24,6 +25,7 @@ class QTabWidget;
 
 namespace glimmerly {
 
+class TClassicForm;
 class TLogoThumbnail;
 class TMainForm;
 
@@ -52,6 +54,10 @@ public:
     void setFullScreenAllowed(bool allowed);
 
     void btnCreateClick();
+    // "New from picture...": a picture, the classic dialog (TClassicForm),
+    // the logo's name; then the band, the picture and the logo written
+    // beside it and the three pages holding them, as if made step by step.
+    void btnNewFromPictureClick();
     void btnLoadClick();
     // Load's checks and the page's refresh; a refused file leaves the
     // loaded logo and its page as they were.
@@ -79,6 +85,7 @@ private:
     TMainForm& window_;
     TPageSheet sheet_;
     QPushButton* createButton_ = nullptr;
+    QPushButton* newFromPictureButton_ = nullptr;
     QLabel* statusLine_ = nullptr;
     QPushButton* detailsButton_ = nullptr;
     QPushButton* loadButton_ = nullptr;
@@ -99,6 +106,10 @@ private:
     // The thumbnail's cycling, while the page is in front.
     TLogoThumbnail* motion_ = nullptr;
     LogoPageView shown_;  // what the page shows now, for the thumbnail's shape to change
+    // The picture's open dialog of "New from picture...", and its dialog,
+    // kept so that both remember the last choices for the run.
+    TFileDialog openPictureDialog_;
+    TClassicForm* classicForm_ = nullptr;
 };
 
 }  // namespace glimmerly

@@ -15,12 +15,19 @@ std::string TopicHtml(const HelpFile& file, const HelpTopic& topic, bool withLin
     QString out = QStringLiteral("<h3>%1</h3>").arg(html(topic.title));
     bool inList = false;
     for (const HelpBlock& b : topic.blocks) {
+        // A pop-up has no folder to find a picture in; the topic window has.
+        if (b.kind == HelpBlock::Picture && !withLinks)
+            continue;
         if (b.kind == HelpBlock::Item && !inList)
             out += QStringLiteral("<ul>");
         if (b.kind != HelpBlock::Item && inList)
             out += QStringLiteral("</ul>");
         inList = b.kind == HelpBlock::Item;
-        out += inList ? QStringLiteral("<li>%1</li>").arg(html(b.text)) : QStringLiteral("<p>%1</p>").arg(html(b.text));
+        if (b.kind == HelpBlock::Picture)
+            out += QStringLiteral("<p><img src=\"%1\"></p>").arg(html(b.text));
+        else
+            out += inList ? QStringLiteral("<li>%1</li>").arg(html(b.text))
+                          : QStringLiteral("<p>%1</p>").arg(html(b.text));
     }
     if (inList)
         out += QStringLiteral("</ul>");

@@ -129,6 +129,38 @@ TEST_P(InterruptedNaming, LeavesNothingButTheOldTarget)
 INSTANTIATE_TEST_SUITE_P(Writers, InterruptedNaming, ::testing::ValuesIn(kWriters),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// classic names three files in turn (the picture, the band, the logo),
+// each beside the logo; stopped at any of them, it leaves neither the
+// bitmaps it made on its way nor a half logo.
+TEST(InterruptedNaming, ClassicStoppedAtEachNamingLeavesNothingButTheOldTarget)
+{
+    if (!test::HaveProgram(kStrace))
+        GTEST_SKIP() << "needs " << kStrace;
+    const char* named[] = {"out_picture_temp_temp.BMP", "out_band_temp_temp.BMP", "out_band_temp_temp.SYS"};
+    for (int when = 1; when <= 3; ++when)
+        for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE(std::string(sigabbrev_np(sig)) + " at naming " + std::to_string(when));
+            test::TempDir dir;
+            test::WritePng(dir.file("photo.png"), test::GradientPicture(64, 48));
+            const std::string target = dir.file("out.SYS");
+            test::WriteBytes(target, Bytes("the old target"));
+            const std::vector<std::string> before = NamesIn(dir.path());
+            const std::string trace = dir.path() + ".trace";
+            test::RunCommand(
+                {kStrace, "-f", "-qq", "-o", trace, "-e", "trace=linkat", "-e",
+                 std::string("inject=linkat:signal=") + sigabbrev_np(sig) + ":when=" + std::to_string(when),
+                 test::CliPath(), "classic", dir.file("photo.png"), target});
+            const std::string traced = ReadText(trace);
+            fs::remove(trace);
+            EXPECT_NE(traced.find(std::string("\"") + dir.file(named[when - 1]) + "\", AT_SYMLINK_FOLLOW) = 0"),
+                      std::string::npos)
+                << traced;
+            EXPECT_NE(traced.find(std::string("killed by SIG") + sigabbrev_np(sig)), std::string::npos) << traced;
+            EXPECT_EQ(NamesIn(dir.path()), before);
+            EXPECT_EQ(test::ReadBytes(target), Bytes("the old target"));
+        }
+}
+
 int namingSignal = 0;
 void RaiseOnceNamed(bool made)
 {

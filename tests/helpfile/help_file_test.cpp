@@ -40,7 +40,7 @@ TEST(HelpFile, OurHelpFileHasATopicForEveryContext)
     std::set<std::uint32_t> heads;
     for (const auto& entry : file.contents())
         heads.insert(entry.topic->context);
-    EXPECT_EQ(heads, (std::set<std::uint32_t>{33, 34, 35, 36, 37, 38, 39, 60}));
+    EXPECT_EQ(heads, (std::set<std::uint32_t>{33, 34, 35, 36, 37, 38, 39, 60, 61}));
 }
 
 TEST(HelpFile, TopicsTellHowTheirControlIsUsed)
@@ -98,12 +98,29 @@ TEST(HelpFile, ParsesBlocksIndexAndSearch)
     EXPECT_TRUE(file.search("nowhere").empty());
 }
 
+TEST(HelpFile, APictureIsABlockOfItsOwn)
+{
+    const HelpFile file = HelpFile::parse("== 61 | T\nBefore\ngoes on.\npicture: shot.png\nAfter.\n");
+    const HelpTopic* t = file.find(61);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->blocks.size(), 3u);
+    EXPECT_EQ(t->blocks[0].text, "Before goes on.");
+    EXPECT_EQ(t->blocks[1].kind, HelpBlock::Picture);
+    EXPECT_EQ(t->blocks[1].text, "shot.png");
+    EXPECT_EQ(t->blocks[2].kind, HelpBlock::Paragraph);
+    EXPECT_EQ(t->blocks[2].text, "After.");
+}
+
 TEST(HelpFile, RefusesWhatItDoesNotUnderstand)
 {
     EXPECT_THROW(HelpFile::parse("text before any topic\n"), HelpFormatError);
     EXPECT_THROW(HelpFile::parse("== x | bad number\n"), HelpFormatError);
     EXPECT_THROW(HelpFile::parse("== 3 no bar\n"), HelpFormatError);
     EXPECT_THROW(HelpFile::parse("== 3 | a\nA.\n== 3 | b\nB.\n"), HelpFormatError);
+    // A picture lies beside the help file: a name with a folder is refused.
+    EXPECT_THROW(HelpFile::parse("== 3 | a\npicture: ../secret.png\n"), HelpFormatError);
+    EXPECT_THROW(HelpFile::parse("== 3 | a\npicture: sub\\x.png\n"), HelpFormatError);
+    EXPECT_THROW(HelpFile::parse("== 3 | a\npicture:\n"), HelpFormatError);
 }
 
 TEST(HelpFileName, BesideTheExecutableOrInItsSharedFolder)

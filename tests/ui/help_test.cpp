@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -110,6 +111,22 @@ TEST(HelpRoutingInWindow, HelpButtonOpensFinderAndClosingQuits)
     EXPECT_EQ(rig.viewer.calls.back(), (Call{"quit", THelpContext::None}));
 }
 
+// The installed help (the build's copy, with its picture beside it) shows
+// the classic look's picture in its topic.
+TEST(HelpViewer, TheClassicTopicShowsThePictureBesideTheHelpFile)
+{
+    test::RecordingMessages messages;
+    TQtHelpViewer viewer(GLIMMERLY_HELP_FILE, messages);
+    ASSERT_TRUE(viewer.showTopic(THelpContext::ClassicWindow));
+    QTextBrowser* browser = viewer.topicBrowser();
+    EXPECT_TRUE(browser->toPlainText().contains("New Logo from Picture"));
+    const QVariant picture = browser->loadResource(QTextDocument::ImageResource, QUrl("glimmerly-classic.png"));
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(picture.toByteArray())) << "no picture beside " << GLIMMERLY_HELP_FILE;
+    EXPECT_EQ(image.size(), QSize(320, 200));
+    EXPECT_EQ(messages.reports, std::vector<std::string>{});
+}
+
 TEST(HelpViewer, TopicsContentsIndexFindAndQuit)
 {
     test::RecordingMessages messages;
@@ -124,7 +141,7 @@ TEST(HelpViewer, TopicsContentsIndexFindAndQuit)
     ASSERT_NE(finder, nullptr);
     auto* contents = finder->findChild<QTreeWidget*>("contents");
     ASSERT_NE(contents, nullptr);
-    EXPECT_EQ(contents->topLevelItemCount(), 8);  // the seven windows and pages, and the import dialog
+    EXPECT_EQ(contents->topLevelItemCount(), 9);  // the seven windows and pages, the import and classic dialogs
 
     auto* indexEdit = finder->findChild<QLineEdit*>("indexEdit");
     auto* indexList = finder->findChild<QListWidget*>("indexList");

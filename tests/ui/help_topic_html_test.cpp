@@ -36,5 +36,14 @@ TEST(TopicHtml, EscapesTextClosesListsAndLinksOnlyExistingTopics)
     EXPECT_EQ(TopicHtml(file, *file.find(35), true), "<h3>Third</h3><p>Text.</p>");
 }
 
+TEST(TopicHtml, APictureShowsInTheTopicWindowOnlyAfterItsListEnds)
+{
+    const HelpFile file = HelpFile::parse("== 61 | Shot\n* item\npicture: a&b.png\nAfter.\n");
+    EXPECT_EQ(TopicHtml(file, *file.find(61), true),
+              "<h3>Shot</h3><ul><li>item</li></ul><p><img src=\"a&amp;b.png\"></p><p>After.</p>");
+    // A pop-up has no folder to find it in.
+    EXPECT_EQ(TopicHtml(file, *file.find(61), false), "<h3>Shot</h3><ul><li>item</li></ul><p>After.</p>");
+}
+
 }  // namespace
 }  // namespace glimmerly

@@ -19,6 +19,7 @@
 
 #include "gui_fixture.h"
 #include "ui/BitmapInfoForm.h"
+#include "ui/ClassicForm.h"
 #include "ui/ErrorBox.h"
 #include "ui/GenForm.h"
 #include "ui/HelpViewer.h"
@@ -124,6 +125,8 @@ TEST(Keys, EveryButtonAndLabelledFieldHasItsOwnAltLetter)
     ExpectOwnLetters("import", KeyedControls(import));
     TGenForm generator(form.get(), form->services());
     ExpectOwnLetters("generator", KeyedControls(generator));
+    TClassicForm classic(form.get(), form->services());
+    ExpectOwnLetters("classic", KeyedControls(classic));
     TBitmapInfoForm info(form.get(), form->services());
     ExpectOwnLetters("details", KeyedControls(info));
     const auto question = MakeConfirmBox(nullptr, "Write LOGO.SYS into the disk image?", "Install");

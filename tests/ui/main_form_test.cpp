@@ -241,8 +241,8 @@ TEST(MainForm, TabOrderOfEachPage)
          {"btnStatChoose", "btnStatDetails", "btnStatResize", "btnStatCenter", "btnFewerColors", "edColors",
           "cbStatForeground"}},
         {Find<QWidget>(*form, "tsLogo"),
-         {"btnCreate", "btnLogoDetails", "btnLoad", "btnPreview", "btnExport", "btnInstall", "cbFullScreen",
-          "cbFourByThree"}},
+         {"btnCreate", "btnLogoDetails", "btnLoad", "btnNewFromPicture", "btnPreview", "btnExport", "btnInstall",
+          "cbFullScreen", "cbFourByThree"}},
         {Find<QWidget>(*form, "tsAbout"), {"btnHelp"}},
     };
     for (const auto& [page, expected] : pages) {
