@@ -10,30 +10,23 @@
 #include "slots/bmp_reader.h"
 
 namespace glimmerly::decoding {
-namespace {
 
-BmpLayout LayoutOf(const std::string& path, FileStream& in)
+BmpLayout BmpLayoutOf(const std::string& path, FileStream& in)
 {
     BmpLayout layout;
-    if (const auto refused = ReadBmpLayout(in.file(), ShownName(path), layout, false))
-        throw ImportRefused(*refused);
-    RefuseOversizedPicture(path, layout.width, layout.height);
     if (const auto refused = ReadBmpLayout(in.file(), ShownName(path), layout))
+        throw ImportRefused(*refused);
+    // A picture too large for the import says so before the reader's own
+    // limit or a missing row does.
+    RefuseOversizedPicture(path, layout.width, layout.height);
+    if (const auto refused = CheckBmpExtent(in.file(), ShownName(path), layout))
         throw ImportRefused(*refused);
     return layout;
 }
 
-}  // namespace
-
-PictureSize BmpSize(const std::string& path, FileStream& in)
+RgbaPicture DecodeBmp(const std::string& path, FileStream& in, const BmpLayout& layout, bool forFit,
+                      const std::atomic<bool>* cancel)
 {
-    const BmpLayout layout = LayoutOf(path, in);
-    return {layout.width, layout.height};
-}
-
-RgbaPicture DecodeBmp(const std::string& path, FileStream& in, bool forFit, const std::atomic<bool>* cancel)
-{
-    const BmpLayout layout = LayoutOf(path, in);
     PixelSink sink(layout.width, layout.height, BoxFactor({layout.width, layout.height}, forFit));
     std::int32_t rows = 0;
     const BmpRowSink put = [&](std::int32_t row, const std::uint8_t* rgba) {

@@ -15,6 +15,7 @@
 #include "import/picture_decoder.h"
 #include "import/rgba_picture.h"
 #include "platform/binary_file.h"
+#include "slots/bmp_reader.h"
 
 namespace glimmerly::decoding {
 
@@ -66,8 +67,10 @@ PictureSize GifSize(const std::string& path, FileStream& in);
 RgbaPicture DecodeGif(const std::string& path, FileStream& in, bool forFit, const std::atomic<bool>* cancel);
 PictureSize WebpSize(const std::string& path, FileStream& in);
 RgbaPicture DecodeWebp(const std::string& path, FileStream& in, bool forFit);
-PictureSize BmpSize(const std::string& path, FileStream& in);
-RgbaPicture DecodeBmp(const std::string& path, FileStream& in, bool forFit, const std::atomic<bool>* cancel);
+// A bitmap's headers are read once, by the probe, and its layout kept for the pixels.
+BmpLayout BmpLayoutOf(const std::string& path, FileStream& in);
+RgbaPicture DecodeBmp(const std::string& path, FileStream& in, const BmpLayout& layout, bool forFit,
+                      const std::atomic<bool>* cancel);
 // TGA, PSD and PNM through stb_image.
 PictureSize StbSize(const std::string& path, FileStream& in, const std::vector<std::uint8_t>& head);
 RgbaPicture DecodeStb(const std::string& path, FileStream& in);

@@ -67,6 +67,7 @@ Kind KindOf(const std::vector<std::uint8_t>& head)
 struct Probed {
     Kind kind = Kind::Stb;
     PictureSize shown;
+    BmpLayout bmp;  // of a bitmap
 };
 
 Probed Probe(const std::string& path, FileStream& in)
@@ -90,7 +91,8 @@ Probed Probe(const std::string& path, FileStream& in)
         p.shown = WebpSize(path, in);
         break;
     case Kind::Bmp:
-        p.shown = BmpSize(path, in);
+        p.bmp = BmpLayoutOf(path, in);
+        p.shown = {p.bmp.width, p.bmp.height};
         break;
     case Kind::Stb:
         p.shown = StbSize(path, in, head);
@@ -133,7 +135,7 @@ DecodedPicture DecodePicture(const std::string& path, bool forFit, const std::at
         out.pixels = DecodeWebp(path, in, forFit);
         break;
     case Kind::Bmp:
-        out.pixels = DecodeBmp(path, in, forFit, cancel);
+        out.pixels = DecodeBmp(path, in, p.bmp, forFit, cancel);
         break;
     case Kind::Stb:
         // stb decodes the whole picture at once, so the unfitted budget holds here too.

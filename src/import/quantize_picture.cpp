@@ -19,10 +19,11 @@ namespace {
 
 // libimagequant's speed 1 (slowest, best) to 10 for the palette. Measured
 // on natural photos against pngquant's default (speed 4 over every pixel):
-// - A picture under kSampleFrom pixels gives its every pixel to speed 3,
-//   a little more search than pngquant's and a little less than speed 2,
-//   whose extra median-cut trials cost a fifth more for a few hundredths of
-//   a dB.
+// - A picture under kSampleFrom pixels gives its every pixel to speed 4,
+//   pngquant's own search: undithered it makes pngquant's palette and
+//   pixels, dithered it is ahead by the dithering level below; speed 3 was
+//   ahead by a few hundredths of a dB more for a tenth to a quarter more
+//   CPU time, on pictures where the palette search is most of the work.
 // - A larger picture's palette is made from a sample of it, every second
 //   pixel of every row (a sample keeps the picture's grain, where a reduced
 //   picture would blur it away, and taking every row keeps the thin lines
@@ -33,7 +34,7 @@ namespace {
 // Remapping then takes every pixel. Pictures of few colours are never
 // sampled, so that each keeps its colour exactly.
 constexpr int kSpeed = 2;
-constexpr int kSmallSpeed = 3;
+constexpr int kSmallSpeed = 4;
 constexpr std::int64_t kSampleFrom = 256 * 1024;
 constexpr std::size_t kSampleStep = 2;
 // libimagequant squares the distance of the dithering level from 1, so 0.8

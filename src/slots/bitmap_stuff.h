@@ -53,6 +53,11 @@ std::string UsesColorsText(std::int32_t colors);
 // bitmap the import reads (another depth, compression, header or row order).
 std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff& slot, bool* importable = nullptr);
 
+// Whether ReadBitmap accepts `fileName`, found without reading the pixels
+// of a bitmap the slots do not take (which the import, taking it instead,
+// reads once itself).
+bool SlotsTakeBitmap(const std::string& fileName);
+
 // Counts the palette indices used by the 320x400 image of the slot's file
 // into PixelCounts and ColorsPresent. Throws IoError when the pixel data is
 // short or unreadable; the slot is then unchanged.

@@ -283,8 +283,7 @@ std::optional<std::string> DecodeRunLength(const InputFile& file, const std::str
 
 }  // namespace
 
-std::optional<std::string> ReadBmpLayout(const InputFile& file, const std::string& shownName, BmpLayout& layout,
-                                         bool checkPixels)
+std::optional<std::string> ReadBmpLayout(const InputFile& file, const std::string& shownName, BmpLayout& layout)
 {
     layout = BmpLayout{};
     const std::string notBitmap = shownName + " is not a bitmap file.";
@@ -342,9 +341,6 @@ std::optional<std::string> ReadBmpLayout(const InputFile& file, const std::strin
                " pixels. Only bitmaps with a positive width and height can be used.";
     layout.topDown = height < 0;
     height = height < 0 ? -height : height;
-    if (checkPixels && (layout.width > kMaxBmpSide || height > kMaxBmpSide))
-        return shownName + " is " + std::to_string(layout.width) + "x" + std::to_string(height) +
-               " pixels, more than a bitmap may have here (" + std::to_string(kMaxBmpSide) + " a side).";
     layout.height = static_cast<std::int32_t>(std::min<std::int64_t>(height, INT32_MAX));
     if (layout.topDown && layout.runLength())
         return shownName + " is run-length compressed and stored top row first, which no bitmap can be.";
@@ -405,8 +401,14 @@ std::optional<std::string> ReadBmpLayout(const InputFile& file, const std::strin
     if (offBits < layout.paletteAt)
         return shownName + " says its pixels begin at byte " + std::to_string(offBits) + ", inside its headers.";
     layout.pixelsAt = offBits;
-    if (!checkPixels)
-        return std::nullopt;
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckBmpExtent(const InputFile& file, const std::string& shownName, const BmpLayout& layout)
+{
+    if (layout.width > kMaxBmpSide || layout.height > kMaxBmpSide)
+        return shownName + " is " + std::to_string(layout.width) + "x" + std::to_string(layout.height) +
+               " pixels, more than a bitmap may have here (" + std::to_string(kMaxBmpSide) + " a side).";
     const std::int64_t fileSize = file.size();
     if (layout.runLength()) {
         if (layout.pixelsAt >= fileSize)
@@ -428,9 +430,10 @@ std::optional<std::string> DecodeBmpRows(const InputFile& file, const std::strin
     return DecodeUncompressed(file, layout, out);
 }
 
-std::optional<std::string> CheckBmpReadable(const InputFile& file, const std::string& shownName, BmpLayout& layout)
+std::optional<std::string> CheckBmpReadable(const InputFile& file, const std::string& shownName,
+                                            const BmpLayout& layout)
 {
-    if (auto refused = ReadBmpLayout(file, shownName, layout))
+    if (auto refused = CheckBmpExtent(file, shownName, layout))
         return refused;
     return DecodeBmpRows(file, shownName, layout, nullptr);
 }

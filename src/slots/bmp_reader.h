@@ -63,28 +63,34 @@ struct BmpLayout {
     std::int64_t stride() const { return (std::int64_t{width} * bitCount + 31) / 32 * 4; }
 };
 
-// Reads and checks the headers, masks and colour table of `file`, and with
-// `checkPixels` that the size is one we read and that an uncompressed bitmap
-// holds all its rows. Returns the refusal, beginning with `shownName` ("NAME
-// is not a bitmap file."), or nothing when `layout` describes a bitmap that
-// DecodeBmpRows can read. IoError only when reading fails for another reason
-// than the file's end. (The slots read the pixels of the bitmaps they take
-// themselves, and a file too short for them is their read error.)
-std::optional<std::string> ReadBmpLayout(const InputFile& file, const std::string& shownName, BmpLayout& layout,
-                                         bool checkPixels = true);
+// Reads and checks the headers, masks and colour table of `file`. Returns
+// the refusal, beginning with `shownName` ("NAME is not a bitmap file."),
+// or nothing when `layout` describes a bitmap whose kind DecodeBmpRows
+// reads. IoError only when reading fails for another reason than the
+// file's end. Each caller reads the headers once and keeps the layout.
+std::optional<std::string> ReadBmpLayout(const InputFile& file, const std::string& shownName, BmpLayout& layout);
+
+// Of a layout ReadBmpLayout accepted: that its size is one we read and that
+// an uncompressed bitmap holds all its rows (a run-length stream only that
+// it begins). Returns the refusal as ReadBmpLayout does. (The slots read the
+// pixels of the bitmaps they take themselves, and a file too short for them
+// is their read error.)
+std::optional<std::string> CheckBmpExtent(const InputFile& file, const std::string& shownName, const BmpLayout& layout);
 
 // Receives the rows as RGBA, `width` pixels each; `row` counts from the top.
 // Rows come in the order they are stored (bottom first unless top-down).
 using BmpRowSink = std::function<void(std::int32_t row, const std::uint8_t* rgba)>;
 
-// Reads the pixels of a bitmap ReadBmpLayout accepted. Without a sink only
+// Reads the pixels of a bitmap ReadBmpLayout and CheckBmpExtent accepted. Without a sink only
 // checks that they can be read (a run-length stream is walked to its end).
 // Returns the refusal as ReadBmpLayout does: a run-length stream that the
 // file cuts short.
 std::optional<std::string> DecodeBmpRows(const InputFile& file, const std::string& shownName, const BmpLayout& layout,
                                          const BmpRowSink* sink);
 
-// Both: nothing when the whole file can be read.
-std::optional<std::string> CheckBmpReadable(const InputFile& file, const std::string& shownName, BmpLayout& layout);
+// CheckBmpExtent and DecodeBmpRows without a sink: nothing when the whole
+// file can be read.
+std::optional<std::string> CheckBmpReadable(const InputFile& file, const std::string& shownName,
+                                            const BmpLayout& layout);
 
 }  // namespace glimmerly

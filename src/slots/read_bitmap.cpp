@@ -90,7 +90,12 @@ std::string SizeText(const TBitmapStuff& slot)
     return text;
 }
 
-std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff& slot, bool* importable)
+namespace {
+
+// ReadBitmap; without `checkRefused` a bitmap of a kind the slots do not
+// take is refused for its kind alone, its pixels unread.
+std::optional<std::string> ReadBitmapInto(const std::string& fileName, TBitmapStuff& slot, bool* importable,
+                                          bool checkRefused)
 {
     slot.Status = stEmpty;
     if (importable != nullptr)
@@ -99,10 +104,12 @@ std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff&
         InputFile file(fileName);
         BmpLayout layout;
         const std::string shown = ShownName(fileName);
-        const std::optional<std::string> damaged = ReadBmpLayout(file, shown, layout, false);
+        const std::optional<std::string> damaged = ReadBmpLayout(file, shown, layout);
         // What the slots do not take, of a file the reader reads: the reason,
         // unless its pixels turn out to be damaged after all.
         auto refuse = [&](const std::string& message) -> std::optional<std::string> {
+            if (!checkRefused)
+                return shown + " " + message;
             if (auto broken = CheckBmpReadable(file, shown, layout))
                 return broken;
             if (importable != nullptr)
@@ -151,6 +158,19 @@ std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff&
         slot.Status = stEmpty;
         return unreadableMessage(fileName, e);
     }
+}
+
+}  // namespace
+
+std::optional<std::string> ReadBitmap(const std::string& fileName, TBitmapStuff& slot, bool* importable)
+{
+    return ReadBitmapInto(fileName, slot, importable, true);
+}
+
+bool SlotsTakeBitmap(const std::string& fileName)
+{
+    TBitmapStuff slot;
+    return !ReadBitmapInto(fileName, slot, nullptr, false);
 }
 
 void CountColors(TBitmapStuff& slot)

@@ -299,7 +299,7 @@ void TBitmapPage::btnChooseClick()
         ChooseFile(name);
         return;
     case ChooseRoute::ChooseOrImport:
-        if (TBitmapStuff probe; !ReadBitmap(name, probe)) {
+        if (SlotsTakeBitmap(name)) {
             ChooseFile(name);
             return;
         }

@@ -155,7 +155,7 @@ void TMainForm::OpenFiles(const std::vector<std::string>& files)
             pageOf(slot).bringToFront();
             // As Choose's "Other pictures" takes a name: a bitmap Choose reads
             // is chosen, anything else the decoder judges.
-            if (TBitmapStuff probe; !ExtensionRefusal(name, ".BMP") && !ReadBitmap(name, probe)) {
+            if (!ExtensionRefusal(name, ".BMP") && SlotsTakeBitmap(name)) {
                 ChooseFile(slot, name);
                 return;
             }

@@ -605,11 +605,34 @@ TEST_P(BadBmp, TheSlotsAndTheImportGiveOneReason)
     bool importable = true;
     EXPECT_EQ(ReadBitmap(path, slot, &importable), expected);
     EXPECT_FALSE(importable);
+    EXPECT_FALSE(SlotsTakeBitmap(path));
     try {
         ImportPictureFile(path, ImportOptions{});
         ADD_FAILURE() << "imported";
     } catch (const ImportRefused& e) {
         EXPECT_EQ(e.what(), expected);
+    }
+}
+
+// The slots take a 256-colour bitmap on its headers alone and read its
+// pixels only when an operation needs them (where a short file is that
+// operation's read error); the import, reading every pixel at once, refuses
+// it up front.
+TEST(BadBmp, AShort256ColourBitmapIsTakenByTheSlotsAndRefusedByTheImport)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("short.bmp");
+    auto s = Small(9, 9, 8, 0);
+    s.truncateTo = 54 + 1024 + 4 * 12 + 3;
+    test::WriteBytes(path, Built(s));
+    TBitmapStuff slot;
+    EXPECT_EQ(ReadBitmap(path, slot), std::nullopt);
+    EXPECT_TRUE(SlotsTakeBitmap(path));
+    try {
+        ImportPictureFile(path, ImportOptions{});
+        ADD_FAILURE() << "imported";
+    } catch (const ImportRefused& e) {
+        EXPECT_EQ(e.what(), ShownName(path) + " is truncated: the file ends before its pixels do.");
     }
 }
 
