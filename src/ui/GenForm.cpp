@@ -22,6 +22,7 @@
 #include "ui/BusyCursor.h"
 #include "ui/ColorBox.h"
 #include "ui/FormServices.h"
+#include "ui/device_pixels.h"
 #include "ui/form_layout.h"
 #include "ui/qt_colors.h"
 #include "ui/RadioGroup.h"
@@ -146,7 +147,6 @@ void TGenForm::CreateControls()
     imgSample = place(new QLabel(gbSample), "imgSample", inside.left() + (inside.width() - kSampleShownWidth) / 2,
                       inside.top() + (inside.height() - kSampleShownHeight) / 2, kSampleShownWidth, kSampleShownHeight,
                       THelpContext::None);
-    imgSample->setScaledContents(true);
     gbSample->hide();
     SampleTimer = new QTimer(this);
     SampleTimer->setInterval(kTickMilliseconds);
@@ -288,6 +288,11 @@ void TGenForm::redrawSample()
     for (int j = 0; j < kSampleHeight; ++j)
         std::copy_n(sample.pixels.begin() + static_cast<std::ptrdiff_t>(j) * kSampleWidth, kSampleWidth,
                     sampleImage_.scanLine(kSampleHeight - 1 - j));
+    // Doubled in width as the logo is shown, and enlarged to the screen's
+    // pixels by repeating them, so the sample stays as sharp as the logo.
+    sampleRatio_ = DeviceRatio(imgSample);
+    sampleShownImage_ =
+        NearestScaled(sampleImage_, DeviceSize(QSize(kSampleShownWidth, kSampleShownHeight), sampleRatio_));
     showSampleColors();
 }
 
@@ -297,7 +302,8 @@ void TGenForm::showSampleColors()
         return;
     const ColorTable now = PaletteAtTick(samplePalette_, firstCycled_, tick_);
     sampleImage_.setColorTable(QtColorTable(now));
-    imgSample->setPixmap(QPixmap::fromImage(sampleImage_));
+    sampleShownImage_.setColorTable(sampleImage_.colorTable());
+    imgSample->setPixmap(DevicePixmap(sampleShownImage_, sampleRatio_));
 }
 
 void TGenForm::sampleTick()

@@ -100,6 +100,8 @@ private:
     std::uint64_t tick_ = 0;
     ColorTable samplePalette_{};
     QImage sampleImage_;
+    QImage sampleShownImage_;  // as shown: at the screen's pixels
+    qreal sampleRatio_ = 1;
 };
 
 }  // namespace glimmerly

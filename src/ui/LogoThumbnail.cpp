@@ -2,6 +2,7 @@
 // The moving thumbnail: the shown picture sampled once to the thumbnail's
 // size as palette indices; a tick sets a new colour table and repaints.
 #include "ui/LogoThumbnail.h"
+#include "ui/device_pixels.h"
 #include "ui/qt_colors.h"
 
 #include <QEvent>
@@ -28,14 +29,17 @@ void TLogoThumbnail::show(LogoPicture picture, int width, int height, int left)
 {
     picture_ = std::move(picture);
     tick_ = 0;
-    small_ = QImage(width, height, QImage::Format_Indexed8);
-    for (int y = 0; y < height; ++y) {
-        uchar* line = small_.scanLine(y);
-        const int sy = y * picture_->height / height;
-        for (int x = 0; x < width; ++x)
-            line[x] = picture_->indexAt(x * picture_->width / width, sy);
-    }
     image_->setGeometry(left, 1, width, height);
+    // Sampled at the screen's pixels, which a scaled desktop has more of.
+    ratio_ = DeviceRatio(image_);
+    const QSize shown = DeviceSize(QSize(width, height), ratio_);
+    small_ = QImage(shown, QImage::Format_Indexed8);
+    for (int y = 0; y < shown.height(); ++y) {
+        uchar* line = small_.scanLine(y);
+        const int sy = y * picture_->height / shown.height();
+        for (int x = 0; x < shown.width(); ++x)
+            line[x] = picture_->indexAt(x * picture_->width / shown.width(), sy);
+    }
     paint();
     updateRunning();
 }
@@ -69,7 +73,7 @@ void TLogoThumbnail::tmrCycleTimer()
 void TLogoThumbnail::paint()
 {
     small_.setColorTable(QtColorTable(picture_->paletteAt(tick_)));
-    image_->setPixmap(QPixmap::fromImage(small_));
+    image_->setPixmap(DevicePixmap(small_, ratio_));
 }
 
 bool TLogoThumbnail::eventFilter(QObject* watched, QEvent* event)

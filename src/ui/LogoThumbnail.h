@@ -47,7 +47,8 @@ private:
     QLabel* image_;
     QTimer* timer_;
     std::optional<LogoPicture> picture_;
-    QImage small_;
+    QImage small_;  // at the screen's pixels
+    qreal ratio_ = 1;
     std::uint64_t tick_ = 0;
 };
 

@@ -16,6 +16,7 @@
 
 #include "slots/bitmap_stuff.h"
 #include "slots/thumbnail_pixels.h"
+#include "ui/device_pixels.h"
 #include "ui/form_layout.h"
 #include "ui/qt_colors.h"
 
@@ -76,8 +77,8 @@ QFrame* ThumbnailPanel(QWidget* page, const char* name, THelpContext context, QL
     QPalette bevel = frame->palette();
     bevel.setColor(QPalette::Light, bevel.color(QPalette::Mid));
     frame->setPalette(bevel);
+    // Not scaled by the label: its pixmap is made at the screen's pixels.
     image = place(new QLabel(frame), imageName, 1, 1, 160, 100, THelpContext::None);
-    image->setScaledContents(true);
     return frame;
 }
 
@@ -126,13 +127,16 @@ void SetStatusLine(QLabel* line, const std::optional<std::string>& reason)
 void LoadThumbnail(QLabel* thumbnail, const TBitmapStuff& slot, int width, int height)
 {
     thumbnail->setGeometry(1, 1, width, height);
+    // Sampled from the file straight at the screen's pixels.
+    const qreal ratio = DeviceRatio(thumbnail);
+    const QSize shown = DeviceSize(QSize(width, height), ratio);
     const std::vector<std::uint8_t> pixels =
-        ThumbnailPixels(slot.FileName, slot.FileHeader, slot.InfoHeader, width, height);
-    QImage image(width, height, QImage::Format_Indexed8);
+        ThumbnailPixels(slot.FileName, slot.FileHeader, slot.InfoHeader, shown.width(), shown.height());
+    QImage image(shown, QImage::Format_Indexed8);
     image.setColorTable(QtColorTable(slot.Palette));
-    for (int y = 0; y < height; ++y)
-        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * width, width, image.scanLine(y));
-    thumbnail->setPixmap(QPixmap::fromImage(image));
+    for (int y = 0; y < shown.height(); ++y)
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * shown.width(), shown.width(), image.scanLine(y));
+    thumbnail->setPixmap(DevicePixmap(image, ratio));
 }
 
 }  // namespace glimmerly
