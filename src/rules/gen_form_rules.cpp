@@ -2,6 +2,8 @@
 // The generator dialog's settings, range fixes and colour-box text rule.
 #include "rules/gen_form_rules.h"
 
+#include <cmath>
+
 #include <string>
 
 #include "logo/make_logo.h"
@@ -80,7 +82,33 @@ GenSettings SettingsOf(const GenFormChoices& c)
     return s;
 }
 
-bool BlackTextOn(std::uint32_t color) { return (RedOf(color) + GreenOf(color) + BlueOf(color)) / 3 > 64; }
+namespace {
+
+// A channel of a colour word as light: the sRGB curve undone.
+double Linear(int channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+}  // namespace
+
+double RelativeLuminance(std::uint32_t color)
+{
+    return 0.2126 * Linear(RedOf(color)) + 0.7152 * Linear(GreenOf(color)) + 0.0722 * Linear(BlueOf(color));
+}
+
+double ContrastRatio(std::uint32_t a, std::uint32_t b)
+{
+    const double la = RelativeLuminance(a) + 0.05;
+    const double lb = RelativeLuminance(b) + 0.05;
+    return la > lb ? la / lb : lb / la;
+}
+
+bool BlackTextOn(std::uint32_t color)
+{
+    return ContrastRatio(color, ColorWord(0, 0, 0)) >= ContrastRatio(color, ColorWord(255, 255, 255));
+}
 
 LogoBandSample SampleAsLogo(const GenSample& sample, const std::vector<std::uint8_t>& picture)
 {

@@ -25,6 +25,7 @@ THelpPage::THelpPage(TMainForm& window, QTabWidget& tabs)
     picture_ = place(new QLabel(p), "imgAbout", 6, 10, 64, 64, THelpContext::None);
     const qreal ratio = DeviceRatio(picture_);
     picture_->setPixmap(DevicePixmap(DrawAboutPicture(ratio), ratio));
+    picture_->setAccessibleName(QStringLiteral("A monitor starting up with an animated logo"));
     versionLabel_ = PageLabel(p, "lblVersion", "Glimmerly, version " GLIMMERLY_VERSION, 88, 16);
     helpButton_ = PageButton(p, "btnHelp", "&Help", 4, 124, 68, 23, THelpContext::HelpButton, true);
 }

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include "platform/paths.h"
 #include "preview/palette_cycle.h"
 #include "preview/rgb32.h"
 
@@ -30,6 +31,7 @@ void TLogoThumbnail::show(LogoPicture picture, int width, int height, int left)
     picture_ = std::move(picture);
     tick_ = 0;
     image_->setGeometry(left, 1, width, height);
+    image_->setAccessibleName(QString::fromStdString(BaseNameOf(picture_->fileName)));
     // Sampled at the screen's pixels, which a scaled desktop has more of.
     ratio_ = DeviceRatio(image_);
     const QSize shown = DeviceSize(QSize(width, height), ratio_);

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "platform/paths.h"
 #include "slots/bitmap_stuff.h"
 #include "slots/thumbnail_pixels.h"
 #include "ui/device_pixels.h"
@@ -137,6 +138,7 @@ void LoadThumbnail(QLabel* thumbnail, const TBitmapStuff& slot, int width, int h
     for (int y = 0; y < shown.height(); ++y)
         std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * shown.width(), shown.width(), image.scanLine(y));
     thumbnail->setPixmap(DevicePixmap(image, ratio));
+    thumbnail->setAccessibleName(QString::fromStdString(BaseNameOf(slot.FileName)));
 }
 
 }  // namespace glimmerly
