@@ -2,11 +2,10 @@
 // The generator dialog's settings, range fixes and colour-box text rule.
 #include "rules/gen_form_rules.h"
 
-#include <cmath>
-
 #include <string>
 
 #include "logo/make_logo.h"
+#include "rules/contrast.h"
 
 namespace glimmerly {
 namespace {
@@ -80,29 +79,6 @@ GenSettings SettingsOf(const GenFormChoices& c)
     s.color2 = c.color2;
     s.color3 = c.color3;
     return s;
-}
-
-namespace {
-
-// A channel of a colour word as light: the sRGB curve undone.
-double Linear(int channel)
-{
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-}  // namespace
-
-double RelativeLuminance(std::uint32_t color)
-{
-    return 0.2126 * Linear(RedOf(color)) + 0.7152 * Linear(GreenOf(color)) + 0.0722 * Linear(BlueOf(color));
-}
-
-double ContrastRatio(std::uint32_t a, std::uint32_t b)
-{
-    const double la = RelativeLuminance(a) + 0.05;
-    const double lb = RelativeLuminance(b) + 0.05;
-    return la > lb ? la / lb : lb / la;
 }
 
 bool BlackTextOn(std::uint32_t color)

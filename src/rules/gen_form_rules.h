@@ -58,11 +58,6 @@ void SetGenFormSample(IniFile& ini, bool shown);
 // What OK hands to GenerateFile: the colour count and the width of the chosen items.
 GenSettings SettingsOf(const GenFormChoices& choices);
 
-// The relative luminance of a colour word (0 black .. 1 white), and the
-// contrast of two colours as readers of text judge it (1:1 .. 21:1).
-double RelativeLuminance(std::uint32_t color);
-double ContrastRatio(std::uint32_t a, std::uint32_t b);
-
 // The access-key digit of a colour box is black or white, whichever stands
 // out more from the box's colour; one of the two always reaches 4.5:1,
 // the contrast that text needs to be read with ease. (An average of the

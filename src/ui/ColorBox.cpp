@@ -8,6 +8,7 @@
 #include "generator/gen_settings.h"
 #include "rules/gen_form_rules.h"
 #include "ui/accessibility.h"
+#include "ui/form_layout.h"
 
 namespace glimmerly {
 
@@ -15,7 +16,7 @@ TColorBox::TColorBox(int tag, QWidget* parent) : QWidget(parent), tag_(tag)
 {
     InstallAccessibleInterfaces();
     QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(13);
+    f.setPixelSize(FormUnits(13));
     f.setBold(true);
     setFont(f);
     // Reached by Tab as well as by its Alt digit, so a keyboard alone can

@@ -144,9 +144,12 @@ void TGenForm::CreateControls()
                      105, THelpContext::GeneratorWindow);
     gbSample->ensurePolished();
     const QRect inside = gbSample->contentsRect();
-    imgSample = place(new QLabel(gbSample), "imgSample", inside.left() + (inside.width() - kSampleShownWidth) / 2,
-                      inside.top() + (inside.height() - kSampleShownHeight) / 2, kSampleShownWidth, kSampleShownHeight,
-                      THelpContext::None);
+    const QSize sampleSize(FormUnits(kSampleShownWidth), FormUnits(kSampleShownHeight));
+    imgSample = new QLabel(gbSample);
+    imgSample->setObjectName(QStringLiteral("imgSample"));
+    imgSample->setGeometry(inside.left() + (inside.width() - sampleSize.width()) / 2,
+                           inside.top() + (inside.height() - sampleSize.height()) / 2, sampleSize.width(),
+                           sampleSize.height());
     gbSample->hide();
     SampleTimer = new QTimer(this);
     SampleTimer->setInterval(kTickMilliseconds);
@@ -259,8 +262,8 @@ void TGenForm::setSampleShown(bool shown)
         return;
     }
     const int width = kClientWidth + (shown ? kSampleStripWidth : 0);
-    setFixedSize(width, kClientHeight);
-    pnlClient->resize(width, kClientHeight);
+    setFixedSize(FormUnits(width), FormUnits(kClientHeight));
+    pnlClient->resize(FormUnits(width), FormUnits(kClientHeight));
     gbSample->setVisible(shown);
     redrawSample();
     if (shown && isVisible())
@@ -291,8 +294,7 @@ void TGenForm::redrawSample()
     // Doubled in width as the logo is shown, and enlarged to the screen's
     // pixels by repeating them, so the sample stays as sharp as the logo.
     sampleRatio_ = DeviceRatio(imgSample);
-    sampleShownImage_ =
-        NearestScaled(sampleImage_, DeviceSize(QSize(kSampleShownWidth, kSampleShownHeight), sampleRatio_));
+    sampleShownImage_ = NearestScaled(sampleImage_, DeviceSize(imgSample->size(), sampleRatio_));
     showSampleColors();
 }
 

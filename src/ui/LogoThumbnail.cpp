@@ -3,6 +3,7 @@
 // size as palette indices; a tick sets a new colour table and repaints.
 #include "ui/LogoThumbnail.h"
 #include "ui/device_pixels.h"
+#include "ui/form_layout.h"
 #include "ui/qt_colors.h"
 
 #include <QEvent>
@@ -30,11 +31,11 @@ void TLogoThumbnail::show(LogoPicture picture, int width, int height, int left)
 {
     picture_ = std::move(picture);
     tick_ = 0;
-    image_->setGeometry(left, 1, width, height);
+    image_->setGeometry(FormRect(left, 1, width, height));
     image_->setAccessibleName(QString::fromStdString(BaseNameOf(picture_->fileName)));
     // Sampled at the screen's pixels, which a scaled desktop has more of.
     ratio_ = DeviceRatio(image_);
-    const QSize shown = DeviceSize(QSize(width, height), ratio_);
+    const QSize shown = DeviceSize(image_->size(), ratio_);
     small_ = QImage(shown, QImage::Format_Indexed8);
     for (int y = 0; y < shown.height(); ++y) {
         uchar* line = small_.scanLine(y);

@@ -56,7 +56,7 @@ void TMainForm::CreateControls()
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFont(FormFont());
-    setFixedSize(414, 180);
+    setFixedSize(FormUnits(414), FormUnits(180));
     setWindowIcon(QIcon(QPixmap::fromImage(DrawGlimmerlyIcon(32))));
     SetHelpContext(this, THelpContext::AnimationPage);
 

@@ -38,18 +38,18 @@ TPalForm::TPalForm(QWidget* owner, TFormServices& services)
     QLabel* labels[4] = {};
     for (int i = 0; i < 4; ++i) {
         auto* l = labels[i] = new QLabel(QString::fromLatin1(captions[i]), pnlClient);
-        l->setGeometry(240, rows[i], 48, 17);
+        l->setGeometry(FormRect(240, rows[i], 48, 17));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     lblIndex = new QLabel(pnlClient);
     lblIndex->setObjectName(QStringLiteral("lblIndex"));
-    lblIndex->setGeometry(296, 8, 48, 17);
+    lblIndex->setGeometry(FormRect(296, 8, 48, 17));
     lblIndex->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     dgPalette = place(new TDrawGrid(pnlClient), "dgPalette", 8, 8, 222, 241, THelpContext::PaletteEntries);
     dgPalette->setColCount(5);
-    dgPalette->setDefaultColWidth(40);
-    dgPalette->setDefaultRowHeight(16);
+    dgPalette->setDefaultColWidth(FormUnits(40));
+    dgPalette->setDefaultRowHeight(FormUnits(16));
     dgPalette->setRowCount(2);
     dgPalette->onDrawCell = [this](QPainter& p, int col, int row, const QRect& rect, bool) {
         StringGrid1DrawCell(p, col, row, rect);

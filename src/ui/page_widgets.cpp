@@ -62,7 +62,7 @@ QLabel* PageLabel(QWidget* page, const char* name, const char* text, int x, int 
 {
     auto* l = new QLabel(QString::fromUtf8(text), page);
     l->setObjectName(QString::fromLatin1(name));
-    l->move(x, y);
+    l->move(FormUnits(x), FormUnits(y));
     l->adjustSize();
     return l;
 }
@@ -88,7 +88,7 @@ void SetPageLabel(QLabel* l, const std::string& text)
     if (!l)
         return;
     const QString full = QString::fromStdString(text);
-    const int room = kPanelLeft - kLabelGap - l->x();
+    const int room = FormUnits(kPanelLeft - kLabelGap) - l->x();
     const QFontMetrics metrics(l->font());
     const bool elided = metrics.horizontalAdvance(full) > room;
     // A file name keeps its end (the extension) in view; other texts their start.
@@ -104,7 +104,7 @@ QLabel* StatusLine(QWidget* page, const char* name, int x, int y, int width)
 {
     auto* line = new QLabel(page);
     line->setObjectName(QString::fromLatin1(name));
-    line->setGeometry(x, y, width, 17);
+    line->setGeometry(FormRect(x, y, width, 17));
     return line;
 }
 
@@ -127,10 +127,10 @@ void SetStatusLine(QLabel* line, const std::optional<std::string>& reason)
 
 void LoadThumbnail(QLabel* thumbnail, const TBitmapStuff& slot, int width, int height)
 {
-    thumbnail->setGeometry(1, 1, width, height);
+    thumbnail->setGeometry(FormRect(1, 1, width, height));
     // Sampled from the file straight at the screen's pixels.
     const qreal ratio = DeviceRatio(thumbnail);
-    const QSize shown = DeviceSize(QSize(width, height), ratio);
+    const QSize shown = DeviceSize(thumbnail->size(), ratio);
     const std::vector<std::uint8_t> pixels =
         ThumbnailPixels(slot.FileName, slot.FileHeader, slot.InfoHeader, shown.width(), shown.height());
     QImage image(shown, QImage::Format_Indexed8);

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "fixtures/bmp_builder.h"
+#include "rules/contrast.h"
 #include "rules/gen_form_rules.h"
 
 namespace glimmerly {
