@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QTransform>
 
 #include "display/display_modes.h"
 #include "platform/binary_file.h"
@@ -100,7 +101,6 @@ std::vector<std::string> TPreviewForm::LoadLogo(const std::string& fileName)
         at_ = QPoint(rect.left, rect.top);
         scaler_ = std::make_unique<SharpScaler>(rect.width, rect.height);
         scaled_ = QImage(scaler_->width(), scaler_->height(), QImage::Format_RGB32);
-        scaled_.setDevicePixelRatio(ratio_);
         PaintTick();
     } else {
         // The largest whole multiple of 640x400 the screen holds, each
@@ -111,9 +111,7 @@ std::vector<std::string> TPreviewForm::LoadLogo(const std::string& fileName)
         const QSize size = DeviceSize(QSize(kShownWidth, kShownHeight), factor);
         if (size != image_.size()) {
             enlarged_ = NearestScaled(image_, size);
-            enlarged_.setDevicePixelRatio(ratio_);
         }
-        image_.setDevicePixelRatio(ratio_);
         at_ = QPoint((device.width() - size.width()) / 2, (device.height() - size.height()) / 2);
     }
     XOffset = static_cast<int>(std::lround(at_.x() / ratio_));
@@ -185,11 +183,13 @@ void TPreviewForm::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    // The image is at the screen's pixels, placed on a screen pixel: drawn
-    // one to one, never smoothed.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (picture_)
-        painter.drawImage(QPointF(at_.x() / ratio_, at_.y() / ratio_), shownImage());
+    // The image is made at the screen's pixels and goes to the screen one
+    // to one: the painter is put back to screen pixels (its scale and ours
+    // cancel out), so the picture is copied, never resampled.
+    if (picture_) {
+        painter.setTransform(QTransform::fromScale(1 / ratio_, 1 / ratio_));
+        painter.drawImage(at_, shownImage());
+    }
 }
 
 void TPreviewForm::keyPressEvent(QKeyEvent* event)

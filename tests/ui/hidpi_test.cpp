@@ -4,7 +4,10 @@
 // in QT_SCALE_FACTOR, each picture is taken back from the server and every
 // screen pixel must be one of the bitmap's own colours. A blurred or
 // smoothed picture mixes neighbours into colours the bitmap does not have.
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <chrono>
 #include <set>
 #include <string>
@@ -22,6 +25,8 @@
 #include "fixtures/logo_views.h"
 #include "gui_fixture.h"
 #include "preview/logo_picture.h"
+#include "preview/rgb32.h"
+#include "preview/sharp_scale.h"
 #include "ui/GenForm.h"
 #include "ui/LogoThumbnail.h"
 #include "ui/PreviewForm.h"
@@ -190,6 +195,44 @@ TEST(ScaledDesktop, ThePreviewFillsTheScreenWithWholeMultiplesOfItsPixels)
                 first = std::to_string(x) + "," + std::to_string(y);
         }
     EXPECT_EQ(wrong, 0) << "first at " << first;
+}
+
+// As on a 4:3 monitor the sharp scaling is worked out for the screen's own
+// pixels, not for the logical screen and then stretched by the scale.
+TEST(ScaledDesktop, TheFourByThreePreviewIsScaledForTheScreensPixels)
+{
+    test::TempDir dir;
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoLayout(200));
+    TPreviewForm preview(nullptr);
+    preview.FullScreen = false;
+    preview.Shape = ScreenShape::Monitor4x3;
+    ASSERT_TRUE(preview.LoadLogo(dir.file("logo.SYS")).empty());
+    preview.tmrCycle->stop();
+    preview.show();
+    Settle(preview);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), QSize(2560, 1600));
+    // Qt gives the screen's size in whole logical pixels (1707x1067 at
+    // 150%), which the preview turns back into screen pixels; a picture
+    // one pixel larger than the screen loses that pixel at its edge.
+    const QSize logical = QGuiApplication::primaryScreen()->geometry().size();
+    const ScreenRect rect = LargestFourByThree(static_cast<int>(std::lround(logical.width() * Ratio())),
+                                               static_cast<int>(std::lround(logical.height() * Ratio())));
+    EXPECT_LE(std::abs(rect.width - 2133), 1);
+    const SharpScaler scaler(rect.width, rect.height);
+    std::vector<std::uint32_t> expected(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height));
+    scaler.paint(picture, ToRgb32(picture.paletteAt(preview.tick())), expected);
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < std::min(rect.height, 1600 - rect.top); ++y)
+        for (int x = 0; x < std::min(rect.width, 2560 - rect.left); ++x) {
+            const std::uint32_t want = expected[static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.width) +
+                                                static_cast<std::size_t>(x)];
+            if ((shot.pixel(rect.left + x, rect.top + y) & 0xFFFFFFu) != (want & 0xFFFFFFu) && wrong++ == 0)
+                first = std::to_string(x) + "," + std::to_string(y);
+        }
+    EXPECT_EQ(wrong, 0) << "first at " << first;
+    EXPECT_EQ(shot.pixel(rect.left - 1, 800) & 0xFFFFFFu, 0u) << "black beside the picture";
 }
 
 }  // namespace
