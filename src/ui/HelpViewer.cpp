@@ -119,6 +119,7 @@ bool TQtHelpViewer::showTopic(THelpContext context)
         layout->addLayout(buttons);
         browser_ = new QTextBrowser(topicWindow_);
         browser_->setOpenLinks(false);
+        browser_->setAccessibleName(QStringLiteral("Help topic"));
         layout->addWidget(browser_);
         QObject::connect(contents, &QPushButton::clicked, topicWindow_, [this] { showFinder(); });
         QObject::connect(browser_, &QTextBrowser::anchorClicked, topicWindow_, [this](const QUrl& url) {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader finds: the accessibility tree of every form walked
 // as an assistive tool walks it, through Qt's QAccessible interfaces.
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,9 +13,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 
 #include "fixtures/logo_views.h"
 #include "gui_fixture.h"
+#include "helpfile/help_file.h"
+#include "ui/HelpFinder.h"
 #include "ui/BitmapInfoForm.h"
 #include "ui/ColorBox.h"
 #include "ui/DrawGrid.h"
@@ -136,6 +141,24 @@ TEST(Accessibility, EveryDialogNamesItsControls)
     }
     gen.pb2->setColor(ColorWord(0, 0, 255));
     EXPECT_EQ(NameOf(gen.pb2), QStringLiteral("Color 2: red 0, green 0, blue 255"));
+}
+
+TEST(Accessibility, TheHelpTopicsWindowNamesItsControls)
+{
+    std::ifstream in(GLIMMERLY_HELP_SOURCE, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    const HelpFile file = HelpFile::parse(text);
+    std::unique_ptr<QWidget> finder(MakeHelpFinder(file, [](std::uint32_t) {}));
+    finder->setAttribute(Qt::WA_DeleteOnClose, false);
+    finder->show();
+    auto* tabs = finder->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    for (int page = 0; page < tabs->count(); ++page) {
+        SCOPED_TRACE(page);
+        tabs->setCurrentIndex(page);
+        EXPECT_EQ(Unnamed(*finder), std::vector<std::string>{});
+    }
 }
 
 // The palette grid paints its cells; a screen reader gets them as a table
