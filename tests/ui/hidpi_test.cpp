@@ -28,6 +28,7 @@
 #include "preview/rgb32.h"
 #include "preview/sharp_scale.h"
 #include "ui/GenForm.h"
+#include "ui/artwork.h"
 #include "ui/LogoThumbnail.h"
 #include "ui/PreviewForm.h"
 
@@ -136,6 +137,29 @@ TEST(ScaledDesktop, ThumbnailsShowOnlyTheBitmapsColours)
         ExpectScreenSized(shot, label);
         EXPECT_EQ(FirstForeignPixel(shot, CornerColours(), 1), "");
     }
+}
+
+// The Help page's picture is drawn for the screen's pixels, not drawn at
+// 64x64 and stretched.
+TEST(ScaledDesktop, TheHelpPagesPictureIsDrawnAtTheScreensPixels)
+{
+    test::FormRig rig;
+    auto form = rig.makeForm();
+    form->move(0, 0);
+    form->show();
+    ShowPage(*form, "tsAbout");
+    Settle(*form);
+    const QLabel& label = *Find<QLabel>(*form, "imgAbout");
+    const QImage shot = Screenshot(label);
+    ExpectScreenSized(shot, label);
+    // The picture as drawn for this many screen pixels, shown one to one.
+    const QImage drawn = DrawAboutPicture(Ratio()).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(drawn.size(), shot.size());
+    int differ = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            differ += (shot.pixel(x, y) & 0xFFFFFFu) != (drawn.pixel(x, y) & 0xFFFFFFu) ? 1 : 0;
+    EXPECT_EQ(differ, 0) << "of " << shot.width() * shot.height();
 }
 
 TEST(ScaledDesktop, TheGeneratorSampleIsItsPixelsRepeated)
