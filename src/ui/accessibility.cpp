@@ -191,12 +191,28 @@ private:
     mutable std::map<int, QAccessible::Id> rows_;
 };
 
+// A colour box as a button whose press (a screen reader's "activate") asks
+// for its colour, as a double click does.
+class ColorBoxButton : public QAccessibleWidget {
+public:
+    explicit ColorBoxButton(TColorBox* box) : QAccessibleWidget(box, QAccessible::Button) {}
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& action) override
+    {
+        auto* box = static_cast<TColorBox*>(widget());
+        if (action == pressAction() && box->isEnabled())
+            emit box->doubleClicked(box);
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
 QAccessibleInterface* Factory(const QString&, QObject* object)
 {
     if (auto* grid = qobject_cast<TDrawGrid*>(object))
         return new GridTable(grid);
     if (auto* box = qobject_cast<TColorBox*>(object))
-        return new QAccessibleWidget(box, QAccessible::Button);
+        return new ColorBoxButton(box);
     // A dialog to Qt for its fixed border, but the program's main window.
     if (auto* form = qobject_cast<TMainForm*>(object))
         return new QAccessibleWidget(form, QAccessible::Window);

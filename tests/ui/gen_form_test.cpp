@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -393,6 +394,14 @@ TEST(GenForm, SpaceOrEnterOnAFocusedColourBoxAsksForItsColour)
     ASSERT_EQ(r.colorAsked.size(), 2u);
     EXPECT_EQ(g.pb3->color(), ColorWord(1, 2, 3));
     EXPECT_TRUE(g.isVisible()) << "Enter on a colour box is not OK";
+
+    // A screen reader's "press" on the box does the same.
+    QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(g.pb2)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(r.colorAsked.size(), 3u);
+    EXPECT_EQ(g.pb2->color(), ColorWord(1, 2, 3));
 }
 
 TEST(GenForm, DoubleClickOrAltDigitAsksForThatBoxsColour)
