@@ -30,5 +30,4 @@ done
 # No session bus: the tests need none, and libdbus, left to look for one
 # (autolaunch), keeps a buffer that the leak checker of a sanitizer build
 # reports at exit.
-DBUS_SESSION_BUS_ADDRESS=disabled: DISPLAY=:$(head -1 "$work/display") QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale \
-    QT_ENABLE_HIGHDPI_SCALING=1 QT_SCALE_FACTOR_ROUNDING_POLICY=PassThrough "$@"
+DBUS_SESSION_BUS_ADDRESS=disabled: DISPLAY=:$(head -1 "$work/display") QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale "$@"
