@@ -4,7 +4,8 @@
 // 640x400 32-bit image; beside it the same from the 320x400 stored rows
 // stretched to twice their width by the painter; and a tick as on a 4:3
 // monitor on a 1920x1080 screen: the core's sharp scaling into the 1440x1080
-// rectangle, drawn with QPainter into the 1920x1080 screen.
+// rectangle, drawn with QPainter into the 1920x1080 screen; and a tick of
+// the picture four times enlarged on a 2560x1600 screen.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -107,6 +108,31 @@ void BM_PreviewTickFourByThreeOn1920x1080(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PreviewTickFourByThreeOn1920x1080)->Unit(benchmark::kMicrosecond);
+
+// What TPreviewForm does each tick on a 2560x1600 screen, which holds the
+// picture four times over: the picture enlarged once (each pixel repeated
+// 4x4), its colour table turned, drawn one to one into the whole screen.
+void BM_PreviewTickFourTimesOn2560x1600(benchmark::State& state)
+{
+    test::TempDir dir;
+    const LogoPicture picture = RingsLogo(dir);
+    constexpr int kTimes = 4;
+    QImage enlarged(kShownWidth * kTimes, kShownHeight * kTimes, QImage::Format_Indexed8);
+    for (int y = 0; y < enlarged.height(); ++y)
+        for (int x = 0; x < enlarged.width(); ++x)
+            enlarged.scanLine(y)[x] = picture.indexAt(x / kTimes, y / kTimes);
+    QImage screen(enlarged.size(), QImage::Format_ARGB32_Premultiplied);
+    std::uint64_t tick = 0;
+    for (auto _ : state) {
+        enlarged.setColorTable(TableAt(picture, ++tick));
+        QPainter painter(&screen);
+        painter.drawImage(0, 0, enlarged);
+        painter.end();
+        benchmark::DoNotOptimize(screen.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PreviewTickFourTimesOn2560x1600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace glimmerly

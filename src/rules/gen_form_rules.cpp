@@ -5,6 +5,7 @@
 #include <string>
 
 #include "logo/make_logo.h"
+#include "rules/contrast.h"
 
 namespace glimmerly {
 namespace {
@@ -80,7 +81,10 @@ GenSettings SettingsOf(const GenFormChoices& c)
     return s;
 }
 
-bool BlackTextOn(std::uint32_t color) { return (RedOf(color) + GreenOf(color) + BlueOf(color)) / 3 > 64; }
+bool BlackTextOn(std::uint32_t color)
+{
+    return ContrastRatio(color, ColorWord(0, 0, 0)) >= ContrastRatio(color, ColorWord(255, 255, 255));
+}
 
 LogoBandSample SampleAsLogo(const GenSample& sample, const std::vector<std::uint8_t>& picture)
 {

@@ -58,8 +58,10 @@ void SetGenFormSample(IniFile& ini, bool shown);
 // What OK hands to GenerateFile: the colour count and the width of the chosen items.
 GenSettings SettingsOf(const GenFormChoices& choices);
 
-// The access-key digit of a colour box is black on a light colour, white on
-// a dark one: black when (red + green + blue) div 3 is above 64.
+// The access-key digit of a colour box is black or white, whichever stands
+// out more from the box's colour; one of the two always reaches 4.5:1,
+// the contrast that text needs to be read with ease. (An average of the
+// channels would put black on pure blue, at 2.4:1.)
 bool BlackTextOn(std::uint32_t color);
 
 // The sample as the logo made from this background will cycle it: merging

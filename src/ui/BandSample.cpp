@@ -11,15 +11,20 @@
 #include "generator/render_picture.h"
 #include "preview/palette_cycle.h"
 #include "rules/gen_form_rules.h"
+#include "ui/device_pixels.h"
 #include "ui/form_layout.h"
 #include "ui/qt_colors.h"
 
 namespace glimmerly {
 
-TBandSample::TBandSample(QWidget* parent, const char* name, int x, int y)
+TBandSample::TBandSample(QWidget* parent, const char* name)
 {
-    label_ = place(new QLabel(parent), name, x, y, kShownWidth, kShownHeight, THelpContext::None);
-    label_->setScaledContents(true);
+    const QRect inside = parent->contentsRect();
+    const QSize size(FormUnits(kShownWidth), FormUnits(kShownHeight));
+    label_ = new QLabel(parent);
+    label_->setObjectName(QString::fromLatin1(name));
+    label_->setGeometry(inside.left() + (inside.width() - size.width()) / 2,
+                        inside.top() + (inside.height() - size.height()) / 2, size.width(), size.height());
     timer_ = new QTimer(parent);
     timer_->setInterval(kTickMilliseconds);
     QObject::connect(timer_, &QTimer::timeout, label_, [this] { tick(); });
@@ -42,6 +47,10 @@ void TBandSample::draw(const GenSettings& settings, int rows)
         else
             std::copy_n(sample.pixels.begin() + static_cast<std::ptrdiff_t>(j) * kSampleWidth, kSampleWidth, line);
     }
+    // Doubled in width as the logo is shown, and enlarged to the screen's
+    // pixels by repeating them, so the sample stays as sharp as the logo.
+    ratio_ = DeviceRatio(label_);
+    shown_ = NearestScaled(image_, DeviceSize(label_->size(), ratio_));
     showColors();
 }
 
@@ -50,7 +59,8 @@ void TBandSample::showColors()
     if (image_.isNull())
         return;
     image_.setColorTable(QtColorTable(PaletteAtTick(palette_, firstCycled_, tick_)));
-    label_->setPixmap(QPixmap::fromImage(image_));
+    shown_.setColorTable(image_.colorTable());
+    label_->setPixmap(DevicePixmap(shown_, ratio_));
 }
 
 void TBandSample::tick()

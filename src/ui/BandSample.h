@@ -21,8 +21,9 @@ namespace glimmerly {
 
 class TBandSample {
 public:
-    // The picture is a label of 128x80 at (x, y) of `parent`, named `name`.
-    TBandSample(QWidget* parent, const char* name, int x, int y);
+    // The picture is a label of 128x80 form units centred in the contents
+    // of `parent` (a group box, polished), named `name`.
+    TBandSample(QWidget* parent, const char* name);
 
     // Renders the sample of `settings` (the very pixels the generator
     // writes, without drawing from RandomState) and shows it at the current
@@ -51,6 +52,8 @@ private:
     std::uint64_t tick_ = 0;
     ColorTable palette_{};
     QImage image_;
+    QImage shown_;  // as shown: at the screen's pixels
+    qreal ratio_ = 1;
 };
 
 }  // namespace glimmerly

@@ -17,13 +17,14 @@
 namespace glimmerly {
 namespace {
 
-// A right-aligned label in a header group.
+// A right-aligned label in a header group: x and w in the drawn layout,
+// y and h from the rows the font makes.
 QLabel* fixedLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
 {
     auto* l = new QLabel(text, parent);
     if (name)
         l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(x, y, w, h);
+    l->setGeometry(FormUnits(x), y, FormUnits(w), h);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
 }
@@ -41,10 +42,11 @@ HeaderRows RowsOf(QGroupBox* group)
 {
     group->ensurePolished();
     const QFontMetrics metrics(group->font());
-    const int height = std::max(16, metrics.height() + 2);
+    const int least = FormUnits(16);
+    const int height = std::max(least, metrics.height() + 2);
     // The style puts the frame's top line where the contents begin.
-    const int top = std::max(16, group->contentsRect().top() + 2);
-    return {top, height, std::max(16, height)};
+    const int top = std::max(least, group->contentsRect().top() + 2);
+    return {top, height, std::max(least, height)};
 }
 
 void showValue(QLabel* l, const std::string& text, bool bold)
@@ -65,16 +67,16 @@ TBitmapInfoForm::TBitmapInfoForm(QWidget* owner, TFormServices& services)
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pnlClient"));
-    panel->setGeometry(0, 0, 448, 193);
+    panel->setGeometry(FormRect(0, 0, 448, 193));
     SetHelpContext(panel, THelpContext::BitmapInfoWindow);
 
     lblFileName = new QLabel(panel);
     lblFileName->setObjectName(QStringLiteral("lblFileName"));
-    lblFileName->move(8, 8);
+    lblFileName->move(FormUnits(8), FormUnits(8));
 
     gbInfoHeader = new QGroupBox(QStringLiteral("Bitmap Info Header Data"), panel);
     gbInfoHeader->setObjectName(QStringLiteral("gbInfoHeader"));
-    gbInfoHeader->setGeometry(8, 32, 225, 121);
+    gbInfoHeader->setGeometry(FormRect(8, 32, 225, 121));
     SetHelpContext(gbInfoHeader, THelpContext::InfoHeader);
     const char* infoCaptions[] = {
         "Width:", "Height:", "Image Size:", "Colors Used (0 OK):", "Colors Important:", "Colors Present:"};
@@ -91,7 +93,7 @@ TBitmapInfoForm::TBitmapInfoForm(QWidget* owner, TFormServices& services)
 
     gbFileHeader = new QGroupBox(QStringLiteral("Bitmap File Header Data"), panel);
     gbFileHeader->setObjectName(QStringLiteral("gbFileHeader"));
-    gbFileHeader->setGeometry(240, 32, 201, 55);
+    gbFileHeader->setGeometry(FormRect(240, 32, 201, 55));
     SetHelpContext(gbFileHeader, THelpContext::FileHeader);
     const HeaderRows file = RowsOf(gbFileHeader);
     fixedLabel(gbFileHeader, nullptr, QStringLiteral("File Size:"), 8, file.top, 105, file.height);
@@ -101,17 +103,17 @@ TBitmapInfoForm::TBitmapInfoForm(QWidget* owner, TFormServices& services)
 
     gbSizeAdjust = new QGroupBox(QStringLiteral("Size Adjustment"), panel);
     gbSizeAdjust->setObjectName(QStringLiteral("gbSizeAdjust"));
-    gbSizeAdjust->setGeometry(240, 90, 201, 95);
+    gbSizeAdjust->setGeometry(FormRect(240, 90, 201, 95));
     SetHelpContext(gbSizeAdjust, THelpContext::SizeAdjustment);
     lblStatus = new QLabel(QStringLiteral("lblStatus"), gbSizeAdjust);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setGeometry(4, 16, 193, 77);
+    lblStatus->setGeometry(FormRect(4, 16, 193, 77));
     lblStatus->setAlignment(Qt::AlignCenter);
     lblStatus->setWordWrap(true);
 
     btnOK = new QPushButton(QStringLiteral("&OK"), panel);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(8, 160, 75, 25);
+    btnOK->setGeometry(FormRect(8, 160, 75, 25));
     btnOK->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -124,7 +126,7 @@ void TBitmapInfoForm::ShowBitmapInfo(const std::string& fileName, const BitmapFi
                                      const BitmapInfoHeader& infoHeader, std::int32_t colorsPresent)
 {
     const QFontMetrics metrics(font());
-    const std::string shown = ShortenPath(fileName, frameGeometry().width() - 16, [&](const std::string& s) {
+    const std::string shown = ShortenPath(fileName, frameGeometry().width() - FormUnits(16), [&](const std::string& s) {
         return metrics.horizontalAdvance(QString::fromStdString(s));
     });
     lblFileName->setText(QString::fromStdString(shown));

@@ -262,8 +262,10 @@ void TBitmapPage::ApplyThumbnail(const SlotPageView& page)
 {
     if (page.thumbnailShown)
         LoadThumbnail(thumbnail_, slot(), page.thumbnailWidth, page.thumbnailHeight);
-    else
+    else {
         thumbnail_->clear();
+        thumbnail_->setAccessibleName(QString());
+    }
 }
 
 void TBitmapPage::ApplyColors(const ColorCheckView& colors)

@@ -68,10 +68,7 @@ TClassicForm::TClassicForm(QWidget* owner, TFormServices& services)
 
     auto* gbSample = place(new QGroupBox(QStringLiteral("Sample"), this), "gbSample", 280, 32, 144, 105, kTopic);
     gbSample->ensurePolished();
-    const QRect inside = gbSample->contentsRect();
-    sample_ = std::make_unique<TBandSample>(gbSample, "imgSample",
-                                            inside.left() + (inside.width() - TBandSample::kShownWidth) / 2,
-                                            inside.top() + (inside.height() - TBandSample::kShownHeight) / 2);
+    sample_ = std::make_unique<TBandSample>(gbSample, "imgSample");
 
     btnCancel = place(new QPushButton(QStringLiteral("Ca&ncel"), this), "btnCancel", 280, 168, 70, 25, kTopic);
     btnOK = place(new QPushButton(QStringLiteral("&OK"), this), "btnOK", 354, 168, 70, 25, kTopic);

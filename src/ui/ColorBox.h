@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A colour box of the generator dialog: a paint box filled with its colour,
 // outlined in black, with its access-key digit underlined in the middle in
-// whichever of black or white stands out; a double click asks for a new colour.
+// whichever of black or white stands out; a double click (or Space or Enter
+// when it has the focus) asks for a new colour.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Space or Enter on the focused box asks for its colour, as a double click does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int tag_;

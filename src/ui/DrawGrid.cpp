@@ -3,10 +3,13 @@
 
 #include <algorithm>
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+
+#include "ui/accessibility.h"
 
 namespace glimmerly {
 
@@ -17,6 +20,7 @@ TDrawGrid::TDrawGrid(QWidget* parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
     verticalScrollBar()->setSingleStep(1);
+    InstallAccessibleInterfaces();
     updateScrollRange();
 }
 
@@ -82,6 +86,12 @@ void TDrawGrid::setRow(int row)
     else if (row >= topRow() + visible)
         setTopRow(row - visible + 1);
     viewport()->update();
+    // A screen reader follows the selected row as it follows the focus.
+    if (QAccessible::isActive() && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(row);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TDrawGrid::selectByUser(int row)

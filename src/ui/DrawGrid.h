@@ -8,6 +8,7 @@
 #include <functional>
 
 #include <QAbstractScrollArea>
+#include <QString>
 
 namespace glimmerly {
 
@@ -41,6 +42,10 @@ public:
     std::function<void(int col, int row, bool& canSelect)> onSelectCell;
     // Draws a cell's content over the background the grid has painted.
     std::function<void(QPainter& painter, int col, int row, const QRect& rect, bool selected)> onDrawCell;
+
+    // The text of a cell as a screen reader reads it (the painted cells
+    // carry no text of their own).
+    std::function<QString(int col, int row)> cellText;
 
     // The rectangle of a cell in the viewport; empty when out of view.
     QRect cellRect(int col, int row) const;

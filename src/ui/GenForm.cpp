@@ -22,6 +22,7 @@
 #include "ui/BusyCursor.h"
 #include "ui/ColorBox.h"
 #include "ui/FormServices.h"
+#include "ui/device_pixels.h"
 #include "ui/form_layout.h"
 #include "ui/qt_colors.h"
 #include "ui/RadioGroup.h"
@@ -140,10 +141,7 @@ void TGenForm::CreateControls()
     gbSample = place(new QGroupBox(QStringLiteral("Sample"), p), "gbSample", kClientWidth, 8, kSampleStripWidth - 8,
                      105, THelpContext::GeneratorWindow);
     gbSample->ensurePolished();
-    const QRect inside = gbSample->contentsRect();
-    sample_ = std::make_unique<TBandSample>(gbSample, "imgSample",
-                                            inside.left() + (inside.width() - TBandSample::kShownWidth) / 2,
-                                            inside.top() + (inside.height() - TBandSample::kShownHeight) / 2);
+    sample_ = std::make_unique<TBandSample>(gbSample, "imgSample");
     imgSample = sample_->label();
     SampleTimer = sample_->timer();
     gbSample->hide();
@@ -255,8 +253,8 @@ void TGenForm::setSampleShown(bool shown)
         return;
     }
     const int width = kClientWidth + (shown ? kSampleStripWidth : 0);
-    setFixedSize(width, kClientHeight);
-    pnlClient->resize(width, kClientHeight);
+    setFixedSize(FormUnits(width), FormUnits(kClientHeight));
+    pnlClient->resize(FormUnits(width), FormUnits(kClientHeight));
     gbSample->setVisible(shown);
     redrawSample();
     if (shown && isVisible())

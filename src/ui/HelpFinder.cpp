@@ -32,8 +32,8 @@ struct SearchPage {
     QListWidget* list;
 };
 
-SearchPage makeSearchPage(const QString& prompt, const char* editName, const char* listName, QWidget* window,
-                          const std::function<void(std::uint32_t)>& open)
+SearchPage makeSearchPage(const QString& prompt, const char* editName, const char* listName, const char* listTitle,
+                          QWidget* window, const std::function<void(std::uint32_t)>& open)
 {
     SearchPage p{new QWidget, new QLineEdit, new QListWidget};
     auto* layout = new QVBoxLayout(p.page);
@@ -43,6 +43,7 @@ SearchPage makeSearchPage(const QString& prompt, const char* editName, const cha
     layout->addWidget(label);
     p.edit->setObjectName(QString::fromLatin1(editName));
     p.list->setObjectName(QString::fromLatin1(listName));
+    p.list->setAccessibleName(QString::fromLatin1(listTitle));
     layout->addWidget(p.edit);
     layout->addWidget(p.list);
     QObject::connect(p.list, &QListWidget::itemActivated, window,
@@ -61,12 +62,14 @@ QWidget* MakeHelpFinder(const HelpFile& file, const std::function<void(std::uint
     auto* layout = new QVBoxLayout(window);
     auto* tabs = new QTabWidget(window);
     tabs->setObjectName(QStringLiteral("tabs"));
+    tabs->setAccessibleName(QStringLiteral("Help topics"));
     layout->addWidget(tabs);
 
     // Contents: each window's and page's topic with its controls' topics under it.
     auto* tree = new QTreeWidget;
     tree->setObjectName(QStringLiteral("contents"));
     tree->setHeaderHidden(true);
+    tree->setAccessibleName(QStringLiteral("Contents"));
     for (const HelpFile::ContentsEntry& entry : file.contents()) {
         auto* top = new QTreeWidgetItem(tree, {topicTitle(entry.topic)});
         top->setData(0, Qt::UserRole, entry.topic->context);
@@ -80,7 +83,7 @@ QWidget* MakeHelpFinder(const HelpFile& file, const std::function<void(std::uint
     // Index: keywords, the list following the first letters typed.
     const SearchPage index =
         makeSearchPage(QStringLiteral("&Type the first few letters of the word you're looking for:"), "indexEdit",
-                       "indexList", window, open);
+                       "indexList", "Index entries", window, open);
     QLineEdit* indexEdit = index.edit;
     QListWidget* indexList = index.list;
     for (const HelpFile::IndexEntry& entry : file.index())
@@ -101,8 +104,8 @@ QWidget* MakeHelpFinder(const HelpFile& file, const std::function<void(std::uint
     tabs->addTab(index.page, QStringLiteral("&Index"));
 
     // Find: every topic that holds all the words typed.
-    const SearchPage find =
-        makeSearchPage(QStringLiteral("Type the &words to find:"), "findEdit", "findList", window, open);
+    const SearchPage find = makeSearchPage(QStringLiteral("Type the &words to find:"), "findEdit", "findList",
+                                           "Topics found", window, open);
     QLineEdit* findEdit = find.edit;
     QListWidget* findList = find.list;
     QObject::connect(findEdit, &QLineEdit::textChanged, findList, [&file, findList](const QString& text) {

@@ -10,6 +10,7 @@
 #include "ui/HelpHook.h"
 #include "ui/MainForm.h"
 #include "ui/artwork.h"
+#include "ui/device_pixels.h"
 #include "ui/form_layout.h"
 
 namespace glimmerly {
@@ -22,7 +23,10 @@ THelpPage::THelpPage(TMainForm& window, QTabWidget& tabs)
     bevel_->setFrameStyle(QFrame::Box | QFrame::Sunken);
     bevel_->setLineWidth(1);
     picture_ = place(new QLabel(p), "imgAbout", 6, 10, 64, 64, THelpContext::None);
-    picture_->setPixmap(QPixmap::fromImage(DrawAboutPicture()));
+    // 64x64 of the drawn layout, at as many screen pixels as that covers.
+    const qreal ratio = DeviceRatio(picture_);
+    picture_->setPixmap(DevicePixmap(DrawAboutPicture(ratio * FormScale()), ratio));
+    picture_->setAccessibleName(QStringLiteral("A monitor starting up with an animated logo"));
     versionLabel_ = PageLabel(p, "lblVersion", "Glimmerly, version " GLIMMERLY_VERSION, 88, 16);
     helpButton_ = PageButton(p, "btnHelp", "&Help", 4, 124, 68, 23, THelpContext::HelpButton, true);
 }

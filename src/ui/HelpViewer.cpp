@@ -122,6 +122,7 @@ bool TQtHelpViewer::showTopic(THelpContext context)
         browser_->setOpenLinks(false);
         // A topic's pictures lie beside the help file.
         browser_->setSearchPaths({QFileInfo(QString::fromStdString(helpFileName_)).absolutePath()});
+        browser_->setAccessibleName(QStringLiteral("Help topic"));
         layout->addWidget(browser_);
         QObject::connect(contents, &QPushButton::clicked, topicWindow_, [this] { showFinder(); });
         QObject::connect(browser_, &QTextBrowser::anchorClicked, topicWindow_, [this](const QUrl& url) {

@@ -88,7 +88,7 @@ void TImportForm::ShowRequest(const TImportRequest& request)
         // The dialog grows by the reasons, so they are read before OK.
         const int height = lblReasons->heightForWidth(lblReasons->width());
         lblReasons->resize(lblReasons->width(), height);
-        setFixedSize(257, 137 + height + 8);
+        setFixedSize(FormUnits(257), FormUnits(137 + 8) + height);
     }
 }
 

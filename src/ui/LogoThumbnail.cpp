@@ -2,6 +2,8 @@
 // The moving thumbnail: the shown picture sampled once to the thumbnail's
 // size as palette indices; a tick sets a new colour table and repaints.
 #include "ui/LogoThumbnail.h"
+#include "ui/device_pixels.h"
+#include "ui/form_layout.h"
 #include "ui/qt_colors.h"
 
 #include <QEvent>
@@ -9,6 +11,7 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include "platform/paths.h"
 #include "preview/palette_cycle.h"
 #include "preview/rgb32.h"
 
@@ -28,14 +31,18 @@ void TLogoThumbnail::show(LogoPicture picture, int width, int height, int left)
 {
     picture_ = std::move(picture);
     tick_ = 0;
-    small_ = QImage(width, height, QImage::Format_Indexed8);
-    for (int y = 0; y < height; ++y) {
+    image_->setGeometry(FormRect(left, 1, width, height));
+    image_->setAccessibleName(QString::fromStdString(BaseNameOf(picture_->fileName)));
+    // Sampled at the screen's pixels, which a scaled desktop has more of.
+    ratio_ = DeviceRatio(image_);
+    const QSize shown = DeviceSize(image_->size(), ratio_);
+    small_ = QImage(shown, QImage::Format_Indexed8);
+    for (int y = 0; y < shown.height(); ++y) {
         uchar* line = small_.scanLine(y);
-        const int sy = y * picture_->height / height;
-        for (int x = 0; x < width; ++x)
-            line[x] = picture_->indexAt(x * picture_->width / width, sy);
+        const int sy = y * picture_->height / shown.height();
+        for (int x = 0; x < shown.width(); ++x)
+            line[x] = picture_->indexAt(x * picture_->width / shown.width(), sy);
     }
-    image_->setGeometry(left, 1, width, height);
     paint();
     updateRunning();
 }
@@ -69,7 +76,7 @@ void TLogoThumbnail::tmrCycleTimer()
 void TLogoThumbnail::paint()
 {
     small_.setColorTable(QtColorTable(picture_->paletteAt(tick_)));
-    image_->setPixmap(QPixmap::fromImage(small_));
+    image_->setPixmap(DevicePixmap(small_, ratio_));
 }
 
 bool TLogoThumbnail::eventFilter(QObject* watched, QEvent* event)

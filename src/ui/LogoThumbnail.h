@@ -25,7 +25,7 @@ public:
     explicit TLogoThumbnail(QLabel* image);
 
     // Starts showing `picture` at tick 0, `width` x `height` pixels, `left`
-    // pixels from its frame's left edge.
+    // pixels from its frame's left edge (all in the forms' drawn layout).
     void show(LogoPicture picture, int width, int height, int left = 1);
     // Nothing moves any more; the label keeps what it showed.
     void clear();
@@ -47,7 +47,8 @@ private:
     QLabel* image_;
     QTimer* timer_;
     std::optional<LogoPicture> picture_;
-    QImage small_;
+    QImage small_;  // at the screen's pixels
+    qreal ratio_ = 1;
     std::uint64_t tick_ = 0;
 };
 

@@ -28,6 +28,7 @@
 #include "ui/ImportRoute.h"
 #include "ui/LogoPage.h"
 #include "ui/artwork.h"
+#include "ui/accessibility.h"
 #include "ui/form_layout.h"
 #include "ui/page_widgets.h"
 #include "ui/window_placement.h"
@@ -37,6 +38,7 @@ namespace glimmerly {
 TMainForm::TMainForm(TMainFormDeps deps, QWidget* parent)
     : QDialog(parent), deps_(std::move(deps)), services_(deps_.iniFileName, deps_.messages, deps_.help, this)
 {
+    InstallAccessibleInterfaces();
     CreateControls();
     FormCreate();
 }
@@ -54,13 +56,14 @@ void TMainForm::CreateControls()
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFont(FormFont());
-    setFixedSize(414, 180);
+    setFixedSize(FormUnits(414), FormUnits(180));
     setWindowIcon(QIcon(QPixmap::fromImage(DrawGlimmerlyIcon(32))));
     SetHelpContext(this, THelpContext::AnimationPage);
 
     // The tabs belong to the window as Qt children do; only the pages on
     // them, and the handler of a page change, ever need them.
     QTabWidget& tabPages = *place(new QTabWidget(this), "tabPages", 0, 0, 414, 180, THelpContext::AnimationPage);
+    tabPages.setAccessibleName(QStringLiteral("Pages"));
     animPage_ = std::make_unique<TBitmapPage>(*this, tabPages, SlotRole::Animation);
     statPage_ = std::make_unique<TBitmapPage>(*this, tabPages, SlotRole::Static);
     logoPage_ = std::make_unique<TLogoPage>(*this, tabPages);

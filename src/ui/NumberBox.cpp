@@ -20,6 +20,7 @@ void TNumberBox::setUpDown(TUpDown* upDown)
     upDown_ = upDown;
     if (upDown_) {
         upDown_->setAssociate(this);
+        upDown_->nameArrowsAfter(accessibleName());
         upDown_->setRange(min_, max_);
         upDown_->setPosition(value_);
         connect(upDown_, &TUpDown::changed, this, [this](int position) {

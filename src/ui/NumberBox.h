@@ -21,10 +21,16 @@ class TNumberBox : public QLineEdit {
 public:
     TNumberBox(const QString& text, QWidget* parent);
 
-    // The name the refusal gives the box ("Number of colors").
-    void setCaption(std::string caption) { caption_ = std::move(caption); }
+    // The name the refusal gives the box ("Number of colors"), which is
+    // also its name for screen readers.
+    void setCaption(std::string caption)
+    {
+        caption_ = std::move(caption);
+        setAccessibleName(QString::fromStdString(caption_));
+    }
     const std::string& caption() const { return caption_; }
-    // The up-down that steps the number; it takes its bounds from the box.
+    // The up-down that steps the number; it takes its bounds from the box,
+    // and its arrows are named after the box's accessible name.
     void setUpDown(TUpDown* upDown);
     void setRange(int min, int max);
     int minimum() const { return min_; }

@@ -38,39 +38,44 @@ TPalForm::TPalForm(QWidget* owner, TFormServices& services)
     QLabel* labels[4] = {};
     for (int i = 0; i < 4; ++i) {
         auto* l = labels[i] = new QLabel(QString::fromLatin1(captions[i]), pnlClient);
-        l->setGeometry(240, rows[i], 48, 17);
+        l->setGeometry(FormRect(240, rows[i], 48, 17));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     lblIndex = new QLabel(pnlClient);
     lblIndex->setObjectName(QStringLiteral("lblIndex"));
-    lblIndex->setGeometry(296, 8, 48, 17);
+    lblIndex->setGeometry(FormRect(296, 8, 48, 17));
     lblIndex->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     dgPalette = place(new TDrawGrid(pnlClient), "dgPalette", 8, 8, 222, 241, THelpContext::PaletteEntries);
     dgPalette->setColCount(5);
-    dgPalette->setDefaultColWidth(40);
-    dgPalette->setDefaultRowHeight(16);
+    dgPalette->setDefaultColWidth(FormUnits(40));
+    dgPalette->setDefaultRowHeight(FormUnits(16));
     dgPalette->setRowCount(2);
     dgPalette->onDrawCell = [this](QPainter& p, int col, int row, const QRect& rect, bool) {
         StringGrid1DrawCell(p, col, row, rect);
     };
     dgPalette->onSelectCell = [this](int col, int row, bool& canSelect) { dgPaletteSelectCell(col, row, canSelect); };
+    dgPalette->cellText = [this](int col, int row) { return CellText(col, row); };
+    dgPalette->setAccessibleName(QStringLiteral("Palette entries"));
 
     const struct {
         TNumberBox*& edit;
         TUpDown*& upDown;
         const char* editName;
         const char* upDownName;
+        const char* name;
         int y;
         int tag;
         THelpContext editHelp, upDownHelp;
     } components[] = {
-        {edRed, udRed, "edRed", "udRed", 32, 1, THelpContext::Red, THelpContext::RedUpDown},
-        {edGreen, udGreen, "edGreen", "udGreen", 60, 2, THelpContext::Green, THelpContext::GreenUpDown},
-        {edBlue, udBlue, "edBlue", "udBlue", 88, 3, THelpContext::Blue, THelpContext::BlueUpDown},
+        {edRed, udRed, "edRed", "udRed", "Red", 32, 1, THelpContext::Red, THelpContext::RedUpDown},
+        {edGreen, udGreen, "edGreen", "udGreen", "Green", 60, 2, THelpContext::Green, THelpContext::GreenUpDown},
+        {edBlue, udBlue, "edBlue", "udBlue", "Blue", 88, 3, THelpContext::Blue, THelpContext::BlueUpDown},
     };
-    for (const auto& c : components)
+    for (const auto& c : components) {
         c.edit = place(new TNumberBox(QStringLiteral("0"), pnlClient), c.editName, 296, c.y, 41, 23, c.editHelp);
+        c.edit->setAccessibleName(QString::fromLatin1(c.name));
+    }
     // Alt with a component's letter goes to its edit.
     labels[1]->setBuddy(edRed);
     labels[2]->setBuddy(edGreen);
@@ -124,21 +129,41 @@ void TPalForm::ShowDetails()
     }
 }
 
+QString TPalForm::CellText(int col, int row) const
+{
+    if (row == 0) {
+        const char* headers[] = {"Index", "Red", "Green", "Blue", "Color"};
+        return col >= 0 && col < 5 ? QString::fromLatin1(headers[col]) : QString();
+    }
+    if (!FEdit || row > FEdit->rowCount())
+        return {};
+    const RgbQuad& color = FEdit->colorOfRow(row);
+    if (col == 0)
+        return QString::number(FEdit->indexOfRow(row));
+    if (col <= 3) {
+        const ColorComponent c = componentOfColumn(col);
+        // A changed value is bold on screen; a screen reader says so.
+        return QString::number(ComponentOf(color, c)) +
+               (FEdit->changed(row, c) ? QStringLiteral(" (changed)") : QString());
+    }
+    // The colour column is painted, not written: read out as its colour.
+    return QColor(color.rgbRed, color.rgbGreen, color.rgbBlue).name();
+}
+
 void TPalForm::StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect)
 {
     const QPoint at = rect.topLeft() + QPoint(1, 1);
     const QRect textRect(at, rect.bottomRight());
     auto text = [&](const QString& s) { painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop, s); };
     if (row == 0) {
-        const char* headers[] = {"Index", "Red", "Green", "Blue", "Color"};
-        text(QString::fromLatin1(headers[col]));
+        text(CellText(col, row));
         return;
     }
     if (!FEdit || row > FEdit->rowCount())
         return;
     const RgbQuad& color = FEdit->colorOfRow(row);
     if (col == 0) {
-        text(QString::number(FEdit->indexOfRow(row)));
+        text(CellText(col, row));
     } else if (col <= 3) {
         const ColorComponent c = componentOfColumn(col);
         QFont f = painter.font();

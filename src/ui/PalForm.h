@@ -66,6 +66,9 @@ public:
     QPushButton* btnCancel = nullptr;
     QPushButton* btnCopyAbove = nullptr;
 
+    // A cell's text as shown, or as a screen reader reads a painted cell.
+    QString CellText(int col, int row) const;
+
 private:
     void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
     void dgPaletteSelectCell(int col, int row, bool& canSelect);

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The preview window: the core's 640x400 picture wrapped once in an indexed
-// image whose colour table the timer turns; painting is one drawImage. As
-// on a 4:3 monitor the core scales the picture at each tick into a 32-bit
-// image of the rectangle's size, drawn as it is.
+// image (enlarged once, by whole screen pixels, where the screen holds a
+// larger multiple) whose colour table the timer turns; painting is one
+// drawImage. As on a 4:3 monitor the core scales the picture at each tick
+// into a 32-bit image of the rectangle's size in screen pixels, drawn as it is.
 #include "ui/PreviewForm.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -12,6 +16,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QTransform>
 
 #include "display/display_modes.h"
 #include "platform/binary_file.h"
@@ -19,6 +24,7 @@
 #include "preview/palette_cycle.h"
 #include "preview/rgb32.h"
 #include "preview/sharp_scale.h"
+#include "ui/device_pixels.h"
 #include "ui/qt_colors.h"
 
 namespace glimmerly {
@@ -55,11 +61,20 @@ TPreviewForm::TPreviewForm(QWidget* parent, std::optional<QSize> screen)
 
 TPreviewForm::~TPreviewForm() { RestoreDisplayMode(); }
 
-QRect TPreviewForm::pictureRect() const
+const QImage& TPreviewForm::shownImage() const
 {
     if (scaler_)
-        return QRect(XOffset, YOffset, scaler_->width(), scaler_->height());
-    return QRect(XOffset, YOffset, kShownWidth, kShownHeight);
+        return scaled_;
+    return enlarged_.isNull() ? image_ : enlarged_;
+}
+
+QRect TPreviewForm::pictureRect() const
+{
+    if (!picture_)
+        return QRect(XOffset, YOffset, kShownWidth, kShownHeight);
+    const QSize size = shownImage().size();
+    return QRect(XOffset, YOffset, static_cast<int>(std::lround(size.width() / ratio_)),
+                 static_cast<int>(std::lround(size.height() / ratio_)));
 }
 
 std::vector<std::string> TPreviewForm::LoadLogo(const std::string& fileName)
@@ -77,14 +92,30 @@ std::vector<std::string> TPreviewForm::LoadLogo(const std::string& fileName)
     tmrCycle->start();
     if (FullScreen)
         ChangeDisplayMode();
+    // Worked out in the screen's own pixels: on a scaled desktop a picture
+    // sized in logical pixels would be stretched once more, and blur.
+    ratio_ = DeviceRatio(this);
+    const QSize device = DeviceSize(modeChanged() ? QSize(kShownWidth, kShownHeight) : screen_, ratio_);
     if (Shape == ScreenShape::Monitor4x3 && !modeChanged()) {
-        const ScreenRect rect = LargestFourByThree(screen_.width(), screen_.height());
-        XOffset = rect.left;
-        YOffset = rect.top;
+        const ScreenRect rect = LargestFourByThree(device.width(), device.height());
+        at_ = QPoint(rect.left, rect.top);
         scaler_ = std::make_unique<SharpScaler>(rect.width, rect.height);
         scaled_ = QImage(scaler_->width(), scaler_->height(), QImage::Format_RGB32);
         PaintTick();
+    } else {
+        // The largest whole multiple of 640x400 the screen holds, each
+        // stored pixel repeated, but never smaller than it is shown today
+        // (640x400 logical pixels) where the screen holds no larger one.
+        const int whole = std::max(1, std::min(device.width() / kShownWidth, device.height() / kShownHeight));
+        const qreal factor = modeChanged() ? ratio_ : std::max<qreal>(whole, ratio_);
+        const QSize size = DeviceSize(QSize(kShownWidth, kShownHeight), factor);
+        if (size != image_.size()) {
+            enlarged_ = NearestScaled(image_, size);
+        }
+        at_ = QPoint((device.width() - size.width()) / 2, (device.height() - size.height()) / 2);
     }
+    XOffset = static_cast<int>(std::lround(at_.x() / ratio_));
+    YOffset = static_cast<int>(std::lround(at_.y() / ratio_));
     return {};
 }
 
@@ -130,13 +161,16 @@ void TPreviewForm::tmrCycleTimer()
         return;
     ++tick_;
     PaintTick();
-    update(pictureRect());
+    // A rectangle in logical pixels may end within a screen pixel.
+    update(pictureRect().adjusted(-1, -1, 1, 1));
 }
 
 void TPreviewForm::PaintTick()
 {
     if (!scaler_) {
         image_.setColorTable(ColorTableAt(*picture_, tick_));
+        if (!enlarged_.isNull())
+            enlarged_.setColorTable(image_.colorTable());
         return;
     }
     // Format_RGB32 rows are whole 32-bit words, so the image is one span.
@@ -149,8 +183,13 @@ void TPreviewForm::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    if (picture_)
-        painter.drawImage(XOffset, YOffset, scaler_ ? scaled_ : image_);
+    // The image is made at the screen's pixels and goes to the screen one
+    // to one: the painter is put back to screen pixels (its scale and ours
+    // cancel out), so the picture is copied, never resampled.
+    if (picture_) {
+        painter.setTransform(QTransform::fromScale(1 / ratio_, 1 / ratio_));
+        painter.drawImage(at_, shownImage());
+    }
 }
 
 void TPreviewForm::keyPressEvent(QKeyEvent* event)

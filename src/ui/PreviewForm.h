@@ -14,6 +14,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -74,10 +75,14 @@ private:
     void RestoreDisplayMode();
     void SignalArrived();
     void PaintTick();
+    const QImage& shownImage() const;
 
     QSize screen_;
     std::optional<LogoPicture> picture_;
     QImage image_;
+    QImage enlarged_;                      // image_ repeated to a larger whole multiple, when the screen has room
+    qreal ratio_ = 1;                      // screen pixels to a logical pixel
+    QPoint at_;                            // the picture's top left, in screen pixels
     std::unique_ptr<SharpScaler> scaler_;  // set while the 4:3 picture is shown
     QImage scaled_;                        // its pixels at the tick
     std::uint64_t tick_ = 0;

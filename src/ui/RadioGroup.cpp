@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/RadioGroup.h"
+#include "ui/form_layout.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>
@@ -38,11 +39,12 @@ void TRadioGroup::arrange(int columns)
     ensurePolished();
     const QRect inside = contentsRect();
     const int perColumn = (count() + columns - 1) / columns;
-    const int columnWidth = (inside.width() - 4) / columns;
+    const int indent = FormUnits(4);
+    const int columnWidth = (inside.width() - indent) / columns;
     const int rowHeight = inside.height() / perColumn;
     const int top = inside.top() + (inside.height() % perColumn) / 2;
     for (int i = 0; i < count(); ++i)
-        buttons_[static_cast<std::size_t>(i)]->setGeometry(inside.left() + 4 + (i / perColumn) * columnWidth,
+        buttons_[static_cast<std::size_t>(i)]->setGeometry(inside.left() + indent + (i / perColumn) * columnWidth,
                                                            top + (i % perColumn) * rowHeight, columnWidth, rowHeight);
 }
 

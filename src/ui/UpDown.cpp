@@ -20,6 +20,13 @@ TUpDown::TUpDown(QWidget* parent) : QWidget(parent), up_(new QToolButton(this)),
     connect(down_, &QToolButton::clicked, this, [this] { stepBy(-1); });
 }
 
+void TUpDown::nameArrowsAfter(const QString& number)
+{
+    setAccessibleName(number);
+    up_->setAccessibleName(QStringLiteral("Increase ") + number);
+    down_->setAccessibleName(QStringLiteral("Decrease ") + number);
+}
+
 void TUpDown::setRange(int min, int max)
 {
     min_ = min;

@@ -25,6 +25,9 @@ public:
 
     void stepBy(int steps);  // what one click on an arrow does
 
+    // Names the arrows for screen readers after the number they step.
+    void nameArrowsAfter(const QString& number);
+
 signals:
     void changed(int position);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/artwork.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QColor>
@@ -89,13 +90,16 @@ QImage DrawGlimmerlyIcon(int size)
     return image;
 }
 
-QImage DrawAboutPicture()
+QImage DrawAboutPicture(double ratio)
 {
     const double s = 64;
-    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    const int side = std::max(1, static_cast<int>(std::lround(s * ratio)));
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(192, 192, 192));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    // Drawn in the picture's own 64x64 units, at as many pixels as it covers.
+    p.scale(side / s, side / s);
     // A monitor of the day, starting up with an animated logo.
     p.setPen(QPen(QColor(90, 90, 90), 1));
     p.setBrush(QColor(214, 210, 196));

@@ -10,7 +10,8 @@ namespace glimmerly {
 // The icon at `size` x `size` pixels.
 QImage DrawGlimmerlyIcon(int size);
 
-// The picture of page "Help" (64x64).
-QImage DrawAboutPicture();
+// The picture of page "Help", 64x64 logical pixels drawn at `ratio` screen
+// pixels each (64x64 pixels at 1).
+QImage DrawAboutPicture(double ratio = 1);
 
 }  // namespace glimmerly

@@ -24,6 +24,7 @@
 #include "ui/MainForm.h"
 #include "ui/artwork.h"
 #include "ui/command_line.h"
+#include "ui/readable_palette.h"
 #include "rules/desktop_session.h"
 #include "helpfile/help_file.h"
 #include "settings/settings.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmerly"));
+    KeepDisabledTextReadable(app);
 
     // What the toolkit left of the command line (it takes its own options),
     // in the bytes the system gave.

@@ -14,8 +14,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "platform/paths.h"
 #include "slots/bitmap_stuff.h"
 #include "slots/thumbnail_pixels.h"
+#include "ui/device_pixels.h"
 #include "ui/form_layout.h"
 #include "ui/qt_colors.h"
 
@@ -60,7 +62,7 @@ QLabel* PageLabel(QWidget* page, const char* name, const char* text, int x, int 
 {
     auto* l = new QLabel(QString::fromUtf8(text), page);
     l->setObjectName(QString::fromLatin1(name));
-    l->move(x, y);
+    l->move(FormUnits(x), FormUnits(y));
     l->adjustSize();
     return l;
 }
@@ -76,8 +78,8 @@ QFrame* ThumbnailPanel(QWidget* page, const char* name, THelpContext context, QL
     QPalette bevel = frame->palette();
     bevel.setColor(QPalette::Light, bevel.color(QPalette::Mid));
     frame->setPalette(bevel);
+    // Not scaled by the label: its pixmap is made at the screen's pixels.
     image = place(new QLabel(frame), imageName, 1, 1, 160, 100, THelpContext::None);
-    image->setScaledContents(true);
     return frame;
 }
 
@@ -86,7 +88,7 @@ void SetPageLabel(QLabel* l, const std::string& text)
     if (!l)
         return;
     const QString full = QString::fromStdString(text);
-    const int room = kPanelLeft - kLabelGap - l->x();
+    const int room = FormUnits(kPanelLeft - kLabelGap) - l->x();
     const QFontMetrics metrics(l->font());
     const bool elided = metrics.horizontalAdvance(full) > room;
     // A file name keeps its end (the extension) in view; other texts their start.
@@ -102,7 +104,7 @@ QLabel* StatusLine(QWidget* page, const char* name, int x, int y, int width)
 {
     auto* line = new QLabel(page);
     line->setObjectName(QString::fromLatin1(name));
-    line->setGeometry(x, y, width, 17);
+    line->setGeometry(FormRect(x, y, width, 17));
     return line;
 }
 
@@ -125,14 +127,18 @@ void SetStatusLine(QLabel* line, const std::optional<std::string>& reason)
 
 void LoadThumbnail(QLabel* thumbnail, const TBitmapStuff& slot, int width, int height)
 {
-    thumbnail->setGeometry(1, 1, width, height);
+    thumbnail->setGeometry(FormRect(1, 1, width, height));
+    // Sampled from the file straight at the screen's pixels.
+    const qreal ratio = DeviceRatio(thumbnail);
+    const QSize shown = DeviceSize(thumbnail->size(), ratio);
     const std::vector<std::uint8_t> pixels =
-        ThumbnailPixels(slot.FileName, slot.FileHeader, slot.InfoHeader, width, height);
-    QImage image(width, height, QImage::Format_Indexed8);
+        ThumbnailPixels(slot.FileName, slot.FileHeader, slot.InfoHeader, shown.width(), shown.height());
+    QImage image(shown, QImage::Format_Indexed8);
     image.setColorTable(QtColorTable(slot.Palette));
-    for (int y = 0; y < height; ++y)
-        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * width, width, image.scanLine(y));
-    thumbnail->setPixmap(QPixmap::fromImage(image));
+    for (int y = 0; y < shown.height(); ++y)
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * shown.width(), shown.width(), image.scanLine(y));
+    thumbnail->setPixmap(DevicePixmap(image, ratio));
+    thumbnail->setAccessibleName(QString::fromStdString(BaseNameOf(slot.FileName)));
 }
 
 }  // namespace glimmerly

@@ -66,7 +66,8 @@ void OnGuarded(Sender* sender, Signal signal, TFormServices& services, Handler h
 // Sets a page label's text, elided where it would run under the thumbnail
 // panel; the whole text is then its tooltip. A null label is left alone.
 void SetPageLabel(QLabel* label, const std::string& text);
-// The slot's picture, `width` x `height` at the top left of its panel.
+// The slot's picture, `width` x `height` (of the drawn layout) at the top
+// left of its panel.
 void LoadThumbnail(QLabel* thumbnail, const TBitmapStuff& slot, int width, int height);
 
 }  // namespace glimmerly

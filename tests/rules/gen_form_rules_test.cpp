@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The generator dialog's "GenForm" settings: defaults, range fixes, the
 // round trip through the file, what OK passes on, and the boxes' text colour.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <tuple>
 
 #include "fixtures/bmp_builder.h"
+#include "rules/contrast.h"
 #include "rules/gen_form_rules.h"
 
 namespace glimmerly {
@@ -102,20 +105,36 @@ TEST(GenFormChoices, OkPassesColoursAndWidthNotTheirItems)
     EXPECT_EQ(SettingsOf(low).width, 1);
 }
 
-TEST(ColorBoxText, BlackOnlyWhenTheAverageIsAbove64)
+TEST(ColorBoxText, BlackOrWhiteWhicheverContrastsMore)
 {
     const struct {
         std::uint8_t r, g, b;
         bool black;
     } cases[] = {
-        {64, 64, 64, false},                                                              // 64 is not above 64
-        {65, 65, 64, false},                                                              // 194 div 3 = 64
-        {65, 65, 65, true},  {0, 0, 0, false}, {255, 255, 255, true}, {255, 0, 0, true},  // red: 85
-        {0, 0, 192, false},                                                               // 64
-        {0, 0, 195, true},                                                                // 65
+        {117, 117, 117, false},                                             // white 4.61:1, black 4.56:1
+        {118, 118, 118, true},                                              // black 4.62:1, white 4.54:1
+        {0, 0, 0, false},       {255, 255, 255, true}, {0, 0, 255, false},  // pure blue: black would be 2.4:1
+        {255, 0, 0, true},                                                  // pure red: black 5.3:1, white 4.0:1
+        {0, 255, 0, true},      {128, 0, 128, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BlackTextOn(ColorWord(c.r, c.g, c.b)), c.black) << int{c.r} << "," << int{c.g} << "," << int{c.b};
+}
+
+TEST(ColorBoxText, EveryColourGetsADigitOfAtLeast4Point5To1)
+{
+    EXPECT_NEAR(ContrastRatio(ColorWord(0, 0, 0), ColorWord(255, 255, 255)), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(ColorWord(255, 255, 255), ColorWord(0, 0, 0)), 21.0, 1e-9);
+    double worst = 21;
+    for (int r = 0; r < 256; r += 3)
+        for (int g = 0; g < 256; g += 3)
+            for (int b = 0; b < 256; b += 3) {
+                const std::uint32_t box =
+                    ColorWord(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b));
+                const std::uint32_t digit = BlackTextOn(box) ? ColorWord(0, 0, 0) : ColorWord(255, 255, 255);
+                worst = std::min(worst, ContrastRatio(box, digit));
+            }
+    EXPECT_GE(worst, 4.5);
 }
 
 TEST(SampleAsLogo, PutsTheGradientInTheTopBandInItsOrder)

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -350,14 +351,15 @@ TEST(GenForm, AFailedWriteKeepsTheDialogOpenWithItsChoices)
     EXPECT_FALSE(Find<QCheckBox>(*r.form, "cbStatForeground")->isChecked());
 }
 
-TEST(GenForm, ColourBoxesTakeTheDigitColourFromTheirBrightness)
+TEST(GenForm, ColourBoxesTakeTheDigitColourByContrast)
 {
     GenRig r;
     TColorBox& box = *r.gen->pb1;
     const struct {
         std::uint8_t red, green, blue;
         QColor text;
-    } cases[] = {{64, 64, 64, Qt::white}, {65, 65, 64, Qt::white}, {65, 65, 65, Qt::black}};
+    } cases[] = {
+        {117, 117, 117, Qt::white}, {118, 118, 118, Qt::black}, {0, 0, 255, Qt::white}, {255, 0, 0, Qt::black}};
     for (const auto& c : cases) {
         box.setColor(ColorWord(c.red, c.green, c.blue));
         EXPECT_EQ(box.textColor(), c.text) << int{c.red} << "," << int{c.green} << "," << int{c.blue};
@@ -371,6 +373,35 @@ TEST(GenForm, ColourBoxesTakeTheDigitColourFromTheirBrightness)
                 digit += QColor(painted.pixel(x, y)) == c.text;
         EXPECT_GT(digit, 5) << int{c.red};
     }
+}
+
+// A box reached by Tab opens its colour with Space or Enter, so no mouse is needed.
+TEST(GenForm, SpaceOrEnterOnAFocusedColourBoxAsksForItsColour)
+{
+    GenRig r;
+    TGenForm& g = *r.gen;
+    r.colorAnswer = ColorWord(1, 2, 3);
+    g.show();
+    QApplication::setActiveWindow(&g);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    const std::uint32_t before = g.pb1->color();
+    g.pb1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(g.pb1, Qt::Key_Space);
+    EXPECT_EQ(r.colorAsked, std::vector<std::uint32_t>{before});
+    EXPECT_EQ(g.pb1->color(), ColorWord(1, 2, 3));
+    g.pb3->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(g.pb3, Qt::Key_Return);
+    ASSERT_EQ(r.colorAsked.size(), 2u);
+    EXPECT_EQ(g.pb3->color(), ColorWord(1, 2, 3));
+    EXPECT_TRUE(g.isVisible()) << "Enter on a colour box is not OK";
+
+    // A screen reader's "press" on the box does the same.
+    QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(g.pb2)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(r.colorAsked.size(), 3u);
+    EXPECT_EQ(g.pb2->color(), ColorWord(1, 2, 3));
 }
 
 TEST(GenForm, DoubleClickOrAltDigitAsksForThatBoxsColour)

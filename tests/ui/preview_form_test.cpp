@@ -101,6 +101,43 @@ TEST(PreviewForm, ShowsTheColoursOfItsTickDoubledInWidthInTheMiddleOfTheScreen)
         EXPECT_EQ(shot.pixel(outside), qRgb(0, 0, 0)) << outside.x() << "," << outside.y();
 }
 
+// A screen with room for a whole multiple of 640x400 shows the picture that
+// many times larger, each pixel repeated; a smaller one keeps 640x400.
+TEST(PreviewForm, ALargerScreenShowsTheLargestWholeMultipleOf640x400)
+{
+    test::TempDir dir;
+    const LogoPicture picture = test::WriteAndLoad(dir.file("logo.SYS"), test::LogoLayout(200));
+    const struct {
+        QSize screen;
+        QRect picture;
+    } cases[] = {
+        {{1279, 800}, {319, 200, 640, 400}},    // one pixel short of twice across
+        {{1280, 799}, {320, 199, 640, 400}},    // one pixel short of twice down
+        {{1280, 800}, {0, 0, 1280, 800}},       // twice, exactly
+        {{1920, 1080}, {320, 140, 1280, 800}},  // twice: three times is too tall
+        {{2560, 1600}, {0, 0, 2560, 1600}},     // four times
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.width()) + "x" + std::to_string(c.screen.height()));
+        TPreviewForm form(nullptr, c.screen);
+        form.FullScreen = false;
+        ASSERT_TRUE(form.LoadLogo(dir.file("logo.SYS")).empty());
+        EXPECT_EQ(form.pictureRect(), c.picture);
+        if (c.screen != QSize(1920, 1080))
+            continue;
+        form.tmrCycleTimer();
+        const QImage shot = form.grab().toImage();
+        const Rgb32Table colours = ToRgb32(picture.paletteAt(1));
+        for (int y = 0; y < c.picture.height(); ++y)
+            for (int x = 0; x < c.picture.width(); ++x)
+                ASSERT_EQ(shot.pixel(c.picture.left() + x, c.picture.top() + y) | 0xFF000000u,
+                          colours[picture.indexAt(x / 2, y / 2)] | 0xFF000000u)
+                    << "at " << x << "," << y;
+        for (const QPoint outside : {QPoint(319, 540), QPoint(960, 139), QPoint(1600, 540), QPoint(960, 940)})
+            EXPECT_EQ(shot.pixel(outside), qRgb(0, 0, 0)) << outside.x() << "," << outside.y();
+    }
+}
+
 TEST(PreviewForm, AsOnAFourByThreeMonitorTheLargestRectangleShowsTheCoresScaledPicture)
 {
     test::TempDir dir;
