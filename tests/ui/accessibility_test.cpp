@@ -22,6 +22,7 @@
 #include "ui/BitmapInfoForm.h"
 #include "ui/ColorBox.h"
 #include "ui/DrawGrid.h"
+#include "ui/ClassicForm.h"
 #include "ui/GenForm.h"
 #include "ui/ImportForm.h"
 #include "ui/PalForm.h"
@@ -125,7 +126,8 @@ TEST(Accessibility, EveryDialogNamesItsControls)
     TGenForm gen(l.form.get(), l.form->services());
     gen.actSample->trigger();
     TImportForm import(l.form.get(), &l.rig.hook);
-    QDialog* dialogs[] = {&info, &pal, &gen, &import};
+    TClassicForm classic(l.form.get(), l.form->services());
+    QDialog* dialogs[] = {&info, &pal, &gen, &import, &classic};
     for (QDialog* d : dialogs) {
         SCOPED_TRACE(d->objectName().toStdString());
         d->show();

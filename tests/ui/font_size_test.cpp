@@ -25,6 +25,7 @@
 #include "fixtures/logo_views.h"
 #include "gui_fixture.h"
 #include "ui/BitmapInfoForm.h"
+#include "ui/ClassicForm.h"
 #include "ui/GenForm.h"
 #include "ui/ImportForm.h"
 #include "ui/PalForm.h"
@@ -153,7 +154,8 @@ void EveryForm(const std::function<void(const char* form, QWidget& widget)>& loo
     request.height = 3000;
     request.fitReason = "It is larger than the logo and must be fitted to it.";
     import.ShowRequest(request);
-    for (QDialog* d : std::initializer_list<QDialog*>{&info, &pal, &gen, &import}) {
+    TClassicForm classic(form.get(), form->services());
+    for (QDialog* d : std::initializer_list<QDialog*>{&info, &pal, &gen, &import, &classic}) {
         d->show();
         look(d->objectName().toLatin1().constData(), *d);
         d->hide();
