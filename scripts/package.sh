@@ -7,22 +7,25 @@
 # the paths of the packages made, one a line.
 #   scripts/package.sh && sudo apt install ./build-package/*.deb
 # GLIMMERLY_WERROR=ON makes warnings errors (the test command sets it).
-# PACKAGE_SOURCE=folder builds that folder's tree rather than HEAD's, in place.
+# PACKAGE_CCACHE_DIR=folder compiles through ccache with that cache (the
+# test command's second build of the same commit in the same folder). No base
+# folder: ccache then hands the compiler the very arguments it would get
+# without ccache.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$top/build-package}
 "$top/scripts/install-deps.sh" build
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
-if [[ -n ${PACKAGE_SOURCE:-} ]]; then
-  source=$(cd "$PACKAGE_SOURCE" && pwd)
-else
-  source=$build/glimmerly
-  rm -rf "$source"
-  mkdir "$source"
-  git -C "$top" archive --format=tar HEAD | tar -x -C "$source"
+source=$build/glimmerly
+rm -rf "$source"
+mkdir "$source"
+git -C "$top" archive --format=tar HEAD | tar -x -C "$source"
+out=$build
+if [[ -n ${PACKAGE_CCACHE_DIR:-} ]]; then
+  export CCACHE_DIR=$PACKAGE_CCACHE_DIR PATH=/usr/lib/ccache:$PATH
+  unset CCACHE_BASEDIR
 fi
-out=$(dirname "$source")
 package=$(sed -n '1s/ .*//p' "$source/debian/changelog")
 rm -f "$out/${package}"_*.changes "$out/${package}"_*.buildinfo
 for name in $(sed -n 's/^Package: //p' "$source/debian/control"); do

@@ -89,11 +89,7 @@ tests() {
 # mingw-w64 and Wine are installed).
 windows_build() { WINDOWS_BUILD_DIR="$top/build-windows" "$top/scripts/test-windows.sh" --build; }
 windows() { BUILD_DIR="$top/build" WINDOWS_BUILD_DIR="$top/build-windows" "$top/scripts/test-windows.sh"; }
-package() {
-  local deb
-  deb=$(GLIMMERLY_WERROR=ON "$top/scripts/package.sh" | tail -1) &&
-    "$top/tests/packaging/check_package.sh" "$deb"
-}
+package() { "$top/tests/packaging/check_package.sh"; }
 # At -O1, as the sanitizers' own guides advise: their tests run three
 # times faster than at -O0, with every check still made. GCC's
 # maybe-uninitialized warning then fires falsely inside libstdc++'s
