@@ -26,7 +26,7 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/glimmerly-package.XXXXXX")
 second_build=
 # On an early exit the second build is let finish before its folder goes.
 cleanup() {
@@ -55,7 +55,7 @@ mapfile -t built < <(package)
 echo "check_package: first build in $((SECONDS - started)) s"
 first=$work/first
 mkdir "$first"
-cp "${built[@]}" "$build"/*.changes "$first/"
+cp "${built[@]}" "$build"/*.changes "$build"/*.buildinfo "$first/"
 changes=$(ls "$first"/*.changes)
 version=$(sed -n 's/^Version: //p' "$changes")
 upstream=${version%-*}
@@ -184,7 +184,7 @@ mkdir -p "$target/var/lib/dpkg/updates" "$target/var/lib/dpkg/info"
 touch "$target/var/lib/dpkg/status" "$target/var/lib/dpkg/available"
 in_target() { dpkg --root="$target" --force-not-root --force-depends --force-script-chrootless --log=/dev/null "$@"; }
 if in_target -i "$work/glimmerly_$upstream.deb" >"$work/dpkg.log" 2>&1 &&
-   in_target -i "${debs[@]}" >>"$work/dpkg.log" 2>&1; then
+   in_target --auto-deconfigure -i "${debs[@]}" >>"$work/dpkg.log" 2>&1; then
   owners=$(in_target -S /usr/bin/glimmerly /usr/bin/glimmerly-cli /usr/bin/dunrik \
     /usr/share/thumbnailers/glimmerly.thumbnailer 2>&1 | sed 's/: .*//' | tr '\n' ' ')
   states=$(dpkg-query --admindir="$target/var/lib/dpkg" -W -f '${Package}=${Version}:${db:Status-Abbrev}\n' | tr -s ' ' | tr '\n' ' ')
