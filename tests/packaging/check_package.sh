@@ -5,6 +5,7 @@
 # without installing them into this system:
 # - lintian --pedantic: no error, no pedantic tag, no warning but
 #   initial-upload-closes-no-bugs, only the informational tags listed below;
+#   on the source package, made from HEAD as for an upload, no tag at all;
 # - the control fields: the maintainer of debian/control, no link, the
 #   relations each package must have, Replaces/Breaks on the single package
 #   of before, no Qt for glimmerly-cli;
@@ -89,6 +90,24 @@ if [[ -z $bad ]] && ! grep -q -v -E '^[EWPIXO]: |^N: ' <<<"$lintian_out"; then
     "$(grep -c ': initial-upload-closes-no-bugs ' <<<"$lintian_out" || true) initial-upload-closes-no-bugs"
 else
   fail "lintian --pedantic:"$'\n'"${bad:-$lintian_out}"
+fi
+
+# The source package too, as it would be uploaded: the upstream tarball
+# from HEAD without debian/, then dpkg-source over the whole tree.
+source_lint() {
+  local dir=$work/source upstream_dir
+  upstream_dir=$dir/glimmerly-$upstream
+  mkdir -p "$upstream_dir"
+  git -C "$top" archive --format=tar --prefix="glimmerly-$upstream/" HEAD -- . ':!debian' |
+    xz -T0 -6 >"$dir/glimmerly_$upstream.orig.tar.xz"
+  git -C "$top" archive --format=tar HEAD | tar -x -C "$upstream_dir"
+  (cd "$dir" && dpkg-source -b "glimmerly-$upstream" >/dev/null)
+  lintian --pedantic --display-info "$dir"/*.dsc 2>&1 | grep -v '^running with root privileges' || true
+}
+if source_out=$(source_lint 2>&1) && ! grep -q -E '^[EWPI]: |^[^NXO]' <<<"$source_out"; then
+  pass "lintian --pedantic on the source package: no tag"
+else
+  fail "lintian --pedantic on the source package:"$'\n'"$source_out"
 fi
 
 # Control fields.
