@@ -7,6 +7,7 @@
 # the paths of the packages made, one a line.
 #   scripts/package.sh && sudo apt install ./build-package/*.deb
 # GLIMMERLY_WERROR=ON makes warnings errors (the test command sets it).
+# PACKAGE_COMMIT=commit builds that commit rather than HEAD.
 # PACKAGE_CCACHE_DIR=folder compiles through ccache with that cache (the
 # test command's second build of the same commit in the same folder). No base
 # folder: ccache then hands the compiler the very arguments it would get
@@ -20,7 +21,7 @@ build=$(cd "$build" && pwd)
 source=$build/glimmerly
 rm -rf "$source"
 mkdir "$source"
-git -C "$top" archive --format=tar HEAD | tar -x -C "$source"
+git -C "$top" archive --format=tar "${PACKAGE_COMMIT:-HEAD}" | tar -x -C "$source"
 out=$build
 if [[ -n ${PACKAGE_CCACHE_DIR:-} ]]; then
   export CCACHE_DIR=$PACKAGE_CCACHE_DIR PATH=/usr/lib/ccache:$PATH

@@ -49,7 +49,12 @@ trap cleanup EXIT
 build=$work/build
 cache=
 command -v ccache >/dev/null && cache=$work/ccache
-package() { BUILD_DIR=$build PACKAGE_CCACHE_DIR=$cache GLIMMERLY_WERROR=ON "$top/scripts/package.sh"; }
+# Both builds, and the source package, are of the commit checked out now,
+# whatever is committed while they run.
+commit=$(git -C "$top" rev-parse HEAD)
+package() {
+  BUILD_DIR=$build PACKAGE_CCACHE_DIR=$cache PACKAGE_COMMIT=$commit GLIMMERLY_WERROR=ON "$top/scripts/package.sh"
+}
 started=$SECONDS
 mapfile -t built < <(package)
 [[ ${#built[@]} -gt 0 ]] || { echo "check_package: the build made no package" >&2; exit 1; }
@@ -93,14 +98,14 @@ else
 fi
 
 # The source package too, as it would be uploaded: the upstream tarball
-# from HEAD without debian/, then dpkg-source over the whole tree.
+# of the commit without debian/, then dpkg-source over the whole tree.
 source_lint() {
   local dir=$work/source upstream_dir
   upstream_dir=$dir/glimmerly-$upstream
   mkdir -p "$upstream_dir"
-  git -C "$top" archive --format=tar --prefix="glimmerly-$upstream/" HEAD -- . ':!debian' |
+  git -C "$top" archive --format=tar --prefix="glimmerly-$upstream/" "$commit" -- . ':!debian' |
     xz -T0 -6 >"$dir/glimmerly_$upstream.orig.tar.xz"
-  git -C "$top" archive --format=tar HEAD | tar -x -C "$upstream_dir"
+  git -C "$top" archive --format=tar "$commit" | tar -x -C "$upstream_dir"
   (cd "$dir" && dpkg-source -b "glimmerly-$upstream" >/dev/null)
   lintian --pedantic --display-info "$dir"/*.dsc 2>&1 | grep -v '^running with root privileges' || true
 }
