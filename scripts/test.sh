@@ -3,8 +3,8 @@
 # Builds everything with warnings as errors and runs every test: the layer
 # check, once in an ordinary build (the documents' links among them), the
 # Windows build under Wine (scripts/test-windows.sh), once with
-# AddressSanitizer and UndefinedBehaviorSanitizer; the Debian package,
-# built and checked without installing it; then, where clang is installed,
+# AddressSanitizer and UndefinedBehaviorSanitizer; the Debian packages,
+# built twice from the commit and checked without installing them; then, where clang is installed,
 # each fuzz target for 15 seconds (GLIMMERLY_SKIP_FUZZ=1 skips that;
 # GLIMMERLY_SKIP_WINDOWS=1 and GLIMMERLY_SKIP_SANITIZERS=1 skip theirs).
 #
