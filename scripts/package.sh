@@ -24,8 +24,9 @@ mkdir "$source"
 git -C "$top" archive --format=tar "${PACKAGE_COMMIT:-HEAD}" | tar -x -C "$source"
 out=$build
 if [[ -n ${PACKAGE_CCACHE_DIR:-} ]]; then
-  export CCACHE_DIR=$PACKAGE_CCACHE_DIR PATH=/usr/lib/ccache:$PATH
-  unset CCACHE_BASEDIR
+  # None of the caller's ccache settings (a base folder, sloppiness) apply.
+  for setting in $(compgen -e | grep '^CCACHE_' || true); do unset "$setting"; done
+  export CCACHE_DIR=$PACKAGE_CCACHE_DIR CCACHE_CONFIGPATH=$PACKAGE_CCACHE_DIR/ccache.conf PATH=/usr/lib/ccache:$PATH
 fi
 package=$(sed -n '1s/ .*//p' "$source/debian/changelog")
 rm -f "$out/${package}"_*.changes "$out/${package}"_*.buildinfo
