@@ -1,33 +1,43 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package into build-package/ (or $BUILD_DIR): the
-# programs alone (no tests), glimmerly-cli linked to the system's shared
-# libraries as Debian wants, then CPack over the same install rules that
-# `cmake --install` follows. Prints the package's path last.
-#   scripts/package.sh && sudo apt install ./build-package/glimmerly_*.deb
+# Builds the Debian packages of the commit checked out (HEAD; changes not
+# committed are left out, as from an upload) into build-package/ (or
+# $BUILD_DIR): the tree exported by git archive into a folder of its own,
+# then `dpkg-buildpackage -us -uc -b` there, which runs debian/rules. Prints
+# the paths of the packages made, one a line.
+#   scripts/package.sh && sudo apt install ./build-package/*.deb
+# GLIMMERLY_WERROR=ON makes warnings errors (the test command sets it).
+# PACKAGE_COMMIT=commit builds that commit rather than HEAD.
+# PACKAGE_CCACHE_DIR=folder compiles through ccache with that cache (the
+# test command's second build of the same commit in the same folder). No base
+# folder: ccache then hands the compiler the very arguments it would get
+# without ccache.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$top/build-package}
 "$top/scripts/install-deps.sh" build
-# Debian's hardening flags (stack protector, fortified functions, read-only
-# relocations bound at start) and optimisation level, without -g: the
-# package is stripped anyway.
-flags() {
-  local word kept=()
-  for word in $(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); do
-    [[ $word == -g ]] || kept+=("$word")
-  done
-  echo "${kept[*]}"
-}
-# A build error shows its compiler output; a good build only the package's name.
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+source=$build/glimmerly
+rm -rf "$source"
+mkdir "$source"
+git -C "$top" archive --format=tar "${PACKAGE_COMMIT:-HEAD}" | tar -x -C "$source"
+out=$build
+if [[ -n ${PACKAGE_CCACHE_DIR:-} ]]; then
+  # None of the caller's ccache settings (a base folder, sloppiness) apply.
+  for setting in $(compgen -e | grep '^CCACHE_' || true); do unset "$setting"; done
+  export CCACHE_DIR=$PACKAGE_CCACHE_DIR CCACHE_CONFIGPATH=$PACKAGE_CCACHE_DIR/ccache.conf PATH=/usr/lib/ccache:$PATH
+fi
+package=$(sed -n '1s/ .*//p' "$source/debian/changelog")
+rm -f "$out/${package}"_*.changes "$out/${package}"_*.buildinfo
+for name in $(sed -n 's/^Package: //p' "$source/debian/control"); do
+  rm -f "$out/${name}"_*.deb "$out/${name}-dbgsym"_*.deb
+done
+# A build error shows its output; a good build only the packages' names.
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-BUILD_DIR="$build" BUILD_TYPE=Release "$top/scripts/build.sh" \
-  -DCMAKE_C_FLAGS="$(flags CPPFLAGS) $(flags CFLAGS)" -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
-  -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
-  -DGLIMMERLY_TESTS=OFF -DGLIMMERLY_BENCH=OFF -DGLIMMERLY_FUZZ=OFF -DGLIMMERLY_SANITIZE=OFF \
-  -DGLIMMERLY_STATIC_CLI=OFF -DGLIMMERLY_WERROR="${GLIMMERLY_WERROR:-OFF}" >"$log" 2>&1 ||
-  { cat "$log" >&2; exit 1; }
-rm -f "$build"/glimmerly_*.deb
-(cd "$build" && cpack -G DEB >/dev/null 2>&1) || (cd "$build" && cpack -G DEB)
-ls "$build"/glimmerly_*.deb
+(cd "$source" && GLIMMERLY_WERROR=${GLIMMERLY_WERROR:-OFF} dpkg-buildpackage -us -uc -b -J"${GLIMMERLY_JOBS:-auto}") \
+  >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+changes=$(ls "$out/${package}"_*.changes)
+# The .changes file lists every package the build made.
+sed -n '/^Files:/,/^[^ ]/s/^ .* \([^ ]*\.deb\)$/\1/p' "$changes" | sed "s|^|$out/|"

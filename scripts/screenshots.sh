@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Makes the screenshots the AppStream metadata shows, into
+# Makes the screenshots for the AppStream metadata (which names them once
+# they are published at an address that exists), into
 # packaging/screenshots/: the window under Xvfb (display :65, or
 # $SCREENSHOT_DISPLAY), opened on a generated background and on the logo
 # merged from it, each file given on the command line.

@@ -3,8 +3,8 @@
 # Builds everything with warnings as errors and runs every test: the layer
 # check, once in an ordinary build (the documents' links among them), the
 # Windows build under Wine (scripts/test-windows.sh), once with
-# AddressSanitizer and UndefinedBehaviorSanitizer; the Debian package,
-# built and checked without installing it; then, where clang is installed,
+# AddressSanitizer and UndefinedBehaviorSanitizer; the Debian packages,
+# built twice from the commit and checked without installing them; then, where clang is installed,
 # each fuzz target for 15 seconds (GLIMMERLY_SKIP_FUZZ=1 skips that;
 # GLIMMERLY_SKIP_WINDOWS=1 and GLIMMERLY_SKIP_SANITIZERS=1 skip theirs).
 #
@@ -92,11 +92,7 @@ tests() {
 # mingw-w64 and Wine are installed).
 windows_build() { WINDOWS_BUILD_DIR="$top/build-windows" "$top/scripts/test-windows.sh" --build; }
 windows() { BUILD_DIR="$top/build" WINDOWS_BUILD_DIR="$top/build-windows" "$top/scripts/test-windows.sh"; }
-package() {
-  local deb
-  deb=$(GLIMMERLY_WERROR=ON "$top/scripts/package.sh" | tail -1) &&
-    "$top/tests/packaging/check_package.sh" "$deb"
-}
+package() { "$top/tests/packaging/check_package.sh"; }
 # At -O1, as the sanitizers' own guides advise: their tests run three
 # times faster than at -O0, with every check still made. GCC's
 # maybe-uninitialized warning then fires falsely inside libstdc++'s

@@ -102,7 +102,8 @@ const std::vector<Subcommand>& Subcommands()
         {"thumbnail", "thumbnail LOGO OUT SIZE [--shape 640x400|4:3]",
          "Writes the first frame of the logo LOGO as a PNG OUT at most SIZE pixels\n"
          "wide (1 to 1024; never wider than the logo's own 640): what a file\n"
-         "manager shows for it. A file that is no animated logo gives no OUT.\n"
+         "manager shows for it. A still 320x400 256-color screen (LOGOW.SYS,\n"
+         "LOGOS.SYS) is drawn as it is; another file gives no OUT.\n"
          "  --shape  as for animate: 4:3 gives the 4:3 shape (SIZE x SIZE*3/4)",
          RunThumbnail},
     };

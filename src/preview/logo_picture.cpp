@@ -7,6 +7,7 @@
 
 #include "logo/logo_format.h"
 #include "platform/binary_file.h"
+#include "platform/text.h"
 #include "preview/palette_cycle.h"
 
 namespace glimmerly {
@@ -64,23 +65,18 @@ LogoPicture LogoPicture::inShape(ScreenShape other) const
     return picture;
 }
 
-LogoPictureLoad LoadLogoPicture(const std::string& path, ScreenShape shape)
+namespace {
+
+// The picture of a checked slot: the stored rows read in one go (the 128000
+// bytes stand at the pixel data offset, and a file that shrank since the
+// check ends in "Read beyond end of file"), turned top row first.
+LogoPicture PictureOf(const std::string& path, const TBitmapStuff& slot, int firstCycled, ScreenShape shape)
 {
-    LogoPictureLoad load;
-    LogoCheck check = CheckLogo(path, LogoCheckLevel::Preview);
-    if (!check.accepted()) {
-        load.messages = std::move(check.messages);
-        return load;
-    }
-    const TBitmapStuff& slot = *check.slot;
     LogoPicture picture;
     picture.fileName = path;
     picture.palette = slot.Palette;
-    picture.firstCycled = FirstCycledEntry(slot.InfoHeader.biClrImportant);
+    picture.firstCycled = firstCycled;
 
-    // The pixel rows are read in one go: the headers were checked, so the
-    // 128000 bytes stand at the pixel data offset, and a file that shrank
-    // since then ends in "Read beyond end of file".
     std::vector<std::uint8_t> stored(kFinishedImageSize);
     InputFile in(path);
     in.readAt(slot.FileHeader.bfOffBits, stored);
@@ -94,7 +90,44 @@ LogoPictureLoad LoadLogoPicture(const std::string& path, ScreenShape shape)
         std::copy(row, row + width, picture.stored.data() + fromTop * width);
     }
     ShowIn(picture, shape);
-    load.picture = std::move(picture);
+    return picture;
+}
+
+}  // namespace
+
+LogoPictureLoad LoadLogoPicture(const std::string& path, ScreenShape shape)
+{
+    LogoPictureLoad load;
+    LogoCheck check = CheckLogo(path, LogoCheckLevel::Preview);
+    if (!check.accepted()) {
+        load.messages = std::move(check.messages);
+        return load;
+    }
+    const TBitmapStuff& slot = *check.slot;
+    load.picture = PictureOf(path, slot, FirstCycledEntry(slot.InfoHeader.biClrImportant), shape);
+    return load;
+}
+
+LogoPictureLoad LoadScreenPicture(const std::string& path, ScreenShape shape)
+{
+    LogoPictureLoad load;
+    TBitmapStuff slot;
+    if (const auto refused = ReadBitmap(path, slot)) {
+        load.messages = {*refused};
+        return load;
+    }
+    // The reader has taken only uncompressed 8-bit bitmaps with a Windows
+    // header; full size is the rest of what the MIME type matches. The
+    // name and the colour counts, which make a slot's status, matter not.
+    if (slot.Status == stMustResize) {
+        load.messages = {ShownName(path) + " is not a " + std::to_string(kFullWidth) + "x" +
+                         std::to_string(kFullHeight) + " 256-color screen"};
+        return load;
+    }
+    // An animated logo under another name cycles as it would as LOGO.SYS; in
+    // a still screen only the last entry "cycles", with itself.
+    const int firstCycled = slot.InfoHeader.biClrImportant > 0 ? FirstCycledEntry(slot.InfoHeader.biClrImportant) : 255;
+    load.picture = PictureOf(path, slot, firstCycled, shape);
     return load;
 }
 

@@ -63,6 +63,15 @@ struct LogoPictureLoad {
 // read, or is shorter than its pixels, throws IoError.
 LogoPictureLoad LoadLogoPicture(const std::string& path, ScreenShape shape = ScreenShape::Wide640x400);
 
+// Reads any 320x400 256-colour uncompressed bitmap as a screen shows it,
+// under any name and whatever its header values beyond those: an animated
+// logo (its colours at tick 0), or a still start-up or shut-down screen
+// (nothing cycles). This is every file the logo's MIME type claims, so that
+// the thumbnailer draws each of them. Another file is refused with the
+// bitmap reader's message or, for another size or depth, "<path> is not a
+// 320x400 256-color screen". A short or unreadable file throws IoError.
+LogoPictureLoad LoadScreenPicture(const std::string& path, ScreenShape shape = ScreenShape::Wide640x400);
+
 // The stored pixels (320x400, top row first) each repeated as `repeat` says.
 std::vector<std::uint8_t> RepeatPixels(const std::vector<std::uint8_t>& stored, PixelRepeat repeat);
 

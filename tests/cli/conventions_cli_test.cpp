@@ -2,8 +2,8 @@
 // glimmerly-cli as a Linux program: --version and every command's --help
 // on standard output with exit 0, a wrong command line told in two lines on
 // standard error with exit 2; and the thumbnail a file manager asks
-// for: the logo's first frame made small, nothing for a file that is no
-// logo.
+// for: the logo's first frame made small, a still screen as it is, nothing
+// for a file that is neither.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -124,6 +124,22 @@ TEST(ThumbnailCli, ThePictureShrunkKeepsItsProportionAndColours)
                 ASSERT_EQ(small[static_cast<std::size_t>((y * 160 + x) * 3 + k)],
                           full[static_cast<std::size_t>(((y * 4 + 2) * 640 + x * 4 + 2) * 3 + k)])
                     << x << "," << y;
+}
+
+// A still start-up or shut-down screen is of the logo's type too: it gets
+// the picture an animated logo of the same pixels and colours gets.
+TEST(ThumbnailCli, AStillScreenIsDrawnAsItIs)
+{
+    test::TempDir dir;
+    const LogoPicture animated = test::WriteAndLoad(dir.file("LOGO.SYS"), test::LogoLayout(200));
+    for (const char* name : {"LOGOW.SYS", "LOGOS.SYS", "still-screen.bin"}) {
+        test::WriteBmp(dir.file(name), test::LogoLayout(0));
+        const std::string out = dir.file(std::string(name) + ".png");
+        const test::CommandResult r = Cli({"thumbnail", dir.file(name), out, "256"});
+        ASSERT_EQ(r.exitCode, 0) << name << ": " << r.err;
+        EXPECT_EQ(r.out + r.err, "");
+        EXPECT_EQ(test::ReadBytes(out), EncodeSmallFramePng(animated, 0, 256)) << name;
+    }
 }
 
 TEST(ThumbnailCli, NoLogoNoThumbnail)

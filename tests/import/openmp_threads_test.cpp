@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The import's OpenMP threads sleep when they wait, where the program starts
-// before libgomp does.
+// before libgomp does (libgomp linked statically); with the system's shared
+// libgomp, which starts first, they keep libgomp's own policy. Either way a
+// policy the user set is kept.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,15 +17,20 @@ namespace {
 // libgomp reads its wait policy once, as it starts: run this program again
 // and let libgomp say how long a waiting thread spins (it shows an unset
 // policy as passive, but spins 300000 times). Unset, the policy is the
-// passive one that QuantizePicture's threads rely on; one the user set is
-// kept.
+// passive one that QuantizePicture's threads rely on (static libgomp) or
+// libgomp's own (shared); one the user set is kept.
 TEST(OpenMpThreads, SleepWhenIdleUnlessTheUserSaysOtherwise)
 {
     struct Case {
         const char* setting;  // nullptr: unset
         const char* expected;
     };
-    for (const Case c : {Case{nullptr, "GOMP_SPINCOUNT = '0'"}, Case{"ACTIVE", "GOMP_SPINCOUNT = '30000000000'"}}) {
+#ifdef GLIMMERLY_OPENMP_STARTS_AFTER_US
+    constexpr const char* kUnset = "GOMP_SPINCOUNT = '0'";
+#else
+    constexpr const char* kUnset = "GOMP_SPINCOUNT = '300000'";
+#endif
+    for (const Case c : {Case{nullptr, kUnset}, Case{"ACTIVE", "GOMP_SPINCOUNT = '30000000000'"}}) {
         int out[2];
         ASSERT_EQ(pipe(out), 0);
         const pid_t pid = fork();

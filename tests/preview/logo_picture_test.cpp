@@ -122,6 +122,81 @@ INSTANTIATE_TEST_SUITE_P(
                               " cannot be previewed: its image size field is 64000, not 128000 or 0"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// The thumbnailer's reading: every 320x400 256-colour uncompressed bitmap,
+// still or animated, under any name, with header values the preview would
+// refuse; its pixels and colours as they are stored.
+TEST(ScreenPicture, EveryFullSizeBitmapIsDrawnUnderAnyName)
+{
+    struct Case {
+        const char* name;
+        const char* fileName;
+        std::int32_t clrImportant;
+        std::function<void(test::BitmapLayout&)> change;
+        std::function<void(std::vector<std::uint8_t>&)> patch;
+        int firstCycled;
+    };
+    const auto same = [](test::BitmapLayout&) {};
+    const auto asWritten = [](std::vector<std::uint8_t>&) {};
+    const Case cases[] = {
+        {"still start-up screen", "LOGOW.SYS", 0, same, asWritten, 255},
+        {"still screen, another name", "shutdown.bin", 0, same, asWritten, 255},
+        {"animated logo, another name", "renamed.bin", 200, same, asWritten, 200},
+        {"animated, file size field the preview refuses", "LOGO.SYS", 200, same,
+         [](std::vector<std::uint8_t>& b) { Patch32(b, 2, 129079); }, 200},
+        {"108-byte header", "LOGOS.SYS", 0, [](test::BitmapLayout& s) { s.infoSize = 108; }, asWritten, 255},
+        {"16-entry colour table", "short.SYS", 0, [](test::BitmapLayout& s) { s.clrUsed = 16; }, asWritten, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        test::BitmapLayout spec = test::LogoLayout(c.clrImportant);
+        c.change(spec);
+        std::vector<std::uint8_t> bytes = test::BuildBmp(spec);
+        c.patch(bytes);
+        const std::string path = dir.file(c.fileName);
+        test::WriteBytes(path, bytes);
+        const LogoPictureLoad load = LoadScreenPicture(path);
+        ASSERT_TRUE(load.accepted()) << (load.messages.empty() ? "" : load.messages[0]);
+        const LogoPicture& picture = *load.picture;
+        EXPECT_EQ(picture.firstCycled, c.firstCycled);
+        EXPECT_EQ(picture.palette[7], spec.color(7));
+        ASSERT_EQ(picture.pixels.size(), 640u * 400u);
+        for (int y = 0; y < kShownHeight; y += 3)
+            for (int x = 0; x < kShownWidth; x += 5)
+                ASSERT_EQ(picture.indexAt(x, y), spec.pixel(x / 2, 399 - y)) << "at " << x << "," << y;
+    }
+}
+
+TEST(ScreenPicture, OtherBitmapsAreRefusedWithTheirReason)
+{
+    struct Case {
+        const char* fileName;
+        std::function<void(test::BitmapLayout&)> change;
+        const char* message;  // after the path
+    };
+    const Case cases[] = {
+        {"wide.SYS", [](test::BitmapLayout& s) { s.width = 640; }, " is not a 320x400 256-color screen"},
+        {"planes.SYS", [](test::BitmapLayout& s) { s.planes = 2; }, " is not a 320x400 256-color screen"},
+        {"rle.SYS",
+         [](test::BitmapLayout& s) {
+             s.compression = 1;
+             s.pixelData = {0, 1};
+         },
+         " is a compressed bitmap. Only uncompressed bitmaps can be used"},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        test::BitmapLayout spec = test::LogoLayout(0);
+        c.change(spec);
+        const std::string path = dir.file(c.fileName);
+        test::WriteBmp(path, spec);
+        const LogoPictureLoad load = LoadScreenPicture(path);
+        EXPECT_FALSE(load.accepted()) << c.fileName;
+        ASSERT_EQ(load.messages.size(), 1u) << c.fileName;
+        EXPECT_EQ(load.messages[0], path + c.message);
+    }
+}
+
 TEST(LogoPicture, AnImageSizeFieldOfZeroIsAccepted)
 {
     test::TempDir dir;
