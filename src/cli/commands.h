@@ -21,5 +21,6 @@ int RunAnimate(const std::vector<std::string>& args);
 int RunFrame(const std::vector<std::string>& args);
 int RunImport(const std::vector<std::string>& args);
 int RunThumbnail(const std::vector<std::string>& args);
+int RunPlymouth(const std::vector<std::string>& args);
 
 }  // namespace glimmerly::cli
