@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/preview_args.h"
 #include "platform/folder_swap.h"
+#include "plymouth/theme_export.h"
 #include "plymouth/theme_install.h"
 #include "plymouth/theme_name.h"
 #include "plymouth/theme_writer.h"
@@ -15,28 +16,11 @@
 namespace glimmerly::cli {
 namespace {
 
-// `text` as a shell would read it back as one word, for a command the user
-// is told to run; nothing here ever hands it to a shell.
-std::string Quoted(const std::string& text)
-{
-    bool plain = !text.empty();
-    for (const char c : text)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              std::string("-_./:=+,@%").find(c) != std::string::npos))
-            plain = false;
-    if (plain)
-        return text;
-    std::string quoted = "'";
-    for (const char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 int RefuseWithoutRoot(const std::vector<std::string>& args)
 {
     std::string command = "sudo glimmerly-cli plymouth";
     for (const std::string& a : args)
-        command += " " + Quoted(a);
+        command += " " + ShellWord(a);
     return Refuse("installing a boot theme changes the system and is root's business; run:\n  " + command);
 }
 
