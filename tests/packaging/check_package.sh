@@ -165,6 +165,9 @@ before=$failures
 [[ $(complete_words glimmerly-cli merge a.bmp --front s) == static ]] || fail "completion of --front's value"
 [[ $(complete_words glimmerly-cli frame l.SYS 3 o.png --shape 4) == 4:3 ]] || fail "completion of frame's --shape value"
 [[ -z $(complete_words glimmerly-cli generate g.bmp --shape 4) ]] || fail "generate's --shape offered a screen shape"
+[[ $(complete_words glimmerly-cli pl) == plymouth ]] || fail "completion of \"pl\": $(complete_words glimmerly-cli pl)"
+[[ $(complete_words glimmerly-cli plymouth l.SYS d --up) == --update-initramfs ]] || fail "completion of plymouth's --up"
+[[ -z $(complete_words glimmerly-cli plymouth l.SYS d --name L) ]] || fail "plymouth's --name offered a screen file"
 [[ $failures -eq $before ]] && pass "bash completion"
 
 if [[ $failures -ne 0 ]]; then
