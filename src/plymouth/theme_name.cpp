@@ -3,6 +3,7 @@
 #include "plymouth/theme_name.h"
 
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace glimmerly {
 namespace {
@@ -17,10 +18,10 @@ std::optional<std::string> ThemeNameProblem(const std::string& name)
 {
     const std::string rule = "a theme name is 1 to 64 of a-z, 0-9 and \"-\", not starting or ending with \"-\"";
     if (name.empty() || name.size() > kLongestName || name.front() == '-' || name.back() == '-')
-        return rule + ", not \"" + name + "\"";
+        return rule + ", not \"" + ShownName(name) + "\"";
     for (const char c : name)
         if (!Allowed(c))
-            return rule + ", not \"" + name + "\"";
+            return rule + ", not \"" + ShownName(name) + "\"";
     if (name == "default")
         return std::string("\"default\" cannot name a theme: plymouth-set-default-theme reads it as --reset");
     return std::nullopt;

@@ -42,6 +42,8 @@ TEST(ThemeNameTest, OnlyNamesThatCanReachTheThemeChooserSafely)
     };
     for (const Case& c : cases)
         EXPECT_EQ(!ThemeNameProblem(c.name).has_value(), c.accepted) << c.name;
+    // A refused name is shown with its control characters written out.
+    EXPECT_NE(ThemeNameProblem("a\nb")->find("not \"a\\nb\""), std::string::npos) << *ThemeNameProblem("a\nb");
 }
 
 TEST(ThemeNameTest, ProposedFromTheLogosFileName)
