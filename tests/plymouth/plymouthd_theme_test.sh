@@ -78,6 +78,12 @@ grep -qx 'Theme=win-boot' root/etc/plymouth/plymouthd.conf || { echo "FAIL: win-
 grep -qx 'old' root/usr/share/plymouth/themes/win-boot/previous-default ||
     { echo "FAIL: the previous default was not recorded"; exit 1; }
 
+# Installed again, the theme that is now the default keeps the default it
+# first replaced, so that uninstalling still gets back to it.
+"$cli" plymouth win-boot.sys themes --wait wait.bmp --install --root root >/dev/null
+grep -qx 'old' root/usr/share/plymouth/themes/win-boot/previous-default ||
+    { echo "FAIL: a second install recorded $(cat root/usr/share/plymouth/themes/win-boot/previous-default)"; exit 1; }
+
 # The frames plymouthd must show: every tick of one cycle, as frame gives them.
 ticks=$(sed -n 's/^logo\.ticks = \([0-9]*\);$/\1/p' themes/win-boot/win-boot.script)
 [ "$ticks" -gt 1 ] || { echo "FAIL: the logo does not move ($ticks ticks)"; exit 1; }
