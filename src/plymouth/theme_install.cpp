@@ -136,12 +136,14 @@ ThemeInstalled InstallTheme(const std::string& themeFolder, const std::string& r
             const auto bytes = ReadFileIfPresent(source + "/" + entry);
             if (!bytes)
                 throw IoError::fromErrno(ENOENT, source + "/" + entry);
-            WriteNewFileDurably(fresh + "/" + entry, *bytes, 0644);
+            WriteNewFile(fresh + "/" + entry, *bytes, 0644);
         }
         const std::string record = installed.previousDefault + "\n";
-        WriteNewFileDurably(
-            fresh + "/" + kPreviousDefaultFile,
-            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(record.data()), record.size()), 0644);
+        WriteNewFile(fresh + "/" + kPreviousDefaultFile,
+                     std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(record.data()), record.size()),
+                     0644);
+        // One flush for all the files before the folder takes its name.
+        SyncFileSystemOf(fresh);
         PutFolderInPlace(fresh, target);
     } catch (...) {
         try {

@@ -163,7 +163,7 @@ public:
     explicit FolderFiller(std::string folder) : folder_(std::move(folder)) {}
     void add(const std::string& name, std::span<const std::uint8_t> bytes)
     {
-        WriteNewFileDurably(folder_ + "/" + name, bytes, 0644);
+        WriteNewFile(folder_ + "/" + name, bytes, 0644);
         ++files_;
     }
     void add(const std::string& name, const std::string& text)
@@ -238,6 +238,8 @@ ThemeWritten WritePlymouthTheme(const ThemeRequest& request, const std::string& 
             WritePictures(out, *wait, waitLayout);
         if (shutdown)
             WritePictures(out, *shutdown, shutdownLayout);
+        // One flush for all the files before the folder takes its name.
+        SyncFileSystemOf(fresh);
         PutFolderInPlace(fresh, target);
         written.files = out.files();
     } catch (...) {
