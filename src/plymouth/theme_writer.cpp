@@ -15,6 +15,7 @@
 #include "platform/folder_swap.h"
 #include "platform/io_error.h"
 #include "platform/make_folders.h"
+#include "platform/parallel_for.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "plymouth/theme_name.h"
@@ -177,18 +178,39 @@ private:
     int files_ = 0;
 };
 
-void WritePictures(FolderFiller& out, const LogoPicture& picture, const ThemePicture& layout)
+// Writes the picture's files at each multiple from 1 up, its steps encoded
+// side by side, while the theme's files stay within `bytesLeft` (the first
+// multiple always goes in); lowers layout.maxMultiple to the last one
+// written.
+void WritePictures(FolderFiller& out, const LogoPicture& picture, ThemePicture& layout, long long& bytesLeft)
 {
     for (int k = 1; k <= layout.maxMultiple; ++k) {
         const LogoPicture big = Enlarged(picture, k);
         const std::string prefix = layout.key + "-" + std::to_string(k);
-        if (layout.still())
-            out.add(prefix + ".png", EncodeFramePng(big, 0, prefix + ".png"));
-        for (int tick = 0; tick < layout.ticks; ++tick) {
-            const std::string name = prefix + "-" + std::to_string(tick) + ".png";
-            out.add(name, EncodeFrameBandPng(big, static_cast<std::uint64_t>(tick), layout.bandTop * k,
-                                             layout.bandRows * k, name));
+        const std::size_t stills = layout.still() ? 1 : 0;
+        const std::size_t count = stills + static_cast<std::size_t>(layout.ticks);
+        std::vector<std::string> names(count);
+        std::vector<std::vector<std::uint8_t>> files(count);
+        ParallelFor(count, HardwareThreads(), [&](std::size_t i) {
+            if (i < stills) {
+                names[i] = prefix + ".png";
+                files[i] = EncodeFramePng(big, 0, names[i]);
+                return;
+            }
+            const auto tick = static_cast<std::uint64_t>(i - stills);
+            names[i] = prefix + "-" + std::to_string(tick) + ".png";
+            files[i] = EncodeFrameBandPng(big, tick, layout.bandTop * k, layout.bandRows * k, names[i]);
+        });
+        long long bytes = 0;
+        for (const auto& file : files)
+            bytes += static_cast<long long>(file.size());
+        if (k > 1 && bytes > bytesLeft) {
+            layout.maxMultiple = k - 1;
+            return;
         }
+        for (std::size_t i = 0; i < count; ++i)
+            out.add(names[i], files[i]);
+        bytesLeft -= bytes;
     }
 }
 
@@ -222,22 +244,25 @@ ThemeWritten WritePlymouthTheme(const ThemeRequest& request, const std::string& 
                                " is there already and is no theme made by Glimmerly; it is left as it is");
     }
 
-    const ThemePicture logoLayout = Layout("logo", logo);
-    const ThemePicture waitLayout = wait ? Layout("wait", *wait) : ThemePicture{};
-    const ThemePicture shutdownLayout = shutdown ? Layout("shutdown", *shutdown) : ThemePicture{};
+    ThemePicture logoLayout = Layout("logo", logo);
+    ThemePicture waitLayout = wait ? Layout("wait", *wait) : ThemePicture{};
+    ThemePicture shutdownLayout = shutdown ? Layout("shutdown", *shutdown) : ThemePicture{};
 
     MakeFolders(FolderOf(target));
     const std::string fresh = MakeFolderBeside(target);
     ThemeWritten written;
     try {
         FolderFiller out(fresh);
+        // The pictures first: the boot image's room may leave out the
+        // largest multiples, and the script must know which were written.
+        long long bytesLeft = kThemeByteBudget;
+        WritePictures(out, logo, logoLayout, bytesLeft);
+        if (wait)
+            WritePictures(out, *wait, waitLayout, bytesLeft);
+        if (shutdown)
+            WritePictures(out, *shutdown, shutdownLayout, bytesLeft);
         out.add(request.name + ".plymouth", ThemeDescriptor(request.name, BaseNameOf(request.logoPath)));
         out.add(request.name + ".script", ThemeScript(logoLayout, waitLayout, shutdownLayout, request.shape));
-        WritePictures(out, logo, logoLayout);
-        if (wait)
-            WritePictures(out, *wait, waitLayout);
-        if (shutdown)
-            WritePictures(out, *shutdown, shutdownLayout);
         // One flush for all the files before the folder takes its name.
         SyncFileSystemOf(fresh);
         PutFolderInPlace(fresh, target);

@@ -36,6 +36,11 @@ struct ThemeWritten {
 // Decoded images may take this much memory in Plymouth at once.
 constexpr long long kDecodedImageBudget = 32LL * 1024 * 1024;
 
+// The theme's pictures go into the boot image (the initramfs), which is
+// read before anything else at every boot: beyond this many bytes the
+// largest multiples are left out, and a large screen shows a smaller one.
+constexpr long long kThemeByteBudget = 24LL * 1024 * 1024;
+
 // Writes the theme into `dir`/NAME, replacing a theme of that name made by
 // this program (another folder of that name is refused). Throws
 // ThemeRefusal for a refused file or name, IoError for a failed file step;
