@@ -12,6 +12,7 @@ set(glimmerly_slow_tests
   "11|ui.ImportRoute.WindowAndCommandLineDecodeAlike"
   "10|preview.AnimationFrames.EveryIndexOnTheScreenComposesRightForOtherFirstEntries"
   "10|plymouth.plymouthd_shows_theme"
+  "10|plymouth.ThemeWriterTest.TheBootImagesRoomLeavesOutTheLargestMultiples"
   "9|generator.OutsideReaders.PillowReadsEveryShape"
   "9|generator.OutsideReaders.ImageMagickReadsEveryShape"
   "8|preview.AnimationFrames.AllTwoHundredFiftySixColoursChangingLeaveNoRoomForTransparency"

@@ -3,6 +3,7 @@
 // the memory bound lets through, and a folder that appears whole or not at all.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -170,6 +171,39 @@ TEST(ThemeWriterTest, TheStillPictureAndTheMovingBandAreTheFramesOwnPixels)
     EXPECT_FALSE(fs::exists(theme + "logo-6.png"));
     // Nine ticks at five multiples, their stills, the two text files.
     EXPECT_EQ(written.files, 5 * 10 + 2);
+}
+
+TEST(ThemeWriterTest, TheBootImagesRoomLeavesOutTheLargestMultiples)
+{
+    // Rings over the whole picture through 246 steps: every step is a whole
+    // picture. Four multiples would fit Plymouth's memory (two 2560x1600
+    // pictures), but not the boot image's room.
+    test::TempDir dir;
+    test::BitmapLayout spec = test::LogoLayout(10);
+    spec.pixel = [](int x, int y) {
+        const double d = std::hypot(2.0 * (x - 160), y - 200);
+        return static_cast<std::uint8_t>(10 + static_cast<int>(d / 2) % 246);
+    };
+    test::WriteAndLoad(dir.file("rings.sys"), spec);
+    EXPECT_LE(4LL * 2 * 2560 * 1600, kDecodedImageBudget);
+    ThemeRequest request;
+    request.logoPath = dir.file("rings.sys");
+    request.name = "rings";
+    const ThemeWritten written = WritePlymouthTheme(request, dir.path());
+    const std::string script = TextOf(dir.file("rings/rings.script"));
+    const auto at = script.find("logo.max_multiple = ");
+    ASSERT_NE(at, std::string::npos);
+    const int multiple = std::stoi(script.substr(at + 20));
+    EXPECT_GE(multiple, 1);
+    EXPECT_LT(multiple, 4);
+    long long bytes = 0;
+    for (const auto& e : fs::directory_iterator(dir.file("rings")))
+        bytes += static_cast<long long>(e.file_size());
+    EXPECT_LE(bytes, kThemeByteBudget);
+    // Every step of every multiple the script names is there, and no other.
+    EXPECT_EQ(written.files, 246 * multiple + 2);
+    EXPECT_TRUE(fs::exists(dir.file("rings/logo-" + std::to_string(multiple) + "-245.png")));
+    EXPECT_FALSE(fs::exists(dir.file("rings/logo-" + std::to_string(multiple + 1) + "-0.png")));
 }
 
 TEST(ThemeWriterTest, ALogoThatNeverChangesIsOnePicturePerMultiple)
