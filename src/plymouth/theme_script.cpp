@@ -119,7 +119,13 @@ fun refresh() {
 Plymouth.SetRefreshFunction(refresh);
 
 # Text goes below the picture, or at the foot of the screen when the
-# picture leaves no room, white on black so that it can be read.
+# picture leaves no room, white on black so that it can be read: where it
+# lies over the picture, a black strip (the one-pixel black.png, scaled)
+# is put behind it.
+backdrop_sprite = Sprite();
+backdrop_sprite.SetZ(9);
+message_shown = 0;
+entry_shown = 0;
 message_sprite = Sprite();
 prompt_sprite = Sprite();
 entry_sprite = Sprite();
@@ -142,7 +148,19 @@ fun centre(sprite, image, row) {
   sprite.SetY(text_top() + row * line_height);
 }
 
+fun place_backdrop() {
+  top = text_top();
+  if ((message_shown || entry_shown) && top < shown_top + shown_h) {
+    backdrop_sprite.SetImage(Image("black.png").Scale(screen_w, 3 * line_height + line_height / 2));
+    backdrop_sprite.SetPosition(screen_x, top - Math.Int(line_height / 4), 9);
+    backdrop_sprite.SetOpacity(1);
+  } else {
+    backdrop_sprite.SetOpacity(0);
+  }
+}
+
 fun place_text() {
+  place_backdrop();
   if (message_image)
     centre(message_sprite, message_image, 0);
   if (prompt_image)
@@ -159,11 +177,15 @@ fun display_message(text) {
   global.message_image = Image.Text(text, 1, 1, 1);
   centre(message_sprite, message_image, 0);
   message_sprite.SetOpacity(1);
+  global.message_shown = 1;
+  place_backdrop();
 }
 Plymouth.SetDisplayMessageFunction(display_message);
 
 fun hide_message(text) {
   message_sprite.SetOpacity(0);
+  global.message_shown = 0;
+  place_backdrop();
 }
 Plymouth.SetHideMessageFunction(hide_message);
 
@@ -174,6 +196,8 @@ fun show_entry(prompt, entry) {
   centre(entry_sprite, entry_image, 2);
   prompt_sprite.SetOpacity(1);
   entry_sprite.SetOpacity(1);
+  global.entry_shown = 1;
+  place_backdrop();
 }
 
 fun display_password(prompt, bullets) {
@@ -197,6 +221,8 @@ Plymouth.SetDisplayQuestionFunction(display_question);
 fun display_normal() {
   prompt_sprite.SetOpacity(0);
   entry_sprite.SetOpacity(0);
+  global.entry_shown = 0;
+  place_backdrop();
 }
 Plymouth.SetDisplayNormalFunction(display_normal);
 

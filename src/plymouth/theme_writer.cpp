@@ -214,6 +214,17 @@ void WritePictures(FolderFiller& out, const LogoPicture& picture, ThemePicture& 
     }
 }
 
+// One black pixel, which the script scales to the strip behind text.
+std::vector<std::uint8_t> BlackPixelPng()
+{
+    LogoPicture black;
+    black.firstCycled = 255;
+    black.width = 1;
+    black.height = 1;
+    black.pixels = {0};
+    return EncodeFramePng(black, 0, "black.png");
+}
+
 }  // namespace
 
 bool IsOurThemeFolder(const std::string& folder, const std::string& name)
@@ -261,6 +272,7 @@ ThemeWritten WritePlymouthTheme(const ThemeRequest& request, const std::string& 
             WritePictures(out, *wait, waitLayout, bytesLeft);
         if (shutdown)
             WritePictures(out, *shutdown, shutdownLayout, bytesLeft);
+        out.add("black.png", BlackPixelPng());
         out.add(request.name + ".plymouth", ThemeDescriptor(request.name, BaseNameOf(request.logoPath)));
         out.add(request.name + ".script", ThemeScript(logoLayout, waitLayout, shutdownLayout, request.shape));
         // One flush for all the files before the folder takes its name.

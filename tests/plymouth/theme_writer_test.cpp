@@ -169,8 +169,9 @@ TEST(ThemeWriterTest, TheStillPictureAndTheMovingBandAreTheFramesOwnPixels)
     }
     EXPECT_GT(4LL * (3840 * 2400 + 2 * 3840 * 120), kDecodedImageBudget);
     EXPECT_FALSE(fs::exists(theme + "logo-6.png"));
-    // Nine ticks at five multiples, their stills, the two text files.
-    EXPECT_EQ(written.files, 5 * 10 + 2);
+    // Nine ticks at five multiples, their stills, the two text files and the
+    // black pixel behind text.
+    EXPECT_EQ(written.files, 5 * 10 + 3);
 }
 
 TEST(ThemeWriterTest, TheBootImagesRoomLeavesOutTheLargestMultiples)
@@ -201,7 +202,7 @@ TEST(ThemeWriterTest, TheBootImagesRoomLeavesOutTheLargestMultiples)
         bytes += static_cast<long long>(e.file_size());
     EXPECT_LE(bytes, kThemeByteBudget);
     // Every step of every multiple the script names is there, and no other.
-    EXPECT_EQ(written.files, 246 * multiple + 2);
+    EXPECT_EQ(written.files, 246 * multiple + 3);
     EXPECT_TRUE(fs::exists(dir.file("rings/logo-" + std::to_string(multiple) + "-245.png")));
     EXPECT_FALSE(fs::exists(dir.file("rings/logo-" + std::to_string(multiple + 1) + "-0.png")));
 }
