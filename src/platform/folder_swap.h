@@ -24,6 +24,10 @@ void PutFolderInPlace(const std::string& fresh, const std::string& target);
 // Nothing there is no error.
 void RemoveFlatFolder(const std::string& path);
 
+// True when anything at all has the name `path`: a file, a folder, a link
+// (also one that leads nowhere).
+bool NameTaken(const std::string& path);
+
 // True when `path` is a folder (not a link to one).
 bool IsRealFolder(const std::string& path);
 

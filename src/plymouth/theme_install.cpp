@@ -118,7 +118,7 @@ ThemeInstalled InstallTheme(const std::string& themeFolder, const std::string& r
 
     const std::string themes = ThemesFolderIn(root);
     const std::string target = themes + "/" + name;
-    if ((FileExists(target) || IsRealFolder(target)) && !(IsRealFolder(target) && IsOurThemeFolder(target, name)))
+    if (NameTaken(target) && !(IsRealFolder(target) && IsOurThemeFolder(target, name)))
         throw ThemeInstallError(ShownName(target) + " is there already and is no theme made by Glimmerly");
 
     ThemeInstalled installed;

@@ -249,7 +249,7 @@ ThemeWritten WritePlymouthTheme(const ThemeRequest& request, const std::string& 
         shutdown = LoadStill(request.shutdownPath, request.shape, "LOGOS.SYS");
 
     const std::string target = (dir.empty() ? std::string(".") : dir) + "/" + request.name;
-    if (FileExists(target) || IsRealFolder(target)) {
+    if (NameTaken(target)) {
         if (!IsRealFolder(target) || !IsOurThemeFolder(target, request.name))
             throw ThemeRefusal(ShownName(target) +
                                " is there already and is no theme made by Glimmerly; it is left as it is");

@@ -277,6 +277,13 @@ TEST(ThemeWriterTest, ARefusedScreenOrAForeignFolderLeavesNothingBehind)
     EXPECT_THROW(WritePlymouthTheme(request, dir.file("out")), ThemeRefusal);
     EXPECT_EQ(test::ReadBytes(dir.file("out/boot/boot.plymouth")), (std::vector<std::uint8_t>{'[', 'x', ']'}));
 
+    // A link of that name, even one that leads nowhere, is no theme either.
+    fs::remove_all(dir.file("out/boot"));
+    fs::create_symlink(dir.file("nowhere"), dir.file("out/boot"));
+    EXPECT_THROW(WritePlymouthTheme(request, dir.file("out")), ThemeRefusal);
+    EXPECT_TRUE(fs::is_symlink(dir.file("out/boot")));
+    EXPECT_FALSE(fs::exists(dir.file("nowhere")));
+
     // A folder that cannot be written into: the IoError names the theme.
     fs::remove_all(dir.file("out/boot"));
     fs::permissions(dir.file("out"), fs::perms::owner_read | fs::perms::owner_exec);

@@ -87,6 +87,12 @@ void RemoveFlatFolder(const std::string& path)
     SyncFolderOf(path);
 }
 
+bool NameTaken(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 bool IsRealFolder(const std::string& path)
 {
     struct stat st {};
