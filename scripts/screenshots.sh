@@ -59,3 +59,38 @@ shoot() {  # name, the file to open
 mkdir -p "$out"
 shoot animation-page "$work/Background.bmp"
 shoot logo-page "$work/LOGO.SYS"
+
+# The Plymouth theme made from the same logo, as plymouthd shows it with a
+# password prompt, for docs/plymouth.md. plymouthd reads its theme from the
+# system's folders only, so (as the theme's test does) a private mount and
+# network namespace binds a throwaway root's over them: root only.
+if [[ $(id -u) != 0 ]] || ! command -v plymouthd >/dev/null || ! command -v openbox >/dev/null; then
+  echo "screenshots.sh: the Plymouth theme's screenshot needs root, plymouthd and openbox; skipped" >&2
+  exit 0
+fi
+mkdir -p "$work/root/etc/plymouth"
+"$build/glimmerly-cli" plymouth "$work/LOGO.SYS" "$work/themes" --name glimmerly --install --root "$work/root" >/dev/null
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+unshare -m -n bash -c '
+  set -e
+  mount -t tmpfs glimmerly-run /run
+  mount --bind "$1/root/usr/share/plymouth/themes" /usr/share/plymouth/themes
+  mount --bind "$1/root/etc/plymouth/plymouthd.conf" /etc/plymouth/plymouthd.conf
+  plymouthd --no-daemon --ignore-serial-consoles --kernel-command-line=splash &
+  daemon=$!
+  for _ in $(seq 100); do plymouth --ping && break; sleep 0.05; done
+  plymouth show-splash
+  plymouth ask-for-password --prompt="Please enter the passphrase for disk sda3" >/dev/null &
+  ask=$!
+  # The X11 window paints on X events: a few pointer moves while it settles.
+  for _ in $(seq 10); do xdotool mousemove 1 1 mousemove 2 2; sleep 0.1; done
+  import -window root "$1/plymouth.png"
+  kill $ask
+  plymouth quit
+  wait $daemon
+' _ "$work"
+convert "$work/plymouth.png" -strip "PNG8:$top/docs/screenshot-plymouth.png" 2>/dev/null ||
+  convert "$work/plymouth.png" -strip "$top/docs/screenshot-plymouth.png"
+echo "$top/docs/screenshot-plymouth.png: $(identify -format '%wx%h' "$top/docs/screenshot-plymouth.png")"

@@ -24,5 +24,6 @@ int RunThumbnail(const std::vector<std::string>& args);
 int RunClassic(const std::vector<std::string>& args);
 // classic's help, from the band's and the generator's own ranges.
 std::string ClassicHelp();
+int RunPlymouth(const std::vector<std::string>& args);
 
 }  // namespace glimmerly::cli

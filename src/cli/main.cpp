@@ -106,6 +106,33 @@ const std::vector<Subcommand>& Subcommands()
          "LOGOS.SYS) is drawn as it is; another file gives no OUT.\n"
          "  --shape  as for animate: 4:3 gives the 4:3 shape (SIZE x SIZE*3/4)",
          RunThumbnail},
+#ifndef _WIN32
+        {"plymouth",
+         "plymouth LOGO DIR [--name NAME] [--shape 640x400|4:3] [--wait LOGOW.SYS] [--shutdown LOGOS.SYS]\n"
+         "         [--install [--root ROOT] [--update-initramfs]]\n"
+         "         plymouth --uninstall NAME [--root ROOT]",
+         "Writes the logo LOGO (.SYS) as a Plymouth boot theme, the folder DIR/NAME:\n"
+         "NAME.plymouth, NAME.script and the pictures, the frames that frame gives,\n"
+         "shown on black, centred, at the largest whole multiple of 640x400 that\n"
+         "fits (or filling the largest 4:3 rectangle), one step every 100 ms.\n"
+         "Messages and password prompts appear below the picture (with the\n"
+         "package plymouth-label). A theme of that name made before is replaced\n"
+         "whole; any other DIR/NAME is refused.\n"
+         "  --name      a-z, 0-9 and \"-\" (default: from LOGO's file name)\n"
+         "  --shape     as for animate: 4:3 fills the largest 4:3 rectangle\n"
+         "  --wait      a still 320x400 bitmap shown at shutdown and reboot\n"
+         "  --shutdown  a still 320x400 bitmap shown when Plymouth is told to quit\n"
+         "              at shutdown (at shutdown itself when --wait is not given)\n"
+         "  --install   as root: copies the theme to /usr/share/plymouth/themes/NAME,\n"
+         "              makes it the default (plymouth-set-default-theme) and\n"
+         "              records the default it replaced\n"
+         "  --root      install into ROOT/usr/share/plymouth and ROOT/etc/plymouth\n"
+         "  --update-initramfs  runs update-initramfs -u afterwards, which the new\n"
+         "              theme needs to show at the next boot\n"
+         "  --uninstall as root: puts back the default the install recorded and\n"
+         "              removes the theme NAME",
+         RunPlymouth},
+#endif
     };
     return table;
 }

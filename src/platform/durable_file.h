@@ -19,6 +19,14 @@ namespace glimmerly {
 // a file left half written by a failure is removed again.
 void WriteNewFileDurably(const std::string& path, std::span<const std::uint8_t> bytes, unsigned mode = 0644);
 
+// The same without the flushes, for a folder of many files that is
+// flushed once, with SyncFileSystemOf, when all of them are written.
+void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes, unsigned mode = 0644);
+
+// Flushes every file and folder of the file system that holds `path`
+// (syncfs): one wait for the disk in place of one per file.
+void SyncFileSystemOf(const std::string& path);
+
 // The whole file, or nothing when there is no file of that name. Throws
 // IoError when it is there but cannot be read.
 std::optional<std::vector<std::uint8_t>> ReadFileIfPresent(const std::string& path);

@@ -99,6 +99,14 @@ std::vector<std::uint8_t> EncodeFramePng(const LogoPicture& picture, std::uint64
                          static_cast<std::size_t>(picture.height), target);
 }
 
+std::vector<std::uint8_t> EncodeFrameBandPng(const LogoPicture& picture, std::uint64_t tick, int top, int rows,
+                                             const std::string& target)
+{
+    const auto width = static_cast<std::size_t>(picture.width);
+    return encodeIndexed(picture.paletteAt(tick), picture.pixels.data() + static_cast<std::size_t>(top) * width, width,
+                         static_cast<std::size_t>(rows), target);
+}
+
 std::vector<std::uint8_t> EncodeSmallFramePng(const LogoPicture& picture, std::uint64_t tick, int width,
                                               const std::string& target)
 {

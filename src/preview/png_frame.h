@@ -15,6 +15,11 @@ namespace glimmerly {
 std::vector<std::uint8_t> EncodeFramePng(const LogoPicture& picture, std::uint64_t tick,
                                          const std::string& target = {});
 
+// Rows `top` to `top + rows - 1` of that moment: a band of the same
+// frame, for a view that repaints only the rows that move.
+std::vector<std::uint8_t> EncodeFrameBandPng(const LogoPicture& picture, std::uint64_t tick, int top, int rows,
+                                             const std::string& target = {});
+
 // The same moment made small for a thumbnail: `width` pixels wide (the
 // whole picture when that is 640 or more), the height in the picture's
 // proportion, each pixel the index nearest its middle.

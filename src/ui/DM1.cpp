@@ -72,6 +72,7 @@ TDM1::TDM1(TFileDialogRunner& runner)
           fileDialog(TFileDialog::Open, "Install Logo into Disk Image",
                      "Disk images|*.IMG;*.IMA;*.VHD;*.RAW;*.HDD;*.DSK;*.QCOW2;*.VDI;*.VMDK;*.VHDX|All files|*", "")),
       SaveGifDialog(fileDialog(TFileDialog::Save, "Export Animation as GIF", "Animated GIF|*.GIF", "GIF")),
+      PlymouthFolderDialog(fileDialog(TFileDialog::Folder, "Export Plymouth Theme into Folder", "", "")),
       runner_(runner)
 {
 }
@@ -80,7 +81,14 @@ void ConfigureFileDialog(QFileDialog& qt, const TFileDialog& dialog)
 {
     qt.setOption(QFileDialog::DontUseNativeDialog);
     qt.setWindowTitle(QString::fromStdString(dialog.Title));
-    qt.setAcceptMode(dialog.kind == TFileDialog::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    qt.setAcceptMode(dialog.kind == TFileDialog::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (dialog.kind == TFileDialog::Folder) {
+        qt.setFileMode(QFileDialog::Directory);
+        qt.setOption(QFileDialog::ShowDirsOnly);
+        if (!dialog.FileName.empty())
+            qt.setDirectory(QString::fromStdString(dialog.FileName));
+        return;
+    }
     qt.setFileMode(dialog.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     qt.setOption(QFileDialog::DontConfirmOverwrite, !dialog.overwritePrompt);
     QStringList filters;

@@ -16,7 +16,7 @@ class QFileDialog;
 namespace glimmerly {
 
 struct TFileDialog {
-    enum Kind { Open, Save } kind = Open;
+    enum Kind { Open, Save, Folder } kind = Open;  // Folder: an existing folder
     std::string Title;
     std::string Filter;      // "description|pattern" pairs
     std::string DefaultExt;  // without the dot
@@ -87,12 +87,13 @@ class TDM1 {
 public:
     explicit TDM1(TFileDialogRunner& runner);
 
-    TFileDialog OpenBitmapDialog;     // the animation or static bitmap
-    TFileDialog OpenLogoDialog;       // a logo to load
-    TFileDialog SaveBitmapDialog;     // Tile/Chop, Center and Fewer Colors set their own title
-    TFileDialog SaveLogoDialog;       // the merged logo
-    TFileDialog OpenDiskImageDialog;  // an emulator's disk image to install the logo into
-    TFileDialog SaveGifDialog;        // the logo's animation exported as a GIF
+    TFileDialog OpenBitmapDialog;      // the animation or static bitmap
+    TFileDialog OpenLogoDialog;        // a logo to load
+    TFileDialog SaveBitmapDialog;      // Tile/Chop, Center and Fewer Colors set their own title
+    TFileDialog SaveLogoDialog;        // the merged logo
+    TFileDialog OpenDiskImageDialog;   // an emulator's disk image to install the logo into
+    TFileDialog SaveGifDialog;         // the logo's animation exported as a GIF
+    TFileDialog PlymouthFolderDialog;  // the folder a Plymouth theme is written into
 
     bool Execute(TFileDialog& dialog, QWidget* owner) { return glimmerly::Execute(dialog, runner_, owner); }
 

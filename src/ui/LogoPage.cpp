@@ -20,6 +20,7 @@
 #include "platform/io_error.h"
 #include "platform/paths.h"
 #include "logo/make_logo.h"
+#include "plymouth/theme_export.h"
 #include "preview/gif_export.h"
 #include "preview/logo_picture.h"
 #include "rules/screen_shape_setting.h"
@@ -72,6 +73,9 @@ TLogoPage::TLogoPage(TMainForm& window, QTabWidget& tabs)
     installAction_ = menu_->addAction(QStringLiteral("Install into disk image..."));
     installAction_->setObjectName(QStringLiteral("actInstall"));
     installAction_->setEnabled(false);
+    plymouthAction_ = menu_->addAction(QStringLiteral("Export Plymouth theme..."));
+    plymouthAction_->setObjectName(QStringLiteral("actExportPlymouth"));
+    plymouthAction_->setEnabled(false);
     panel_->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(panel_, &QWidget::customContextMenuRequested, &window_, [this](const QPoint& at) {
         if (!menu_->actions().isEmpty())
@@ -93,6 +97,7 @@ void TLogoPage::Wire()
     OnGuarded(previewButton_, &QPushButton::clicked, services, [this] { PreviewClick(); });
     OnGuarded(exportButton_, &QPushButton::clicked, services, [this] { btnExportClick(); });
     OnGuarded(exportAction_, &QAction::triggered, services, [this] { btnExportClick(); });
+    OnGuarded(plymouthAction_, &QAction::triggered, services, [this] { ExportPlymouthClick(); });
     const IniFile settings(services.iniFileName());
     fourByThreeBox_->setChecked(ReadScreenShape(settings) == ScreenShape::Monitor4x3);
     OnGuarded(fourByThreeBox_, &QCheckBox::clicked, services, [this] { cbFourByThreeClick(); });
@@ -348,6 +353,7 @@ void TLogoPage::ShowLogo(const LogoPageView& view)
     previewButton_->setEnabled(view.previewEnabled);
     exportButton_->setEnabled(view.exportEnabled);
     exportAction_->setEnabled(view.exportEnabled);
+    plymouthAction_->setEnabled(view.exportEnabled);
     installButton_->setEnabled(view.installEnabled);
     installAction_->setEnabled(view.installEnabled);
 }
@@ -424,6 +430,22 @@ void TLogoPage::btnExportClick()
         w.ErrorBox(message);
     if (written)
         w.services().information(*written);
+}
+
+void TLogoPage::ExportPlymouthClick()
+{
+    TMainForm& w = window_;
+    TFileDialog& dialog = w.dialogs()->PlymouthFolderDialog;
+    if (!w.dialogs()->Execute(dialog, w.services().owner()))
+        return;
+    const ThemeExport result = [&] {
+        const TBusyCursor busy;
+        return ExportThemeFolder(w.LogoStuff.FileName, dialog.FileName, shape());
+    }();
+    if (result.written)
+        w.services().information(result.text);
+    else
+        w.ErrorBox(result.text);
 }
 
 void TLogoPage::Drop(const DropDecision& decision)

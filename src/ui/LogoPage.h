@@ -70,6 +70,9 @@ public:
     // the file system found, the user asked, then written, keeping the old
     // LOGO.SYS as a backup.
     void btnInstallClick();
+    // The logo as a Plymouth boot theme in a folder the user chooses, and
+    // the commands that install it.
+    void ExportPlymouthClick();
     // A logo dropped on the page is loaded.
     void Drop(const DropDecision& decision);
 
@@ -103,6 +106,7 @@ private:
     QMenu* menu_ = nullptr;
     QAction* exportAction_ = nullptr;
     QAction* installAction_ = nullptr;
+    QAction* plymouthAction_ = nullptr;
     // The thumbnail's cycling, while the page is in front.
     TLogoThumbnail* motion_ = nullptr;
     LogoPageView shown_;  // what the page shows now, for the thumbnail's shape to change

@@ -11,6 +11,8 @@ set(glimmerly_slow_tests
   "18|diskimage.HostileImage.EachIsRefusedWithItsReasonAndNoOtherFileChanges"
   "11|ui.ImportRoute.WindowAndCommandLineDecodeAlike"
   "10|preview.AnimationFrames.EveryIndexOnTheScreenComposesRightForOtherFirstEntries"
+  "10|plymouth.plymouthd_shows_theme"
+  "10|plymouth.ThemeWriterTest.TheBootImagesRoomLeavesOutTheLargestMultiples"
   "9|generator.OutsideReaders.PillowReadsEveryShape"
   "9|generator.OutsideReaders.ImageMagickReadsEveryShape"
   "8|preview.AnimationFrames.AllTwoHundredFiftySixColoursChangingLeaveNoRoomForTransparency"

@@ -136,7 +136,7 @@ has_relation glimmerly Depends "glimmerly-cli(=$version)"
 has_relation glimmerly Recommends mtools
 has_relation glimmerly Recommends qt6-gtk-platformtheme
 has_relation glimmerly-cli Recommends mtools
-for tool in qemu-utils libnbd-bin fuse3; do has_relation glimmerly-cli Suggests "$tool"; done
+for tool in qemu-utils libnbd-bin fuse3 plymouth-label; do has_relation glimmerly-cli Suggests "$tool"; done
 # The single package of before was glimmerly 1.0: each package that took
 # files from it replaces it and breaks it below this version.
 for moved in glimmerly-cli dunrik; do
@@ -361,6 +361,9 @@ before=$failures
 [[ $(complete_words glimmerly-cli merge a.bmp --front s) == static ]] || fail "completion of --front's value"
 [[ $(complete_words glimmerly-cli frame l.SYS 3 o.png --shape 4) == 4:3 ]] || fail "completion of frame's --shape value"
 [[ -z $(complete_words glimmerly-cli generate g.bmp --shape 4) ]] || fail "generate's --shape offered a screen shape"
+[[ $(complete_words glimmerly-cli pl) == plymouth ]] || fail "completion of \"pl\": $(complete_words glimmerly-cli pl)"
+[[ $(complete_words glimmerly-cli plymouth l.SYS d --up) == --update-initramfs ]] || fail "completion of plymouth's --up"
+[[ -z $(complete_words glimmerly-cli plymouth l.SYS d --name L) ]] || fail "plymouth's --name offered a screen file"
 [[ $failures -eq $before ]] && pass "bash completion"
 
 # The second build: the same packages, byte for byte.

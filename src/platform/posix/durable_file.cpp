@@ -59,14 +59,17 @@ void SyncFolderOf(const std::string& path)
         throw IoError::fromErrno(err, folder);
 }
 
-void WriteNewFileDurably(const std::string& path, std::span<const std::uint8_t> bytes, unsigned mode)
+namespace {
+
+void WriteNew(const std::string& path, std::span<const std::uint8_t> bytes, unsigned mode, bool flush)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode & 0777));
     if (fd < 0)
         throw IoError::openFailed(errno, path);
     try {
         WriteAll(fd, bytes, path);
-        SyncFd(fd, path);
+        if (flush)
+            SyncFd(fd, path);
     } catch (...) {
         ::close(fd);
         ::unlink(path.c_str());
@@ -85,7 +88,32 @@ void WriteNewFileDurably(const std::string& path, std::span<const std::uint8_t> 
         ::unlink(path.c_str());
         throw IoError::fromErrno(err, path);
     }
-    SyncFolderOf(path);
+    if (flush)
+        SyncFolderOf(path);
+}
+
+}  // namespace
+
+void WriteNewFileDurably(const std::string& path, std::span<const std::uint8_t> bytes, unsigned mode)
+{
+    WriteNew(path, bytes, mode, true);
+}
+
+void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes, unsigned mode)
+{
+    WriteNew(path, bytes, mode, false);
+}
+
+void SyncFileSystemOf(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw IoError::fromErrno(errno, path);
+    const int result = ::syncfs(fd);
+    const int err = errno;
+    ::close(fd);
+    if (result != 0)
+        throw IoError::fromErrno(err, path);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFileIfPresent(const std::string& path)
