@@ -59,19 +59,8 @@ TEST(DisplayServerKinds, OnlyX11TestsAndStoresTheSwitch)
                 const std::string text = std::string("[Settings]\nCanDo640x400=") + c.stored + "\n";
                 return std::vector<std::uint8_t>(text.begin(), text.end());
             }());
-        auto form = [&] {
-            // The rig's form, with the kind of server this case runs on.
-            TMainFormDeps d;
-            d.iniFileName = rig.iniFileName;
-            d.displayServer = c.kind;
-            d.canSwitchTo640x400 = [&rig] {
-                ++rig.displayTests;
-                return true;
-            };
-            d.messages = &rig.messages;
-            d.help = &rig.hook;
-            return std::make_unique<TMainForm>(d);
-        }();
+        rig.displayServer = c.kind;
+        auto form = rig.makeForm();
         const QCheckBox* box = Find<QCheckBox>(*form, "cbFullScreen");
         EXPECT_EQ(box->isEnabled(), c.enabled) << what;
         EXPECT_EQ(rig.displayTests, c.tests) << what;
