@@ -3,7 +3,8 @@
 # Places the window program under a real window manager (Xvfb + openbox)
 # and compares where the main window's outer frame lands with the placement
 # arithmetic: centred by the frame's size on the first start, pulled back by
-# it from a stored place past the edges, and saved as the frame's corner.
+# it from a stored place past the edges, and saved as the frame's corner;
+# a place a Wayland session left opens with its title bar on the screen.
 # Also checks how the window manager sees the window (a normal window that
 # minimises, neither maximises nor resizes, and is transient for nothing).
 # Usage: check-frame-placement.sh path/to/glimmerly. Exit 77: tools missing.
@@ -59,7 +60,8 @@ find_framed_window() {
             return
         fi
         if ! kill -0 "$app" 2>/dev/null; then
-            echo "FAIL the program ended before its window was framed; it printed:"
+            wait "$app"
+            echo "FAIL the program ended (exit $?) before its window was framed; it printed:"
             cat "$work/glimmerly.log"
             exit 1
         fi
@@ -112,6 +114,10 @@ stop() {
         exit 1
     fi
     wait "$app" 2>/dev/null
+    # xdotool's --clearmodifiers can leave Alt (or F4) down once the window
+    # it typed to is gone; the next window to get the focus would then be
+    # closed by it.
+    xdotool keyup alt F4 2>/dev/null
 }
 
 start
@@ -142,4 +148,16 @@ start
 expect "pulled back by the frame" "$frameLeft,$frameTop" "$((1024 - frameWidth - 1)),$((768 - frameHeight - 1))"
 expect "frame inside the screen" "$((frameTop + frameHeight <= 768 && frameLeft + frameWidth <= 1024))" "1"
 stop
+
+# Places a Wayland session stored (it cannot know them; weston's -3,-30,
+# sway's 0,0): on X11 the title bar is on the screen, the Left kept. A Left
+# of -50 stays -50, as a monitor may sit to the left.
+for place in "-3 -30 -3 0" "0 0 0 0" "-50 100 -50 100"; do
+    read -r storedLeft storedTop wantLeft wantTop <<<"$place"
+    sed -i "s/^Left=.*/Left=$storedLeft/; s/^Top=.*/Top=$storedTop/" "$ini"
+    start
+    expect "stored $storedLeft,$storedTop: opens at" "$frameLeft,$frameTop" "$wantLeft,$wantTop"
+    expect "stored $storedLeft,$storedTop: title bar on the screen" "$((frameTop >= 0 && frameTop + ft <= 768))" "1"
+    stop
+done
 exit $fail
