@@ -7,8 +7,14 @@
 // system cannot say where a window is.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
+#include <fcntl.h>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -157,6 +163,106 @@ TEST_F(OnWayland, ThePreviewFillsTheScreenWithTheLogoInItsMiddleAndCycles)
     EXPECT_EQ(picture.topLeft(), QPoint((1024 - 640) / 2, (768 - 400) / 2));
     EXPECT_TRUE(cycled) << "the screenshots of " << shots << " looks show no change";
     EXPECT_TRUE(rig.messages.errorBoxes.empty());
+}
+
+// The program itself, started as a desktop starts it (no QT_QPA_PLATFORM),
+// with the environment given; ended by its own process id.
+class Program {
+public:
+    Program(const test::TempDir& dir, std::vector<std::string> env) : log_(dir.file("glimmerly.log"))
+    {
+        // Its settings go to HOME's .config, in the test's folder.
+        exe_ = dir.file("glimmerly");
+        std::filesystem::copy_file(GLIMMERLY_PROGRAM, exe_);
+        env.push_back("PATH=/usr/bin:/bin");
+        env.push_back("HOME=" + dir.path());
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        char* argv[] = {exe_.data(), nullptr};
+        const int out = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            ::execve(argv[0], argv, envp.data());
+            ::_exit(127);
+        }
+        ::close(out);
+    }
+    ~Program()
+    {
+        if (running()) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    bool running()
+    {
+        if (pid_ <= 0)
+            return false;
+        if (::waitpid(pid_, &status_, WNOHANG) == 0)
+            return true;
+        pid_ = -1;
+        return false;
+    }
+    std::string said() const
+    {
+        std::ifstream in(log_);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    std::string exe_;
+    std::string log_;
+    pid_t pid_ = -1;
+    int status_ = 0;
+};
+
+// True once a screenshot shows something besides the compositor's plain
+// background (it has no panel): a window is there, wherever it was put.
+bool AWindowIsShown(Program& program)
+{
+    const QRect screen(0, 0, 1024, 768);
+    return QTest::qWaitFor(
+               [&] {
+                   if (!program.running())
+                       return true;
+                   const QImage shot = Shot(screen);
+                   for (int y = 0; y < shot.height(); y += 4)
+                       for (int x = 0; x < shot.width(); x += 4)
+                           if (shot.pixel(x, y) != qRgb(0x20, 0x40, 0x60))
+                               return true;
+                   return false;
+               },
+               30000) &&
+           program.running();
+}
+
+TEST_F(OnWayland, TheProgramStartsOnTheCompositorAndPassesADeadOneOverForX11)
+{
+    test::TempDir dir;
+    const std::string runtime = "XDG_RUNTIME_DIR=" + theCompositor->runtimeDir();
+    {
+        Program program(dir, {runtime, "WAYLAND_DISPLAY=" + theCompositor->socketName()});
+        EXPECT_TRUE(AWindowIsShown(program)) << "no window; it said: " << program.said();
+        EXPECT_EQ(program.said().find("Glimmerly"), std::string::npos) << program.said();
+    }
+    // The Wayland socket dead, XWayland answering: it says so and starts there.
+    const std::string xwayland = theCompositor->StartXWayland();
+    if (xwayland.empty())
+        GTEST_SKIP() << theCompositor->skipReason();
+    test::TempDir other;
+    Program program(other, {runtime, "WAYLAND_DISPLAY=glimmerly-gone", "DISPLAY=" + xwayland});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !program.running() || program.said().find("instead") != std::string::npos; }, 30000));
+    EXPECT_TRUE(program.running()) << program.said();
+    EXPECT_NE(program.said().find("\"glimmerly-gone\" does not answer"), std::string::npos) << program.said();
+    EXPECT_NE(program.said().find("the X display \"" + xwayland + "\" instead"), std::string::npos) << program.said();
 }
 
 }  // namespace
