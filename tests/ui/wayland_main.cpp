@@ -32,6 +32,9 @@ int main(int argc, char** argv)
         setenv("WAYLAND_DISPLAY", compositor->socketName().c_str(), 1);
         setenv("QT_QPA_PLATFORM", "wayland", 1);
         unsetenv("DISPLAY");
+        // The forms draw into shared memory: no GL driver is loaded (and
+        // unloaded again, with allocations the leak checker cannot place).
+        setenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none", 1);
     } else {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
