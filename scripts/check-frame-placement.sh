@@ -3,7 +3,8 @@
 # Places the window program under a real window manager (Xvfb + openbox)
 # and compares where the main window's outer frame lands with the placement
 # arithmetic: centred by the frame's size on the first start, pulled back by
-# it from a stored place past the edges, and saved as the frame's corner.
+# it from a stored place past the edges, and saved as the frame's corner;
+# a place a Wayland session left opens with its title bar on the screen.
 # Also checks how the window manager sees the window (a normal window that
 # minimises, neither maximises nor resizes, and is transient for nothing).
 # Usage: check-frame-placement.sh path/to/glimmerly. Exit 77: tools missing.
@@ -30,12 +31,20 @@ printf '[Settings]\nCanDo640x400=1\n' >"$ini"
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
+if ! [ -s "$work/display" ]; then
+    echo "FAIL Xvfb did not start in 30 s:"; cat "$work/xvfb.log"; exit 1
+fi
 export DISPLAY=:$(head -1 "$work/display")
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+# Bounded, and told: without a window manager no window is ever framed.
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+for _ in $(seq 600); do wm_up && break; sleep 0.05; done
+if ! wm_up; then
+    echo "FAIL openbox did not start in 30 s:"; cat "$work/openbox.log"; exit 1
+fi
 
 fail=0
 expect() {  # what, got, wanted
@@ -59,7 +68,8 @@ find_framed_window() {
             return
         fi
         if ! kill -0 "$app" 2>/dev/null; then
-            echo "FAIL the program ended before its window was framed; it printed:"
+            wait "$app"
+            echo "FAIL the program ended (exit $?) before its window was framed; it printed:"
             cat "$work/glimmerly.log"
             exit 1
         fi
@@ -67,6 +77,9 @@ find_framed_window() {
     done
     echo "FAIL no framed window in 90 s; the program printed:"
     cat "$work/glimmerly.log"
+    echo "windows of that name: $(xdotool search --name '^Glimmerly' 2>/dev/null | tr '\n' ' ')"
+    echo "openbox printed:"
+    cat "$work/openbox.log"
     exit 1
 }
 
@@ -116,6 +129,10 @@ stop() {
         exit 1
     fi
     wait "$app" 2>/dev/null
+    # xdotool's --clearmodifiers can leave Alt (or F4) down once the window
+    # it typed to is gone; the next window to get the focus would then be
+    # closed by it.
+    xdotool keyup alt F4 2>/dev/null
 }
 
 start
@@ -146,4 +163,16 @@ start
 expect "pulled back by the frame" "$frameLeft,$frameTop" "$((1024 - frameWidth - 1)),$((768 - frameHeight - 1))"
 expect "frame inside the screen" "$((frameTop + frameHeight <= 768 && frameLeft + frameWidth <= 1024))" "1"
 stop
+
+# Places a Wayland session stored (it cannot know them; weston's -3,-30,
+# sway's 0,0): on X11 the title bar is on the screen, the Left kept. A Left
+# of -50 stays -50, as a monitor may sit to the left.
+for place in "-3 -30 -3 0" "0 0 0 0" "-50 100 -50 100"; do
+    read -r storedLeft storedTop wantLeft wantTop <<<"$place"
+    sed -i "s/^Left=.*/Left=$storedLeft/; s/^Top=.*/Top=$storedTop/" "$ini"
+    start
+    expect "stored $storedLeft,$storedTop: opens at" "$frameLeft,$frameTop" "$wantLeft,$wantTop"
+    expect "stored $storedLeft,$storedTop: title bar on the screen" "$((frameTop >= 0 && frameTop + ft <= 768))" "1"
+    stop
+done
 exit $fail

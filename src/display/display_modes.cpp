@@ -3,6 +3,7 @@
 // stands in where the program is built without X11.
 #include "display/display_modes.h"
 
+#include <string_view>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -77,6 +78,30 @@ RRMode find640x400(XRRScreenResources* res, XRROutputInfo* info)
 
 bool DisplayCanBeOpened() { return DisplayPtr(XOpenDisplay(nullptr)) != nullptr; }
 
+bool DisplayIsXWayland()
+{
+    DisplayPtr dpy(XOpenDisplay(nullptr));
+    if (!dpy)
+        return false;
+    // Newer XWayland servers say so by an extension; all of them name
+    // their outputs "XWAYLAND0", "XWAYLAND1", ...
+    int opcode = 0, event = 0, error = 0;
+    if (XQueryExtension(dpy.get(), "XWAYLAND", &opcode, &event, &error))
+        return true;
+    if (!hasRandr(dpy.get()))
+        return false;
+    Resources res{XRRGetScreenResourcesCurrent(dpy.get(), DefaultRootWindow(dpy.get()))};
+    if (!res.res)
+        return false;
+    for (int i = 0; i < res.res->noutput; ++i) {
+        OutputInfo out{XRRGetOutputInfo(dpy.get(), res.res, res.res->outputs[i])};
+        if (out.info &&
+            std::string_view(out.info->name, static_cast<std::size_t>(out.info->nameLen)).starts_with("XWAYLAND"))
+            return true;
+    }
+    return false;
+}
+
 bool DisplayCanSwitchTo640x400()
 {
     DisplayPtr dpy(XOpenDisplay(nullptr));
@@ -126,6 +151,35 @@ private:
     Display* dpy_;
     XErrorHandler old_;
 };
+
+// Whether the screen really shows 640x400, as a client that did not ask
+// for the change sees it: the CRTC at the mode, and the screen at its size
+// when it was to shrink with it.
+bool seenAt640x400(RRCrtc crtc, RRMode mode, bool screenShrunk)
+{
+    DisplayPtr fresh(XOpenDisplay(nullptr));
+    if (!fresh)
+        return false;
+    Display* dpy = fresh.get();
+    const Window root = DefaultRootWindow(dpy);
+    Resources res{XRRGetScreenResourcesCurrent(dpy, root)};
+    if (!res.res)
+        return false;
+    XRRCrtcInfo* info = XRRGetCrtcInfo(dpy, res.res, crtc);
+    if (!info)
+        return false;
+    const bool atMode = info->mode == mode && info->width == kLogoModeWidth && info->height == kLogoModeHeight;
+    XRRFreeCrtcInfo(info);
+    if (!atMode)
+        return false;
+    if (!screenShrunk)
+        return true;
+    Window rootOut = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    return XGetGeometry(dpy, root, &rootOut, &x, &y, &width, &height, &border, &depth) != 0 &&
+           width == kLogoModeWidth && height == kLogoModeHeight;
+}
 
 bool onlyLitCrtc(XRRScreenResources* res, Display* dpy, RRCrtc crtc)
 {
@@ -193,11 +247,21 @@ DisplayModeChange::DisplayModeChange()
     }
     XUngrabServer(dpy);
     XSync(dpy, False);
-    if (st == RRSetConfigSuccess)
-        state_ = std::move(s);
+    if (st != RRSetConfigSuccess)
+        return;
+    const bool shrunk = s->screenWidth > 0;
+    state_ = std::move(s);
+    if (seenAt640x400(state_->crtc, mode, shrunk)) {
+        outcome_ = Changed;
+        return;
+    }
+    outcome_ = DidNotTake;
+    putBack();
 }
 
-DisplayModeChange::~DisplayModeChange()
+DisplayModeChange::~DisplayModeChange() { putBack(); }
+
+void DisplayModeChange::putBack()
 {
     if (!state_)
         return;
@@ -217,8 +281,9 @@ DisplayModeChange::~DisplayModeChange()
                          state_->rotation, state_->outputs.data(), static_cast<int>(state_->outputs.size()));
     XUngrabServer(dpy);
     XSync(dpy, False);
+    state_.reset();
 }
 
-bool DisplayModeChange::active() const { return state_ != nullptr; }
+bool DisplayModeChange::active() const { return state_ != nullptr && outcome_ == Changed; }
 
 }  // namespace glimmerly

@@ -7,10 +7,12 @@ namespace glimmerly {
 
 bool DisplayCanBeOpened() { return true; }
 bool DisplayCanSwitchTo640x400() { return false; }
+bool DisplayIsXWayland() { return false; }
 
 struct DisplayModeChange::State {};
 DisplayModeChange::DisplayModeChange() = default;
 DisplayModeChange::~DisplayModeChange() = default;
+void DisplayModeChange::putBack() {}
 bool DisplayModeChange::active() const { return false; }
 
 }  // namespace glimmerly

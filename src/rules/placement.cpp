@@ -25,6 +25,61 @@ WindowPos RestorePlacement(const IniFile& ini, const std::string& section, int s
     return pos;
 }
 
+namespace {
+
+std::int64_t overlap(std::int64_t a0, std::int64_t a1, std::int64_t b0, std::int64_t b1)
+{
+    return std::max<std::int64_t>(0, std::min(a1, b1) - std::max(a0, b0));
+}
+
+// How far apart two rectangles are along each axis, added (0 when they meet).
+std::int64_t distance(const WindowRect& a, const WindowRect& b)
+{
+    const auto gap = [](std::int64_t a0, std::int64_t a1, std::int64_t b0, std::int64_t b1) {
+        return std::max<std::int64_t>({0, b0 - a1, a0 - b1});
+    };
+    return gap(a.left, std::int64_t{a.left} + a.width, b.left, std::int64_t{b.left} + b.width) +
+           gap(a.top, std::int64_t{a.top} + a.height, b.top, std::int64_t{b.top} + b.height);
+}
+
+}  // namespace
+
+WindowPos KeepTitleBarReachable(WindowPos pos, int winWidth, int titleHeight, const std::vector<WindowRect>& screens)
+{
+    const std::int64_t width = std::max(1, winWidth);
+    const std::int64_t bar = std::max(1, titleHeight);
+    const std::int64_t grip = std::min<std::int64_t>(kTitleBarGrip, width);
+    const std::int64_t left = pos.left, top = pos.top;
+    const auto reachableOn = [&](const WindowRect& s) {
+        return top >= s.top && top + bar <= std::int64_t{s.top} + s.height &&
+               overlap(left, left + width, s.left, std::int64_t{s.left} + s.width) >= grip;
+    };
+    const WindowRect* best = nullptr;
+    std::int64_t bestCover = -1, bestDistance = 0;
+    for (const WindowRect& s : screens) {
+        if (s.width <= 0 || s.height <= 0)
+            continue;
+        if (reachableOn(s))
+            return pos;
+        const WindowRect titleBar{pos.left, pos.top, static_cast<int>(width), static_cast<int>(bar)};
+        const std::int64_t cover = overlap(left, left + width, s.left, std::int64_t{s.left} + s.width) *
+                                   overlap(top, top + bar, s.top, std::int64_t{s.top} + s.height);
+        const std::int64_t away = distance(titleBar, s);
+        if (!best || cover > bestCover || (cover == bestCover && cover == 0 && away < bestDistance)) {
+            best = &s;
+            bestCover = cover;
+            bestDistance = away;
+        }
+    }
+    if (!best)
+        return pos;
+    const std::int64_t sLeft = best->left, sTop = best->top;
+    const std::int64_t sRight = sLeft + best->width, sBottom = sTop + best->height;
+    const std::int64_t newTop = std::clamp(top, sTop, std::max(sTop, sBottom - bar));
+    const std::int64_t newLeft = std::clamp(left, sLeft + grip - width, std::max(sLeft + grip - width, sRight - grip));
+    return {static_cast<int>(newLeft), static_cast<int>(newTop)};
+}
+
 void SavePlacement(IniFile& ini, const std::string& section, WindowPos pos)
 {
     ini.setInteger(section, "Left", pos.left);
@@ -148,10 +203,12 @@ WindowRect RestoreBesidePlacement(const IniFile& ini, const std::string& section
     return r;
 }
 
-void SaveWindowRect(IniFile& ini, const std::string& section, const WindowRect& rect)
+void SaveWindowRect(IniFile& ini, const std::string& section, const WindowRect& rect, bool withPosition)
 {
-    ini.setInteger(section, "Left", rect.left);
-    ini.setInteger(section, "Top", rect.top);
+    if (withPosition) {
+        ini.setInteger(section, "Left", rect.left);
+        ini.setInteger(section, "Top", rect.top);
+    }
     ini.setInteger(section, "Width", rect.width);
     ini.setInteger(section, "Height", rect.height);
     ini.save();

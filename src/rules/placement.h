@@ -37,6 +37,20 @@ struct WindowRect {
     bool operator==(const WindowRect&) const = default;
 };
 
+// How much of a title bar's width must lie on one screen for the user to
+// take hold of it (all of it, for a narrower window).
+inline constexpr int kTitleBarGrip = 48;
+
+// `pos` (the outer frame's corner of a window winWidth wide whose title bar
+// is titleHeight high) as it is when the whole height of the title bar and
+// kTitleBarGrip of its width lie on one of `screens` (the monitors, in any
+// arrangement: a window on a monitor left of the primary keeps its negative
+// Left). Otherwise it is moved, by as little as it takes, onto the screen
+// it covers most, or the nearest one: a window saved where the system could
+// not tell its place (a Wayland session's -3,-30) is never left with its
+// title bar out of reach.
+WindowPos KeepTitleBarReachable(WindowPos pos, int winWidth, int titleHeight, const std::vector<WindowRect>& screens);
+
 // Where a window of the given size opens beside `owner` (outer frames): to
 // its right when it fits on the screen, else to its left, else at the
 // screen's right edge; its top level with the owner's, pulled up to stay on
@@ -63,6 +77,8 @@ WindowPos BesideWindows(const std::vector<WindowRect>& avoid, int winWidth, int 
 WindowRect RestoreBesidePlacement(const IniFile& ini, const std::string& section, const std::vector<WindowRect>& avoid,
                                   int defaultWidth, int defaultHeight, int screenWidth, int screenHeight,
                                   int frameWidth = 0, int frameHeight = 0);
-void SaveWindowRect(IniFile& ini, const std::string& section, const WindowRect& rect);
+// Stores Left, Top, Width and Height in one save; Width and Height only
+// where the window system cannot tell where the window is.
+void SaveWindowRect(IniFile& ini, const std::string& section, const WindowRect& rect, bool withPosition = true);
 
 }  // namespace glimmerly

@@ -69,4 +69,10 @@ DisplayTestOutcome ResolveCanDo640x400(const std::string& iniFileName, const std
     return outcome;
 }
 
+void StoreCanDo640x400(const std::string& iniFileName, bool can)
+{
+    IniFile ini(iniFileName);
+    ini.writeInteger("Settings", "CanDo640x400", can ? 2 : 1);
+}
+
 }  // namespace glimmerly

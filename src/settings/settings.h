@@ -35,7 +35,13 @@ struct DisplayTestOutcome {
 };
 
 // Reads "Settings"/CanDo640x400 from the settings file: 1 cannot, 2 can;
-// anything else runs `canSwitchTo640x400` and stores 2 or 1.
+// anything else runs `canSwitchTo640x400` and stores 2 or 1. The answer is
+// that of an X server of its own (X11); other kinds of display server are
+// answered by their kind and never read or write it.
 DisplayTestOutcome ResolveCanDo640x400(const std::string& iniFileName, const std::function<bool()>& canSwitchTo640x400);
+
+// Stores what a switch itself showed (2 can, 1 cannot) in one save; throws
+// IniWriteError when the settings file cannot be written.
+void StoreCanDo640x400(const std::string& iniFileName, bool can);
 
 }  // namespace glimmerly

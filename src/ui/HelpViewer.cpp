@@ -20,11 +20,13 @@
 #include <QVariant>
 #include <QWhatsThis>
 #include <QWidget>
+#include <QWindow>
 
 #include "settings/ini_file.h"
 #include "rules/placement.h"
 #include "ui/ErrorBox.h"
 #include "ui/HelpFinder.h"
+#include "ui/display_server.h"
 #include "ui/help_topic_html.h"
 #include "ui/window_placement.h"
 
@@ -210,9 +212,12 @@ void TQtHelpViewer::placeTopicWindow()
         r.left = at.left;
         r.top = at.top;
     }
+    const int titleHeight = owner_ && owner_->windowHandle() ? owner_->windowHandle()->frameMargins().top() : 0;
+    const WindowPos reachable =
+        KeepTitleBarReachable({r.left, r.top}, r.width + frameWidth, titleHeight, ScreenRects());
     // The remembered size is the window's own; the place is its frame's.
     topicWindow_->resize(r.width, r.height);
-    topicWindow_->move(r.left, r.top);
+    topicWindow_->move(reachable.left, reachable.top);
 }
 
 void TQtHelpViewer::saveTopicWindowPlacement()
@@ -224,7 +229,7 @@ void TQtHelpViewer::saveTopicWindowPlacement()
     r.height = topicWindow_->height();
     try {
         IniFile ini(iniFileName_);
-        SaveWindowRect(ini, "HelpWindow", r);
+        SaveWindowRect(ini, "HelpWindow", r, WindowPositionsKnown());
     } catch (const IniWriteError& e) {
         messages_.errorReport(nullptr, e.what());
     }

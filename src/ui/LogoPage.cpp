@@ -23,10 +23,12 @@
 #include "plymouth/theme_export.h"
 #include "preview/gif_export.h"
 #include "preview/logo_picture.h"
+#include "rules/display_server.h"
 #include "rules/screen_shape_setting.h"
 #include "rules/file_step_text.h"
 #include "rules/save_name.h"
 #include "settings/ini_file.h"
+#include "settings/settings.h"
 #include "ui/BitmapPage.h"
 #include "ui/BusyCursor.h"
 #include "ui/ClassicForm.h"
@@ -113,7 +115,11 @@ void TLogoPage::setCreateReason(const std::optional<std::string>& reason)
     SetStatusLine(statusLine_, reason);
 }
 
-void TLogoPage::setFullScreenAllowed(bool allowed) { fullScreenBox_->setEnabled(allowed); }
+void TLogoPage::setFullScreenAllowed(bool allowed, const std::optional<std::string>& reason)
+{
+    fullScreenBox_->setEnabled(allowed);
+    SetReasonTip(fullScreenBox_, allowed ? std::nullopt : reason);
+}
 
 ScreenShape TLogoPage::shape() const
 {
@@ -399,9 +405,28 @@ void TLogoPage::PreviewClick()
         w.deps().showModal(form);
         motion_->updateRunning();
     }
+    if (form.modeDidNotTake())
+        ModeSwitchDidNotTake(form.screenSize());
     for (const std::string& message : refused)
         w.ErrorBox(message);
     w.update();
+}
+
+// A display that says yes to 640x400 and stays as it was is told so once:
+// the box goes off for this run, and the stored test says "cannot" from
+// now on, so that the next start does not offer it either.
+void TLogoPage::ModeSwitchDidNotTake(QSize screen)
+{
+    TMainForm& w = window_;
+    fullScreenBox_->setChecked(false);
+    setFullScreenAllowed(false, ModeSwitchDidNotTakeReason());
+    w.CanDo640x400 = false;
+    try {
+        StoreCanDo640x400(w.services().iniFileName(), false);
+    } catch (const IniWriteError& e) {
+        w.reportSettingsWriteError(e.what());
+    }
+    w.services().information(ModeSwitchDidNotTakeNotice(screen.width(), screen.height()));
 }
 
 void TLogoPage::btnExportClick()

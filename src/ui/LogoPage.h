@@ -51,7 +51,9 @@ public:
     // Why Create is unavailable, on the page's status line and its tooltip.
     void setCreateReason(const std::optional<std::string>& reason);
     // "Preview at 640x400" is offered only where the display can switch to 640x400.
-    void setFullScreenAllowed(bool allowed);
+    // "Preview at 640x400" enabled or not; where the display cannot have
+    // it, the box says why in its tooltip.
+    void setFullScreenAllowed(bool allowed, const std::optional<std::string>& reason = std::nullopt);
 
     void btnCreateClick();
     // "New from picture...": a picture, the classic dialog (TClassicForm),
@@ -82,6 +84,7 @@ public:
     void cbFourByThreeClick();
 
 private:
+    void ModeSwitchDidNotTake(QSize screen);
     void ShowLogo(const LogoPageView& view);
     void ShowMovingLogo(const LogoPageView& view);
 

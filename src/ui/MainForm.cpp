@@ -77,16 +77,21 @@ void TMainForm::CreateControls()
 
 void TMainForm::FormCreate()
 {
-    const DisplayTestOutcome display = ResolveCanDo640x400(deps_.iniFileName, deps_.canSwitchTo640x400);
-    CanDo640x400 = display.canDo640x400;
-    if (display.writeError) {
-        // Start-up goes on; the message waits until the window is there.
-        const std::string text = *display.writeError;
-        QTimer::singleShot(0, this, [this, text] { reportSettingsWriteError(text); });
+    // Only an X server of its own can change the screen's mode; the stored
+    // test is X11's, and no other kind of server reads or writes it.
+    const std::optional<std::string> unavailable = ModeSwitchUnavailable(deps_.displayServer);
+    if (!unavailable) {
+        const DisplayTestOutcome display = ResolveCanDo640x400(deps_.iniFileName, deps_.canSwitchTo640x400);
+        CanDo640x400 = display.canDo640x400;
+        if (display.writeError) {
+            // Start-up goes on; the message waits until the window is there.
+            const std::string text = *display.writeError;
+            QTimer::singleShot(0, this, [this, text] { reportSettingsWriteError(text); });
+        }
     }
     // Today's displays have no palette, and the preview cycles colours
     // itself: "Preview at 640x400" asks only whether the display can switch.
-    logoPage_->setFullScreenAllowed(CanDo640x400);
+    logoPage_->setFullScreenAllowed(CanDo640x400, unavailable);
 
     services_.watch(this);
 

@@ -15,6 +15,7 @@
 
 #include <QDialog>
 
+#include "rules/display_server.h"
 #include "rules/page_decisions.h"
 #include "slots/bitmap_stuff.h"
 #include "ui/FormServices.h"
@@ -37,6 +38,8 @@ class TMessageSink;
 struct TMainFormDeps {
     std::string iniFileName;
     std::function<bool()> canSwitchTo640x400;  // the display test made once and stored
+    // The kind of display server; only on X11 is the display test made.
+    DisplayServerKind displayServer = DisplayServerKind::X11;
     TMessageSink* messages = nullptr;
     THelpHook* help = nullptr;
     // Shows a dialog modally (ExecWindowModal); tests record it instead.

@@ -127,6 +127,7 @@ void TPreviewForm::ChangeDisplayMode()
     signals_ = new QSocketNotifier(relay_->fd(), QSocketNotifier::Read, this);
     connect(signals_, &QSocketNotifier::activated, this, &TPreviewForm::SignalArrived);
     mode_ = std::make_unique<DisplayModeChange>();
+    modeDidNotTake_ = mode_->outcome() == DisplayModeChange::DidNotTake;
     if (mode_->active()) {
         XOffset = 0;
         YOffset = 0;

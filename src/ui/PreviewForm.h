@@ -59,6 +59,11 @@ public:
     QRect pictureRect() const;
     // True while the display is at 640x400 for this preview.
     bool modeChanged() const;
+    // True when the display accepted the switch but stayed as it was (the
+    // mode was put back, and the picture is shown as without the switch).
+    bool modeDidNotTake() const { return modeDidNotTake_; }
+    // The screen's size the picture is placed on.
+    QSize screenSize() const { return screen_; }
 
     // Every way the modal show ends comes here: the timer stops and the
     // display goes back to its size.
@@ -90,6 +95,7 @@ private:
     std::unique_ptr<SignalRelay> relay_;
     QSocketNotifier* signals_ = nullptr;
     std::unique_ptr<DisplayModeChange> mode_;
+    bool modeDidNotTake_ = false;
 };
 
 }  // namespace glimmerly

@@ -4,6 +4,7 @@
 #include "settings/ini_file.h"
 #include "rules/placement.h"
 #include "ui/FormServices.h"
+#include "ui/display_server.h"
 #include "ui/window_placement.h"
 
 namespace glimmerly {
@@ -24,8 +25,14 @@ void TDialogPlacement::save(const std::function<void(IniFile&)>& more)
         IniFile ini(services_.iniFileName());
         if (more)
             more(ini);
-        const WindowRect frame = OuterFrame(dialog_);
-        SavePlacement(ini, section_, {frame.left, frame.top});
+        // Where the system cannot say where the dialog is, the remembered
+        // place stays as it was; the dialog's own settings are still saved.
+        if (WindowPositionsKnown()) {
+            const WindowRect frame = OuterFrame(dialog_);
+            SavePlacement(ini, section_, {frame.left, frame.top});
+        } else if (more) {
+            ini.save();
+        }
     } catch (const IniWriteError& e) {
         services_.reportSettingsWriteError(e.what());
     }

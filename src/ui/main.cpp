@@ -16,6 +16,7 @@
 
 #include "display/display_modes.h"
 #include "platform/executable_path.h"
+#include "platform/unix_socket.h"
 #include "ui/DM1.h"
 #include "ui/ErrorBox.h"
 #include "ui/GenForm.h"
@@ -24,6 +25,8 @@
 #include "ui/MainForm.h"
 #include "ui/artwork.h"
 #include "ui/command_line.h"
+#include "ui/display_server.h"
+#include "ui/platform_plugins.h"
 #include "ui/readable_palette.h"
 #include "rules/desktop_session.h"
 #include "helpfile/help_file.h"
@@ -51,12 +54,20 @@ int main(int argc, char** argv)
     using namespace glimmerly;
     if (AnswersAlone(ReadGlimmerlyCommandLine(std::vector<std::string>(argv + 1, argv + argc))))
         return 0;
-    // Without a session the toolkit would abort with a message about
-    // reinstalling; say what is missing, and where the file work goes on.
-    if (const auto missing = NoDesktopSessionMessage(CurrentSessionFacts(&DisplayCanBeOpened))) {
-        std::fputs(missing->c_str(), stderr);
+    // Without a session (a dead display, or no plugin for it) the toolkit
+    // would abort with a message about reinstalling; say what is missing,
+    // and where the file work goes on, or start on the session that works.
+    SessionFacts facts = CurrentSessionFacts(&DisplayCanBeOpened, &UnixSocketAccepts);
+    facts.waylandPluginInstalled = WaylandPluginInstalled();
+    const SessionChoice session = ChooseDesktopSession(facts);
+    if (session.failure) {
+        std::fputs(session.failure->c_str(), stderr);
         return 1;
     }
+    if (session.warning)
+        std::fputs(session.warning->c_str(), stderr);
+    if (session.platform)
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*session.platform));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmerly"));
     KeepDisabledTextReadable(app);
@@ -86,12 +97,12 @@ int main(int argc, char** argv)
     TQtHelpViewer viewer(HelpFileName(exe), messages);
     THelpHook help(viewer);
 
-    // Only an X server can answer the display questions; elsewhere (Wayland,
-    // offscreen) the answer is "cannot".
-    const bool x11 = QGuiApplication::platformName() == QStringLiteral("xcb");
+    // Only an X server of its own can answer the display test; XWayland,
+    // Wayland and offscreen are answered by their kind.
     TMainFormDeps deps;
     deps.iniFileName = iniFileName;
-    deps.canSwitchTo640x400 = [x11] { return x11 && DisplayCanSwitchTo640x400(); };
+    deps.displayServer = CurrentDisplayServerKind();
+    deps.canSwitchTo640x400 = [] { return DisplayCanSwitchTo640x400(); };
     deps.messages = &messages;
     deps.help = &help;
     deps.genFileName = [exe] { return ProgramFilePath(exe, "Glimmerly_gen.bmp"); };

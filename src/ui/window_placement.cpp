@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "settings/ini_file.h"
+#include "ui/display_server.h"
 
 namespace glimmerly {
 namespace {
@@ -27,7 +28,8 @@ void placeBy(QWidget& window, const std::string& iniFileName, const std::string&
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const WindowPos pos =
         RestorePlacement(ini, section, screen.width(), screen.height(), outer.width(), outer.height());
-    window.move(pos.left, pos.top);
+    const WindowPos reachable = KeepTitleBarReachable(pos, outer.width(), frameMargins(window).top(), ScreenRects());
+    window.move(reachable.left, reachable.top);
 }
 
 // Watches a window from its first show until the window manager has
@@ -78,6 +80,16 @@ private:
 
 }  // namespace
 
+std::vector<WindowRect> ScreenRects()
+{
+    std::vector<WindowRect> rects;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect g = screen->geometry();
+        rects.push_back({g.left(), g.top(), g.width(), g.height()});
+    }
+    return rects;
+}
+
 void PlaceWindow(QWidget& window, const std::string& iniFileName, const std::string& section, bool againWhenFramed)
 {
     placeBy(window, iniFileName, section, window.size().grownBy(frameMargins(window)));
@@ -95,6 +107,10 @@ WindowRect OuterFrame(const QWidget& window)
 
 void SaveWindowPlacement(const QWidget& window, const std::string& iniFileName, const std::string& section)
 {
+    // Where the system cannot say where the window is, what it would give
+    // (0,0, or the frame's margins) is no place the user chose.
+    if (!WindowPositionsKnown())
+        return;
     IniFile ini(iniFileName);
     const WindowRect frame = OuterFrame(window);
     SavePlacement(ini, section, {frame.left, frame.top});

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "rules/placement.h"
 
@@ -22,8 +23,13 @@ void PlaceWindow(QWidget& window, const std::string& iniFileName, const std::str
 // The window's outer frame on the screen (its client area where it has no frame).
 WindowRect OuterFrame(const QWidget& window);
 
+// Every screen's geometry, the primary first.
+std::vector<WindowRect> ScreenRects();
+
 // Writes the outer frame's position to `section` in one save; throws
-// IniWriteError when the settings file cannot be written.
+// IniWriteError when the settings file cannot be written. Where the window
+// system cannot tell where windows are (Wayland), nothing is written: the
+// remembered place stays for the next session that can use it.
 void SaveWindowPlacement(const QWidget& window, const std::string& iniFileName, const std::string& section);
 
 }  // namespace glimmerly

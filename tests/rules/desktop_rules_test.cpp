@@ -131,36 +131,122 @@ TEST(FileDialogSize, ShowsTheColumnsAndRemembersTheUsersSize)
 
 bool reachable() { return true; }
 bool unreachable() { return false; }
+bool socketAnswers(const std::string&) { return true; }
+bool socketDead(const std::string&) { return false; }
+
+SessionFacts Facts(std::optional<std::string> qpa, std::optional<std::string> display,
+                   std::optional<std::string> wayland, bool (*x)(), bool (*socket)(const std::string&),
+                   bool plugin = true)
+{
+    SessionFacts facts;
+    facts.qpaPlatform = std::move(qpa);
+    facts.display = std::move(display);
+    facts.waylandDisplay = std::move(wayland);
+    facts.runtimeDir = "/run/user/1000";
+    facts.canOpenXDisplay = x;
+    facts.waylandSocketAccepts = socket;
+    facts.waylandPluginInstalled = plugin;
+    return facts;
+}
 
 TEST(DesktopSession, WithoutOneTheProgramSaysWhatIsMissing)
 {
     const struct {
         const char* what;
         SessionFacts facts;
-        const char* says;  // nullptr: starts
+        std::vector<const char*> says;
     } cases[] = {
         {"no display at all",
-         {std::nullopt, std::nullopt, std::nullopt, &reachable},
-         "neither DISPLAY nor WAYLAND_DISPLAY"},
-        {"empty variables count as none", {std::nullopt, "", "", &reachable}, "neither DISPLAY"},
+         Facts(std::nullopt, std::nullopt, std::nullopt, &reachable, &socketAnswers),
+         {"neither DISPLAY nor WAYLAND_DISPLAY"}},
+        {"empty variables count as none", Facts(std::nullopt, "", "", &reachable, &socketAnswers), {"neither DISPLAY"}},
         {"an X display that does not answer",
-         {std::nullopt, ":99", std::nullopt, &unreachable},
-         "\":99\" cannot be reached"},
-        {"an X display", {std::nullopt, ":0", std::nullopt, &reachable}, nullptr},
-        {"a Wayland session", {std::nullopt, std::nullopt, "wayland-0", &unreachable}, nullptr},
-        {"a platform chosen by hand", {"offscreen", std::nullopt, std::nullopt, &unreachable}, nullptr},
+         Facts(std::nullopt, ":99", std::nullopt, &unreachable, &socketAnswers),
+         {"\":99\" cannot be reached"}},
+        {"a Wayland socket nobody listens on, and no X display",
+         Facts(std::nullopt, std::nullopt, "wayland-7", &reachable, &socketDead),
+         {"\"wayland-7\" does not answer", "/run/user/1000/wayland-7"}},
+        {"a dead Wayland socket and a dead X display",
+         Facts(std::nullopt, ":99", "wayland-7", &unreachable, &socketDead),
+         {"\"wayland-7\" does not answer", "\":99\" cannot be reached"}},
+        {"no Wayland plugin, and no X display",
+         Facts(std::nullopt, std::nullopt, "wayland-0", &reachable, &socketAnswers, false),
+         {"qt6-wayland"}},
+        {"Wayland asked for by hand, its socket dead",
+         Facts("wayland", ":0", "wayland-0", &reachable, &socketDead),
+         {"\"wayland-0\" does not answer"}},
+        {"a relative Wayland name without a runtime folder",
+         [] {
+             SessionFacts f = Facts(std::nullopt, std::nullopt, "wayland-0", &reachable, &socketAnswers);
+             f.runtimeDir.reset();
+             return f;
+         }(),
+         {"XDG_RUNTIME_DIR is not set"}},
     };
     for (const auto& c : cases) {
-        const auto message = NoDesktopSessionMessage(c.facts);
-        if (!c.says) {
-            EXPECT_FALSE(message) << c.what;
+        const SessionChoice choice = ChooseDesktopSession(c.facts);
+        ASSERT_TRUE(choice.failure) << c.what;
+        EXPECT_FALSE(choice.platform) << c.what;
+        for (const char* text : c.says)
+            EXPECT_NE(choice.failure->find(text), std::string::npos) << c.what << ": " << *choice.failure;
+        EXPECT_NE(choice.failure->find("X11 or Wayland"), std::string::npos) << *choice.failure;
+        EXPECT_NE(choice.failure->find("glimmerly-cli --help"), std::string::npos) << *choice.failure;
+    }
+}
+
+TEST(DesktopSession, StartsOnTheSessionThatAnswersAndSaysWhatItPassedOver)
+{
+    const struct {
+        const char* what;
+        SessionFacts facts;
+        const char* platform;
+        const char* warns;  // nullptr: no warning
+    } cases[] = {
+        {"an X display", Facts(std::nullopt, ":0", std::nullopt, &reachable, &socketDead), "xcb", nullptr},
+        {"a Wayland session, taken before X11", Facts(std::nullopt, ":0", "wayland-0", &unreachable, &socketAnswers),
+         "wayland", nullptr},
+        {"a dead Wayland socket falls back to X11", Facts(std::nullopt, ":0", "wayland-0", &reachable, &socketDead),
+         "xcb", "\"wayland-0\" does not answer"},
+        {"no Wayland plugin falls back to X11",
+         Facts(std::nullopt, ":0", "wayland-0", &reachable, &socketAnswers, false), "xcb", "qt6-wayland"},
+        {"a platform chosen by hand", Facts("offscreen", std::nullopt, std::nullopt, &unreachable, &socketDead),
+         "offscreen", nullptr},
+        {"a chosen list, tried in its order", Facts("wayland;xcb", ":0", "wayland-0", &reachable, &socketDead), "xcb",
+         "does not answer"},
+        {"an absolute Wayland socket needs no runtime folder",
+         [] {
+             SessionFacts f = Facts(std::nullopt, std::nullopt, "/tmp/w/socket", &reachable, &socketAnswers);
+             f.runtimeDir.reset();
+             return f;
+         }(),
+         "wayland", nullptr},
+    };
+    for (const auto& c : cases) {
+        const SessionChoice choice = ChooseDesktopSession(c.facts);
+        EXPECT_FALSE(choice.failure) << c.what << ": " << choice.failure.value_or("");
+        EXPECT_EQ(choice.platform.value_or(""), c.platform) << c.what;
+        if (!c.warns) {
+            EXPECT_FALSE(choice.warning) << c.what << ": " << choice.warning.value_or("");
             continue;
         }
-        ASSERT_TRUE(message) << c.what;
-        EXPECT_NE(message->find(c.says), std::string::npos) << *message;
-        EXPECT_NE(message->find("X11 or Wayland"), std::string::npos) << *message;
-        EXPECT_NE(message->find("glimmerly-cli --help"), std::string::npos) << *message;
+        ASSERT_TRUE(choice.warning) << c.what;
+        EXPECT_NE(choice.warning->find(c.warns), std::string::npos) << c.what << ": " << *choice.warning;
+        EXPECT_NE(choice.warning->find("the X display \":0\" instead"), std::string::npos) << *choice.warning;
     }
+}
+
+TEST(DesktopSession, TheWaylandSocketIsFoundAsTheClientLibraryFindsIt)
+{
+    SessionFacts facts;
+    facts.runtimeDir = "/run/user/7/";
+    EXPECT_EQ(WaylandSocketPath(facts), "/run/user/7/wayland-0");
+    facts.waylandDisplay = "w-1";
+    EXPECT_EQ(WaylandSocketPath(facts), "/run/user/7/w-1");
+    facts.waylandDisplay = "/elsewhere/w";
+    EXPECT_EQ(WaylandSocketPath(facts), "/elsewhere/w");
+    facts.runtimeDir.reset();
+    facts.waylandDisplay = "w-1";
+    EXPECT_EQ(WaylandSocketPath(facts), "");
 }
 
 }  // namespace

@@ -51,5 +51,52 @@ TEST(Placement, SavedPositionComesBack)
     EXPECT_EQ(PlacementSection("TBitmapInfoForm"), "BitmapInfoForm");
 }
 
+TEST(Placement, TheTitleBarIsPulledBackWithinTheUnionOfScreens)
+{
+    const std::vector<WindowRect> one{{0, 0, 1024, 768}};
+    // A second monitor left of the primary, shorter than it.
+    const std::vector<WindowRect> two{{0, 0, 1024, 768}, {-1280, 0, 1280, 600}};
+    const struct {
+        const char* what;
+        WindowPos stored;
+        std::vector<WindowRect> screens;
+        WindowPos opens;
+    } cases[] = {
+        {"on the screen", {100, 120}, one, {100, 120}},
+        {"a Left of -50 keeps its grip", {-50, 10}, one, {-50, 10}},
+        {"Wayland's -3,-30: the title bar above the screen", {-3, -30}, one, {-3, 0}},
+        {"Wayland's 0,0", {0, 0}, one, {0, 0}},
+        {"all but a sliver off the left edge", {-400, 50}, one, {48 - 420, 50}},
+        {"wholly left of a single screen", {-2000, -500}, one, {48 - 420, 0}},
+        {"below every screen", {100, 5000}, one, {100, 768 - 24}},
+        {"on the monitor to the left", {-900, 100}, two, {-900, 100}},
+        {"left monitor, below its bottom but beside the taller primary", {-1000, 650}, two, {-1000, 600 - 24}},
+        {"across both, held by the primary", {-200, 700}, two, {-200, 700}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeepTitleBarReachable(c.stored, 420, 24, c.screens), c.opens) << c.what;
+    // Before the window manager frames it the title bar's height is not
+    // known: the frame's top edge itself must be on a screen.
+    EXPECT_EQ(KeepTitleBarReachable({-3, -30}, 420, 0, one), (WindowPos{-3, 0}));
+    EXPECT_EQ(KeepTitleBarReachable({10, 767}, 420, 0, one), (WindowPos{10, 767}));
+    // A window narrower than the grip must be wholly on the screen's width.
+    EXPECT_EQ(KeepTitleBarReachable({-10, 0}, 30, 24, one), (WindowPos{0, 0}));
+    // No screen known: nothing to pull back into.
+    EXPECT_EQ(KeepTitleBarReachable({-3, -30}, 420, 24, {}), (WindowPos{-3, -30}));
+}
+
+TEST(Placement, TheHelpWindowsSizeAloneIsStoredWhereItsPlaceIsUnknown)
+{
+    TempDir dir;
+    IniFile ini(dir.file("g.INI"));
+    SaveWindowRect(ini, "HelpWindow", {10, 20, 500, 400});
+    SaveWindowRect(ini, "HelpWindow", {0, 0, 640, 480}, false);
+    const IniFile back(dir.file("g.INI"));
+    EXPECT_EQ(back.readInteger("HelpWindow", "Left", -1), 10);
+    EXPECT_EQ(back.readInteger("HelpWindow", "Top", -1), 20);
+    EXPECT_EQ(back.readInteger("HelpWindow", "Width", -1), 640);
+    EXPECT_EQ(back.readInteger("HelpWindow", "Height", -1), 480);
+}
+
 }  // namespace
 }  // namespace glimmerly

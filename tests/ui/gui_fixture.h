@@ -131,6 +131,7 @@ struct FormRig {
     TDM1 dm{dialogs};
     int displayTests = 0;
     bool canSwitch = true;
+    DisplayServerKind displayServer = DisplayServerKind::X11;
     std::vector<std::string> modalShown;  // object names of the dialogs shown modally
     std::function<void(QDialog&)> onModal;
     std::string iniFileName = dir.file("glimmerly.INI");
@@ -139,6 +140,7 @@ struct FormRig {
     {
         TMainFormDeps deps;
         deps.iniFileName = iniFileName;
+        deps.displayServer = displayServer;
         deps.canSwitchTo640x400 = [this] {
             ++displayTests;
             return canSwitch;
