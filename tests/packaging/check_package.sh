@@ -133,6 +133,7 @@ has_relation() {
   fi
 }
 has_relation glimmerly Depends "glimmerly-cli(=$version)"
+has_relation glimmerly Depends qt6-wayland
 has_relation glimmerly Recommends mtools
 has_relation glimmerly Recommends qt6-gtk-platformtheme
 has_relation glimmerly-cli Recommends mtools
