@@ -33,7 +33,7 @@ std::optional<ImportOptions> AskOptions(TMainForm& form, const TImportRequest& r
 {
     TQtImportDialogRunner real;
     TImportDialogRunner& runner = form.deps().importDialog ? *form.deps().importDialog : real;
-    return runner.run(&form, form.deps().help, request);
+    return runner.run(&form, form.services(), request);
 }
 
 // The save dialog, proposing a name beside the picture; nothing when

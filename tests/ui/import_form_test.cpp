@@ -66,7 +66,7 @@ struct ScriptedImport : TImportDialogRunner {
     };
     std::deque<Answer> answers;
     std::vector<TImportRequest> shown;
-    std::optional<ImportOptions> run(QWidget*, THelpHook*, const TImportRequest& request) override
+    std::optional<ImportOptions> run(QWidget*, const TFormServices&, const TImportRequest& request) override
     {
         shown.push_back(request);
         if (answers.empty())
@@ -242,7 +242,7 @@ TEST(ImportRoute, APictureTooLargeUnfittedIsOfferedFitAndRefusedBeforeTheSaveDia
             EXPECT_EQ(rig.form->StatStuff.FileName, "");
 
             // The dialog shows the reasons it was given.
-            TImportForm form(nullptr, nullptr);
+            TImportForm form(nullptr, rig.form->services());
             form.ShowRequest(rig.import.shown[0]);
             EXPECT_FALSE(form.lblReasons->isHidden());
             EXPECT_EQ(form.lblReasons->text().toStdString(), reason);
@@ -504,7 +504,8 @@ TEST(ImportRoute, DroppedPictureGoesTheSameWay)
 
 TEST(ImportForm, ShowsTheRequestAndGivesBackTheOptions)
 {
-    TImportForm form(nullptr, nullptr);
+    const TFormServices services("", nullptr, nullptr, nullptr);
+    TImportForm form(nullptr, services);
     EXPECT_EQ(form.windowTitle(), "Import Picture");
     EXPECT_EQ(HelpContextOf(&form), THelpContext::ImportWindow);
     const struct {

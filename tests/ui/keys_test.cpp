@@ -120,7 +120,7 @@ TEST(Keys, EveryButtonAndLabelledFieldHasItsOwnAltLetter)
 
     TPalForm palette(form.get(), form->services());
     ExpectOwnLetters("palette", KeyedControls(palette));
-    TImportForm import(nullptr, nullptr);
+    TImportForm import(nullptr, form->services());
     ExpectOwnLetters("import", KeyedControls(import));
     TGenForm generator(form.get(), form->services());
     ExpectOwnLetters("generator", KeyedControls(generator));
