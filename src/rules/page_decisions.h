@@ -102,8 +102,8 @@ struct LogoPageView {
                             kThumbnailFrameHeight};  // the frame filled, as a logo is seen (320x400 at 640x400)
     bool detailsEnabled = true;
     bool previewEnabled = true;
-    bool exportEnabled = true;   // btnExport: the animation as a GIF
-    bool installEnabled = true;  // btnInstall: into an emulator's disk image
+    bool exportEnabled = true;  // btnExport: the animation as a GIF
+    // btnInstall follows InstallChoices, which the static page's bitmap also feeds.
 };
 LogoPageView LogoPage(const TBitmapStuff& logo, int colorsShown);
 

@@ -116,6 +116,7 @@ void TMainForm::ShowStuff(TBitmapStuff& slot)
     // The static page's colours label also says what the colour check
     // found: that goes last.
     logoPage_->setCreateEnabled(update.colors.createEnabled);
+    logoPage_->updateInstall();
     statPage_->ApplyColors(update.colors);
     ShowReasons();
     if (update.error && deps_.messages)
