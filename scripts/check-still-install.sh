@@ -6,7 +6,7 @@
 # static page, then Install on the logo page, its choice of screen, the
 # image dialog, the question and the notice. mtools then reads the file
 # back: 129,078 bytes equal to the bitmap; a second install keeps the
-# first as LOGOW.BAK.
+# first as LOGOW.BAK; the choice's other answer writes LOGOS.SYS.
 # Usage: check-still-install.sh path/to/glimmerly. Exit 77: tools missing.
 # GLIMMERLY_TEST_DISPLAY=N runs Xvfb on display :N; unset, on a free one.
 set -u
@@ -67,105 +67,116 @@ openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 
-# The newest visible window whose name matches, waited for (bounded: a
-# sanitizer build on a busy machine is slow). xdotool's own --sync waits
-# have no end.
-wait_window() {  # name-regex, what
-    local deadline=$((SECONDS + 60)) found
-    while [ $SECONDS -lt $deadline ]; do
-        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1)
-        if [ -n "$found" ]; then
-            wid=$found
-            return
-        fi
-        kill -0 "$app" 2>/dev/null || fail "the program ended while waiting for $2"
-        sleep 0.05
-    done
-    fail "no $2 in 60 s"
-}
-
-# Until the window is gone (a dialog answered).
-wait_gone() {  # window, what
-    for _ in $(seq 1200); do
-        xdotool getwindowname "$1" >/dev/null 2>&1 || return
-        xprop -id "$1" WM_STATE 2>/dev/null | grep -q Normal || return
-        sleep 0.05
-    done
-    fail "$2 stayed open"
-}
-
-# Keys to a window once it has the focus.
+# Keys to a window once it has the keyboard. The window manager names the
+# active window before the X server has given it the input focus (a dialog
+# just closed had it), and keys sent in between go nowhere: the wait is for
+# the focus itself.
 keys() {  # window, keys...
     local target=$1
     shift
     for _ in $(seq 5); do
         xdotool windowactivate "$target" 2>/dev/null
-        for _ in $(seq 100); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$target" ] && break; sleep 0.05; done
-        [ "$(xdotool getactivewindow 2>/dev/null)" = "$target" ] && break
+        for _ in $(seq 100); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$target" ] && break; sleep 0.05; done
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$target" ] && break
     done
     xdotool key --clearmodifiers "$@"
 }
 
-typed() {  # window, text
+# A name typed into a file dialog: lower-case letters, digits and dots
+# only, so that no Shift is needed (a busy X server can take a typed capital
+# as a small letter), relative to the program's folder, where the dialogs open.
+typed() {  # window, name
     keys "$1" ctrl+a
-    xdotool type --clearmodifiers --delay 5 "$2"
+    xdotool type --clearmodifiers --delay 20 "$2"
 }
 
-"$work/glimmerly" >"$work/glimmerly.log" 2>&1 &
+# The newest visible window whose name matches ("" for none); for a message
+# box of ours ("Glimmerly"), not the main window.
+newest() {  # name-regex
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -v "^${main:-none}\$" | tail -1
+}
+shown() {  # window: still on the screen
+    xdotool getwindowname "$1" >/dev/null 2>&1 && xprop -id "$1" WM_STATE 2>/dev/null | grep -q Normal
+}
+alive() {  # what is waited for
+    kill -0 "$app" 2>/dev/null || fail "the program ended while waiting for $1"
+    [ -z "$(newest '^Glimmerly Error$')" ] || fail "an error box instead of $1"
+}
+
+# Every wait is bounded (a sanitizer build on a busy machine is slow);
+# xdotool's own --sync waits have no end.
+wait_window() {  # name-regex, what
+    local deadline=$((SECONDS + 60))
+    while [ $SECONDS -lt $deadline ]; do
+        wid=$(newest "$1")
+        [ -n "$wid" ] && return
+        alive "$2"
+        sleep 0.05
+    done
+    fail "no $2 in 60 s"
+}
+
+# Right after a dialog closes, the program may not yet hold its main window
+# for the active one, and then a shortcut's keys find no window to act in:
+# keys that should open a window are sent again while none has opened, and
+# keys that should close one while it stays.
+open_with() {  # name-regex, what, keys...
+    local pattern=$1 what=$2 deadline=$((SECONDS + 60))
+    shift 2
+    while [ $SECONDS -lt $deadline ]; do
+        keys "$main" "$@"
+        for _ in $(seq 60); do
+            wid=$(newest "$pattern")
+            [ -n "$wid" ] && return
+            alive "$what"
+            sleep 0.05
+        done
+    done
+    fail "no $what in 60 s"
+}
+answer() {  # window, what, keys...
+    local window=$1 what=$2 deadline=$((SECONDS + 60))
+    shift 2
+    while [ $SECONDS -lt $deadline ]; do
+        shown "$window" || return
+        keys "$window" "$@"
+        for _ in $(seq 60); do
+            shown "$window" || return
+            sleep 0.05
+        done
+    done
+    fail "$what stayed open"
+}
+
+(cd "$work" && exec ./glimmerly) >"$work/glimmerly.log" 2>&1 &
 app=$!
 pids+=($app)
 wait_window '^Glimmerly - Windows 95' "main window"
 main=$wid
 # The window may be made once more before it is framed.
 for _ in $(seq 100); do xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = ' && break; sleep 0.05; done
+main=
 wait_window '^Glimmerly - Windows 95' "main window"
 main=$wid
 
-# A message box of ours ("Glimmerly"): the newest one that is not the main window.
-wait_box() {  # what
-    local deadline=$((SECONDS + 60)) found
-    while [ $SECONDS -lt $deadline ]; do
-        found=$(xdotool search --onlyvisible --name '^Glimmerly$' 2>/dev/null | grep -v "^$main\$" | tail -1)
-        if [ -n "$found" ]; then
-            wid=$found
-            return
-        fi
-        kill -0 "$app" 2>/dev/null || fail "the program ended while waiting for $1"
-        sleep 0.05
-    done
-    fail "no $1 in 60 s"
-}
-
-install_still() {  # bitmap
-    keys "$main" alt+s
-    keys "$main" alt+c
-    wait_window '^Open Bitmap File' "Choose's dialog"
+install_still() {  # bitmap, the choice's key (alt+w: LOGOW.SYS, alt+d: LOGOS.SYS)
+    open_with '^Open Bitmap File' "Choose's dialog" alt+s alt+c
     local chooser=$wid
-    typed "$chooser" "$1"
-    keys "$chooser" Return
-    wait_gone "$chooser" "Choose's dialog"
+    typed "$chooser" "$(basename "$1")"
+    answer "$chooser" "Choose's dialog" Return
 
-    keys "$main" alt+b
-    keys "$main" alt+i
-    wait_box "the choice of screen"
-    local choice=$wid
-    keys "$choice" alt+w
-    wait_gone "$choice" "the choice of screen"
+    open_with '^Glimmerly$' "the choice of screen" alt+b alt+i
+    answer "$wid" "the choice of screen" "$2"
 
     wait_window '^Install Logo into Disk Image' "the image dialog"
     local images=$wid
-    typed "$images" "$image"
-    keys "$images" Return
-    wait_gone "$images" "the image dialog"
+    typed "$images" "$(basename "$image")"
+    answer "$images" "the image dialog" Return
 
-    wait_box "the question"
-    local question=$wid
-    keys "$question" Return
-    wait_gone "$question" "the question"
-    wait_box "the notice"
-    local notice=$wid
-    keys "$notice" Return
-    wait_gone "$notice" "the notice"
+    wait_window '^Glimmerly$' "the question"
+    answer "$wid" "the question" Return
+    wait_window '^Glimmerly$' "the notice"
+    answer "$wid" "the notice" Return
 }
 
 status=0
@@ -179,16 +190,23 @@ read_back() {  # name in the image, file
     MTOOLS_SKIP_CHECK=1 mcopy -n -i "$image" "::$1" "$2" 2>/dev/null
 }
 
-install_still "$work/first.bmp"
+install_still "$work/first.bmp" alt+w
 read_back LOGOW.SYS "$work/read.sys"
 check "LOGOW.SYS is 129078 bytes" test "$(stat -c %s "$work/read.sys" 2>/dev/null)" = 129078
 check "LOGOW.SYS is the first bitmap" cmp -s "$work/read.sys" "$work/first.bmp"
 
-install_still "$work/second.bmp"
+install_still "$work/second.bmp" alt+w
 read_back LOGOW.SYS "$work/read.sys"
 check "LOGOW.SYS is the second bitmap" cmp -s "$work/read.sys" "$work/second.bmp"
 read_back LOGOW.BAK "$work/read.bak"
 check "LOGOW.BAK keeps the first" cmp -s "$work/read.bak" "$work/first.bmp"
+
+# The other still screen, by its own letter.
+install_still "$work/first.bmp" alt+d
+read_back LOGOS.SYS "$work/read.sys"
+check "LOGOS.SYS is the first bitmap" cmp -s "$work/read.sys" "$work/first.bmp"
+read_back LOGOW.SYS "$work/read.sys"
+check "LOGOW.SYS is still the second" cmp -s "$work/read.sys" "$work/second.bmp"
 
 keys "$main" ctrl+q
 for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
