@@ -10,6 +10,7 @@
 #include "import/import_picture.h"
 #include "import/picture_decoder.h"
 #include "import/import_rules.h"
+#include "platform/text.h"
 #include "slots/extension_rule.h"
 
 namespace glimmerly::cli {
@@ -48,6 +49,12 @@ int RunImport(const std::vector<std::string>& args)
     try {
         const ImportSummary done = WriteImportedPicture(ImportPictureFile(in, options), out);
         std::cout << out << ": " << done.width << "x" << done.height << ", " << done.colorsUsed << " colors\n";
+    } catch (const UnfittedPictureRefused& e) {
+        // The way out, in this program's words: its option.
+        return Refuse(ShownName(e.path()) + " is " + std::to_string(e.size().width) + "x" +
+                      std::to_string(e.size().height) + " pixels, more than the " +
+                      std::to_string(kMaxUnfittedPixels / 1'000'000) +
+                      " million pixels a picture may have unfitted; \"Fit to the logo\" (--fit) brings it in.");
     } catch (const ImportRefused& e) {
         return Refuse(e.what());
     }

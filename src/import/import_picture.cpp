@@ -104,7 +104,12 @@ IndexedPicture ImportedPicture(const DecodedPicture& picture, const ImportOption
 IndexedPicture ImportPictureFile(const std::string& source, const ImportOptions& options,
                                  const std::atomic<bool>* cancel)
 {
-    const DecodedPicture decoded = DecodePicture(source, options.fit, cancel);
+    return ImportDecodedPicture(source, DecodePicture(source, options.fit, cancel), options, cancel);
+}
+
+IndexedPicture ImportDecodedPicture(const std::string& source, const DecodedPicture& decoded,
+                                    const ImportOptions& options, const std::atomic<bool>* cancel)
+{
     try {
         return ImportedPicture(decoded, options, cancel);
     } catch (const ImportCancelled&) {

@@ -39,9 +39,14 @@ IndexedPicture ImportedPicture(const DecodedPicture& picture, const ImportOption
                                const std::atomic<bool>* cancel = nullptr);
 
 // The whole way from a picture file, as the window and glimmerly-cli both
-// take it: DecodePicture then ImportedPicture. Every refusal names `source`.
+// take it: DecodePicture then ImportDecodedPicture. Every refusal names `source`.
 IndexedPicture ImportPictureFile(const std::string& source, const ImportOptions& options,
                                  const std::atomic<bool>* cancel = nullptr);
+// The second half of that way, for a picture decoded from `source` already
+// (one that is DecodedFor options.fit): ImportedPicture, every refusal
+// naming `source`.
+IndexedPicture ImportDecodedPicture(const std::string& source, const DecodedPicture& decoded,
+                                    const ImportOptions& options, const std::atomic<bool>* cancel = nullptr);
 
 struct ImportSummary {
     std::int32_t width = 0;

@@ -107,6 +107,21 @@ Probed Probe(const std::string& path, FileStream& in)
 }  // namespace
 }  // namespace decoding
 
+UnfittedPictureRefused::UnfittedPictureRefused(const std::string& path, PictureSize size)
+    : ImportRefused(ShownName(path) + " is " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                    " pixels, more than the " + std::to_string(kMaxUnfittedPixels / 1'000'000) +
+                    " million pixels a picture may have unfitted; fitting it to the logo brings it in."),
+      path_(path), size_(size)
+{
+}
+
+bool DecodedFor(const DecodedPicture& picture, bool fit)
+{
+    if (picture.forFit == fit)
+        return true;
+    return picture.forFit && picture.pixels.width == picture.full.width && picture.pixels.height == picture.full.height;
+}
+
 PictureSize ProbePicture(const std::string& path)
 {
     decoding::FileStream in(path);
@@ -121,6 +136,7 @@ DecodedPicture DecodePicture(const std::string& path, bool forFit, const std::at
     RefuseUnfittedSize(path, p.shown, forFit);
     DecodedPicture out;
     out.full = p.shown;
+    out.forFit = forFit;
     switch (p.kind) {
     case Kind::Png:
         out.pixels = DecodePng(path, in, BoxFactor(p.shown, forFit), cancel);

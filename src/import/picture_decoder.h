@@ -50,12 +50,32 @@ PictureSize ProbePicture(const std::string& path);
 struct DecodedPicture {
     RgbaPicture pixels;
     PictureSize full;
+    bool forFit = false;  // decoded as DecodePicture(path, true) decodes
+};
+
+// True when `picture` is what DecodePicture gives for `fit`: it was decoded
+// for that, or decoded for fitting at its full size after all (nothing was
+// reduced, so it holds the very pixels an unfitted decode gives). The window
+// decodes once before it asks anything, and again only when this is false.
+bool DecodedFor(const DecodedPicture& picture, bool fit);
+
+// The refusal of a picture too large to be imported unfitted (see
+// kMaxUnfittedPixels). Its text tells that fitting brings it in without
+// naming how: the window names its check box, the command line its option.
+class UnfittedPictureRefused : public ImportRefused {
+public:
+    UnfittedPictureRefused(const std::string& path, PictureSize size);
+    const std::string& path() const { return path_; }
+    PictureSize size() const { return size_; }
+
+private:
+    std::string path_;
+    PictureSize size_;
 };
 
 // Decodes `path`, reduced as it comes when `forFit`. Throws ImportRefused,
 // naming the file, for everything ProbePicture refuses, for a picture of
-// more than kMaxUnfittedPixels when not `forFit` (the message names its size
-// and says that fitting brings it in), for one truncated or damaged (data
+// more than kMaxUnfittedPixels when not `forFit` (UnfittedPictureRefused), for one truncated or damaged (data
 // that inflates beyond what the picture's size needs included, found as
 // soon as it is read) and for an animated WebP; ImportCancelled when
 // `cancel` becomes true (checked every few rows). IoError when the file

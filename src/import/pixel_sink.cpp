@@ -108,13 +108,8 @@ std::int32_t BoxFactor(PictureSize shown, bool forFit)
 
 void RefuseUnfittedSize(const std::string& path, PictureSize shown, bool forFit)
 {
-    if (forFit)
-        return;
-    if (std::int64_t{shown.width} * shown.height > kMaxUnfittedPixels)
-        throw ImportRefused(ShownName(path) + " is " + std::to_string(shown.width) + "x" +
-                            std::to_string(shown.height) + " pixels, more than the " +
-                            std::to_string(kMaxUnfittedPixels / 1'000'000) +
-                            " million pixels a picture may have unfitted; \"Fit to the logo\" (--fit) brings it in.");
+    if (!forFit && std::int64_t{shown.width} * shown.height > kMaxUnfittedPixels)
+        throw UnfittedPictureRefused(path, shown);
 }
 
 void RefuseNoPixels(const std::string& path, std::int64_t w, std::int64_t h)

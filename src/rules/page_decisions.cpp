@@ -67,29 +67,41 @@ ColorCheckView CheckColors(const TBitmapStuff& animStuff, const TBitmapStuff& st
     return view;
 }
 
-DisabledReasons ReasonsDisabled(SlotRole role, const TBitmapStuff& anim, const TBitmapStuff& stat)
+namespace {
+
+// Only a bitmap that must still change size waits for a size command; the
+// others are done, or not there.
+PageReasons SizeReasons(const TBitmapStuff& slot)
 {
-    DisabledReasons why;
-    why.create = MakeLogoRefusal(anim, stat);
-    const TBitmapStuff& slot = role == SlotRole::Animation ? anim : stat;
-    // Only a bitmap that must still change size waits for a size command;
-    // the others are done, or not there.
+    PageReasons why;
     if (slot.Status == stMustResize) {
         why.tileChop = TileChopRefusal(slot);
         why.center = CenterRefusal(slot);
     }
+    return why;
+}
+
+}  // namespace
+
+DisabledReasons ReasonsDisabled(const TBitmapStuff& anim, const TBitmapStuff& stat)
+{
+    DisabledReasons why;
+    why.create = MakeLogoRefusal(anim, stat);
+    why.animation = SizeReasons(anim);
+    why.statics = SizeReasons(stat);
     // Fewer Colors matters only while the colours stop the logo.
-    if (role == SlotRole::Static && stat.Status != stEmpty && why.create &&
-        !CheckColors(anim, stat).fewerColorsEnabled) {
+    if (stat.Status != stEmpty && why.create && !CheckColors(anim, stat).fewerColorsEnabled) {
         if (auto refused = ReduceColorsRefusal(stat))
-            why.fewerColors = std::move(refused);
+            why.statics.fewerColors = std::move(refused);
         else if (!MakeLogoSizeRefusal(anim, stat))
-            why.fewerColors = why.create;
+            why.statics.fewerColors = why.create;
     }
     return why;
 }
 
-std::optional<std::string> DisabledReasons::pageLine() const
+bool IsStillScreen(const TBitmapStuff& slot) { return slot.Status == stFullSize && !slot.FileName.empty(); }
+
+std::optional<std::string> PageReasons::pageLine() const
 {
     for (const auto* reason : {&tileChop, &center, &fewerColors})
         if (*reason)
@@ -113,6 +125,7 @@ PageUpdate ShowStuff(SlotRole role, TBitmapStuff& animStuff, TBitmapStuff& statS
     const BitmapInfoHeader& ih = slot.InfoHeader;
     page.nameLabel = BaseNameOf(slot.FileName);
     page.detailsEnabled = true;
+    page.emptyEnabled = true;
 
     if (slot.Status == stMustResize) {
         page.resizeEnabled = !TileChopRefusal(slot);
@@ -142,6 +155,7 @@ PageUpdate ShowStuff(SlotRole role, TBitmapStuff& animStuff, TBitmapStuff& statS
     page.sizeLabel = std::to_string(ih.biWidth) + "x" + std::to_string(ih.biHeight) + " (" + colors + " colors)";
     page.colorsLabel = UsesColorsText(slot.ColorsPresent);
     page.paletteEnabled = role == SlotRole::Animation;
+    page.stillInstallEnabled = role == SlotRole::Static && IsStillScreen(slot);
     page.thumbnailShown = true;
     page.thumbnailWidth = kThumbnailFrameWidth;
     page.thumbnailHeight = kThumbnailFrameHeight;

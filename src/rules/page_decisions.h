@@ -23,6 +23,10 @@ struct SlotPageView {
     bool resizeEnabled = false;   // "&Tile/Chop...": no TileChopRefusal
     bool centerEnabled = false;   // "Ce&nter...": no CenterRefusal
     bool paletteEnabled = false;  // btnPalette; the animation page only
+    bool emptyEnabled = false;    // the menu's "Empty this slot" and Delete: a file is chosen
+    // The static page's menu: its bitmap installed as a still screen
+    // (LOGOW.SYS, LOGOS.SYS); the static page only.
+    bool stillInstallEnabled = false;
     bool thumbnailShown = false;  // load the slot's file into the thumbnail
     int thumbnailWidth = 0;       // size of the thumbnail, top-left kept in its frame
     int thumbnailHeight = 0;
@@ -51,16 +55,25 @@ struct PageUpdate {
 // each is the operation's own refusal, as glimmerly-cli prints it, or
 // nothing when the command is available or has nothing left to do (an
 // empty slot, a bitmap already 320x400, colours that fit).
-struct DisabledReasons {
+struct PageReasons {
     std::optional<std::string> tileChop;
     std::optional<std::string> center;
     std::optional<std::string> fewerColors;  // the static page only
-    std::optional<std::string> create;       // the logo page
-    // The bitmap page's first reason, for its status line.
+    // The page's first reason, for its status line.
     std::optional<std::string> pageLine() const;
 };
-// The reasons for the page of `role`, and Create's.
-DisabledReasons ReasonsDisabled(SlotRole role, const TBitmapStuff& animStuff, const TBitmapStuff& statStuff);
+struct DisabledReasons {
+    PageReasons animation;
+    PageReasons statics;
+    std::optional<std::string> create;  // the logo page
+    const PageReasons& page(SlotRole role) const { return role == SlotRole::Animation ? animation : statics; }
+};
+// The reasons of both bitmap pages and Create's, Create's refusal found once.
+DisabledReasons ReasonsDisabled(const TBitmapStuff& animStuff, const TBitmapStuff& statStuff);
+
+// Whether a slot holds a bitmap Windows can show as a still screen: a
+// 320x400 256-colour one (all a slot's full-size bitmaps are).
+bool IsStillScreen(const TBitmapStuff& slot);
 
 // Brings the slot named by `role` up to date: empties it when it holds
 // nothing usable, counts a full-size bitmap's colours, and returns what
@@ -89,8 +102,8 @@ struct LogoPageView {
                             kThumbnailFrameHeight};  // the frame filled, as a logo is seen (320x400 at 640x400)
     bool detailsEnabled = true;
     bool previewEnabled = true;
-    bool exportEnabled = true;   // btnExport: the animation as a GIF
-    bool installEnabled = true;  // btnInstall: into an emulator's disk image
+    bool exportEnabled = true;  // btnExport: the animation as a GIF
+    // btnInstall follows InstallChoices, which the static page's bitmap also feeds.
 };
 LogoPageView LogoPage(const TBitmapStuff& logo, int colorsShown);
 

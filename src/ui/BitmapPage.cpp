@@ -231,13 +231,13 @@ void TBitmapPage::ApplyPage(const SlotPageView& page)
     enable(resizeButton_, page.resizeEnabled);
     enable(centerButton_, page.centerEnabled);
     enable(paletteButton_, page.paletteEnabled);
-    emptyAction_->setEnabled(!slot().FileName.empty());
+    emptyAction_->setEnabled(page.emptyEnabled);
     for (QAction* still : {waitScreenAction_, shutdownScreenAction_})
         if (still != nullptr)
-            still->setEnabled(slot().Status >= stFullSize);
+            still->setEnabled(page.stillInstallEnabled);
 }
 
-void TBitmapPage::ApplyReasons(const DisabledReasons& why)
+void TBitmapPage::ApplyReasons(const PageReasons& why)
 {
     SetReasonTip(resizeButton_, why.tileChop);
     SetReasonTip(centerButton_, why.center);

@@ -54,7 +54,7 @@ public:
     void ApplyColors(const ColorCheckView& colors);
     // Why its size and colour commands are unavailable, on the page's
     // status line and their tooltips.
-    void ApplyReasons(const DisabledReasons& why);
+    void ApplyReasons(const PageReasons& why);
 
     // Whether this page's bitmap lies in front in the merged logo (its
     // Foreground box); exactly one of the two pages says so.

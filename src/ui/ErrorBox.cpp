@@ -73,6 +73,36 @@ std::unique_ptr<QMessageBox> MakeConfirmBox(QWidget* owner, const std::string& t
     return box;
 }
 
+std::unique_ptr<QMessageBox> MakeChoiceBox(QWidget* owner, const std::string& text,
+                                           const std::vector<std::string>& answers)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Glimmerly"),
+                                             QString::fromStdString(text), QMessageBox::NoButton, owner);
+    box->setObjectName(QStringLiteral("ChoiceBox"));
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        QPushButton* answer = box->addButton(QString::fromStdString(answers[i]), QMessageBox::AcceptRole);
+        answer->setObjectName(QStringLiteral("btnChoice%1").arg(i));
+        if (i == 0)
+            box->setDefaultButton(answer);
+    }
+    QPushButton* cancel = box->addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    box->setEscapeButton(cancel);
+    keepTitleRoom(*box);
+    return box;
+}
+
+std::optional<std::size_t> TQtMessageSink::choose(QWidget* owner, const std::string& text,
+                                                  const std::vector<std::string>& answers)
+{
+    const std::unique_ptr<QMessageBox> box = MakeChoiceBox(owner, text, answers);
+    ExecWindowModal(*box);
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        if (box->clickedButton() == box->findChild<QPushButton*>(QStringLiteral("btnChoice%1").arg(i)))
+            return i;
+    return std::nullopt;
+}
+
 bool TQtMessageSink::confirm(QWidget* owner, const std::string& text, const std::string& action)
 {
     const std::unique_ptr<QMessageBox> box = MakeConfirmBox(owner, text, action);

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's two kinds of message: ErrorBox for refused input, and
 // the general error report for an error no operation handled. Both go
-// through TMessageSink (as does the question asked before writing into a
+// through TMessageSink (as do the questions asked before writing into a
 // disk image) so that tests can record them instead of showing a modal
 // box; RunGuarded is the guard every handler runs inside.
 #pragma once
 
 #include <exception>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QMessageBox;
 class QWidget;
@@ -28,6 +31,11 @@ public:
     // a button named by what it does (`action`, "Install") and Cancel;
     // true for `action`.
     virtual bool confirm(QWidget* owner, const std::string& text, const std::string& action) = 0;
+    // Asks which of `answers` (button captions with their Alt letters; the
+    // first is the default) the user wants, beside Cancel: its index, or
+    // nothing for Cancel.
+    virtual std::optional<std::size_t> choose(QWidget* owner, const std::string& text,
+                                              const std::vector<std::string>& answers) = 0;
 };
 
 // Shows the messages in modal QMessageBoxes owned by `owner`.
@@ -37,11 +45,17 @@ public:
     void errorReport(QWidget* owner, const std::string& text) override;
     void information(QWidget* owner, const std::string& text) override;
     bool confirm(QWidget* owner, const std::string& text, const std::string& action) override;
+    std::optional<std::size_t> choose(QWidget* owner, const std::string& text,
+                                      const std::vector<std::string>& answers) override;
 };
 
 // The question confirm asks, as a box not yet shown: the action's button
 // (default, Enter) and Cancel (Escape), each with its Alt letter.
 std::unique_ptr<QMessageBox> MakeConfirmBox(QWidget* owner, const std::string& text, const std::string& action);
+// The question choose asks: a button an answer (btnChoice0, 1...; the
+// first the default), and Cancel (Escape).
+std::unique_ptr<QMessageBox> MakeChoiceBox(QWidget* owner, const std::string& text,
+                                           const std::vector<std::string>& answers);
 
 // Runs a handler; an error it did not handle itself (an input/output error
 // or any other exception of ours) ends the user action and is reported,

@@ -6,9 +6,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QMessageBox>
 
 #include "platform/paths.h"
+#include "ui/ErrorBox.h"
+#include "ui/FormServices.h"
 #include "ui/HelpHook.h"
 #include "ui/form_layout.h"
 #include "ui/HelpViewer.h"
@@ -17,7 +18,7 @@
 
 namespace glimmerly {
 
-TImportForm::TImportForm(QWidget* owner, THelpHook* help) : QDialog(owner)
+TImportForm::TImportForm(QWidget* owner, const TFormServices& services) : QDialog(owner), services_(services)
 {
     MakeFixedDialog(*this, "ImportForm", "Import Picture", 257, 137, THelpContext::ImportWindow);
 
@@ -47,8 +48,7 @@ TImportForm::TImportForm(QWidget* owner, THelpHook* help) : QDialog(owner)
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (help)
-        help->watch(this);
+    services.watch(this);
 }
 
 TImportForm::~TImportForm() = default;
@@ -56,12 +56,10 @@ TImportForm::~TImportForm() = default;
 void TImportForm::accept()
 {
     // OK and Enter take the number as typed; a text that is none keeps the
-    // dialog open with the reason.
+    // dialog open with the reason, in the window's error box over the dialog.
     if (const auto refused = seColors->commit()) {
-        if (Refused)
-            Refused(*refused);
-        else
-            QMessageBox::critical(this, QStringLiteral("Glimmerly Error"), QString::fromStdString(*refused));
+        if (TMessageSink* messages = services_.messages())
+            messages->errorBox(this, *refused);
         seColors->setFocus();
         return;
     }
@@ -102,9 +100,10 @@ ImportOptions TImportForm::Options() const
     return options;
 }
 
-std::optional<ImportOptions> TQtImportDialogRunner::run(QWidget* owner, THelpHook* help, const TImportRequest& request)
+std::optional<ImportOptions> TQtImportDialogRunner::run(QWidget* owner, const TFormServices& services,
+                                                        const TImportRequest& request)
 {
-    TImportForm form(owner, help);
+    TImportForm form(owner, services);
     form.ShowRequest(request);
     if (form.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,7 +19,7 @@ class QPushButton;
 
 namespace glimmerly {
 
-class THelpHook;
+class TFormServices;
 
 class TUpDown;
 
@@ -39,16 +38,14 @@ struct TImportRequest {
 class TImportForm : public QDialog {
     Q_OBJECT
 public:
-    TImportForm(QWidget* owner, THelpHook* help);
+    // Help and refusals through the window's `services`.
+    TImportForm(QWidget* owner, const TFormServices& services);
     ~TImportForm() override;
 
     // Shows the picture's name and size and the proposed options.
     void ShowRequest(const TImportRequest& request);
     // The options as the controls hold them now.
     ImportOptions Options() const;
-
-    // Shows why OK was refused; unset, a message box over the dialog.
-    std::function<void(const std::string&)> Refused;
 
     void accept() override;
 
@@ -66,6 +63,7 @@ public:
     QPushButton* btnCancel = nullptr;
 
 private:
+    const TFormServices& services_;
     ScreenShape shape_ = ScreenShape::Wide640x400;
 };
 
@@ -73,13 +71,15 @@ class TImportDialogRunner {
 public:
     virtual ~TImportDialogRunner() = default;
     // Asks about `request`; the options the user accepted, or nothing.
-    virtual std::optional<ImportOptions> run(QWidget* owner, THelpHook* help, const TImportRequest& request) = 0;
+    virtual std::optional<ImportOptions> run(QWidget* owner, const TFormServices& services,
+                                             const TImportRequest& request) = 0;
 };
 
 // TImportForm, modal.
 class TQtImportDialogRunner : public TImportDialogRunner {
 public:
-    std::optional<ImportOptions> run(QWidget* owner, THelpHook* help, const TImportRequest& request) override;
+    std::optional<ImportOptions> run(QWidget* owner, const TFormServices& services,
+                                     const TImportRequest& request) override;
 };
 
 }  // namespace glimmerly

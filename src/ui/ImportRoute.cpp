@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include "import/import_picture.h"
+#include "import/picture_decoder.h"
 #include "platform/io_error.h"
 #include "platform/paths.h"
 #include "rules/file_step_text.h"
@@ -31,7 +33,7 @@ std::optional<ImportOptions> AskOptions(TMainForm& form, const TImportRequest& r
 {
     TQtImportDialogRunner real;
     TImportDialogRunner& runner = form.deps().importDialog ? *form.deps().importDialog : real;
-    return runner.run(&form, form.deps().help, request);
+    return runner.run(&form, form.services(), request);
 }
 
 // The save dialog, proposing a name beside the picture; nothing when
@@ -52,25 +54,22 @@ std::optional<std::string> AskTarget(TMainForm& form, const std::string& source)
     return dialog.FileName;
 }
 
-}  // namespace
-
-TImportProgress& ImportProgress()
-{
-    static TImportProgress settings;
-    return settings;
-}
-
-std::optional<IndexedPicture> ImportOffThread(TMainForm& form, const std::string& source,
-                                              const std::function<IndexedPicture(const std::atomic<bool>*)>& work)
+// `work` on a thread of its own while the window's event loop goes on (so
+// it repaints), with a progress dialog saying `label` once the work has
+// taken ImportProgress().delayMs. False when cancelled; the work's refusal
+// or error is thrown here, on the GUI thread.
+bool RunOffThread(TMainForm& form, const std::string& label, const std::function<void(const std::atomic<bool>*)>& work)
 {
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
-    std::optional<IndexedPicture> result;
     std::exception_ptr failure;
     QEventLoop loop;
+    const std::function<void()> working = ImportProgress().working;
     std::thread worker([&] {
         try {
-            result = work(&cancel);
+            if (working)
+                working();
+            work(&cancel);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -79,8 +78,7 @@ std::optional<IndexedPicture> ImportOffThread(TMainForm& form, const std::string
     });
 
     const TBusyCursor busy;
-    QProgressDialog progress(QString::fromStdString("Importing " + BaseNameOf(source) + "..."),
-                             QStringLiteral("Cancel"), 0, 0, &form);
+    QProgressDialog progress(QString::fromStdString(label), QStringLiteral("Cancel"), 0, 0, &form);
     progress.setWindowTitle(QStringLiteral("Import Picture"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(1 << 30);  // shown by our own timer, below
@@ -108,24 +106,61 @@ std::optional<IndexedPicture> ImportOffThread(TMainForm& form, const std::string
     show.stop();
     progress.hide();
 
-    if (failure)
-        std::rethrow_exception(failure);
-    if (cancel.load())
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ImportCancelled&) {
+            return false;
+        }
+    }
+    return !cancel.load();
+}
+
+// Tells why the picture or its import was refused, or why reading it
+// failed; true when there was nothing to tell.
+bool Refused(TMainForm& form, const std::string& source, const std::function<void()>& step)
+{
+    try {
+        step();
+        return false;
+    } catch (const UnfittedPictureRefused& e) {
+        // In the window's words: its check box, not the command line's option.
+        form.ErrorBox(UnfittedSizeReason(e.path(), e.size().width, e.size().height).value_or(e.what()));
+    } catch (const ImportRefused& e) {
+        form.ErrorBox(e.what());
+    } catch (const IoError& e) {
+        form.services().report(FileStepFailure(FileStep::Read, source, e));
+    }
+    return true;
+}
+
+}  // namespace
+
+TImportProgress& ImportProgress()
+{
+    static TImportProgress settings;
+    return settings;
+}
+
+std::optional<IndexedPicture> ImportOffThread(TMainForm& form, const std::string& source,
+                                              const std::function<IndexedPicture(const std::atomic<bool>*)>& work)
+{
+    std::optional<IndexedPicture> picture;
+    if (!RunOffThread(form, "Importing " + BaseNameOf(source) + "...",
+                      [&](const std::atomic<bool>* cancel) { picture = work(cancel); }))
         return std::nullopt;
-    return result;
+    return picture;
 }
 
 bool ImportIntoSlot(TMainForm& form, TBitmapStuff& slot, const std::string& source)
 {
     const TBitmapStuff& other = &slot == &form.AnimStuff ? form.StatStuff : form.AnimStuff;
     PictureSize size;
-    try {
-        const TBusyCursor busy;
-        size = ProbePicture(source);
-    } catch (const ImportRefused& e) {
-        form.ErrorBox(e.what());
+    if (Refused(form, source, [&] {
+            const TBusyCursor busy;
+            size = ProbePicture(source);
+        }))
         return false;
-    }
 
     TImportRequest request{source, size.width, size.height, {}};
     request.proposed.colors = DefaultImportColors(other);
@@ -137,6 +172,23 @@ bool ImportIntoSlot(TMainForm& form, TBitmapStuff& slot, const std::string& sour
     request.fitReason = UnfittedSizeReason(source, size.width, size.height);
     if (request.fitReason)
         request.proposed.fit = true;
+
+    // The whole picture is decoded before anything is asked, as it is
+    // proposed, so that a damaged or truncated one is refused first; the
+    // import then takes these pixels, decoding again only when the user
+    // changed Fit to a decoding they do not serve.
+    std::optional<DecodedPicture> decoded;
+    bool finished = false;
+    if (Refused(form, source,
+                [&] {
+                    finished = RunOffThread(form, "Reading " + BaseNameOf(source) + "...",
+                                            [&](const std::atomic<bool>* cancel) {
+                                                decoded = DecodePicture(source, request.proposed.fit, cancel);
+                                            });
+                }) ||
+        !finished || !decoded)
+        return false;
+
     const std::optional<ImportOptions> options = AskOptions(form, request);
     if (!options)
         return false;
@@ -151,27 +203,28 @@ bool ImportIntoSlot(TMainForm& form, TBitmapStuff& slot, const std::string& sour
         form.ErrorBox(*problem);
         return false;
     }
-    // A target that cannot be written is told before the picture is decoded.
+    // A target that cannot be written is told before the picture is imported.
     if (const std::optional<std::string> problem = SaveTargetProblem(*target)) {
         form.services().report(*problem);
         return false;
     }
 
     std::optional<IndexedPicture> picture;
-    try {
-        picture = ImportOffThread(
-            form, source, [&](const std::atomic<bool>* cancel) { return ImportPictureFile(source, *options, cancel); });
-    } catch (const ImportCancelled&) {
+    finished = false;
+    if (Refused(form, source,
+                [&] {
+                    finished = RunOffThread(form, "Importing " + BaseNameOf(source) + "...",
+                                            [&](const std::atomic<bool>* cancel) {
+                                                if (!DecodedFor(*decoded, options->fit)) {
+                                                    decoded.reset();  // one picture held at a time
+                                                    decoded = DecodePicture(source, options->fit, cancel);
+                                                }
+                                                picture = ImportDecodedPicture(source, *decoded, *options, cancel);
+                                            });
+                }) ||
+        !finished || !picture)
         return false;
-    } catch (const ImportRefused& e) {
-        form.ErrorBox(e.what());
-        return false;
-    } catch (const IoError& e) {
-        form.services().report(FileStepFailure(FileStep::Read, source, e));
-        return false;
-    }
-    if (!picture)
-        return false;
+    decoded.reset();
     std::optional<std::string> failed;
     try {
         const TBusyCursor busy;

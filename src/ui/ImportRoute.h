@@ -21,20 +21,26 @@ namespace glimmerly {
 
 class TMainForm;
 
-// How the route waits for the work: the progress dialog appears once it
-// has run `delayMs`; tests set `shown` to act on the dialog (press Cancel).
+// How the route waits for the work (reading the picture before the
+// dialogs, importing it after them): the progress dialog appears once the
+// work has run `delayMs`; tests set `shown` to act on the dialog (press
+// Cancel), and `working`, run on the work's thread before the work, to hold
+// the work until the dialog is there.
 struct TImportProgress {
     int delayMs = 333;
     std::function<void(QProgressDialog&)> shown;
+    std::function<void()> working;
 };
 TImportProgress& ImportProgress();
 
-// The route for `source` into `slot`. Refusals (a picture that cannot be
-// decoded or imported, a target that must not be written) are shown as
-// error boxes; cancelling a dialog or the progress, or any refusal, leaves
+// The route for `source` into `slot`. The whole picture is decoded before
+// the first dialog opens, so a damaged, truncated or oversized one is
+// refused first. Refusals (a picture that cannot be decoded or imported, a
+// target that must not be written) are shown as error boxes, in the
+// window's words; cancelling a dialog or the progress, or any refusal, leaves
 // slot, page and files as they were. True when the slot now holds the new
 // bitmap. A target whose folder is missing or cannot be written is reported
-// before the picture is decoded; an input/output error reading the picture
+// before the picture is imported; an input/output error reading the picture
 // or writing the bitmap is reported naming the step and the file, the old
 // target kept.
 bool ImportIntoSlot(TMainForm& form, TBitmapStuff& slot, const std::string& source);

@@ -26,6 +26,7 @@
 #include "rules/display_server.h"
 #include "rules/screen_shape_setting.h"
 #include "rules/file_step_text.h"
+#include "rules/install_choice.h"
 #include "rules/save_name.h"
 #include "settings/ini_file.h"
 #include "settings/settings.h"
@@ -302,7 +303,34 @@ void TLogoPage::LoadLogoFile(const std::string& name)
     ShowLogo(LogoPage(window_.LogoStuff, window_.LogoStuff.ColorsPresent));
 }
 
-void TLogoPage::btnInstallClick() { InstallScreen(window_.LogoStuff.FileName, kStartupLogoName); }
+void TLogoPage::updateInstall()
+{
+    const bool offered = !InstallChoices(window_.LogoStuff, window_.StatStuff).empty();
+    installButton_->setEnabled(offered);
+    installAction_->setEnabled(offered);
+}
+
+void TLogoPage::btnInstallClick()
+{
+    TMainForm& w = window_;
+    const std::vector<InstallChoice> choices = InstallChoices(w.LogoStuff, w.StatStuff);
+    if (choices.empty())
+        return;
+    std::size_t chosen = 0;
+    if (InstallAsksWhich(choices)) {
+        TMessageSink* messages = w.services().messages();
+        if (messages == nullptr)
+            return;
+        std::vector<std::string> buttons;
+        for (const InstallChoice& c : choices)
+            buttons.push_back(c.button);
+        const std::optional<std::size_t> answer = messages->choose(&w, InstallWhichQuestion(choices), buttons);
+        if (!answer)
+            return;
+        chosen = *answer;
+    }
+    InstallScreen(choices[chosen].file, choices[chosen].screenName);
+}
 
 void TLogoPage::InstallScreen(const std::string& file, const std::string& screenName)
 {
@@ -360,8 +388,7 @@ void TLogoPage::ShowLogo(const LogoPageView& view)
     exportButton_->setEnabled(view.exportEnabled);
     exportAction_->setEnabled(view.exportEnabled);
     plymouthAction_->setEnabled(view.exportEnabled);
-    installButton_->setEnabled(view.installEnabled);
-    installAction_->setEnabled(view.installEnabled);
+    updateInstall();
 }
 
 // The thumbnail moves as the preview does. A logo the preview would refuse

@@ -68,13 +68,15 @@ public:
     void PreviewClick();
     // The logo's animation as an animated GIF, through SaveGifDialog.
     void btnExportClick();
-    // The logo as C:\LOGO.SYS in an emulator's disk image: the image chosen,
-    // the file system found, the user asked, then written, keeping the old
-    // LOGO.SYS as a backup.
+    // The logo as C:\LOGO.SYS in an emulator's disk image, or the static
+    // page's still bitmap as LOGOW.SYS or LOGOS.SYS (asked which when there
+    // is a still bitmap): then InstallScreen.
     void btnInstallClick();
     // The logo as a Plymouth boot theme in a folder the user chooses, and
     // the commands that install it.
     void ExportPlymouthClick();
+    // Install is offered while there is a logo or a still bitmap to write.
+    void updateInstall();
     // A logo dropped on the page is loaded.
     void Drop(const DropDecision& decision);
 

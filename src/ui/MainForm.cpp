@@ -124,6 +124,7 @@ void TMainForm::ShowStuff(TBitmapStuff& slot)
     // The static page's colours label also says what the colour check
     // found: that goes last.
     logoPage_->setCreateEnabled(update.colors.createEnabled);
+    logoPage_->updateInstall();
     statPage_->ApplyColors(update.colors);
     ShowReasons();
     if (update.error && deps_.messages)
@@ -134,10 +135,10 @@ void TMainForm::ShowStuff(TBitmapStuff& slot)
 // Either slot changes what the other pages may do, and why not.
 void TMainForm::ShowReasons()
 {
-    animPage_->ApplyReasons(ReasonsDisabled(SlotRole::Animation, AnimStuff, StatStuff));
-    const DisabledReasons stat = ReasonsDisabled(SlotRole::Static, AnimStuff, StatStuff);
-    statPage_->ApplyReasons(stat);
-    logoPage_->setCreateReason(stat.create);
+    const DisabledReasons why = ReasonsDisabled(AnimStuff, StatStuff);
+    animPage_->ApplyReasons(why.animation);
+    statPage_->ApplyReasons(why.statics);
+    logoPage_->setCreateReason(why.create);
 }
 
 bool TMainForm::ChooseFile(TBitmapStuff& slot, const std::string& name) { return pageOf(slot).ChooseFile(name); }

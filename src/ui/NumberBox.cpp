@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "rules/typed_number.h"
 #include "ui/UpDown.h"
 
 namespace glimmerly {
@@ -59,8 +60,8 @@ std::optional<int> TNumberBox::typed() const
 std::optional<std::string> TNumberBox::commit()
 {
     const std::optional<int> n = typed();
-    if (!n || *n < min_ || *n > max_)
-        return NumberBoxRefusal(caption_, min_, max_);
+    if (auto refused = TypedNumberRefusal(caption_, n, min_, max_))
+        return refused;
     value_ = *n;
     if (upDown_)
         upDown_->setPosition(value_);
@@ -72,11 +73,6 @@ void TNumberBox::focusOutEvent(QFocusEvent* event)
 {
     commit();
     QLineEdit::focusOutEvent(event);
-}
-
-std::string NumberBoxRefusal(const std::string& caption, int min, int max)
-{
-    return caption + " must be a whole number from " + std::to_string(min) + " to " + std::to_string(max);
 }
 
 }  // namespace glimmerly

@@ -61,7 +61,4 @@ private:
     int value_ = 0;
 };
 
-// Why a typed text is no number of `caption` between the bounds.
-std::string NumberBoxRefusal(const std::string& caption, int min, int max);
-
 }  // namespace glimmerly

@@ -22,6 +22,7 @@ set(glimmerly_slow_tests
   "5|diskimage.StaleJournal.IsRefusedOnceAnotherWriterChangedTheImage"
   "5|diskimage.EveryCall/InterruptedChange.EveryCallKilledLeavesTheImageBeforeOrAfterAndNothingElse/UninstallFat32Sigkill  # GetParam() = UninstallFat32Sigkill"
   "5|layers.planted_system_header"
+  "5|ui.still_install_openbox"
   "5|diskimage.EveryCall/InterruptedChange.EveryCallKilledLeavesTheImageBeforeOrAfterAndNothingElse/UninstallFat16Sighup  # GetParam() = UninstallFat16Sighup"
   "5|generator.RenderPicture/EveryShape.GivesThePixelByPixelBytesAtEveryColourCountAndWidth/Sine  # GetParam() = 14"
   "5|diskimage.EveryCall/InterruptedChange.EveryCallKilledLeavesTheImageBeforeOrAfterAndNothingElse/UninstallFat16Sigkill  # GetParam() = UninstallFat16Sigkill"

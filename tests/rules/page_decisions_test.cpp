@@ -55,11 +55,14 @@ TEST(ReasonsDisabled, EachUnavailableCommandGetsItsOperationsRefusal)
         {"a clash it cannot", counted(stFullSize, 255), counted(stFullSize, 10), noRoom, noRoom},
     };
     for (const auto& c : cases) {
-        const DisabledReasons why = ReasonsDisabled(SlotRole::Static, c.anim, c.stat);
+        const DisabledReasons why = ReasonsDisabled(c.anim, c.stat);
         EXPECT_EQ(why.create, c.create) << c.what;
-        EXPECT_EQ(why.fewerColors, c.fewerColors) << c.what;
-        EXPECT_EQ(why.tileChop, Reason{}) << c.what << ": a 320x400 or empty slot waits for no size command";
-        EXPECT_EQ(why.pageLine(), c.fewerColors) << c.what;
+        EXPECT_EQ(why.statics.fewerColors, c.fewerColors) << c.what;
+        EXPECT_EQ(why.animation.fewerColors, Reason{}) << c.what << ": Fewer Colors is the static page's";
+        for (const SlotRole role : {SlotRole::Animation, SlotRole::Static})
+            EXPECT_EQ(why.page(role).tileChop, Reason{})
+                << c.what << ": a 320x400 or empty slot waits for no size command";
+        EXPECT_EQ(why.statics.pageLine(), c.fewerColors) << c.what;
     }
 }
 
@@ -148,6 +151,8 @@ TEST_F(ShowStuffTest, MustResizeBitmapOffersTileAndMaybeCenter)
         EXPECT_EQ(u.page.centerEnabled, c.center);
         EXPECT_FALSE(u.page.paletteEnabled);
         EXPECT_TRUE(u.page.detailsEnabled);
+        EXPECT_TRUE(u.page.emptyEnabled);
+        EXPECT_FALSE(u.page.stillInstallEnabled);
         EXPECT_EQ(u.page.colorsLabel, "");
         EXPECT_EQ(anim.ColorsPresent, -1);
         EXPECT_FALSE(u.colors.createEnabled);
@@ -168,9 +173,13 @@ TEST_F(ShowStuffTest, FullSizeBitmapsAreCountedAndDecideCreate)
     EXPECT_EQ(u.page.thumbnailWidth, 160);
     EXPECT_EQ(u.page.thumbnailHeight, 100);
     EXPECT_TRUE(u.colors.createEnabled);
+    EXPECT_TRUE(u.page.emptyEnabled);
+    EXPECT_FALSE(u.page.stillInstallEnabled) << "the still screens come from the static page";
 
     u = choose(SlotRole::Static, write("stat57.bmp", withColors(57)));
     EXPECT_FALSE(u.page.paletteEnabled) << "the palette belongs to the animation page";
+    EXPECT_TRUE(u.page.emptyEnabled);
+    EXPECT_TRUE(u.page.stillInstallEnabled) << "any 320x400 bitmap is a still screen";
     EXPECT_FALSE(u.colors.createEnabled);
     EXPECT_TRUE(u.colors.fewerColorsEnabled);
     EXPECT_EQ(u.colors.edColorsText, "56");
@@ -199,6 +208,7 @@ TEST_F(ShowStuffTest, RefusedOrCancelledChoiceEmptiesTheSlot)
     EXPECT_EQ(anim.ColorsPresent, 0);
     EXPECT_EQ(u.page.nameLabel, "(none)");
     EXPECT_FALSE(u.page.detailsEnabled);
+    EXPECT_FALSE(u.page.emptyEnabled) << "nothing to empty";
     EXPECT_FALSE(u.page.thumbnailShown);
     EXPECT_FALSE(u.colors.createEnabled);
 }

@@ -125,7 +125,7 @@ TEST(Accessibility, EveryDialogNamesItsControls)
     pal.LoadPalette(l.form->AnimStuff.Palette, l.form->AnimStuff.PixelCounts, l.form->AnimStuff.ColorsPresent);
     TGenForm gen(l.form.get(), l.form->services());
     gen.actSample->trigger();
-    TImportForm import(l.form.get(), &l.rig.hook);
+    TImportForm import(l.form.get(), l.form->services());
     TClassicForm classic(l.form.get(), l.form->services());
     QDialog* dialogs[] = {&info, &pal, &gen, &import, &classic};
     for (QDialog* d : dialogs) {
@@ -213,7 +213,7 @@ TEST(Accessibility, LabelsAreTheBuddiesOfTheirFields)
 {
     Loaded l;
     TPalForm pal(l.form.get(), l.form->services());
-    TImportForm import(l.form.get(), &l.rig.hook);
+    TImportForm import(l.form.get(), l.form->services());
     const std::pair<QWidget*, const char*> fields[] = {
         {pal.edRed, "Red"}, {pal.edGreen, "Green"}, {pal.edBlue, "Blue"}, {import.seColors, "Number of colors"}};
     for (const auto& [field, name] : fields) {

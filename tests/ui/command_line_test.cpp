@@ -52,7 +52,7 @@ TEST(CommandLine, OptionsFilesAndTheEndOfOptions)
 // Accepts what the import dialog proposes, and counts its showings.
 struct AcceptingImport : TImportDialogRunner {
     int shown = 0;
-    std::optional<ImportOptions> run(QWidget*, THelpHook*, const TImportRequest& request) override
+    std::optional<ImportOptions> run(QWidget*, const TFormServices&, const TImportRequest& request) override
     {
         ++shown;
         return request.proposed;

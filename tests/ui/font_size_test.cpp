@@ -147,7 +147,7 @@ void EveryForm(const std::function<void(const char* form, QWidget& widget)>& loo
     pal.LoadPalette(form->AnimStuff.Palette, form->AnimStuff.PixelCounts, form->AnimStuff.ColorsPresent);
     TGenForm gen(form.get(), form->services());
     gen.actSample->trigger();
-    TImportForm import(form.get(), &rig.hook);
+    TImportForm import(form.get(), form->services());
     TImportRequest request;
     request.source = "/pictures/holiday.png";
     request.width = 4000;

@@ -81,6 +81,22 @@ struct RecordingMessages : TMessageSink {
         confirmAnswers.pop_front();
         return ok;
     }
+    // Each choice asked, with its buttons; answered in turn, nothing left is Cancel.
+    std::vector<std::string> choiceQuestions;
+    std::vector<std::vector<std::string>> choiceButtons;
+    std::deque<std::optional<std::size_t>> choiceAnswers;
+    std::optional<std::size_t> choose(QWidget*, const std::string& text,
+                                      const std::vector<std::string>& answers) override
+    {
+        seen(text);
+        choiceQuestions.push_back(text);
+        choiceButtons.push_back(answers);
+        if (choiceAnswers.empty())
+            return std::nullopt;
+        const std::optional<std::size_t> answer = choiceAnswers.front();
+        choiceAnswers.pop_front();
+        return answer;
+    }
 };
 
 // Answers the file dialogs in turn; nothing left, or nullopt, is Cancel.

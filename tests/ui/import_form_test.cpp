@@ -5,8 +5,10 @@
 // and refusals change nothing and write nothing.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -64,7 +66,7 @@ struct ScriptedImport : TImportDialogRunner {
     };
     std::deque<Answer> answers;
     std::vector<TImportRequest> shown;
-    std::optional<ImportOptions> run(QWidget*, THelpHook*, const TImportRequest& request) override
+    std::optional<ImportOptions> run(QWidget*, const TFormServices&, const TImportRequest& request) override
     {
         shown.push_back(request);
         if (answers.empty())
@@ -203,55 +205,54 @@ TEST(ImportRoute, PngThroughOtherPicturesBecomesTheSlotsBitmap)
     }
 }
 
-// A PNG that holds only its signature and header: a picture of `w` x `h`
-// as far as its header says, with no pixels after it.
-void WritePngHeaderOnly(const std::string& path, std::uint32_t w, std::uint32_t h)
-{
-    std::vector<std::uint8_t> chunk = {'I', 'H', 'D', 'R'};
-    for (const std::uint32_t v : {w, h})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            chunk.push_back(static_cast<std::uint8_t>(v >> shift));
-    chunk.insert(chunk.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, no interlace
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const std::uint8_t byte : chunk) {
-        crc ^= byte;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    crc ^= 0xFFFFFFFFu;
-    std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
-    file.insert(file.end(), chunk.begin(), chunk.end());
-    for (int shift = 24; shift >= 0; shift -= 8)
-        file.push_back(static_cast<std::uint8_t>(crc >> shift));
-    test::WriteBytes(path, file);
-}
-
 TEST(ImportRoute, APictureTooLargeUnfittedIsOfferedFitAndRefusedBeforeTheSaveDialog)
 {
+    // 8000x6600 in one bit a pixel: a whole picture of 52.8 million pixels
+    // in a few kilobytes, which decodes (reduced, for the fit) in a moment.
+    QImage large(8000, 6600, QImage::Format_Mono);
+    large.fill(1);
     ImportRig rig;
     const std::string huge = rig.dir.file("huge.png");
-    WritePngHeaderOnly(huge, 8000, 6600);
-    ImportOptions unfitted;
-    unfitted.fit = false;
-    rig.import.answers.push_back({true, unfitted});
-    rig.choose(rig.form->StatStuff, kOtherPicturesFilter, huge, rig.dir.file("out.bmp"));
-    ASSERT_EQ(rig.import.shown.size(), 1u);
-    const std::string reason = huge + " is 8000x6600 pixels, more than the 50 million a picture may have as it is; "
-                                      "\"Fit to the logo\" brings it in";
-    EXPECT_EQ(rig.import.shown[0].fitReason, reason);
-    EXPECT_TRUE(rig.import.shown[0].proposed.fit) << "Fit is offered";
-    EXPECT_EQ(rig.files.shown.size(), 1u) << "no save dialog after the open dialog";
-    EXPECT_EQ(rig.messages.errorBoxes, std::vector<std::string>{reason});
-    for (const std::string& m : rig.messages.errorBoxes)
-        EXPECT_EQ(m.find("--"), std::string::npos) << "no command-line option in the window";
-    EXPECT_EQ(rig.form->StatStuff.FileName, "");
+    Save(large, huge, "PNG");
+    const struct {
+        const char* what;
+        bool fit;
+    } cases[] = {{"Fit turned off", false}, {"Fit kept", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.messages.errorBoxes.clear();
+        rig.import.shown.clear();
+        rig.files.shown.clear();
+        rig.files.answers.clear();
+        ImportOptions answer;
+        answer.colors = 16;
+        answer.fit = c.fit;
+        rig.import.answers.push_back({true, answer});
+        rig.choose(rig.form->StatStuff, kOtherPicturesFilter, huge, rig.dir.file("out.bmp"));
+        ASSERT_EQ(rig.import.shown.size(), 1u);
+        const std::string reason = huge + " is 8000x6600 pixels, more than the 50 million a picture may have as it is; "
+                                          "\"Fit to the logo\" brings it in";
+        EXPECT_EQ(rig.import.shown[0].fitReason, reason);
+        EXPECT_TRUE(rig.import.shown[0].proposed.fit) << "Fit is offered";
+        for (const std::string& m : rig.messages.errorBoxes)
+            EXPECT_EQ(m.find("--"), std::string::npos) << "no command-line option in the window";
+        if (!c.fit) {
+            EXPECT_EQ(rig.files.shown.size(), 1u) << "no save dialog after the open dialog";
+            EXPECT_EQ(rig.messages.errorBoxes, std::vector<std::string>{reason});
+            EXPECT_EQ(rig.form->StatStuff.FileName, "");
 
-    // The dialog shows the reasons it was given.
-    TImportForm form(nullptr, nullptr);
-    form.ShowRequest(rig.import.shown[0]);
-    EXPECT_FALSE(form.lblReasons->isHidden());
-    EXPECT_EQ(form.lblReasons->text().toStdString(), reason);
-    EXPECT_GT(form.height(), 137);
+            // The dialog shows the reasons it was given.
+            TImportForm form(nullptr, rig.form->services());
+            form.ShowRequest(rig.import.shown[0]);
+            EXPECT_FALSE(form.lblReasons->isHidden());
+            EXPECT_EQ(form.lblReasons->text().toStdString(), reason);
+            EXPECT_GT(form.height(), 137);
+        } else {
+            EXPECT_TRUE(rig.messages.errorBoxes.empty()) << rig.messages.errorBoxes[0];
+            EXPECT_EQ(rig.form->StatStuff.FileName, rig.dir.file("out.bmp"));
+            EXPECT_EQ(rig.form->StatStuff.Status, stFullSize);
+        }
+    }
 }
 
 TEST(ImportRoute, ProposedColorsFollowTheOtherSlot)
@@ -344,7 +345,10 @@ TEST(ImportRoute, CancelsAndRefusedTargetsChangeNothing)
         rig.messages.reports.clear();
         int progressShown = 0;
         ImportProgress().delayMs = 0;
-        ImportProgress().shown = [&](QProgressDialog&) { ++progressShown; };
+        ImportProgress().shown = [&](QProgressDialog& progress) {
+            // Reading the picture comes before the questions; importing only after them.
+            progressShown += progress.labelText().startsWith(QStringLiteral("Importing")) ? 1 : 0;
+        };
         const std::size_t savesBefore = rig.files.shown.size();
         rig.import.answers.push_back({c.acceptImport, std::nullopt});
         rig.files.filters.push_back(kOtherPicturesFilter);
@@ -430,37 +434,41 @@ TEST(ImportRoute, PicturesThatCannotBeDecodedAreRefusedNamingTheFile)
     wide.height = 1;
     wide.bitCount = 24;
     test::WriteBmp(dir.file("wide.bmp"), wide);
+
+    // A header promising 8000x6600 pixels, and nothing after it.
+    test::WritePngHeaderOnly(dir.file("header-only.png"), 8000, 6600);
     const std::size_t files = FilesIn(dir.path());
 
-    // A picture is sized from its header before any question; damage in its
-    // pixels shows once it is decoded, after the questions, and nothing is
-    // written then either.
+    // The whole picture is read before any question: damage anywhere in it
+    // is told before a dialog opens, and nothing is written.
     const struct {
         const char* name;
         const char* message;
-        bool asked;
     } cases[] = {
-        {"cut.png", "is truncated or damaged", true},
-        {"fake.png", "is not a picture that can be imported", false},
-        {"empty.jpg", "is empty.", false},
-        {"wide.bmp", "is 100000x1 pixels; pictures of more than 16384 pixels a side cannot be imported.", false},
+        {"cut.png", "is truncated or damaged"},
+        {"header-only.png", "is truncated or damaged"},
+        {"fake.png", "is not a picture that can be imported"},
+        {"empty.jpg", "is empty."},
+        {"wide.bmp", "is 100000x1 pixels; pictures of more than 16384 pixels a side cannot be imported."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         rig.messages.errorBoxes.clear();
         rig.import.shown.clear();
-        if (c.asked)
-            rig.import.answers.push_back({});
+        rig.files.shown.clear();
+        rig.import.answers.push_back({});
         rig.choose(rig.form->AnimStuff, kOtherPicturesFilter, dir.file(c.name), dir.file("OUT.BMP"));
         ASSERT_EQ(rig.messages.errorBoxes.size(), 1u);
         const std::string& box = rig.messages.errorBoxes[0];
         EXPECT_EQ(box.rfind(dir.file(c.name), 0), 0u) << box;
         EXPECT_NE(box.find(c.message), std::string::npos) << box;
-        EXPECT_EQ(rig.import.shown.size(), c.asked ? 1u : 0u);
+        EXPECT_TRUE(rig.import.shown.empty()) << "no import dialog";
+        EXPECT_EQ(rig.files.shown.size(), 1u) << "no dialog after the open dialog";
         EXPECT_EQ(FilesIn(dir.path()), files);
         EXPECT_TRUE(rig.messages.reports.empty());
         EXPECT_TRUE(rig.form->AnimStuff.FileName.empty());
         rig.files.answers.clear();
+        rig.import.answers.clear();
     }
 }
 
@@ -496,7 +504,8 @@ TEST(ImportRoute, DroppedPictureGoesTheSameWay)
 
 TEST(ImportForm, ShowsTheRequestAndGivesBackTheOptions)
 {
-    TImportForm form(nullptr, nullptr);
+    const TFormServices services("", nullptr, nullptr, nullptr);
+    TImportForm form(nullptr, services);
     EXPECT_EQ(form.windowTitle(), "Import Picture");
     EXPECT_EQ(HelpContextOf(&form), THelpContext::ImportWindow);
     const struct {
@@ -794,9 +803,10 @@ TEST(ImportRoute, WindowAndCommandLineDecodeAlike)
 namespace glimmerly {
 namespace {
 
-// The work runs off the GUI thread behind a progress dialog: Cancel there
-// writes nothing and leaves the page with the bitmap it had; left alone, the
-// import finishes and the new bitmap is chosen.
+// The work runs off the GUI thread behind a progress dialog, once to read
+// the picture before the questions and once to import it after them: Cancel
+// in either writes nothing and leaves the page with the bitmap it had; left
+// alone, the import finishes and the new bitmap is chosen.
 TEST(ImportRoute, ProgressDialogCancelLeavesThePageAsItWas)
 {
     test::TempDir pictures;
@@ -805,8 +815,17 @@ TEST(ImportRoute, ProgressDialogCancelLeavesThePageAsItWas)
     // use) loses two row buffers of the picture it remaps, which
     // LeakSanitizer would report here.
     test::WritePng(photo, test::PhotoLikePicture(2400, 1600));
-    for (const bool cancel : {true, false}) {
-        SCOPED_TRACE(cancel ? "cancelled" : "left to finish");
+    const struct {
+        const char* what;
+        int cancelAt;  // the progress dialog (0, 1) whose Cancel is pressed; -1: none
+        std::vector<std::string> labels;
+    } cases[] = {
+        {"cancelled while reading", 0, {"Reading photo.png..."}},
+        {"cancelled while importing", 1, {"Reading photo.png...", "Importing photo.png..."}},
+        {"left to finish", -1, {"Reading photo.png...", "Importing photo.png..."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         ImportRig rig;
         const auto& dir = rig.dir;
         test::WriteBmp(dir.file("anim.bmp"), test::BitmapLayout{});
@@ -814,22 +833,32 @@ TEST(ImportRoute, ProgressDialogCancelLeavesThePageAsItWas)
         ASSERT_EQ(rig.form->AnimStuff.FileName, dir.file("anim.bmp"));
         const std::size_t files = FilesIn(dir.path());
 
-        int shown = 0;
+        // Each work waits until its dialog is shown, so that every dialog shows.
+        std::vector<std::string> labels;
+        std::atomic<int> shown{0};
+        std::atomic<int> started{0};
         ImportProgress().delayMs = 0;
+        ImportProgress().working = [&] {
+            const int mine = started++;
+            while (shown.load() <= mine)
+                std::this_thread::yield();
+        };
         ImportProgress().shown = [&](QProgressDialog& progress) {
-            ++shown;
             EXPECT_TRUE(progress.isVisible());
-            EXPECT_EQ(progress.labelText().toStdString(), "Importing photo.png...");
-            if (cancel)
+            labels.push_back(progress.labelText().toStdString());
+            const int index = shown++;
+            if (index == c.cancelAt)
                 progress.findChild<QPushButton*>()->click();  // as the user does
         };
+        // Imported unfitted: the picture read for the proposed fit is read again.
         rig.import.answers.push_back({true, ImportOptions{64, true, false}});
         rig.choose(rig.form->AnimStuff, kOtherPicturesFilter, photo, dir.file("photo.BMP"));
         ImportProgress() = TImportProgress{};
 
-        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(rig.import.shown.size(), c.cancelAt == 0 ? 0u : 1u);
         EXPECT_TRUE(rig.messages.errorBoxes.empty());
-        if (cancel) {
+        if (c.cancelAt >= 0) {
             EXPECT_EQ(rig.form->AnimStuff.FileName, dir.file("anim.bmp"));
             EXPECT_EQ(FilesIn(dir.path()), files);
         } else {

@@ -105,6 +105,86 @@ TEST(InstallForm, AStillStaticBitmapBecomesTheWaitOrShutdownScreen)
     EXPECT_EQ(rig.messages.reports, std::vector<std::string>{});
 }
 
+// Install on the logo page offers the static page's still bitmap too: it
+// asks which screen to write, then goes the logo's way (image dialog,
+// question, backup); the logo alone is written without asking.
+TEST(InstallForm, InstallAsksWhichScreenWhenThereIsAStillBitmap)
+{
+    SKIP_WITHOUT_DISK_TOOLS();
+    FormRig rig;
+    auto form = rig.makeForm();
+    QPushButton* install = Find<QPushButton>(*form, "btnInstall");
+    EXPECT_FALSE(install->isEnabled()) << "nothing to install";
+    const TestVolume volume = test::MakePartitionedFat(rig.dir.file("win95.img"), 20, 16, "6");
+    const std::string still = rig.dir.file("still.bmp");
+    const std::string other = rig.dir.file("other.bmp");
+    test::WriteBmp(still, test::FullSizeWithColors(40));
+    test::WriteBmp(other, test::FullSizeWithColors(70));
+    test::WriteBmp(rig.dir.file("wide.bmp"), [] {
+        test::BitmapLayout s = test::FullSizeWithColors(10);
+        s.width = 640;
+        return s;
+    }());
+    rig.choose(*form, form->StatStuff, rig.dir.file("wide.bmp"));
+    EXPECT_FALSE(install->isEnabled()) << "a bitmap still to be resized is no still screen";
+
+    rig.choose(*form, form->StatStuff, still);
+    ASSERT_TRUE(install->isEnabled()) << "a still bitmap alone can be installed";
+    const std::vector<std::string> stillButtons = {"&Wait screen (LOGOW.SYS)", "Shut-&down screen (LOGOS.SYS)"};
+
+    // Cancelled at the choice: no image dialog, nothing written.
+    const std::size_t dialogsBefore = rig.dialogs.shown.size();
+    const auto before = ReadBytes(volume.image);
+    rig.messages.choiceAnswers.push_back(std::nullopt);
+    install->click();
+    ASSERT_EQ(rig.messages.choiceButtons.size(), 1u);
+    EXPECT_EQ(rig.messages.choiceButtons[0], stillButtons);
+    EXPECT_EQ(rig.dialogs.shown.size(), dialogsBefore);
+    EXPECT_EQ(ReadBytes(volume.image), before);
+
+    // The wait screen: the very bitmap, 129,078 bytes.
+    rig.messages.choiceAnswers.push_back(0);
+    Install(rig, *form, volume.image, true);
+    EXPECT_EQ(rig.messages.choiceQuestions.back(),
+              "Which screen should be written into the disk image?\n"
+              "\nLOGOW.SYS: the screen while Windows shuts down (\"please wait\"), from still.bmp"
+              "\nLOGOS.SYS: the screen once it is safe to turn off, from still.bmp");
+    EXPECT_EQ(rig.dialogs.shown.back().Title, "Install Logo into Disk Image");
+    EXPECT_EQ(rig.messages.questions, std::vector<std::string>{"Write LOGOW.SYS to partition 1 (FAT16) of win95.img?"});
+    const std::vector<std::uint8_t> written = test::GetFile(volume, "LOGOW.SYS");
+    EXPECT_EQ(written.size(), 129078u);
+    EXPECT_EQ(written, ReadBytes(still));
+
+    // Beside a loaded logo there are three answers; a second wait screen
+    // keeps the first as its backup, as a second logo does.
+    LoadLogo(rig, *form, test::WriteSeededLogo(rig.dir, "logo.sys", 3));
+    rig.choose(*form, form->StatStuff, other);
+    rig.messages.choiceAnswers.push_back(1);
+    Install(rig, *form, volume.image, true);
+    ASSERT_EQ(rig.messages.choiceButtons.size(), 3u);
+    EXPECT_EQ(rig.messages.choiceButtons[2],
+              (std::vector<std::string>{"&Start-up logo (LOGO.SYS)", stillButtons[0], stillButtons[1]}));
+    ASSERT_EQ(rig.messages.questions.size(), 2u);
+    EXPECT_EQ(rig.messages.questions[1], "Write LOGOW.SYS to partition 1 (FAT16) of win95.img?\n\n"
+                                         "The LOGOW.SYS already there will be kept as LOGOW.BAK.");
+    EXPECT_EQ(test::GetFile(volume, "LOGOW.SYS"), ReadBytes(other));
+    EXPECT_EQ(test::GetFile(volume, "LOGOW.BAK"), ReadBytes(still));
+
+    rig.messages.choiceAnswers.push_back(2);
+    Install(rig, *form, volume.image, true);
+    EXPECT_EQ(test::GetFile(volume, "LOGOS.SYS"), ReadBytes(other));
+
+    // With the static slot emptied, the logo goes without a question.
+    Find<QAction>(*form, "actStatEmpty")->trigger();
+    EXPECT_TRUE(install->isEnabled());
+    Install(rig, *form, volume.image, true);
+    EXPECT_EQ(rig.messages.choiceQuestions.size(), 4u) << "no choice asked";
+    EXPECT_EQ(test::GetFile(volume, "LOGO.SYS"), ReadBytes(form->LogoStuff.FileName));
+    EXPECT_EQ(test::FsckProblems(volume), "");
+    EXPECT_EQ(rig.messages.errorBoxes, std::vector<std::string>{});
+    EXPECT_EQ(rig.messages.reports, std::vector<std::string>{});
+}
+
 TEST(InstallForm, WritesTheLogoAndNamesTheBackupOnASecondInstall)
 {
     SKIP_WITHOUT_DISK_TOOLS();

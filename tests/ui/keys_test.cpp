@@ -23,6 +23,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/GenForm.h"
 #include "ui/HelpViewer.h"
+#include "rules/install_choice.h"
 #include "ui/ImportForm.h"
 #include "ui/PalForm.h"
 
@@ -121,7 +122,7 @@ TEST(Keys, EveryButtonAndLabelledFieldHasItsOwnAltLetter)
 
     TPalForm palette(form.get(), form->services());
     ExpectOwnLetters("palette", KeyedControls(palette));
-    TImportForm import(nullptr, nullptr);
+    TImportForm import(nullptr, form->services());
     ExpectOwnLetters("import", KeyedControls(import));
     TGenForm generator(form.get(), form->services());
     ExpectOwnLetters("generator", KeyedControls(generator));
@@ -131,6 +132,16 @@ TEST(Keys, EveryButtonAndLabelledFieldHasItsOwnAltLetter)
     ExpectOwnLetters("details", KeyedControls(info));
     const auto question = MakeConfirmBox(nullptr, "Write LOGO.SYS into the disk image?", "Install");
     ExpectOwnLetters("install question", KeyedControls(*question));
+    TBitmapStuff logo, still;
+    logo.FileName = "/d/logo.sys";
+    still.FileName = "/d/still.bmp";
+    still.Status = stFullSize;
+    const std::vector<InstallChoice> choices = InstallChoices(logo, still);
+    std::vector<std::string> answers;
+    for (const InstallChoice& c : choices)
+        answers.push_back(c.button);
+    const auto which = MakeChoiceBox(nullptr, InstallWhichQuestion(choices), answers);
+    ExpectOwnLetters("install choice", KeyedControls(*which));
 
     test::RecordingMessages messages;
     TQtHelpViewer viewer(GLIMMERLY_HELP_SOURCE, messages);

@@ -137,9 +137,11 @@ TEST(NumberBox, ImportColoursAreTakenOnOkOrRefusedNamingTheBox)
     } cases[] = {{"30", 30}, {"256", 256}, {"1", {}}, {"257", {}}, {"many", {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        TImportForm form(nullptr, nullptr);
-        std::vector<std::string> refused;
-        form.Refused = [&](const std::string& text) { refused.push_back(text); };
+        // Refused in the window's error box, over the dialog.
+        test::RecordingMessages messages;
+        const TFormServices services("", &messages, nullptr, nullptr);
+        TImportForm form(nullptr, services);
+        const std::vector<std::string>& refused = messages.errorBoxes;
         TImportRequest request{"/d/holiday.jpg", 640, 400, {}};
         request.proposed.colors = 56;
         form.ShowRequest(request);

@@ -414,7 +414,8 @@ TEST(FourByThree, TheSettingSurvivesARestartAndShapesThumbnailPreviewAndExport)
 
 TEST(FourByThree, TheImportDialogSaysWhichShapeFitIsFor)
 {
-    TImportForm dialog(nullptr, nullptr);
+    const TFormServices services("", nullptr, nullptr, nullptr);
+    TImportForm dialog(nullptr, services);
     TImportRequest request{"/pictures/photo.png", 800, 600, {}};
     request.proposed.fit = true;
     dialog.ShowRequest(request);
