@@ -99,9 +99,16 @@ picture.save(folder + "/picture.gif")
 PY
 cp "$work/linux/"* "$work/windows/"
 
+# The plymouth command is not built for Windows (Plymouth is Linux's boot
+# splash): its entry in the help is left out of that comparison.
+without_plymouth() { awk '/^  plymouth /{skip=1; next} skip && (/^$/ || /^  [a-z]/){skip=0} !skip'; }
+
+# Runs glimmerly-cli with the same arguments on both systems and compares
+# status, output and errors; LINUX_FILTER, where set, names a filter the
+# Linux output goes through first.
 both() {
   local status_l=0 status_w=0
-  (cd "$work/linux" && "$linux/glimmerly-cli" "$@" >"$work/out-l" 2>"$work/err-l") || status_l=$?
+  (cd "$work/linux" && "$linux/glimmerly-cli" "$@" 2>"$work/err-l" | "${LINUX_FILTER:-cat}" >"$work/out-l"; exit "${PIPESTATUS[0]}") || status_l=$?
   (cd "$work/windows" && "$wine" "$win/glimmerly-cli.exe" "$@" >"$work/out-w" 2>"$work/err-w") || status_w=$?
   local same=1
   [[ $status_l == "$status_w" ]] || same=0
@@ -115,7 +122,7 @@ both() {
 }
 
 nonascii='logo-äö日本.BMP'
-both --help
+LINUX_FILTER=without_plymouth both --help
 both generate --help
 both generate gen.BMP --seed 7
 both generate random.BMP --shape Random --seed 42 --colors 64 --width 3

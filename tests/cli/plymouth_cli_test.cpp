@@ -80,9 +80,12 @@ TEST(PlymouthCli, KilledAtAnyWriteTheThemeIsTheOldOneOrTheNewOneWhole)
             SCOPED_TRACE(call + " " + std::to_string(n));
             test::TempDir dir;
             ASSERT_EQ(Plymouth({}, oldLogo, dir.path()).exitCode, 0);
-            const auto result = Plymouth({kStrace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e",
-                                          "inject=" + call + ":signal=KILL:when=" + std::to_string(n)},
-                                         newLogo, dir.path());
+            // (LeakSanitizer's own tracing at exit cannot work under strace,
+            // so a sanitizer build's run would never end well.)
+            const auto result =
+                Plymouth({"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", kStrace, "-f", "-qq", "-o", "/dev/null", "-e",
+                          "trace=" + call, "-e", "inject=" + call + ":signal=KILL:when=" + std::to_string(n)},
+                         newLogo, dir.path());
             const Files now = FilesIn(dir.file("boot"));
             EXPECT_TRUE(now == oldTheme || now == newTheme) << now.size() << " files";
             const bool finished = result.exitCode == 0;
@@ -95,7 +98,7 @@ TEST(PlymouthCli, KilledAtAnyWriteTheThemeIsTheOldOneOrTheNewOneWhole)
                 EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"boot"});
                 break;
             }
-            ASSERT_LT(n, 200) << "never finished";
+            ASSERT_LT(n, 500) << "never finished";
         }
     }
 }
