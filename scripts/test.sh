@@ -148,15 +148,17 @@ side_by_side() {
     { step asan-build asan_build && step asan-tests asan_tests; } &
     lanes+=($!)
   fi
-  # Nothing waits for the package and the fuzz build, and they take less
-  # than the others. The fuzz targets run for a fixed time, so they start
-  # once the ordinary and the sanitizer builds have ended, and at the usual
-  # priority: each then gets its share of the cores for its seconds.
+  # Nothing waits for the fuzz build, and it takes less than the others.
+  # The fuzz targets run for a fixed time, so they start once the ordinary
+  # and the sanitizer builds have ended, and at the usual priority: each
+  # then gets its share of the cores for its seconds. The package's two
+  # builds take as long as the sanitizer lane, so they run at the usual
+  # priority too (at a lower one they waited for every other build).
   if [[ $want_fuzz == 1 ]]; then
     { step_nice=10 step fuzz-build fuzz_build && wait_for_steps build asan-build && step fuzz fuzz; } &
     lanes+=($!)
   fi
-  step_nice=10 step package package &
+  step package package &
   lanes+=($!)
   local lane
   for lane in "${lanes[@]}"; do wait "$lane" || true; done
