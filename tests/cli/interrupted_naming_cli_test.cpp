@@ -27,15 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kStrace = "/usr/bin/strace";
 
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 std::string ReadText(const std::string& path)
@@ -101,7 +92,7 @@ TEST_P(InterruptedNaming, LeavesNothingButTheOldTarget)
         MakeSources(dir);
         const std::string target = dir.file(w.target);
         test::WriteBytes(target, Bytes("the old target"));
-        const std::vector<std::string> before = NamesIn(dir.path());
+        const std::vector<std::string> before = test::NamesIn(dir.path());
 
         const std::string trace = dir.path() + ".trace";
         std::vector<std::string> argv = {
@@ -121,7 +112,7 @@ TEST_P(InterruptedNaming, LeavesNothingButTheOldTarget)
                   std::string::npos)
             << traced;
         EXPECT_NE(traced.find(std::string("killed by SIG") + sigabbrev_np(sig)), std::string::npos) << traced;
-        EXPECT_EQ(NamesIn(dir.path()), before);
+        EXPECT_EQ(test::NamesIn(dir.path()), before);
         EXPECT_EQ(test::ReadBytes(target), Bytes("the old target"));
     }
 }
@@ -144,7 +135,7 @@ TEST(InterruptedNaming, ClassicStoppedAtEachNamingLeavesNothingButTheOldTarget)
             test::WritePng(dir.file("photo.png"), test::GradientPicture(64, 48));
             const std::string target = dir.file("out.SYS");
             test::WriteBytes(target, Bytes("the old target"));
-            const std::vector<std::string> before = NamesIn(dir.path());
+            const std::vector<std::string> before = test::NamesIn(dir.path());
             const std::string trace = dir.path() + ".trace";
             test::RunCommand(
                 {kStrace, "-f", "-qq", "-o", trace, "-e", "trace=linkat", "-e",
@@ -156,7 +147,7 @@ TEST(InterruptedNaming, ClassicStoppedAtEachNamingLeavesNothingButTheOldTarget)
                       std::string::npos)
                 << traced;
             EXPECT_NE(traced.find(std::string("killed by SIG") + sigabbrev_np(sig)), std::string::npos) << traced;
-            EXPECT_EQ(NamesIn(dir.path()), before);
+            EXPECT_EQ(test::NamesIn(dir.path()), before);
             EXPECT_EQ(test::ReadBytes(target), Bytes("the old target"));
         }
 }
@@ -184,7 +175,7 @@ TEST(InterruptedNaming, TheSettingsFileLeavesNothingButTheOldFile)
             return "the signal did not end the program";
         });
         EXPECT_EQ(end.signal, sig) << end.said;
-        EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"glimmerly.ini"});
+        EXPECT_EQ(test::NamesIn(dir.path()), std::vector<std::string>{"glimmerly.ini"});
         EXPECT_EQ(test::ReadBytes(path), Bytes(old));
     }
 }

@@ -29,15 +29,6 @@ Files FilesIn(const std::string& folder)
     return files;
 }
 
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A logo whose last four entries cycle in a band of ten rows, the rest still.
 test::BitmapLayout BandedLogo(int seed)
 {
@@ -95,7 +86,7 @@ TEST(PlymouthCli, KilledAtAnyWriteTheThemeIsTheOldOneOrTheNewOneWhole)
                 EXPECT_GT(n, call == "write" ? static_cast<int>(newTheme.size()) : 1);
                 EXPECT_EQ(now, newTheme);
                 // Only the theme's own folder is left, nothing half made.
-                EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"boot"});
+                EXPECT_EQ(test::NamesIn(dir.path()), std::vector<std::string>{"boot"});
                 break;
             }
             ASSERT_LT(n, 500) << "never finished";
@@ -133,8 +124,8 @@ TEST(PlymouthCli, RefusalsLeaveTheFolderAsItWas)
         const auto result = test::RunCommand(argv);
         EXPECT_EQ(result.exitCode, c.status) << result.err;
         EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
-        EXPECT_EQ(NamesIn(dir.file("out")), std::vector<std::string>{"mine"});
-        EXPECT_EQ(NamesIn(dir.file("out/mine")), std::vector<std::string>{"notes.txt"});
+        EXPECT_EQ(test::NamesIn(dir.file("out")), std::vector<std::string>{"mine"});
+        EXPECT_EQ(test::NamesIn(dir.file("out/mine")), std::vector<std::string>{"notes.txt"});
         EXPECT_FALSE(fs::exists(dir.file("root")));
     }
 }

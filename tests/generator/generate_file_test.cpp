@@ -36,21 +36,6 @@ std::uint32_t U16At(const std::vector<std::uint8_t>& b, std::size_t at)
     return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8;
 }
 
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != "..")
-                names.push_back(n);
-        }
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<std::uint8_t> Generated(const std::string& path, const GenSettings& s, std::uint32_t seed)
 {
     RandomState = seed;
@@ -138,7 +123,7 @@ TEST(GenerateFile, EveryShapeDirectionAndGradientMakesAFinishedBitmap)
             }
         }
     }
-    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"gen.bmp"});
+    EXPECT_EQ(test::NamesIn(dir.path()), std::vector<std::string>{"gen.bmp"});
 }
 
 TEST(GenerateFile, SameSeedSameFileAndTheStateRunsOn)
@@ -176,7 +161,7 @@ TEST(GenerateFile, ReplacesAnExistingFile)
     s.shape = shSpiral;
     const auto b = Generated(path, s, 0);
     EXPECT_EQ(b.size(), 129078u);
-    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"Glimmerly_gen.bmp"});
+    EXPECT_EQ(test::NamesIn(dir.path()), std::vector<std::string>{"Glimmerly_gen.bmp"});
 }
 
 TEST(GenerateFile, MissingFolderIsFileNotFound)
@@ -188,7 +173,7 @@ TEST(GenerateFile, MissingFolderIsFileNotFound)
     } catch (const IoError& e) {
         EXPECT_STREQ(e.what(), "File not found");
     }
-    EXPECT_TRUE(NamesIn(dir.path()).empty());
+    EXPECT_TRUE(test::NamesIn(dir.path()).empty());
 }
 
 // A write that fails half way leaves the old file as it was and no
@@ -210,7 +195,7 @@ TEST(GenerateFile, FullDiskKeepsTheOldFile)
         false, 50000);
     EXPECT_EQ(result, "");
     EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
-    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"gen.bmp"});
+    EXPECT_EQ(test::NamesIn(dir.path()), std::vector<std::string>{"gen.bmp"});
 }
 
 TEST(GenerateFile, ReadOnlyFolderIsAccessDenied)
@@ -229,7 +214,7 @@ TEST(GenerateFile, ReadOnlyFolderIsAccessDenied)
         },
         true);
     EXPECT_EQ(result, "");
-    EXPECT_TRUE(NamesIn(folder).empty());
+    EXPECT_TRUE(test::NamesIn(folder).empty());
 }
 
 TEST(GenerateFile, RefusesColourCountsAndWidthsTheRenderersCannotTake)
@@ -241,7 +226,7 @@ TEST(GenerateFile, RefusesColourCountsAndWidthsTheRenderersCannotTake)
         s.width = width;
         EXPECT_THROW(GenerateFile(dir.file("gen.bmp"), s), std::invalid_argument) << colors << " " << width;
     }
-    EXPECT_TRUE(NamesIn(dir.path()).empty());
+    EXPECT_TRUE(test::NamesIn(dir.path()).empty());
 }
 
 }  // namespace

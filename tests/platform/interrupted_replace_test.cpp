@@ -29,15 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadBytes;
 
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 // A source folder (with the user's own "pic_temp.BMP", so the named way
@@ -61,8 +52,8 @@ struct Folders {
 
 void ExpectNothingChanged(const Folders& f)
 {
-    EXPECT_EQ(NamesIn(f.sourceFolder), f.before);
-    EXPECT_EQ(NamesIn(f.targetFolder), std::vector<std::string>{"logo.bmp"});
+    EXPECT_EQ(test::NamesIn(f.sourceFolder), f.before);
+    EXPECT_EQ(test::NamesIn(f.targetFolder), std::vector<std::string>{"logo.bmp"});
     EXPECT_EQ(ReadBytes(f.target), Bytes("the old target"));
     EXPECT_EQ(ReadBytes(f.sourceFolder + "/pic_temp.BMP"), Bytes("the user's own"));
 }
@@ -245,7 +236,7 @@ TEST(Interrupted, AnIgnoredSignalStaysIgnored)
     EXPECT_EQ(end.signal, 0);
     EXPECT_EQ(end.said, "");
     EXPECT_EQ(ReadBytes(f.target), Bytes("new"));
-    EXPECT_EQ(NamesIn(f.sourceFolder), f.before);
+    EXPECT_EQ(test::NamesIn(f.sourceFolder), f.before);
 }
 
 // Under `ulimit -f` a write past the limit would send SIGXFSZ and end the

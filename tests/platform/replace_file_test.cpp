@@ -27,15 +27,6 @@ auto writes(const std::string& content)
     return [content](OutputFile& out) { out.write(bytesOf(content)); };
 }
 
-std::vector<std::string> namesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(TempFileName, ReplacesTheExtensionOfTheLastNameOnly)
 {
     const struct {
@@ -105,7 +96,7 @@ TEST(ReplaceFile, ALongSourceNameWritesAShortTarget)
             false);
         EXPECT_EQ(result, "");
         EXPECT_EQ(ReadBytes(target), bytesOf("made"));
-        EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"short.bmp", BaseNameOf(source)}));
+        EXPECT_EQ(test::NamesIn(dir.path()), (std::vector<std::string>{"short.bmp", BaseNameOf(source)}));
     }
 }
 
@@ -122,7 +113,7 @@ TEST(ReplaceFile, TheTemporaryFileCarriesTheTargetsExtension)
                 AllowUnnamedTemporaryFiles(false);
                 std::string names;
                 ReplaceFile(TempFileName(source), dir.file(target), [&](OutputFile& out) {
-                    for (const std::string& name : namesIn(dir.path()))
+                    for (const std::string& name : test::NamesIn(dir.path()))
                         names += name + " ";
                     out.write(bytesOf("x"));
                 });
@@ -133,7 +124,7 @@ TEST(ReplaceFile, TheTemporaryFileCarriesTheTargetsExtension)
         for (char& ch : upper)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         EXPECT_EQ(said, "pic.bmp pic_temp" + upper + " ") << target;
-        EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{target, "pic.bmp"})) << target;
+        EXPECT_EQ(test::NamesIn(dir.path()), (std::vector<std::string>{target, "pic.bmp"})) << target;
     }
 }
 
@@ -144,7 +135,7 @@ TEST(ReplaceFile, PutsNewContentInPlaceAndLeavesNoTemporaryFile)
     WriteBytes(target, bytesOf("old"));
     ReplaceFile(TempFileName(dir.file("src.bmp")), target, writes("new content"));
     EXPECT_EQ(ReadBytes(target), bytesOf("new content"));
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"out.bmp"});
+    EXPECT_EQ(test::NamesIn(dir.path()), std::vector<std::string>{"out.bmp"});
 }
 
 TEST(ReplaceFile, TargetMayBeTheSourceOrTheTemporaryName)
@@ -170,7 +161,7 @@ TEST(ReplaceFile, TargetMayBeTheSourceOrTheTemporaryName)
     EXPECT_EQ(ReadBytes(tempNamed), bytesOf("into temp name"));
     ReplaceFile(TempFileName(source), tempNamed, writes("again"));
     EXPECT_EQ(ReadBytes(tempNamed), bytesOf("again"));
-    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"pic.bmp", "pic_temp.BMP"}));
+    EXPECT_EQ(test::NamesIn(dir.path()), (std::vector<std::string>{"pic.bmp", "pic_temp.BMP"}));
 }
 
 TEST(ReplaceFile, NeverOverwritesAFileThatHasTheTemporaryName)
@@ -200,7 +191,7 @@ TEST(ReplaceFile, FailingWriterLeavesTargetAndRemovesTemporaryFile)
         EXPECT_STREQ(e.what(), "File not found");
     }
     EXPECT_EQ(ReadBytes(target), bytesOf("precious"));
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"out.bmp"});
+    EXPECT_EQ(test::NamesIn(dir.path()), std::vector<std::string>{"out.bmp"});
 }
 
 TEST(ReplaceFile, FullDiskLeavesTargetIntact)
@@ -220,7 +211,7 @@ TEST(ReplaceFile, FullDiskLeavesTargetIntact)
         false, 4096);
     EXPECT_EQ(result, "");
     EXPECT_EQ(ReadBytes(target), bytesOf("precious"));
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"out.bmp"});
+    EXPECT_EQ(test::NamesIn(dir.path()), std::vector<std::string>{"out.bmp"});
 }
 
 TEST(ReplaceFile, ReadOnlyFolderIsAccessDeniedAndChangesNothing)
@@ -244,7 +235,7 @@ TEST(ReplaceFile, ReadOnlyFolderIsAccessDeniedAndChangesNothing)
         true);
     EXPECT_EQ(result, "");
     EXPECT_EQ(ReadBytes(target), bytesOf("precious"));
-    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"out.bmp"});
+    EXPECT_EQ(test::NamesIn(folder), std::vector<std::string>{"out.bmp"});
 }
 
 TEST(ReplaceFile, ReadOnlySourceFolderWritesBesideTheTarget)
@@ -266,7 +257,7 @@ TEST(ReplaceFile, ReadOnlySourceFolderWritesBesideTheTarget)
         true);
     EXPECT_EQ(result, "");
     EXPECT_EQ(ReadBytes(target), bytesOf("made"));
-    EXPECT_EQ(namesIn(outFolder), std::vector<std::string>{"out.bmp"});
+    EXPECT_EQ(test::NamesIn(outFolder), std::vector<std::string>{"out.bmp"});
 }
 
 TEST(ReplaceFile, WorksAcrossFileSystems)
@@ -284,7 +275,7 @@ TEST(ReplaceFile, WorksAcrossFileSystems)
     struct stat st {};
     ::stat(target.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u) << "the target keeps its permissions";
-    EXPECT_TRUE(namesIn(dir.path()).empty()) << "the temporary file beside the source is gone";
+    EXPECT_TRUE(test::NamesIn(dir.path()).empty()) << "the temporary file beside the source is gone";
     for (const auto& e : fs::directory_iterator("/dev/shm"))
         EXPECT_EQ(e.path().string().find("src_temp"), std::string::npos) << e.path();
     ::unlink(target.c_str());
