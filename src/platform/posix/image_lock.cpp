@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_handle.h"
 #include "platform/io_error.h"
 
 namespace glimmerly {
@@ -74,18 +75,7 @@ std::int64_t ImageWriteLock::size() const
 
 std::size_t ImageWriteLock::readSomeAt(std::int64_t offset, std::span<std::uint8_t> buf) const
 {
-    std::size_t done = 0;
-    while (done < buf.size()) {
-        const ssize_t n = ::pread(fd_, buf.data() + done, buf.size() - done, offset + static_cast<std::int64_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw IoError::fromErrno(errno, path_);
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    return file_handle::ReadSomeAt(fd_, path_, offset, buf);
 }
 
 void ImageWriteLock::readAt(std::int64_t offset, std::span<std::uint8_t> buf) const

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/file_handle.h"
 #include "platform/io_error.h"
 
 namespace glimmerly {
@@ -84,19 +85,7 @@ std::vector<std::uint8_t> ExaminedFile::readAt(std::int64_t offset, std::int64_t
     // The size it had when opened bounds the buffer; a file grown since
     // gives no more than that.
     bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, std::min(maxBytes, identity_.size - offset))));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done,
-                                  static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw IoError::fromErrno(errno, path_);
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
+    bytes.resize(file_handle::ReadSomeAt(fd_, path_, offset, bytes));
     return bytes;
 }
 
