@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What glimmerly-cli import takes in memory: large pictures within their
 // budget, measured as the kernel counts a child's resident size.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -108,23 +109,29 @@ def bomb(path, size):
         f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 1, 1, 8, 2, 0, 0, 0)))
         f.write(chunk(b'IDAT', b''.join(out)))
         f.write(chunk(b'IEND', b''))
-folder = sys.argv[1]
+folder, which = sys.argv[1], sys.argv[2]
 n = 16384
-png(folder + '/big.png', n, n, rows(n), 1)
-bomb(folder + '/bomb.png', 3 << 29)
-from PIL import Image
-g = Image.linear_gradient('L').resize((n, n))
-img = Image.merge('RGB', (g, g.transpose(Image.Transpose.ROTATE_90), g.transpose(Image.Transpose.FLIP_TOP_BOTTOM)))
-img.save(folder + '/baseline.jpg', 'JPEG', quality=85)
-img.save(folder + '/progressive.jpg', 'JPEG', quality=85, progressive=True)
+if which == 'big.png':
+    png(folder + '/big.png', n, n, rows(n), 1)
+elif which == 'bomb.png':
+    bomb(folder + '/bomb.png', 3 << 29)
+else:
+    from PIL import Image
+    g = Image.linear_gradient('L').resize((n, n))
+    img = Image.merge('RGB', (g, g.transpose(Image.Transpose.ROTATE_90), g.transpose(Image.Transpose.FLIP_TOP_BOTTOM)))
+    img.save(folder + '/' + which, 'JPEG', quality=85, progressive=which == 'progressive.jpg')
 )";
 
-TEST(ImportMemory, LargePicturesStayWithinTheirBudget)
+// One picture a test, each made only for its own cases, so that the four
+// (each some seconds to make and to import) run side by side.
+class LargePicture : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LargePicture, StaysWithinItsBudget)
 {
     if (!test::HavePillow())
         GTEST_SKIP() << "Pillow (/usr/bin/python3 with python3-pil) writes the large JPEGs";
     test::TempDir dir;
-    ASSERT_EQ(test::RunCommand({"/usr/bin/python3", "-c", kMakeLargePictures, dir.path()}).exitCode, 0);
+    ASSERT_EQ(test::RunCommand({"/usr/bin/python3", "-c", kMakeLargePictures, dir.path(), GetParam()}).exitCode, 0);
     const std::string scratch = dir.file("scratch");
     std::filesystem::create_directory(scratch);
     [[maybe_unused]] constexpr long kBudget = 256L << 20;
@@ -156,6 +163,8 @@ TEST(ImportMemory, LargePicturesStayWithinTheirBudget)
          " is truncated or damaged: its pixels cannot be decoded (its image data goes on past its last row)."},
     };
     for (const auto& c : cases) {
+        if (std::string(c.file) != GetParam())
+            continue;
         SCOPED_TRACE(std::string(c.file) + (c.fit ? " --fit" : "") + (c.fileSizeLimit > 0 ? ", disk full" : ""));
         const std::string in = dir.file(c.file);
         const std::string out = dir.file("OUT.BMP");
@@ -177,6 +186,14 @@ TEST(ImportMemory, LargePicturesStayWithinTheirBudget)
         EXPECT_EQ(test::FilesIn(scratch), std::vector<std::string>{});
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ImportMemory, LargePicture,
+                         ::testing::Values("big.png", "baseline.jpg", "progressive.jpg", "bomb.png"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             std::string name = p.param;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace glimmerly

@@ -7,7 +7,10 @@
 # no test (renamed, removed) is passed over; a new slow test belongs here.
 # Seconds from a sanitizer run (8 tests at a time) on a shared 15-core machine.
 set(glimmerly_slow_tests
-  "25|cli.ImportMemory.LargePicturesStayWithinTheirBudget"
+  "14|cli.ImportMemory/LargePicture.StaysWithinItsBudget/progressive_jpg  # GetParam() = \"progressive.jpg\""
+  "12|cli.ImportMemory/LargePicture.StaysWithinItsBudget/big_png  # GetParam() = \"big.png\""
+  "10|cli.ImportMemory/LargePicture.StaysWithinItsBudget/baseline_jpg  # GetParam() = \"baseline.jpg\""
+  "8|cli.ImportMemory/LargePicture.StaysWithinItsBudget/bomb_png  # GetParam() = \"bomb.png\""
   "18|diskimage.HostileImage.EachIsRefusedWithItsReasonAndNoOtherFileChanges"
   "11|ui.ImportRoute.WindowAndCommandLineDecodeAlike"
   "10|preview.AnimationFrames.EveryIndexOnTheScreenComposesRightForOtherFirstEntries"
