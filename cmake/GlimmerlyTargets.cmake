@@ -92,15 +92,26 @@ function(glimmerly_program name)
   glimmerly_warnings(${name})
 endfunction()
 
+# A test program's own code in a sanitizer build: at -O0, which compiles
+# twice as fast as the build's -O1, with every check still made. The code
+# under test and the fixtures, where most tests spend their time, keep -O1;
+# so do the tests whose own loops do the heavy work (glimmerly_test's
+# OPTIMIZED).
+function(glimmerly_test_code_unoptimized target)
+  if(GLIMMERLY_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # A test binary of one folder under tests/, registered with CTest. It links
 # the file fixtures; a folder that needs the picture fixtures names
 # glimmerly_test_picture_fixtures among its USES. POSIX_SOURCES are the
 # test files that need a fixture only POSIX systems have (a child process,
 # an outside reader, a link, a FIFO): the Windows build leaves them out.
 #   glimmerly_test(slots_tests SOURCES a_test.cpp POSIX_SOURCES b_test.cpp USES glimmerly_slots
-#                  [TIMEOUT seconds, 120 by default])
+#                  [TIMEOUT seconds, 120 by default] [OPTIMIZED])
 function(glimmerly_test name)
-  cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "SOURCES;POSIX_SOURCES;USES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "OPTIMIZED" "PREFIX;TIMEOUT" "SOURCES;POSIX_SOURCES;USES;ENVIRONMENT" ${ARGN})
   if(NOT WIN32)
     list(APPEND ARG_SOURCES ${ARG_POSIX_SOURCES})
   endif()
@@ -112,6 +123,9 @@ function(glimmerly_test name)
     math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  if(NOT ARG_OPTIMIZED)
+    glimmerly_test_code_unoptimized(${name})
+  endif()
   glimmerly_windows_qsort(${name})
   target_link_libraries(${name} PRIVATE ${ARG_USES} glimmerly_test_file_fixtures GTest::gtest GTest::gtest_main)
   # Tests reach below the library they test (a bitmap of slots to build a
