@@ -152,6 +152,43 @@ TEST(InterruptedNaming, ClassicStoppedAtEachNamingLeavesNothingButTheOldTarget)
         }
 }
 
+// classic killed outright at each call that changes a file, one run per
+// call (its pwrites, the namings of its files, their removal): the target
+// is the old file or the whole new logo, never part of one.
+TEST(InterruptedNaming, ClassicKilledAtEachWriteLeavesTheOldTargetOrTheNewLogo)
+{
+    if (!test::HaveProgram(kStrace))
+        GTEST_SKIP() << "needs " << kStrace;
+    test::TempDir sources;
+    test::WritePng(sources.file("photo.png"), test::GradientPicture(64, 48));
+    const std::string finished = sources.file("finished.SYS");
+    ASSERT_EQ(test::RunCommand({test::CliPath(), "classic", sources.file("photo.png"), finished}).exitCode, 0);
+    const std::vector<std::uint8_t> newLogo = test::ReadBytes(finished);
+    for (const std::string call : {"pwrite64", "linkat", "rename", "unlink"}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(call + " " + std::to_string(n));
+            test::TempDir dir;
+            const std::string target = dir.file("out.SYS");
+            test::WriteBytes(target, Bytes("the old target"));
+            // (LeakSanitizer's own tracing at exit cannot work under strace.)
+            const auto result = test::RunCommand({"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", kStrace, "-f", "-qq",
+                                                  "-o", "/dev/null", "-e", "trace=" + call, "-e",
+                                                  "inject=" + call + ":signal=KILL:when=" + std::to_string(n),
+                                                  test::CliPath(), "classic", sources.file("photo.png"), target});
+            const std::vector<std::uint8_t> now = test::ReadBytes(target);
+            EXPECT_TRUE(now == Bytes("the old target") || now == newLogo) << now.size() << " bytes";
+            if (result.exitCode == 0) {
+                EXPECT_EQ(now, newLogo);
+                // Each call is made (the picture, the band and the logo are
+                // each written), so each was cut short at least once.
+                EXPECT_GT(n, call == "pwrite64" ? 3 : 1);
+                break;
+            }
+            ASSERT_LT(n, 500) << "never finished";
+        }
+    }
+}
+
 int namingSignal = 0;
 void RaiseOnceNamed(bool made)
 {
